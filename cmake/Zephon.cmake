@@ -1,0 +1,88 @@
+# Build helpers shared by every folder of the tree.
+#
+# A source folder holds one unit per header/source pair and becomes one static
+# library; its CMakeLists.txt is a single zephon_library() call. Test folders
+# mirror the source folders and become one test executable each.
+
+include_guard(GLOBAL)
+
+# Adds every listed folder (relative to the current one) that has a CMakeLists.txt,
+# and looks further down in folders that only group others (mac/driver/...).
+function(zephon_add_folders)
+  foreach(dir IN LISTS ARGN)
+    set(path ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
+    if(EXISTS ${path}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    elseif(IS_DIRECTORY ${path})
+      file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${path}/*)
+      list(SORT children)
+      foreach(child IN LISTS children)
+        if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child})
+          zephon_add_folders(${child})
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+endfunction()
+
+# zephon_library(<target> [DEPENDS <targets or libraries>...] [PKG <pkg-config modules>...])
+# Every .cpp and .c file of the folder is compiled; headers are included as
+# "library/foundation/l_list.h" from the top of the tree.
+function(zephon_library name)
+  cmake_parse_arguments(Z "" "" "DEPENDS;PKG" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  # A folder of headers only (templates) is an interface library.
+  set(scope PUBLIC)
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+  else()
+    add_library(${name} INTERFACE)
+    set(scope INTERFACE)
+  endif()
+  target_include_directories(${name} ${scope} ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} ${scope} ${Z_DEPENDS} Threads::Threads)
+  if(Z_PKG)
+    pkg_check_modules(${name}_pkg REQUIRED IMPORTED_TARGET ${Z_PKG})
+    target_link_libraries(${name} ${scope} PkgConfig::${name}_pkg)
+  endif()
+endfunction()
+
+# zephon_test(<target> [DEPENDS ...] [PKG ...] [LABELS ...])
+# One GoogleTest executable from every .cpp of the folder; each TEST becomes a CTest test.
+function(zephon_test name)
+  cmake_parse_arguments(Z "" "" "DEPENDS;PKG;LABELS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${Z_DEPENDS} GTest::gtest_main GTest::gmock Threads::Threads)
+  if(Z_PKG)
+    pkg_check_modules(${name}_pkg REQUIRED IMPORTED_TARGET ${Z_PKG})
+    target_link_libraries(${name} PRIVATE PkgConfig::${name}_pkg)
+  endif()
+  target_compile_definitions(${name} PRIVATE ZEPHON_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 300 LABELS "${Z_LABELS}")
+endfunction()
+
+# zephon_fuzz_target(<name> SOURCE <file> DEPENDS ... [CORPUS <dir>])
+# Under ZEPHON_FUZZ with clang: a libFuzzer binary <name>. Always: <name>_replay,
+# which runs the target over every file of its corpus as an ordinary test.
+function(zephon_fuzz_target name)
+  cmake_parse_arguments(Z "" "SOURCE;CORPUS" "DEPENDS" ${ARGN})
+  if(NOT Z_CORPUS)
+    set(Z_CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
+  endif()
+  add_executable(${name}_replay ${Z_SOURCE} ${PROJECT_SOURCE_DIR}/tests/fuzz/replay_main.cpp)
+  target_link_libraries(${name}_replay PRIVATE ${Z_DEPENDS})
+  add_test(NAME fuzz_replay.${name} COMMAND ${name}_replay ${Z_CORPUS})
+  set_tests_properties(fuzz_replay.${name} PROPERTIES TIMEOUT 600 LABELS fuzz)
+  if(ZEPHON_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_executable(${name} ${Z_SOURCE})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_libraries(${name} PRIVATE ${Z_DEPENDS})
+  endif()
+endfunction()
