@@ -47,24 +47,38 @@ function(zephon_library name)
   endif()
 endfunction()
 
-# zephon_test(<target> [DEPENDS ...] [PKG ...] [LABELS ...])
-# One GoogleTest executable from every .cpp of the folder; each TEST becomes a CTest test.
-function(zephon_test name)
+# zephon_test(<prefix> [DEPENDS ...] [PKG ...] [LABELS ...])
+# Each *_test.cpp of the folder becomes its own GoogleTest executable
+# <prefix>_<file stem>, so one unit's tests build and run on their own; each
+# TEST becomes a CTest test. Other .cpp files of the folder are shared fixtures,
+# compiled into every test of the folder.
+function(zephon_test prefix)
   cmake_parse_arguments(Z "" "" "DEPENDS;PKG;LABELS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(NOT srcs)
-    return()
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(fixtures ${all})
+  if(tests)
+    list(REMOVE_ITEM fixtures ${tests})
   endif()
-  add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE ${Z_DEPENDS} GTest::gtest_main GTest::gmock Threads::Threads)
   if(Z_PKG)
-    pkg_check_modules(${name}_pkg REQUIRED IMPORTED_TARGET ${Z_PKG})
-    target_link_libraries(${name} PRIVATE PkgConfig::${name}_pkg)
+    pkg_check_modules(${prefix}_pkg REQUIRED IMPORTED_TARGET ${Z_PKG})
   endif()
-  target_compile_definitions(${name} PRIVATE ZEPHON_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300 LABELS "${Z_LABELS}")
+  foreach(src IN LISTS tests)
+    get_filename_component(stem ${src} NAME_WE)
+    set(name ${prefix}_${stem})
+    add_executable(${name} ${src} ${fixtures})
+    target_link_libraries(${name} PRIVATE ${Z_DEPENDS} GTest::gtest_main GTest::gmock Threads::Threads)
+    if(Z_PKG)
+      target_link_libraries(${name} PRIVATE PkgConfig::${prefix}_pkg)
+    endif()
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_compile_definitions(${name} PRIVATE
+      ZEPHON_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+      ZEPHON_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    gtest_discover_tests(${name}
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT 300 LABELS "${Z_LABELS}")
+  endforeach()
 endfunction()
 
 # zephon_fuzz_target(<name> SOURCE <file> DEPENDS ... [CORPUS <dir>])
