@@ -115,7 +115,10 @@ private:
 template <class T>
 class LListAddIterator {
 public:
-    LListAddIterator(LList<T>& list) : last(&list.top) { list.Clear(); }
+    LListAddIterator(LList<T>& list) {
+        list.Clear();
+        last = &list.top;
+    }
 
     void Add(T* item) {
         LDEBUGMUSTBEHEAPPTR(item);
