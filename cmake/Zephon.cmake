@@ -76,6 +76,7 @@ function(zephon_test prefix)
       ZEPHON_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
       ZEPHON_BINARY_DIR="${PROJECT_BINARY_DIR}")
     gtest_discover_tests(${name}
+      TEST_PREFIX "${name}."
       DISCOVERY_TIMEOUT 60
       PROPERTIES TIMEOUT 300 LABELS "${Z_LABELS}")
   endforeach()
