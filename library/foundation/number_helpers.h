@@ -11,7 +11,7 @@ T min(T a, T b) {
 
 template <class T>
 T max(T a, T b) {
-    return b < a ? b : a;
+    return b < a ? a : b;
 }
 
 // The lower bound wins when the bounds are crossed, and a NaN gives low.
