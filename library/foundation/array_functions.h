@@ -99,7 +99,14 @@ void LArraySort(LArrayRef<T>& a, uint64_t n, std::type_identity_t<LArrayCompareF
         return;
     }
     T* first = a.get();
-    std::stable_sort(first, first + n, [cmp](const T& x, const T& y) { return cmp(&x, &y) < 0; });
+    // The two library comparisons are spelled out so that they inline.
+    if (cmp == &LArrayAscendingCompare<T>) {
+        std::stable_sort(first, first + n, [](const T& x, const T& y) { return LArrayAscendingCompare(&x, &y) < 0; });
+    } else if (cmp == &LArrayDescendingCompare<T>) {
+        std::stable_sort(first, first + n, [](const T& x, const T& y) { return LArrayDescendingCompare(&x, &y) < 0; });
+    } else {
+        std::stable_sort(first, first + n, [cmp](const T& x, const T& y) { return cmp(&x, &y) < 0; });
+    }
 }
 
 template <class T>

@@ -4,7 +4,8 @@
 // time cost amortised constant work.
 
 #include <cstdint>
-#include <functional>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "library/foundation/sized_array.h"
@@ -103,8 +104,14 @@ private:
 
     void Replace(T* block, uint64_t capacity, bool keep) {
         const uint64_t kept = keep ? (capacity < this->m_size ? capacity : this->m_size) : 0;
-        for (uint64_t i = 0; i < kept; ++i) {
-            block[i] = std::move(this->m_ptr[i]);
+        if constexpr (std::is_trivially_copyable_v<T>) {
+            if (kept != 0) {
+                memcpy(static_cast<void*>(block), static_cast<const void*>(this->m_ptr), kept * sizeof(T));
+            }
+        } else {
+            for (uint64_t i = 0; i < kept; ++i) {
+                block[i] = std::move(this->m_ptr[i]);
+            }
         }
         T* old = this->m_ptr;
         this->m_ptr = block;
@@ -116,20 +123,17 @@ private:
     uint64_t m_capacity = 0;
 };
 
-// Appends a copy of x. x may be an element of v itself: it is copied before
-// the block can move.
+// Appends a copy of x. x may be an element of v itself, so when the block
+// has to move, x is copied first.
 template <class T>
 void LAddToVector(LVector<T>& v, const T& x) {
     const uint64_t index = v.GetSize();
-    const T* block = v.get();
-    const bool inBlock = block != nullptr && std::less_equal<const T*>()(block, &x) &&
-                         std::less<const T*>()(&x, block + v.GetCapacity());
-    if (inBlock && index == v.GetCapacity()) {
-        T copy = x;
+    if (index < v.GetCapacity()) {
         v.SetSize(index + 1);
-        v[index] = std::move(copy);
+        v[index] = x;
         return;
     }
+    T copy = x;
     v.SetSize(index + 1);
-    v[index] = x;
+    v[index] = std::move(copy);
 }
