@@ -87,12 +87,13 @@ int LArrayDescendingCompare(const T* x, const T* y) {
     return LArrayAscendingCompare(y, x);
 }
 
-// Sorts the first n elements by cmp (negative, 0 or positive). A merge sort:
-// it stays within the block even when cmp is not a consistent order, such as
-// an ascending compare of floats that meets a NaN.
+// A comparison of two elements: negative, 0 or positive.
 template <class T>
 using LArrayCompareFunction = int (*)(const T*, const T*);
 
+// Sorts the first n elements by cmp. A merge sort: it stays within the block
+// even when cmp is not a consistent order, such as an ascending compare of
+// floats that meets a NaN.
 template <class T>
 void LArraySort(LArrayRef<T>& a, uint64_t n, std::type_identity_t<LArrayCompareFunction<T>> cmp) {
     if (n < 2) {
