@@ -201,10 +201,13 @@ void LCopyUnicodeFromUTF32(unsigned short* dst, const wchar_t* src, size_t size)
     dst[used] = 0;
 }
 
+namespace {
+
 // The two-step conversions through UTF-32 are done in one pass: every code
 // point takes at least one unit of the destination, so a middle array of the
 // destination's size could never be the limit, and the output is the same.
-void LCopyUnicodeFromUTF8(unsigned short* dst, const char* src, size_t size) {
+// Both answer the units written before the terminator.
+size_t ConvertUTF8ToUTF16(unsigned short* dst, const char* src, size_t size) {
     const auto* p = reinterpret_cast<const unsigned char*>(src);
     size_t used = 0;
     while (*p != 0) {
@@ -217,11 +220,10 @@ void LCopyUnicodeFromUTF8(unsigned short* dst, const char* src, size_t size) {
         p += length;
     }
     dst[used] = 0;
+    return used;
 }
 
-void LCopyToUnicode(unsigned short* dst, const char* src, size_t size) { LCopyUnicodeFromUTF8(dst, src, size); }
-
-void LCopyUTF8FromUnicode(char* dst, const unsigned short* src, size_t size) {
+size_t ConvertUTF16ToUTF8(char* dst, const unsigned short* src, size_t size) {
     size_t used = 0;
     size_t i = 0;
     while (src[i] != 0) {
@@ -233,7 +235,16 @@ void LCopyUTF8FromUnicode(char* dst, const unsigned short* src, size_t size) {
         used += length;
     }
     dst[used] = '\0';
+    return used;
 }
+
+}  // namespace
+
+void LCopyUnicodeFromUTF8(unsigned short* dst, const char* src, size_t size) { ConvertUTF8ToUTF16(dst, src, size); }
+
+void LCopyToUnicode(unsigned short* dst, const char* src, size_t size) { LCopyUnicodeFromUTF8(dst, src, size); }
+
+void LCopyUTF8FromUnicode(char* dst, const unsigned short* src, size_t size) { ConvertUTF16ToUTF8(dst, src, size); }
 
 void LCopyUTF8FromUnicode(char* dst, const unsigned short* src) { LCopyUTF8FromUnicode(dst, src, 260); }
 
@@ -303,3 +314,37 @@ void LCopyFromStr255(char* dst, const unsigned char (&text)[256], size_t size) {
     }
     dst[used] = '\0';
 }
+
+void LCopyFromUTF8(LStringLongTemplate<char>& dst, const char* src) { dst = src; }
+
+size_t LCopyToUnicode(LStringLongTemplate<unsigned short>& dst, const char* src) {
+    // One unit per source byte and the terminator always hold the whole text.
+    const size_t size = strlen(src) + 1;
+    if (!dst.GrowToSize(size)) return 0;
+    dst.SetLength(ConvertUTF8ToUTF16(dst.get(), src, size));
+    return dst.GetLength();
+}
+
+size_t LCopyUnicodeFromUTF8(LStringLongTemplate<unsigned short>& dst, const LStringLongTemplate<char>& src) {
+    const size_t size = src.GetLength() + 1;
+    if (!dst.GrowToSize(size)) return 0;
+    dst.SetLength(ConvertUTF8ToUTF16(dst.get(), src.c_str(), size));
+    return dst.GetLength();
+}
+
+size_t LCopyFromUnicode(LStringLongTemplate<char>& dst, const unsigned short* src) {
+    dst.Clear();
+    const size_t size = 6 * lstrlen(src) + 1;
+    if (!dst.GrowToSize(size)) return 0;
+    dst.SetLength(ConvertUTF16ToUTF8(dst.get(), src, size));
+    return dst.GetLength();
+}
+
+LFromUnicodeStringLongRef::LFromUnicodeStringLongRef(const unsigned short* text) {
+    // Four bytes per unit cover every character, a pair's four bytes included.
+    const size_t size = 4 * lstrlen(text) + 1;
+    str = new char[size];
+    LCopyFromUnicode(str, text, size);
+}
+
+LFromUnicodeStringLongRef::~LFromUnicodeStringLongRef() { delete[] str; }

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 
+#include "library/foundation/string_long.h"
 #include "library/system/key.h"
 
 // Results of the low-level converters.
@@ -25,6 +26,8 @@ void LCopyToUTF8(char* dst, const char* src, size_t size);
 void LCopyFromUTF8(char* dst, const char* src, size_t size);
 void LCopyFromUTF8(char* dst, const char* src);  // dst holds 260 bytes
 
+void LCopyFromUTF8(LStringLongTemplate<char>& dst, const char* src);  // assigns the text
+
 // Like strlcpy (returns the length of src), but a cut never splits a
 // character: the copy ends before a sequence that does not fit whole.
 size_t utf8strlcpy(char* dst, const char* src, size_t size);
@@ -36,6 +39,12 @@ void LCopyFromUnicode(char* dst, const unsigned short* src, size_t size);
 void LCopyFromUnicode(char* dst, const unsigned short* src);  // dst holds 260 bytes
 void LCopyUTF8FromUnicode(char* dst, const unsigned short* src, size_t size);
 void LCopyUTF8FromUnicode(char* dst, const unsigned short* src);  // dst holds 260 bytes
+
+// String-object forms grow the destination to hold the whole text and answer
+// its length in units of the destination.
+size_t LCopyToUnicode(LStringLongTemplate<unsigned short>& dst, const char* src);
+size_t LCopyUnicodeFromUTF8(LStringLongTemplate<unsigned short>& dst, const LStringLongTemplate<char>& src);
+size_t LCopyFromUnicode(LStringLongTemplate<char>& dst, const unsigned short* src);
 
 // UTF-32; the first three answer a conversion result.
 int LCopyUTF32FromUTF8Native(wchar_t* dst, const char* src, size_t size);
@@ -89,3 +98,15 @@ void LKeyMapToStringUnicode(LKey key, unsigned short* dst);
 // Copies a length-prefixed string (a count byte, then up to 255 bytes): at most
 // the count and at most size - 1 bytes, stopping early at a zero byte.
 void LCopyFromStr255(char* dst, const unsigned char (&text)[256], size_t size);
+
+// Hands a UTF-16 text to code that wants native text: owns the UTF-8 form of
+// the text in its one field.
+struct LFromUnicodeStringLongRef {
+    explicit LFromUnicodeStringLongRef(const unsigned short* text);
+    ~LFromUnicodeStringLongRef();
+
+    LFromUnicodeStringLongRef(const LFromUnicodeStringLongRef&) = delete;
+    LFromUnicodeStringLongRef& operator=(const LFromUnicodeStringLongRef&) = delete;
+
+    char* str;
+};

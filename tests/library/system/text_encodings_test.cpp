@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "library/foundation/string_long.h"
+
 namespace {
 
 using U16 = std::vector<unsigned short>;
@@ -472,6 +474,72 @@ TEST(Surrogates, Utf8FromUtf16KeepsOnlyWholeCharactersThatFit) {
         EXPECT_EQ(std::string(dst.data()), c.expected);
         EXPECT_EQ(dst[c.size], 'x');
     }
+}
+
+// --- String objects ----------------------------------------------------------
+
+TEST(StringObjectConversion, Utf16StringHoldsTheWholeText) {
+    struct Case {
+        const char* name;
+        std::string utf8;
+        U16 units;
+    };
+    const Case cases[] = {
+        {"emoji between two letters", "a\xF0\x9F\x98\x80" "b", {'a', 0xD83D, 0xDE00, 'b'}},
+        {"empty", "", {}},
+        {"long text", std::string(5000, 'w'), U16(5000, 'w')},
+        {"stops at ill-formed input", "ok\xC0\xAFlost", {'o', 'k'}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto source = ExactCopy(c.utf8);
+        LStringLongTemplate<unsigned short> utf16;
+        EXPECT_EQ(LCopyToUnicode(utf16, source.get()), c.units.size());
+        EXPECT_EQ(utf16.GetLength(), c.units.size());
+        EXPECT_EQ(UnitsOf(utf16.c_str()), c.units);
+
+        LStringLongTemplate<char> native(source.get());
+        LStringLongTemplate<unsigned short> again;
+        EXPECT_EQ(LCopyUnicodeFromUTF8(again, native), c.units.size());
+        EXPECT_EQ(UnitsOf(again.c_str()), c.units);
+    }
+}
+
+TEST(StringObjectConversion, NativeStringFromUtf16) {
+    struct Case {
+        const char* name;
+        U16 units;
+        std::string utf8;
+    };
+    const Case cases[] = {
+        {"pair and letters", {'a', 0xD83D, 0xDE00, 'b'}, "a\xF0\x9F\x98\x80" "b"},
+        {"three-byte characters", {0x20AC, 0x4E2D}, "\xE2\x82\xAC\xE4\xB8\xAD"},
+        {"lone surrogate", {0xDC00}, kReplacement},
+        {"long text", U16(3000, 0x20AC), [] {
+             std::string s;
+             for (int i = 0; i < 3000; ++i) s += "\xE2\x82\xAC";
+             return s;
+         }()},
+        {"empty", {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto source = ExactCopy(c.units);
+        LStringLongTemplate<char> native("previous text");
+        EXPECT_EQ(LCopyFromUnicode(native, source.get()), c.utf8.size());
+        EXPECT_EQ(native.GetLength(), c.utf8.size());
+        EXPECT_EQ(std::string(native.c_str()), c.utf8);
+
+        LFromUnicodeStringLongRef ref(source.get());
+        EXPECT_EQ(std::string(ref.str), c.utf8);
+    }
+}
+
+TEST(StringObjectConversion, NativeCopyAssigns) {
+    LStringLongTemplate<char> dst("old");
+    const std::string longText(1000, 'n');
+    LCopyFromUTF8(dst, longText.c_str());
+    EXPECT_EQ(dst.GetLength(), 1000u);
 }
 
 // --- Measuring ----------------------------------------------------------------
