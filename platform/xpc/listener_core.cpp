@@ -1,0 +1,263 @@
+#include "platform/xpc/listener_core.h"
+
+#include <fcntl.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/xpc/frame_socket.h"
+#include "platform/xpc/stream_core.h"
+#include "platform/xpc/xpc_codec.h"
+
+namespace xpc {
+
+namespace {
+
+constexpr int kAcceptBurst = 16;
+
+sockaddr_un AddressOf(const std::string& path)
+{
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return address;
+}
+
+// A socket file whose listener is gone refuses connections.
+bool IsStaleSocket(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) {
+        return false;
+    }
+    UniqueFd probe(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    sockaddr_un address = AddressOf(path);
+    return probe.IsValid() && ::connect(probe.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 &&
+           errno == ECONNREFUSED;
+}
+
+bool IsSeqpacketUnixSocket(int fd)
+{
+    int value = 0;
+    socklen_t length = sizeof value;
+    if (::getsockopt(fd, SOL_SOCKET, SO_DOMAIN, &value, &length) != 0 || value != AF_UNIX) {
+        return false;
+    }
+    length = sizeof value;
+    return ::getsockopt(fd, SOL_SOCKET, SO_TYPE, &value, &length) == 0 && value == SOCK_SEQPACKET;
+}
+
+} // namespace
+
+ListenerCore::ListenerCore(bool anonymous, PeerPolicy policy)
+    : anonymous_(anonymous), policy_(policy ? std::make_shared<const PeerPolicy>(std::move(policy)) : nullptr)
+{
+}
+
+ListenerCore::~ListenerCore()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    CloseAllLocked();
+}
+
+std::shared_ptr<ListenerCore> ListenerCore::OnSocket(UniqueFd listening, std::string socketPath, PeerPolicy policy)
+{
+    auto core = std::make_shared<ListenerCore>(false, std::move(policy));
+    std::lock_guard<std::mutex> lock(core->mutex_);
+    struct stat st {};
+    if (!socketPath.empty() && ::lstat(socketPath.c_str(), &st) == 0) {
+        core->socketPath_ = std::move(socketPath);
+        core->socketDevice_ = st.st_dev;
+        core->socketInode_ = st.st_ino;
+    }
+    core->registration_ = Reactor::Get().Add(listening.Get(), core->weak_from_this(), EPOLLIN);
+    if (core->registration_ == 0) {
+        return nullptr;
+    }
+    core->listening_ = std::move(listening);
+    return core;
+}
+
+std::shared_ptr<ListenerCore> ListenerCore::Anonymous(PeerPolicy policy)
+{
+    return std::make_shared<ListenerCore>(true, std::move(policy));
+}
+
+UniqueFd ListenerCore::BindListening(const std::string& path, mode_t mode)
+{
+    UniqueFd fd(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!fd.IsValid()) {
+        return {};
+    }
+    sockaddr_un address = AddressOf(path);
+    if (::bind(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        if (errno != EADDRINUSE || !IsStaleSocket(path) || ::unlink(path.c_str()) != 0 ||
+            ::bind(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            return {};
+        }
+    }
+    if (::chmod(path.c_str(), mode) != 0 || ::listen(fd.Get(), SOMAXCONN) != 0) {
+        ::unlink(path.c_str());
+        return {};
+    }
+    return fd;
+}
+
+void ListenerCore::SetPeerPolicy(PeerPolicy policy)
+{
+    auto shared = policy ? std::make_shared<const PeerPolicy>(std::move(policy)) : nullptr;
+    std::lock_guard<std::mutex> lock(mutex_);
+    policy_ = std::move(shared);
+}
+
+int ListenerCore::CreateEndpointDescriptor()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!anonymous_ || cancelled_) {
+        return -1;
+    }
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, pair) != 0) {
+        return -1;
+    }
+    UniqueFd mine(pair[0]);
+    UniqueFd theirs(pair[1]);
+    uint64_t registration = Reactor::Get().Add(mine.Get(), weak_from_this(), EPOLLIN | EPOLLRDHUP);
+    if (registration == 0) {
+        return -1;
+    }
+    rendezvous_.emplace(registration, std::move(mine));
+    return theirs.Release();
+}
+
+void ListenerCore::OnReady(uint64_t registration, uint32_t)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (cancelled_) {
+        return;
+    }
+    if (registration == registration_ && listening_.IsValid()) {
+        AcceptLocked();
+        return;
+    }
+    ReadRendezvousLocked(registration);
+}
+
+void ListenerCore::AcceptLocked()
+{
+    for (int i = 0; i < kAcceptBurst; ++i) {
+        int fd = Reactor::Get().Accept(listening_.Get());
+        if (fd < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                break;
+            }
+            continue; // the peer gave up already, or we are out of descriptors
+        }
+        AdmitLocked(UniqueFd(fd));
+    }
+    Reactor::Get().Rearm(registration_, listening_.Get(), EPOLLIN);
+}
+
+void ListenerCore::ReadRendezvousLocked(uint64_t registration)
+{
+    auto it = rendezvous_.find(registration);
+    if (it == rendezvous_.end()) {
+        return;
+    }
+    std::vector<uint8_t> buffer(kFrameHeaderBytes + 64);
+    for (int i = 0; i < kAcceptBurst; ++i) {
+        size_t size = 0;
+        bool truncated = false;
+        std::vector<UniqueFd> descriptors;
+        IoResult result = ReceiveDatagram(it->second.Get(), buffer, &size, &descriptors, &truncated);
+        if (result == IoResult::WouldBlock) {
+            break;
+        }
+        if (result == IoResult::PeerGone || result == IoResult::Failed) {
+            // Every holder of this endpoint has let it go.
+            Reactor::Get().Remove(registration, it->second.Get());
+            rendezvous_.erase(it);
+            return;
+        }
+        DecodedFrame frame;
+        if (result == IoResult::Empty || truncated ||
+            DecodeFrame(buffer.data(), size, std::move(descriptors), &frame) != DecodeStatus::Ok ||
+            frame.kind != FrameKind::Connect || !IsSeqpacketUnixSocket(frame.connection.Get())) {
+            PostError(Error::MalformedMessage);
+            continue;
+        }
+        AdmitLocked(std::move(frame.connection));
+    }
+    Reactor::Get().Rearm(registration, it->second.Get(), EPOLLIN | EPOLLRDHUP);
+}
+
+void ListenerCore::AdmitLocked(UniqueFd socket)
+{
+    int flags = ::fcntl(socket.Get(), F_GETFL);
+    ::fcntl(socket.Get(), F_SETFL, (flags < 0 ? 0 : flags) | O_NONBLOCK);
+    PeerCredentials credentials;
+    ReadPeerCredentials(socket.Get(), &credentials);
+    auto pending = std::make_shared<UniqueFd>(std::move(socket));
+    auto self = std::static_pointer_cast<ListenerCore>(shared_from_this());
+    PostDelivery([self, pending, credentials](Connection* owner, const EventHandler& handler) {
+        std::shared_ptr<const PeerPolicy> policy;
+        {
+            std::lock_guard<std::mutex> lock(self->mutex_);
+            policy = self->policy_;
+        }
+        Event event;
+        event.connection = owner;
+        event.credentials = &credentials;
+        if (policy && *policy && !(*policy)(credentials)) {
+            pending->Reset();
+            event.kind = EventKind::PeerRefused;
+            handler(event);
+            return;
+        }
+        auto core = StreamCore::OnSocket(std::move(*pending), StreamCore::Role::Peer, credentials);
+        if (!core) {
+            return;
+        }
+        Connection* peer = Connection::Wrap(core);
+        event.kind = EventKind::NewPeer;
+        event.peer = peer;
+        handler(event);
+        peer->Release(); // closed here unless the handler kept it
+    });
+}
+
+void ListenerCore::Cancel()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (cancelled_) {
+        return;
+    }
+    cancelled_ = true;
+    CloseAllLocked();
+    EndEpoch();
+    PostError(Error::ConnectionInvalid);
+}
+
+void ListenerCore::CloseAllLocked()
+{
+    if (listening_.IsValid()) {
+        Reactor::Get().Remove(registration_, listening_.Get());
+        listening_.Reset();
+        // Remove the socket file only while it is still the one we bound.
+        struct stat st {};
+        if (!socketPath_.empty() && ::lstat(socketPath_.c_str(), &st) == 0 && st.st_dev == socketDevice_ &&
+            st.st_ino == socketInode_) {
+            ::unlink(socketPath_.c_str());
+        }
+    }
+    for (auto& [registration, fd] : rendezvous_) {
+        Reactor::Get().Remove(registration, fd.Get());
+    }
+    rendezvous_.clear();
+}
+
+} // namespace xpc

@@ -1,0 +1,57 @@
+#pragma once
+#include <sys/types.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/xpc/connection_core.h"
+#include "platform/xpc/unique_fd.h"
+
+namespace xpc {
+
+// A listener: a named one accepts on a listening socket; an anonymous one has
+// no socket of its own and takes connection requests over the rendezvous
+// socket pairs of its endpoints. Each new peer is screened by the policy on
+// the listener's queue and then handed to its event handler.
+class ListenerCore final : public ConnectionCore {
+public:
+    // socketPath: the file to remove again when the listener ends; empty for
+    // a socket the listener did not bind itself.
+    static std::shared_ptr<ListenerCore> OnSocket(UniqueFd listening, std::string socketPath, PeerPolicy policy);
+    static std::shared_ptr<ListenerCore> Anonymous(PeerPolicy policy);
+
+    // Binds and listens at the path; a socket file that nobody listens on any
+    // more is replaced. Invalid on failure.
+    static UniqueFd BindListening(const std::string& path, mode_t mode);
+
+    ListenerCore(bool anonymous, PeerPolicy policy);
+    ~ListenerCore() override;
+
+    bool IsListener() const override { return true; }
+    void Cancel() override;
+    void SetPeerPolicy(PeerPolicy policy) override;
+    int CreateEndpointDescriptor() override;
+    void OnReady(uint64_t registration, uint32_t events) override;
+
+private:
+    void AcceptLocked();
+    void ReadRendezvousLocked(uint64_t registration);
+    void AdmitLocked(UniqueFd socket);
+    void CloseAllLocked();
+
+    const bool anonymous_;
+    mutable std::mutex mutex_;
+    bool cancelled_ = false;
+    std::shared_ptr<const PeerPolicy> policy_;
+    UniqueFd listening_;
+    uint64_t registration_ = 0;
+    std::string socketPath_;
+    dev_t socketDevice_ = 0;
+    ino_t socketInode_ = 0;
+    // The listener's ends of its endpoints' rendezvous pairs, by registration.
+    std::map<uint64_t, UniqueFd> rendezvous_;
+};
+
+} // namespace xpc

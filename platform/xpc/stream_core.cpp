@@ -1,0 +1,471 @@
+#include "platform/xpc/stream_core.h"
+
+#include <fcntl.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+
+#include "platform/xpc/frame_socket.h"
+
+namespace xpc {
+
+namespace {
+
+constexpr int kReadBurst = 64;
+
+std::vector<uint8_t>& ReceiveBuffer()
+{
+    // Only the I/O thread reads.
+    thread_local std::vector<uint8_t> buffer(kMaxFrameBytes);
+    return buffer;
+}
+
+} // namespace
+
+struct StreamCore::SyncWait {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    Ref<Dictionary> reply;
+    Error error = Error::None;
+
+    void Finish(Ref<Dictionary> result, Error why)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        reply = std::move(result);
+        error = why;
+        finished = true;
+        done.notify_all();
+    }
+
+    bool WaitFor(int timeoutMs)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return done.wait_for(lock, std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs), [&] { return finished; });
+    }
+};
+
+StreamCore::StreamCore(Role role) : role_(role) {}
+
+StreamCore::~StreamCore()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    CloseSocketLocked();
+}
+
+std::shared_ptr<StreamCore> StreamCore::ToService(std::string path)
+{
+    auto core = std::make_shared<StreamCore>(Role::ServiceClient);
+    core->path_ = std::move(path);
+    return core;
+}
+
+std::shared_ptr<StreamCore> StreamCore::OnSocket(UniqueFd socket, Role role, PeerCredentials credentials)
+{
+    auto core = std::make_shared<StreamCore>(role);
+    std::lock_guard<std::mutex> lock(core->mutex_);
+    core->credentials_ = std::move(credentials);
+    if (!core->AttachSocketLocked(std::move(socket))) {
+        return nullptr;
+    }
+    return core;
+}
+
+bool StreamCore::AttachSocketLocked(UniqueFd socket)
+{
+    uint64_t registration = Reactor::Get().Add(socket.Get(), weak_from_this(), EPOLLIN | EPOLLRDHUP);
+    if (registration == 0) {
+        return false;
+    }
+    socket_ = std::move(socket);
+    registration_ = registration;
+    return true;
+}
+
+PeerCredentials StreamCore::GetPeerCredentials() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return credentials_;
+}
+
+// Sending
+
+bool StreamCore::Send(Dictionary& message)
+{
+    FrameKind kind = message.IsReply() ? FrameKind::Reply : FrameKind::Message;
+    uint64_t id = message.IsReply() ? message.GetMessageId() : 0;
+    EncodedFrame frame;
+    if (!EncodeFrame(kind, id, message, &frame)) {
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    return WriteLocked(frame, 0) == Error::None;
+}
+
+void StreamCore::SendWithReply(Dictionary& message, ReplyHandler handler)
+{
+    uint64_t id = nextMessageId_.fetch_add(1);
+    EncodedFrame frame;
+    if (!EncodeFrame(FrameKind::Request, id, message, &frame)) {
+        PostReply(std::move(handler), Ref<Dictionary>(), Error::SendFailed);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    pending_[id] = Pending {std::move(handler), nullptr};
+    Error error = WriteLocked(frame, id);
+    if (error != Error::None) {
+        FailRequestLocked(id, error); // unless losing the peer has failed it already
+    }
+}
+
+Ref<Dictionary> StreamCore::SendWithReplySync(Dictionary& message, int timeoutMs, Error* error)
+{
+    uint64_t id = nextMessageId_.fetch_add(1);
+    EncodedFrame frame;
+    if (!EncodeFrame(FrameKind::Request, id, message, &frame)) {
+        *error = Error::SendFailed;
+        return {};
+    }
+    auto wait = std::make_shared<SyncWait>();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        pending_[id] = Pending {nullptr, wait};
+        Error sent = WriteLocked(frame, id);
+        if (sent != Error::None) {
+            FailRequestLocked(id, sent);
+        }
+    }
+    if (!wait->WaitFor(timeoutMs)) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (pending_.erase(id) == 1) {
+            *error = Error::TimedOut;
+            return {};
+        }
+        // Finished while the lock was being taken.
+    }
+    std::lock_guard<std::mutex> lock(wait->mutex);
+    *error = wait->error;
+    return std::move(wait->reply);
+}
+
+void StreamCore::SendBarrier(std::function<void()> barrier)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (backlog_.empty()) {
+        queue_.Post(std::move(barrier));
+        return;
+    }
+    barriers_.emplace_back(queuedSequence_, std::move(barrier));
+}
+
+Error StreamCore::WriteLocked(const EncodedFrame& frame, uint64_t requestId)
+{
+    if (cancelled_ || broken_) {
+        return Error::ConnectionInvalid;
+    }
+    if (!socket_.IsValid()) {
+        if (role_ != Role::ServiceClient || !ConnectLocked()) {
+            return Error::ConnectionInvalid;
+        }
+    }
+    if (!backlog_.empty()) {
+        return QueueLocked(frame, requestId);
+    }
+    switch (SendDatagram(socket_.Get(), frame.bytes.data(), frame.bytes.size(), frame.descriptors.data(),
+                         frame.descriptors.size())) {
+    case IoResult::Done:
+        ++queuedSequence_;
+        return Error::None;
+    case IoResult::WouldBlock:
+        return QueueLocked(frame, requestId);
+    case IoResult::PeerGone:
+        PeerGoneLocked();
+        return role_ == Role::ServiceClient ? Error::ConnectionInterrupted : Error::ConnectionInvalid;
+    case IoResult::Empty:
+    case IoResult::Failed:
+        break;
+    }
+    return Error::SendFailed;
+}
+
+Error StreamCore::QueueLocked(const EncodedFrame& frame, uint64_t requestId)
+{
+    if (backlogBytes_ + frame.bytes.size() > kMaxBacklogBytes) {
+        return Error::SendFailed;
+    }
+    Outgoing out;
+    out.bytes = frame.bytes;
+    out.requestId = requestId;
+    // The message's own descriptors may be closed before the frame goes out.
+    for (int fd : frame.descriptors) {
+        UniqueFd copy(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+        if (!copy.IsValid()) {
+            return Error::SendFailed;
+        }
+        out.descriptors.push_back(std::move(copy));
+    }
+    out.sequence = ++queuedSequence_;
+    backlogBytes_ += out.bytes.size();
+    backlog_.push_back(std::move(out));
+    RearmLocked();
+    return Error::None;
+}
+
+bool StreamCore::ConnectLocked()
+{
+    UniqueFd fd(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path_.c_str(), path_.size() + 1);
+    bool connected = fd.IsValid() && ::connect(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    PeerCredentials credentials;
+    if (connected) {
+        ReadPeerCredentials(fd.Get(), &credentials);
+        connected = AttachSocketLocked(std::move(fd));
+    }
+    if (!connected) {
+        // Told once until the service can be reached again.
+        if (!unreachableReported_) {
+            unreachableReported_ = true;
+            PostError(Error::ConnectionInvalid);
+        }
+        return false;
+    }
+    unreachableReported_ = false;
+    credentials_ = std::move(credentials);
+    return true;
+}
+
+bool StreamCore::FlushLocked()
+{
+    while (!backlog_.empty()) {
+        Outgoing& out = backlog_.front();
+        std::vector<int> fds;
+        for (const UniqueFd& fd : out.descriptors) {
+            fds.push_back(fd.Get());
+        }
+        IoResult result = SendDatagram(socket_.Get(), out.bytes.data(), out.bytes.size(), fds.data(), fds.size());
+        if (result == IoResult::WouldBlock) {
+            return true;
+        }
+        if (result == IoResult::PeerGone) {
+            PeerGoneLocked();
+            return false;
+        }
+        if (result != IoResult::Done) {
+            FailRequestLocked(out.requestId, Error::SendFailed);
+        }
+        uint64_t sequence = out.sequence;
+        backlogBytes_ -= out.bytes.size();
+        backlog_.pop_front();
+        ReleaseBarriersLocked(sequence);
+    }
+    return true;
+}
+
+void StreamCore::ReleaseBarriersLocked(uint64_t upTo)
+{
+    while (!barriers_.empty() && barriers_.front().first <= upTo) {
+        queue_.Post(std::move(barriers_.front().second));
+        barriers_.pop_front();
+    }
+}
+
+// Receiving
+
+void StreamCore::OnReady(uint64_t registration, uint32_t events)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (cancelled_ || registration != registration_ || !socket_.IsValid()) {
+        return;
+    }
+    if (!backlog_.empty() && !FlushLocked()) {
+        return;
+    }
+    if (!readPaused_ && (events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR)) != 0) {
+        ReadLocked();
+    }
+    RearmLocked();
+}
+
+void StreamCore::ReadLocked()
+{
+    std::vector<uint8_t>& buffer = ReceiveBuffer();
+    for (int i = 0; i < kReadBurst && !readPaused_ && socket_.IsValid(); ++i) {
+        size_t size = 0;
+        bool truncated = false;
+        std::vector<UniqueFd> descriptors;
+        IoResult result = ReceiveDatagram(socket_.Get(), buffer, &size, &descriptors, &truncated);
+        if (result == IoResult::WouldBlock) {
+            return;
+        }
+        if (result == IoResult::PeerGone || result == IoResult::Failed) {
+            PeerGoneLocked();
+            return;
+        }
+        if (result == IoResult::Empty || truncated) {
+            PostError(Error::MalformedMessage);
+            continue;
+        }
+        HandleFrameLocked(buffer.data(), size, std::move(descriptors));
+    }
+}
+
+void StreamCore::HandleFrameLocked(const uint8_t* data, size_t size, std::vector<UniqueFd> descriptors)
+{
+    DecodedFrame frame;
+    if (DecodeFrame(data, size, std::move(descriptors), &frame) != DecodeStatus::Ok) {
+        PostError(Error::MalformedMessage);
+        return;
+    }
+    switch (frame.kind) {
+    case FrameKind::Message:
+    case FrameKind::Request:
+        frame.body->SetReplyContext(frame.id, frame.kind == FrameKind::Request, false);
+        PostMessageLocked(std::move(frame.body));
+        return;
+    case FrameKind::Reply: {
+        auto it = pending_.find(frame.id);
+        if (it == pending_.end()) {
+            return; // its request timed out or was never ours
+        }
+        Pending pending = std::move(it->second);
+        pending_.erase(it);
+        frame.body->SetReplyContext(frame.id, false, false);
+        if (pending.sync) {
+            pending.sync->Finish(std::move(frame.body), Error::None);
+        } else {
+            PostReply(std::move(pending.handler), std::move(frame.body), Error::None);
+        }
+        return;
+    }
+    case FrameKind::Connect:
+        break;
+    }
+    PostError(Error::MalformedMessage);
+}
+
+void StreamCore::PostMessageLocked(Ref<Dictionary> message)
+{
+    if (++undelivered_ >= kPauseReadingAt) {
+        readPaused_ = true;
+    }
+    uint64_t epoch = Epoch();
+    auto self = std::static_pointer_cast<StreamCore>(shared_from_this());
+    queue_.Post([self, epoch, message] {
+        self->MessageDelivered();
+        self->DeliverNow(epoch, [&](Connection* owner, const EventHandler& handler) {
+            message->SetRemoteConnection(owner);
+            Event event;
+            event.kind = EventKind::Message;
+            event.connection = owner;
+            event.message = message.Get();
+            handler(event);
+        });
+    });
+}
+
+void StreamCore::MessageDelivered()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    --undelivered_;
+    if (readPaused_ && undelivered_ <= kResumeReadingAt) {
+        readPaused_ = false;
+        RearmLocked();
+    }
+}
+
+void StreamCore::RearmLocked()
+{
+    if (!socket_.IsValid() || registration_ == 0) {
+        return;
+    }
+    uint32_t reading = readPaused_ ? 0u : static_cast<uint32_t>(EPOLLIN | EPOLLRDHUP);
+    uint32_t writing = backlog_.empty() ? 0u : static_cast<uint32_t>(EPOLLOUT);
+    uint32_t events = reading | writing;
+    // With nothing to wait for the descriptor stays quiet (a hang-up would
+    // otherwise wake the loop again and again) until reading resumes or a
+    // frame has to wait.
+    if (events != 0) {
+        Reactor::Get().Rearm(registration_, socket_.Get(), events);
+    }
+}
+
+// Endings
+
+void StreamCore::PeerGoneLocked()
+{
+    Error error = role_ == Role::ServiceClient ? Error::ConnectionInterrupted : Error::ConnectionInvalid;
+    CloseSocketLocked();
+    if (role_ != Role::ServiceClient) {
+        broken_ = true;
+    }
+    FailPendingLocked(error);
+    DropBacklogLocked();
+    PostError(error);
+}
+
+void StreamCore::Cancel()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (cancelled_) {
+        return;
+    }
+    cancelled_ = true;
+    CloseSocketLocked();
+    FailPendingLocked(Error::ConnectionInvalid);
+    DropBacklogLocked();
+    EndEpoch();
+    PostError(Error::ConnectionInvalid);
+}
+
+void StreamCore::CloseSocketLocked()
+{
+    if (!socket_.IsValid()) {
+        return;
+    }
+    Reactor::Get().Remove(registration_, socket_.Get());
+    registration_ = 0;
+    socket_.Reset();
+}
+
+void StreamCore::FailPendingLocked(Error error)
+{
+    std::map<uint64_t, Pending> failed;
+    failed.swap(pending_);
+    for (auto& [id, pending] : failed) {
+        if (pending.sync) {
+            pending.sync->Finish(Ref<Dictionary>(), error);
+        } else {
+            PostReply(std::move(pending.handler), Ref<Dictionary>(), error);
+        }
+    }
+}
+
+void StreamCore::FailRequestLocked(uint64_t requestId, Error error)
+{
+    auto it = pending_.find(requestId);
+    if (it == pending_.end()) {
+        return;
+    }
+    Pending pending = std::move(it->second);
+    pending_.erase(it);
+    if (pending.sync) {
+        pending.sync->Finish(Ref<Dictionary>(), error);
+    } else {
+        PostReply(std::move(pending.handler), Ref<Dictionary>(), error);
+    }
+}
+
+void StreamCore::DropBacklogLocked()
+{
+    backlog_.clear();
+    backlogBytes_ = 0;
+    ReleaseBarriersLocked(UINT64_MAX);
+}
+
+} // namespace xpc

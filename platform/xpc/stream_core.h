@@ -1,0 +1,99 @@
+#pragma once
+#include <atomic>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/xpc/connection_core.h"
+#include "platform/xpc/unique_fd.h"
+#include "platform/xpc/xpc_codec.h"
+
+namespace xpc {
+
+// A connection that carries messages: to a named service, made from an
+// endpoint, or accepted by a listener.
+class StreamCore final : public ConnectionCore {
+public:
+    enum class Role {
+        ServiceClient,  // connects on demand, again after the service went away
+        EndpointClient, // connected once; its peer going away ends it
+        Peer,           // accepted by a listener; likewise
+    };
+
+    // Most events waiting for the handler before reading stops for a while.
+    static constexpr size_t kPauseReadingAt = 256;
+    static constexpr size_t kResumeReadingAt = 128;
+    // Most bytes waiting for a peer that does not read, before sends fail.
+    static constexpr size_t kMaxBacklogBytes = 4 * 1024 * 1024;
+
+    static std::shared_ptr<StreamCore> ToService(std::string path);
+    // Null when the socket cannot be watched.
+    static std::shared_ptr<StreamCore> OnSocket(UniqueFd socket, Role role, PeerCredentials credentials);
+
+    explicit StreamCore(Role role);
+    ~StreamCore() override;
+
+    bool IsListener() const override { return false; }
+    void Cancel() override;
+    bool Send(Dictionary& message) override;
+    void SendWithReply(Dictionary& message, ReplyHandler handler) override;
+    Ref<Dictionary> SendWithReplySync(Dictionary& message, int timeoutMs, Error* error) override;
+    void SendBarrier(std::function<void()> barrier) override;
+    PeerCredentials GetPeerCredentials() const override;
+    void OnReady(uint64_t registration, uint32_t events) override;
+
+private:
+    struct SyncWait;
+    struct Pending {
+        ReplyHandler handler;
+        std::shared_ptr<SyncWait> sync;
+    };
+    struct Outgoing {
+        std::vector<uint8_t> bytes;
+        std::vector<UniqueFd> descriptors;
+        uint64_t sequence = 0;
+        uint64_t requestId = 0;
+    };
+
+    // The rest runs with mutex_ held.
+    Error WriteLocked(const EncodedFrame& frame, uint64_t requestId);
+    Error QueueLocked(const EncodedFrame& frame, uint64_t requestId);
+    bool ConnectLocked();
+    bool AttachSocketLocked(UniqueFd socket);
+    bool FlushLocked();
+    void ReadLocked();
+    void HandleFrameLocked(const uint8_t* data, size_t size, std::vector<UniqueFd> descriptors);
+    void PostMessageLocked(Ref<Dictionary> message);
+    void MessageDelivered();
+    void PeerGoneLocked();
+    void CloseSocketLocked();
+    void FailPendingLocked(Error error);
+    void FailRequestLocked(uint64_t requestId, Error error);
+    void DropBacklogLocked();
+    void ReleaseBarriersLocked(uint64_t upTo);
+    void RearmLocked();
+
+    const Role role_;
+    std::string path_;
+    std::atomic<uint64_t> nextMessageId_{1};
+
+    mutable std::mutex mutex_;
+    UniqueFd socket_;
+    uint64_t registration_ = 0;
+    bool cancelled_ = false;
+    bool broken_ = false;
+    bool unreachableReported_ = false;
+    PeerCredentials credentials_;
+    std::map<uint64_t, Pending> pending_;
+    std::deque<Outgoing> backlog_;
+    size_t backlogBytes_ = 0;
+    uint64_t queuedSequence_ = 0;
+    std::deque<std::pair<uint64_t, std::function<void()>>> barriers_;
+    size_t undelivered_ = 0;
+    bool readPaused_ = false;
+};
+
+} // namespace xpc
