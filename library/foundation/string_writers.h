@@ -12,6 +12,14 @@
 template <class T>
 class LStringLongTemplateAppender;
 
+// What printers, encoders and parsers need of a writer.
+template <class W>
+concept LCharacterWriter = requires(W& writer, char c, const char* text, size_t n) {
+    writer.AddChar(c);
+    writer.AddCharacters(text, n);
+    writer.GetLength();
+};
+
 // Rewrites a heap string from its start, reusing its buffer. The target's
 // text is terminated only by TerminateString or when the writer goes, so the
 // target is read after the writer is gone.
