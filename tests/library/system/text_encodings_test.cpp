@@ -92,7 +92,7 @@ TEST(Utf8CharacterCopy, LongTextsIntoTheFixedBuffer) {
         {"three-byte character on bytes 257-259", std::string(256, 'a') + euro + "tail", 259},
         {"three-byte character on bytes 258-260", std::string(257, 'a') + euro + "tail", 257},
         {"four-byte character on bytes 259-262", std::string(258, 'a') + "\xF0\x9F\x98\x80", 258},
-        {"stray continuation bytes are kept as they stand", "a" + std::string(300, '\x80'), 259},
+        {"stray continuation bytes are kept as they stand", std::string("a").append(300, '\x80'), 259},
         {"text of exactly 259 bytes", std::string(259, 'a'), 259},
     };
     for (const Case& c : cases) {
