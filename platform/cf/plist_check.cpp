@@ -79,31 +79,60 @@ private:
         return true;
     }
 
+    // The count in an object's marker, or in the integer after it, and where
+    // the object's contents start.
+    bool ReadCount(uint64_t at, uint64_t& count, uint64_t& start) const
+    {
+        count = bytes_[at] & 0x0F;
+        start = at + 1;
+        if (count != 0x0F)
+            return true;
+        if (at + 2 > end_)
+            return false;
+        unsigned char sizeMarker = bytes_[at + 1];
+        if ((sizeMarker >> 4) != 0x1 || (sizeMarker & 0x0F) > 3)
+            return false;
+        size_t size = size_t(1) << (sizeMarker & 0x0F);
+        if (at + 2 + size > end_)
+            return false;
+        count = ReadBigEndian(bytes_ + at + 2, size);
+        start = at + 2 + size;
+        return true;
+    }
+
+    // Strings must lie inside the file and hold no NUL: the parser's string
+    // accessors stop the process on one.
+    bool CheckString(uint64_t at, size_t unitSize) const
+    {
+        uint64_t count = 0;
+        uint64_t start = 0;
+        if (!ReadCount(at, count, start) || count > (end_ - start) / unitSize)
+            return false;
+        for (uint64_t i = 0; i < count; ++i) {
+            if (ReadBigEndian(bytes_ + start + i * unitSize, unitSize) == 0)
+                return false;
+        }
+        return true;
+    }
+
     // Reads where an object's references start and how many there are; an
     // object that is not a container has none.
     bool ReadChildren(uint64_t index, Children& children) const
     {
         uint64_t at = offsets_[index];
-        unsigned char marker = bytes_[at];
-        unsigned type = marker >> 4;
+        unsigned type = bytes_[at] >> 4;
+        if (type == 0x5)
+            return CheckString(at, 1);
+        if (type == 0x6)
+            return CheckString(at, 2);
         bool isArrayOrSet = type == 0xA || type == 0xB || type == 0xC;
         bool isDict = type == 0xD;
         if (!isArrayOrSet && !isDict)
             return true;
-        uint64_t count = marker & 0x0F;
-        uint64_t refsStart = at + 1;
-        if (count == 0x0F) {
-            if (at + 2 > end_)
-                return false;
-            unsigned char sizeMarker = bytes_[at + 1];
-            if ((sizeMarker >> 4) != 0x1 || (sizeMarker & 0x0F) > 3)
-                return false;
-            size_t size = size_t(1) << (sizeMarker & 0x0F);
-            if (at + 2 + size > end_)
-                return false;
-            count = ReadBigEndian(bytes_ + at + 2, size);
-            refsStart = at + 2 + size;
-        }
+        uint64_t count = 0;
+        uint64_t refsStart = 0;
+        if (!ReadCount(at, count, refsStart))
+            return false;
         uint64_t refs = isDict ? 2 : 1;
         if (count > (end_ - refsStart) / trailer_.refSize / refs)
             return false;
@@ -212,8 +241,10 @@ bool CheckBinaryPlist(const unsigned char* bytes, size_t length, const PlistLimi
     return BinaryChecker(bytes, length, limits).Run();
 }
 
-bool CheckXmlPlistNesting(const char* text, size_t length, size_t maxDepth)
+bool CheckXmlPlist(const char* text, size_t length, size_t maxDepth)
 {
+    if (std::memchr(text, '\0', length) != nullptr)
+        return false; // XML holds no NUL, and the parser stops the process on one in a string
     size_t depth = 0;
     for (size_t i = 0; i < length; ++i) {
         if (text[i] != '<')

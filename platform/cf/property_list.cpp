@@ -319,7 +319,7 @@ ObjectRef CreatePropertyListFromData(const void* bytes, size_t length, PropertyL
         if (format != nullptr)
             *format = PropertyListFormat::Binary;
     } else {
-        if (!CheckXmlPlistNesting(text, length, kLimits.maxDepth))
+        if (!CheckXmlPlist(text, length, kLimits.maxDepth))
             return nullptr;
         CNumericLocaleScope cLocale;
         plist_from_xml(text, static_cast<uint32_t>(length), &root);

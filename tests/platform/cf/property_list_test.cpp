@@ -281,6 +281,10 @@ INSTANTIATE_TEST_SUITE_P(
             return b;
         }},
         MalformedCase{"binary_uid", [] { return Binary({std::string("\x80\x01", 2)}); }},
+        MalformedCase{"binary_ascii_string_with_nul", [] { return Binary({std::string("\x53" "a\0b", 4)}); }},
+        MalformedCase{"binary_utf16_string_with_nul", [] { return Binary({std::string("\x62\x00\x61\x00\x00", 5)}); }},
+        MalformedCase{"binary_string_longer_than_file", [] { return Binary({std::string("\x5F\x10\x7F" "abc", 6)}); }},
+        MalformedCase{"xml_with_nul", [] { return std::string("<plist><string>a\0b</string></plist>", 36); }},
         MalformedCase{"binary_doubling_references", [] { return DoublingBinary(40); }},
         MalformedCase{"binary_nested_too_deep", [] { return NestedBinary(5000); }},
         MalformedCase{"xml_nested_too_deep", [] { return NestedXml(100000); }}),
