@@ -21,15 +21,15 @@ enum class Modifier { None, Long, LongLong, Size, LongDouble, Invalid };
 
 // The characters between '%' and the letter must read as zero fill and width,
 // an optional precision and at most one length modifier.
-Modifier ReadModifier(const char* spec, size_t size) {
+Modifier ReadModifier(const char* directive, size_t size) {
     size_t i = 1;
     const size_t end = size - 1;
-    while (i < end && IsDigit(spec[i])) ++i;
-    if (i < end && spec[i] == '.') {
+    while (i < end && IsDigit(directive[i])) ++i;
+    if (i < end && directive[i] == '.') {
         ++i;
-        while (i < end && IsDigit(spec[i])) ++i;
+        while (i < end && IsDigit(directive[i])) ++i;
     }
-    const std::string_view modifier(spec + i, end - i);
+    const std::string_view modifier(directive + i, end - i);
     if (modifier.empty()) return Modifier::None;
     if (modifier == "l") return Modifier::Long;
     if (modifier == "ll") return Modifier::LongLong;
@@ -76,9 +76,9 @@ void sprintfovC(char* buffer, const char* format, int value) {
     PrintOneValue(buffer, format, value);
 }
 
-LPrintConversion LPrintClassifyConversion(const char* spec, size_t size) {
-    const char letter = spec[size - 1];
-    const Modifier modifier = ReadModifier(spec, size);
+LPrintConversion LPrintClassifyConversion(const char* directive, size_t size) {
+    const char letter = directive[size - 1];
+    const Modifier modifier = ReadModifier(directive, size);
     switch (letter) {
         case 'd':
         case 'i':
@@ -109,7 +109,7 @@ LPrintConversion LPrintClassifyConversion(const char* spec, size_t size) {
             // caller passed a long double.
             if (modifier == Modifier::None || modifier == Modifier::Long) return LPrintConversion::Double;
             if (modifier == Modifier::LongDouble) return LPrintConversion::LongDouble;
-            return spec[size - 2] == 'L' ? LPrintConversion::LiteralLongDouble : LPrintConversion::LiteralDouble;
+            return directive[size - 2] == 'L' ? LPrintConversion::LiteralLongDouble : LPrintConversion::LiteralDouble;
         default:
             return LPrintConversion::LiteralInteger;
     }

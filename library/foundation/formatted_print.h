@@ -4,12 +4,13 @@
 // whole, so strings of any length reach a heap string, and every other
 // conversion is printed on its own by the C library into a bounded buffer.
 //
-// Grammar: after '%', the characters '.', '0'-'9', 'L', 'l' and 'z' form the
-// specification, and the first other character is the conversion letter.
+// Grammar: a directive is '%', any run of '.', '0'-'9', 'L', 'l' and 'z'
+// (zero fill, width, precision, length), and the conversion letter: the
+// first character outside that set.
 // 's' copies a text (a null pointer prints nothing; width and precision are
 // ignored), '%' prints '%', 'f' 'e' 'g' take a double (a long double after
 // 'L'), and d i u x X o c take an integer of the size their length modifier
-// names. Anything else -- another letter, or a specification the C library
+// names. Anything else -- another letter, or a directive the C library
 // would not read as written -- never reaches the C library: it is printed as
 // it stands, after the argument it stands for is taken, so the arguments that
 // follow stay in step.
@@ -56,9 +57,9 @@ enum class LPrintConversion {
     LiteralLongDouble,
 };
 
-// Decides from the specification ("%", the stored characters and the letter;
+// Decides from the directive ("%", the stored characters and the letter;
 // `size` characters) how it is printed.
-LPrintConversion LPrintClassifyConversion(const char* spec, size_t size);
+LPrintConversion LPrintClassifyConversion(const char* directive, size_t size);
 
 size_t tplstrlen(const char* text);
 size_t tplstrlen(const unsigned short* text);
@@ -70,7 +71,7 @@ void tplstrcpy(W& writer, const char* text) {
 
 // Prints format with args into writer and answers the writer's length
 // afterwards; writes no terminator. A null format prints nothing and answers
-// 0. A format that ends inside a specification ends the output there.
+// 0. A format that ends inside a directive ends the output there.
 template <class W>
 size_t tplprintf(W& writer, const char* format, va_list args) {
     if (format == nullptr) return 0;
@@ -83,12 +84,12 @@ size_t tplprintf(W& writer, const char* format, va_list args) {
             writer.AddChar(c);
             continue;
         }
-        char spec[kPrintConversionSize];
+        char directive[kPrintConversionSize];
         size_t size = 0;
-        spec[size++] = '%';
+        directive[size++] = '%';
         c = *format;
         while (c == '.' || (c >= '0' && c <= '9') || c == 'L' || c == 'l' || c == 'z') {
-            if (size < kPrintConversionSize - 2) spec[size++] = c;
+            if (size < kPrintConversionSize - 2) directive[size++] = c;
             c = *++format;
         }
         if (c == 0) break;
@@ -102,56 +103,56 @@ size_t tplprintf(W& writer, const char* format, va_list args) {
             writer.AddChar('%');
             continue;
         }
-        spec[size++] = c;
-        spec[size] = 0;
+        directive[size++] = c;
+        directive[size] = 0;
 
         char result[kPrintConversionSize];
         result[0] = 0;
-        switch (LPrintClassifyConversion(spec, size)) {
+        switch (LPrintClassifyConversion(directive, size)) {
             case LPrintConversion::Int:
-                sprintfovC(result, spec, va_arg(ap, int));
+                sprintfovC(result, directive, va_arg(ap, int));
                 break;
             case LPrintConversion::UnsignedInt:
-                sprintfovC(result, spec, va_arg(ap, unsigned int));
+                sprintfovC(result, directive, va_arg(ap, unsigned int));
                 break;
             case LPrintConversion::Long:
-                sprintfovC(result, spec, va_arg(ap, long));
+                sprintfovC(result, directive, va_arg(ap, long));
                 break;
             case LPrintConversion::UnsignedLong:
-                sprintfovCsize_t(result, spec, va_arg(ap, unsigned long));
+                sprintfovCsize_t(result, directive, va_arg(ap, unsigned long));
                 break;
             case LPrintConversion::LongLong:
-                sprintfovCint64_t(result, spec, va_arg(ap, long long));
+                sprintfovCint64_t(result, directive, va_arg(ap, long long));
                 break;
             case LPrintConversion::UnsignedLongLong:
-                sprintfovCuint64_t(result, spec, va_arg(ap, unsigned long long));
+                sprintfovCuint64_t(result, directive, va_arg(ap, unsigned long long));
                 break;
             case LPrintConversion::SizeT:
-                sprintfovCsize_t(result, spec, va_arg(ap, size_t));
+                sprintfovCsize_t(result, directive, va_arg(ap, size_t));
                 break;
             case LPrintConversion::SSizeT:
-                sprintfovCssize_t(result, spec, va_arg(ap, long));
+                sprintfovCssize_t(result, directive, va_arg(ap, long));
                 break;
             case LPrintConversion::Char:
-                sprintfovC(result, spec, va_arg(ap, int));
+                sprintfovC(result, directive, va_arg(ap, int));
                 break;
             case LPrintConversion::Double:
-                sprintfovC(result, spec, va_arg(ap, double));
+                sprintfovC(result, directive, va_arg(ap, double));
                 break;
             case LPrintConversion::LongDouble:
-                sprintfovC(result, spec, va_arg(ap, long double));
+                sprintfovC(result, directive, va_arg(ap, long double));
                 break;
             case LPrintConversion::LiteralInteger:
                 (void)va_arg(ap, long long);
-                tplstrcpy(writer, spec);
+                tplstrcpy(writer, directive);
                 continue;
             case LPrintConversion::LiteralDouble:
                 (void)va_arg(ap, double);
-                tplstrcpy(writer, spec);
+                tplstrcpy(writer, directive);
                 continue;
             case LPrintConversion::LiteralLongDouble:
                 (void)va_arg(ap, long double);
-                tplstrcpy(writer, spec);
+                tplstrcpy(writer, directive);
                 continue;
         }
         // A conversion that prints a 0 character (%c of 0) adds nothing.

@@ -45,7 +45,7 @@ public:
         target->buffer[target->length++] = c;
     }
 
-    // A piece that does not fit is dropped whole.
+    // A block that does not fit is dropped whole.
     void AddCharacters(const T* text, size_t n) {
         const size_t need = target->length + n + 1;
         if (need >= target->capacity) {

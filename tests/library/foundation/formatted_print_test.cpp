@@ -133,7 +133,7 @@ TEST(FormattedPrint, NullFormatPrintsNothing) {
     EXPECT_STREQ(buffer, "untouched");
 }
 
-TEST(FormattedPrint, FormatEndingInsideASpecificationEndsTheOutput) {
+TEST(FormattedPrint, FormatEndingInsideADirectiveEndsTheOutput) {
     const PrintCase cases[] = {
         {"lone %", Print("abc%"), "abc"},
         {"width", Print("abc%5"), "abc"},
@@ -142,13 +142,13 @@ TEST(FormattedPrint, FormatEndingInsideASpecificationEndsTheOutput) {
     Check(cases, std::size(cases));
 }
 
-TEST(FormattedPrint, SpecificationKeepsAtMost257Characters) {
+TEST(FormattedPrint, DirectiveKeepsAtMost257Characters) {
     // The 258th character after '%' (the width 5) is dropped, leaving only zero fill.
     const std::string format = "%" + std::string(257, '0') + "5d|";
     EXPECT_EQ(Print(format.c_str(), 7), "7|");
 }
 
-// Letters and specifications the C library would misread never reach it:
+// Letters and directives the C library would misread never reach it:
 // they print as they stand and take the one argument they stand for.
 TEST(FormattedPrint, UnknownConversionsPrintAsTheyStand) {
     int written = 77;

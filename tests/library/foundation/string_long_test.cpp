@@ -179,7 +179,7 @@ TEST(StringLongAppend, GrowthStartsAt260AndAddsTheCapacity) {
     EXPECT_EQ(first.GetCapacity(), 260u);
 }
 
-TEST(StringLongAppend, PiecesJoinInOrder) {
+TEST(StringLongAppend, PartsJoinInOrder) {
     String s;
     s.Append("ab");
     s.Append('c');

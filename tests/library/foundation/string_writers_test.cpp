@@ -57,32 +57,32 @@ TEST(StringLongWriter, NewStringTakes259CharactersThenGrowsFourfold) {
     EXPECT_EQ(std::string(s.c_str()), std::string(259, 'a') + "b");
 }
 
-struct PieceGrowthCase {
+struct BlockGrowthCase {
     size_t before;     // characters already written
-    size_t piece;      // then one piece of this size
+    size_t block;      // then one block of this size
     size_t capacity;   // capacity afterwards
 };
 
-TEST(StringLongWriter, PiecesGrowFourfoldThenDoubleUntilTheyFit) {
-    const PieceGrowthCase cases[] = {
+TEST(StringLongWriter, BlocksGrowFourfoldThenDoubleUntilTheyFit) {
+    const BlockGrowthCase cases[] = {
         {0, 258, 260},      // need 259 stays below 260
         {0, 259, 1040},     // need 260 reaches the capacity
         {0, 1040, 2080},    // 4x is not enough: doubles once
         {0, 5000, 8320},    // 1040 -> 2080 -> 4160 -> 8320
         {100, 100, 260},
     };
-    for (const PieceGrowthCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.before << " + " << c.piece);
+    for (const BlockGrowthCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.before << " + " << c.block);
         String s;
         const std::string before(c.before, 'a');
-        const std::string piece(c.piece, 'b');
+        const std::string block(c.block, 'b');
         {
             Writer writer(s);
             writer.AddCharacters(before.data(), before.size());
-            writer.AddCharacters(piece.data(), piece.size());
+            writer.AddCharacters(block.data(), block.size());
         }
         EXPECT_EQ(s.GetCapacity(), c.capacity);
-        EXPECT_EQ(std::string(s.c_str()), before + piece);
+        EXPECT_EQ(std::string(s.c_str()), before + block);
     }
 }
 
@@ -160,7 +160,7 @@ TEST(FixedLengthStringWriter, KeepsSizeLessOneAndTerminatesInTheLastByte) {
     }
 }
 
-TEST(FixedLengthStringWriter, PiecesAreCutAtTheLimitAndThenDropped) {
+TEST(FixedLengthStringWriter, BlocksAreCutAtTheLimitAndThenDropped) {
     char buffer[8];
     FixedWriter writer(buffer, sizeof buffer);
     writer.AddCharacters("abcde", 5);
