@@ -1,0 +1,47 @@
+#include "library/system/process_interface.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "library/system/thread.h"
+
+namespace {
+
+constexpr int kFormatBufferSize = 8192;
+
+}  // namespace
+
+void LProcessInterface::SetErrorF(const char* format, ...) {
+    char text[kFormatBufferSize] = "";
+    if (format != nullptr) {
+        va_list arguments;
+        va_start(arguments, format);
+        vsnprintf(text, sizeof text, format, arguments);
+        va_end(arguments);
+    }
+    SetError(text);
+}
+
+void LProcessInterface::SetStatusF(int line, const char* format, ...) {
+    char text[kFormatBufferSize] = "";
+    if (format != nullptr) {
+        va_list arguments;
+        va_start(arguments, format);
+        vsnprintf(text, sizeof text, format, arguments);
+        va_end(arguments);
+    }
+    SetStatus(text, line);
+}
+
+LProcessResult LProcessInterfaceVoid::ProcessWait(unsigned int ms) {
+    Sleep(ms);
+    return 0;
+}
+
+LProcessResult LProcessInterfaceVoid::ProcessWaitSignal(LSignalObjectRef signal, unsigned int ms) {
+    return signal.WaitSignal(ms) ? 0 : 2;
+}
+
+LProcessResult LProcessInterfaceVoid::ProcessWaitSignalObjectGroup(LSignalObjectGroup& group, unsigned int ms) {
+    return group.WaitSignalGroup(ms) ? 0 : 2;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// A lock that all processes of this user share, identified by a name, on a
+// System V semaphore. Two objects with the same name exclude each other in
+// one process or in two. The semaphore set outlives the processes and is
+// reused by later ones; the system gives a unit back when a holder dies.
+
+#include <cstdint>
+
+class LSystemLockMutex {
+public:
+    explicit LSystemLockMutex(const char* name);
+    // Gives the lock back when this object still holds it; the semaphore set
+    // itself stays for other processes.
+    ~LSystemLockMutex();
+    LSystemLockMutex(const LSystemLockMutex&) = delete;
+    LSystemLockMutex& operator=(const LSystemLockMutex&) = delete;
+
+    // Tries in 10 ms steps for about ms; true when this object holds the lock.
+    bool Lock(unsigned int ms);
+    // Waits without limit. Returns without the lock only when the semaphore
+    // could not be opened or the wait failed.
+    void LockForever();
+    // Gives the lock back, only when this object took it. The object is meant
+    // for one lock and one unlock: afterwards it forgets the semaphore.
+    void Unlock();
+
+    // The hash of a name: 11223, then key * 32 + byte for each signed byte,
+    // wrapping in 32 bits; 0 becomes 1. The key in use mixes in the user.
+    static int32_t GetNameKey(const char* name);
+
+private:
+    int32_t m_key;
+    int32_t m_id = -1;
+    bool m_held = false;
+};
