@@ -35,10 +35,19 @@ struct EventLog::State {
     std::condition_variable changed;
     std::vector<Seen> seen;
     std::vector<xpc::Connection*> peers;
+    std::function<void(const xpc::Event&)> responder;
 
     static xpc::EventHandler MakeHandler(const std::shared_ptr<State>& self)
     {
         return [self](const xpc::Event& event) {
+            std::function<void(const xpc::Event&)> responder;
+            {
+                std::lock_guard<std::mutex> lock(self->mutex);
+                responder = self->responder;
+            }
+            if (event.kind == xpc::EventKind::Message && responder) {
+                responder(event);
+            }
             Seen seen;
             seen.kind = event.kind;
             seen.error = event.error;
@@ -84,6 +93,12 @@ EventLog::~EventLog()
 xpc::EventHandler EventLog::Handler()
 {
     return State::MakeHandler(state_);
+}
+
+void EventLog::SetResponder(std::function<void(const xpc::Event&)> responder)
+{
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->responder = std::move(responder);
 }
 
 void EventLog::Add(Seen seen)
@@ -134,6 +149,35 @@ xpc::Dictionary* MakeMessage(const std::string& text, int64_t number)
     message->SetString("text", text.c_str());
     message->SetInt64("number", number);
     return message;
+}
+
+void Echo(const xpc::Event& event)
+{
+    const char* text = event.message->GetString("text");
+    if (!text || std::string(text) == "silent") {
+        return;
+    }
+    xpc::Ref<xpc::Dictionary> reply = xpc::Ref<xpc::Dictionary>::Adopt(event.message->CreateReply());
+    if (!reply) {
+        return;
+    }
+    reply->SetString("text", (std::string("re: ") + text).c_str());
+    reply->SetInt64("number", event.message->GetInt64("number") + 1);
+    event.connection->Send(reply.Get());
+}
+
+xpc::Connection* StartService(const std::string& folder, const std::string& name, EventLog& log, xpc::PeerPolicy policy)
+{
+    xpc::ListenerOptions options;
+    options.folder = folder;
+    options.acceptActivation = false;
+    options.policy = std::move(policy);
+    xpc::Connection* listener = xpc::Connection::CreateServiceListener(name, options);
+    if (listener) {
+        listener->SetEventHandler(log.Handler());
+        listener->Resume();
+    }
+    return listener;
 }
 
 ChildProcess::~ChildProcess()

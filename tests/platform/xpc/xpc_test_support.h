@@ -52,6 +52,8 @@ public:
     // A handler that records each event; a new peer is retained, given a
     // recording handler and resumed, so that its messages are logged too.
     xpc::EventHandler Handler();
+    // Runs for each message before it is recorded (to answer requests).
+    void SetResponder(std::function<void(const xpc::Event&)> responder);
     void Add(Seen seen);
     // Waits until at least count events satisfy the predicate.
     bool WaitFor(const std::function<bool(const Seen&)>& predicate, size_t count = 1,
@@ -68,6 +70,14 @@ private:
 };
 
 xpc::Dictionary* MakeMessage(const std::string& text, int64_t number = 0);
+
+// A responder that answers each request with "re: " + its text and its
+// number + 1, except requests whose text is "silent".
+void Echo(const xpc::Event& event);
+
+// A listener at a named service in a folder, logging into the log.
+xpc::Connection* StartService(const std::string& folder, const std::string& name, EventLog& log,
+                              xpc::PeerPolicy policy = {});
 
 // Runs a program of the tests with an argument list (no shell). Each entry of
 // descriptors puts a descriptor of ours at a number in the child.
