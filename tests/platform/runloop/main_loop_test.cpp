@@ -1,6 +1,7 @@
 #include "platform/runloop/main_loop.h"
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +28,12 @@ void Later(std::function<void()> fn) {
         held, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
 
+// For helper threads: waits (bounded) until loop runs on the main thread.
+void WaitUntilRunning(const MainLoop& loop) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!loop.IsRunning() && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+}
+
 struct QuitCase {
     const char* name;
     // Arranges for loop to be quit once; runs before Run.
@@ -40,7 +47,7 @@ TEST(MainLoop, RunEndsOnQuitFromEverySource) {
         {"from another thread",
          [](MainLoop& loop, std::thread& helper) {
              helper = std::thread([&loop] {
-                 while (!loop.IsRunning()) std::this_thread::yield();
+                 WaitUntilRunning(loop);
                  loop.Quit();
              });
          }},
@@ -145,7 +152,7 @@ TEST(MainLoop, RunUntilSeesAConditionSetByAnotherThreadAfterWakeup) {
     MainLoop loop;
     std::atomic<bool> done{false};
     std::thread helper([&] {
-        while (!loop.IsRunning()) std::this_thread::yield();
+        WaitUntilRunning(loop);
         done = true;
         MainLoop::Wakeup();
     });
