@@ -233,7 +233,7 @@ TEST(RedBlackTree, MinimumAndSuccessor) {
     EXPECT_EQ(Tree::Minimum(nullptr), nullptr);
 }
 
-TEST(RedBlackTree, RotationsToleratesMissingNodes) {
+TEST(RedBlackTree, RotationsTolerateMissingNodes) {
     Tree tree;
     tree.RotateLeft(nullptr);
     tree.RotateRight(nullptr);
