@@ -1,0 +1,278 @@
+#include "platform/xpc/listener_core.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <string>
+
+#include "platform/xpc/peer_credentials.h"
+#include "platform/xpc/xpc_connection.h"
+#include "tests/platform/xpc/xpc_test_support.h"
+
+namespace {
+
+using xpc::Connection;
+using xpc::Dictionary;
+using xpc::Error;
+using xpc::EventKind;
+using xpc::Ref;
+using xpc_test::EventLog;
+using xpc_test::kWait;
+using xpc_test::Seen;
+
+Ref<Dictionary> Message(const std::string& text, int64_t number = 0)
+{
+    return Ref<Dictionary>::Adopt(xpc_test::MakeMessage(text, number));
+}
+
+Ref<Connection> Client(const std::string& name, const std::string& folder, EventLog& log)
+{
+    Ref<Connection> client = Ref<Connection>::Adopt(Connection::CreateToService(name, folder));
+    if (client) {
+        client->SetEventHandler(log.Handler());
+        client->Resume();
+    }
+    return client;
+}
+
+// The "number" of the echo of a synchronous request, or -1.
+int64_t EchoNumber(Connection* connection, Error* error)
+{
+    Ref<Dictionary> reply = Ref<Dictionary>::Adopt(connection->SendWithReplySync(Message("echo").Get(), 5000, error));
+    return reply ? reply->GetInt64("number") : -1;
+}
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+std::string SelfExecutable()
+{
+    return xpc::ExecutableOfProcess(::getpid());
+}
+
+TEST(XpcNamedService, AbsentServiceFailsAwaitedRepliesAtOnce)
+{
+    xpc_test::TempFolder folder;
+    EventLog clientLog;
+    Ref<Connection> client = Client("absent", folder.Path(), clientLog);
+    ASSERT_TRUE(client);
+
+    auto failed = std::make_shared<std::promise<Error>>();
+    client->SendWithReply(Message("hello").Get(), [failed](Dictionary* reply, Error error) {
+        failed->set_value(reply ? Error::None : error);
+    });
+    std::future<Error> result = failed->get_future();
+    ASSERT_EQ(result.wait_for(kWait), std::future_status::ready);
+    EXPECT_EQ(result.get(), Error::ConnectionInvalid);
+
+    // A synchronous request does not sit out its time-out either (the
+    // test's own time limit would end a wait of a minute).
+    Error error = Error::None;
+    EXPECT_EQ(client->SendWithReplySync(Message("hello").Get(), 60000, &error), nullptr);
+    EXPECT_EQ(error, Error::ConnectionInvalid);
+    EXPECT_FALSE(client->Send(Message("hello").Get()));
+    ASSERT_TRUE(clientLog.WaitForError(Error::ConnectionInvalid));
+
+    // Once the service is there, the same connection reaches it.
+    EventLog serverLog;
+    serverLog.SetResponder(xpc_test::Echo);
+    Ref<Connection> listener = Ref<Connection>::Adopt(xpc_test::StartService(folder.Path(), "absent", serverLog));
+    ASSERT_TRUE(listener);
+    Ref<Dictionary> reply = Ref<Dictionary>::Adopt(client->SendWithReplySync(Message("now").Get(), 5000, &error));
+    ASSERT_TRUE(reply) << xpc::ErrorName(error);
+    EXPECT_STREQ(reply->GetString("text"), "re: now");
+    // The unreachable service was reported once, not for every send.
+    size_t invalid = 0;
+    for (const Seen& seen : clientLog.Snapshot()) {
+        invalid += seen.error == Error::ConnectionInvalid ? 1 : 0;
+    }
+    EXPECT_EQ(invalid, 1u);
+    client->Cancel();
+    listener->Cancel();
+}
+
+TEST(XpcNamedService, RestartedServerInterruptsThenTheNextSendSucceeds)
+{
+    xpc_test::TempFolder folder;
+    auto server = std::make_unique<xpc_test::ChildProcess>();
+    ASSERT_TRUE(server->Start({XPC_TEST_PEER, "service", folder.Path(), "restart"}));
+    ASSERT_TRUE(server->WaitReady());
+
+    EventLog clientLog;
+    Ref<Connection> client = Client("restart", folder.Path(), clientLog);
+    Error error = Error::None;
+    EXPECT_EQ(EchoNumber(client.Get(), &error), server->Pid()) << xpc::ErrorName(error);
+    EXPECT_EQ(client->GetPeerCredentials().pid, server->Pid());
+    EXPECT_EQ(client->GetPeerCredentials().executable, std::filesystem::canonical(XPC_TEST_PEER).string());
+
+    server->Kill(); // leaves its socket file behind
+    EXPECT_TRUE(clientLog.WaitForError(Error::ConnectionInterrupted));
+
+    server = std::make_unique<xpc_test::ChildProcess>();
+    ASSERT_TRUE(server->Start({XPC_TEST_PEER, "service", folder.Path(), "restart"}));
+    ASSERT_TRUE(server->WaitReady()) << "the stale socket was not replaced";
+    EXPECT_EQ(EchoNumber(client.Get(), &error), server->Pid()) << xpc::ErrorName(error);
+    EXPECT_EQ(client->GetPeerCredentials().pid, server->Pid());
+    client->Cancel();
+}
+
+TEST(XpcNamedService, PeerCredentialsAreTakenAtConnect)
+{
+    xpc_test::TempFolder folder;
+    EventLog serverLog;
+    serverLog.SetResponder(xpc_test::Echo);
+    auto asked = std::make_shared<std::promise<xpc::PeerCredentials>>();
+    Ref<Connection> listener =
+        Ref<Connection>::Adopt(xpc_test::StartService(folder.Path(), "creds", serverLog, [asked](const xpc::PeerCredentials& peer) {
+            asked->set_value(peer);
+            return true;
+        }));
+    ASSERT_TRUE(listener);
+    EventLog clientLog;
+    Ref<Connection> client = Client("creds", folder.Path(), clientLog);
+    EXPECT_FALSE(client->GetPeerCredentials().IsKnown()) << "known before connecting";
+    ASSERT_TRUE(client->Send(Message("hello").Get()));
+
+    std::future<xpc::PeerCredentials> seen = asked->get_future();
+    ASSERT_EQ(seen.wait_for(kWait), std::future_status::ready);
+    xpc::PeerCredentials peer = seen.get();
+    EXPECT_EQ(peer.pid, ::getpid());
+    EXPECT_EQ(peer.uid, ::geteuid());
+    EXPECT_EQ(peer.gid, ::getegid());
+    EXPECT_EQ(peer.executable, SelfExecutable());
+    ASSERT_TRUE(serverLog.WaitFor([](const Seen& s) { return s.kind == EventKind::NewPeer; }));
+    EXPECT_EQ(serverLog.Peers().front()->GetPeerCredentials().pid, ::getpid());
+    EXPECT_EQ(client->GetPeerCredentials().pid, ::getpid());
+    client->Cancel();
+    listener->Cancel();
+}
+
+TEST(XpcNamedService, PolicyDecidesWhoMayConnect)
+{
+    struct Case {
+        const char* name;
+        xpc::PeerPolicy policy;
+        bool admitted;
+    };
+    const std::string self = SelfExecutable();
+    const Case cases[] = {
+        {"no policy", {}, true},
+        {"same user", xpc::SameUserPolicy(), true},
+        {"this executable", [self](const xpc::PeerCredentials& p) { return p.executable == self; }, true},
+        {"another executable", [](const xpc::PeerCredentials& p) { return p.executable == "/usr/sbin/other"; }, false},
+        {"nobody", [](const xpc::PeerCredentials&) { return false; }, false},
+        {"another user", [](const xpc::PeerCredentials& p) { return p.uid == ::geteuid() + 1; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        xpc_test::TempFolder folder;
+        EventLog serverLog;
+        serverLog.SetResponder(xpc_test::Echo);
+        Ref<Connection> listener = Ref<Connection>::Adopt(xpc_test::StartService(folder.Path(), "policy", serverLog, c.policy));
+        ASSERT_TRUE(listener);
+        EventLog clientLog;
+        Ref<Connection> client = Client("policy", folder.Path(), clientLog);
+        Error error = Error::None;
+        int64_t number = EchoNumber(client.Get(), &error);
+        if (c.admitted) {
+            EXPECT_EQ(number, 1);
+            EXPECT_TRUE(serverLog.WaitFor([](const Seen& s) { return s.kind == EventKind::NewPeer; }));
+        } else {
+            EXPECT_EQ(number, -1);
+            EXPECT_EQ(error, Error::ConnectionInterrupted);
+            EXPECT_TRUE(serverLog.WaitFor(
+                [](const Seen& s) { return s.kind == EventKind::PeerRefused && s.peerPid == ::getpid(); }));
+            EXPECT_TRUE(serverLog.Peers().empty());
+        }
+        client->Cancel();
+        listener->Cancel();
+    }
+}
+
+TEST(XpcNamedService, ListenerOwnsItsSocketFile)
+{
+    xpc_test::TempFolder parent;
+    const std::string folder = parent.Path() + "/services";
+    EventLog log;
+    Ref<Connection> listener = Ref<Connection>::Adopt(xpc_test::StartService(folder, "owned", log));
+    ASSERT_TRUE(listener);
+    EXPECT_EQ(ModeOf(folder), 0700u) << "folder made for the service";
+    const std::string path = folder + "/owned";
+    EXPECT_EQ(ModeOf(path) & 0777, 0600u);
+
+    // A live service is not taken over.
+    EventLog other;
+    EXPECT_EQ(xpc_test::StartService(folder, "owned", other), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(path));
+
+    listener->Cancel();
+    EXPECT_FALSE(std::filesystem::exists(path)) << "socket file left behind";
+
+    xpc::ListenerOptions options;
+    options.folder = folder;
+    options.socketMode = 0660;
+    options.acceptActivation = false;
+    listener = Ref<Connection>::Adopt(Connection::CreateServiceListener("owned", options));
+    ASSERT_TRUE(listener);
+    EXPECT_EQ(ModeOf(path) & 0777, 0660u);
+    listener->Cancel();
+}
+
+TEST(XpcNamedService, ListenerRefusesWhatIsNotItsToTake)
+{
+    xpc_test::TempFolder folder;
+    EventLog log;
+    // A plain file where the socket should be is left alone.
+    const std::string file = folder.Path() + "/file";
+    { std::FILE* f = std::fopen(file.c_str(), "w"); ASSERT_NE(f, nullptr); std::fclose(f); }
+    EXPECT_EQ(xpc_test::StartService(folder.Path(), "file", log), nullptr);
+    EXPECT_TRUE(std::filesystem::is_regular_file(file));
+
+    // A folder that others may write to, or a link to one, is not used.
+    const std::string open = folder.Path() + "/open";
+    ASSERT_EQ(::mkdir(open.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(open.c_str(), 0777), 0);
+    EXPECT_EQ(xpc_test::StartService(open, "svc", log), nullptr);
+    const std::string link = folder.Path() + "/link";
+    ASSERT_EQ(::symlink(folder.Path().c_str(), link.c_str()), 0);
+    EXPECT_EQ(xpc_test::StartService(link, "svc", log), nullptr);
+
+    // Names that are not plain file names.
+    for (const char* name : {"", ".", "..", "a/b", "../escape"}) {
+        EXPECT_EQ(xpc_test::StartService(folder.Path(), name, log), nullptr) << name;
+        EXPECT_EQ(Connection::CreateToService(name, folder.Path()), nullptr) << name;
+    }
+}
+
+TEST(XpcNamedService, SocketPassedByTheServiceManagerIsTaken)
+{
+    xpc_test::TempFolder folder;
+    const std::string path = folder.Path() + "/activated";
+    xpc::UniqueFd listening = xpc::ListenerCore::BindListening(path, 0600);
+    ASSERT_TRUE(listening.IsValid());
+
+    xpc_test::ChildProcess server;
+    ASSERT_TRUE(server.Start({XPC_TEST_PEER, "activated", "activated"}, {{3, listening.Get()}},
+                             {"LISTEN_FDS=1", "LISTEN_FDNAMES=activated"}));
+    listening.Reset(); // only the child serves it now
+    ASSERT_TRUE(server.WaitReady()) << "the child found no socket to take";
+
+    EventLog clientLog;
+    Ref<Connection> client = Client("activated", folder.Path(), clientLog);
+    Error error = Error::None;
+    EXPECT_EQ(EchoNumber(client.Get(), &error), server.Pid()) << xpc::ErrorName(error);
+    client->Cancel();
+}
+
+} // namespace
