@@ -27,6 +27,14 @@ void CloseKeepingError(int descriptor) {
     errno = error;
 }
 
+// Only regular files are cut, as an open with O_TRUNC would: devices and
+// pipes have no contents to cut.
+bool TruncateRegularFile(int descriptor) {
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0) return false;
+    return !S_ISREG(status.st_mode) || ftruncate(descriptor, 0) == 0;
+}
+
 // Opens the file and takes the lock without waiting (ms 0 and wait false)
 // or waiting up to ms; -1 when either fails. The file is truncated only once
 // the lock is held, so a holder of the lock never sees it cut.
@@ -40,7 +48,7 @@ int OpenLocked(const char* path, int flags, int lock, bool wait, unsigned int ms
             return -1;
         }
     }
-    if (truncate && ftruncate(descriptor, 0) != 0) {
+    if (truncate && !TruncateRegularFile(descriptor)) {
         LTRACEUNIXERRORMSG("LFile::_OpenWrite ftruncate: ");
         CloseKeepingError(descriptor);
         return -1;
