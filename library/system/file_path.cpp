@@ -193,7 +193,9 @@ void LFile::_MakeUniqueOrderedFilePath(char* out, const char* folder, const char
             Put(out, candidate);
             return;
         }
-        candidate = JoinKeepingTail(prefix, name, "_" + std::to_string(counter), extension);
+        std::string suffix(1, '_');
+        suffix += std::to_string(counter);
+        candidate = JoinKeepingTail(prefix, name, suffix, extension);
     }
     out[0] = 0;
 }
