@@ -1,0 +1,50 @@
+#pragma once
+// Notifications from worker threads to the main thread. A worker posts an id
+// and a copy of some bytes through an LQueuedNotifyDataSender; the paired
+// LQueuedNotifyDataHandler receives them on the main thread, in posting order.
+
+#include <atomic>
+#include <memory>
+
+class LQueuedNotifyDataHandler {
+public:
+    LQueuedNotifyDataHandler();
+    virtual ~LQueuedNotifyDataHandler();
+    LQueuedNotifyDataHandler(const LQueuedNotifyDataHandler&) = delete;
+    LQueuedNotifyDataHandler& operator=(const LQueuedNotifyDataHandler&) = delete;
+
+    // Ends delivery: notifications still queued and later posts are dropped.
+    // On the main thread.
+    void QueuedNotifyDataHandlerDestroy();
+
+    // On the main thread. The data lives only during the call; a post without
+    // data gives a null pointer and, as length, the number that was posted.
+    virtual void EvNotify(unsigned int id, const void* data, unsigned long length) = 0;
+
+    struct Companion;  // outlives the handler while posts are queued
+
+private:
+    friend class LQueuedNotifyDataSender;
+    const std::shared_ptr<Companion> m_companion;
+};
+
+// The handler must outlive the threads that post through a sender bound to
+// it, or those threads must unbind the sender first.
+class LQueuedNotifyDataSender {
+public:
+    LQueuedNotifyDataSender() = default;
+    LQueuedNotifyDataSender(const LQueuedNotifyDataSender&) = delete;
+    LQueuedNotifyDataSender& operator=(const LQueuedNotifyDataSender&) = delete;
+
+    void SetNotifyHandler(LQueuedNotifyDataHandler& handler) { m_handler.store(&handler); }
+    void InvalidateNotifyHandler() { m_handler.store(nullptr); }
+
+    void NotifyData(unsigned int id) { PostNotify(id, nullptr, 0); }
+    void NotifyData(unsigned int id, const void* data, unsigned long length) { PostNotify(id, data, length); }
+    // Copies length bytes of data, when data is not null, so the caller may
+    // reuse its buffer at once. Nothing is posted while no handler is set.
+    void PostNotify(unsigned int id, const void* data, unsigned long length);
+
+private:
+    std::atomic<LQueuedNotifyDataHandler*> m_handler{nullptr};
+};
