@@ -1,0 +1,135 @@
+#include "mac/audio/xpc/xpc_client.h"
+
+#include <string>
+
+#include "mac/audio/xpc/mach_service_folder.h"
+#include "platform/xpc/peer_credentials.h"
+
+LXPCClient::LXPCClient(int32_t id, LXPCEventNotify* notify) : LXPCBase(notify), m_nID(id) {}
+
+LXPCClient::~LXPCClient() {
+    // No listener may add a peer, and no event may arrive, while the entries go.
+    CloseEvents();
+    DisconnectAll();
+}
+
+LXPCConnectionClient* LXPCClient::Find(const char* name, uint64_t index) {
+    for (LListIterator<LXPCConnectionClient> it(m_connections); it.IsValid(); it.Next()) {
+        if (it->Matches(name, index)) return it.GetPtr();
+    }
+    return nullptr;
+}
+
+void LXPCClient::AddConnection(LXPCConnectionClient* connection) {
+    m_connections.Add(connection);
+    SetupConnectionHandlerAndResume(*connection);
+}
+
+bool LXPCClient::Connect(const char* name, uint64_t index, bool machService) {
+    if (name == nullptr) return false;
+    LLockScope scope(m_lock);
+    if (Find(name, index) != nullptr) return false;
+    LStringShortTemplate<char> cut(name);
+    xpc::Connection* handle = machService
+                                  ? xpc::Connection::CreateToService(cut.c_str(), LXPCGetMachServiceFolder())
+                                  : xpc::Connection::CreateToService(cut.c_str());
+    if (handle == nullptr) return false;
+    AddConnection(new LXPCConnectionClient(handle, 1, name, index));
+    return true;
+}
+
+xpc::Endpoint* LXPCClient::CreateEndPoint(const char* name, uint64_t index) {
+    if (name == nullptr) return nullptr;
+    LLockScope scope(m_lock);
+    if (Find(name, index) != nullptr) return nullptr;
+    // The endpoint is a capability, and on top of it only this user's
+    // processes may connect.
+    xpc::Connection* listener = xpc::Connection::CreateAnonymousListener(xpc::SameUserPolicy());
+    if (listener == nullptr) return nullptr;
+    xpc::Endpoint* endpoint = xpc::Endpoint::Create(listener);
+    if (endpoint == nullptr) {
+        listener->Cancel();
+        listener->Release();
+        return nullptr;
+    }
+    std::shared_ptr<LXPCBaseGate> gate = GetGate();
+    const std::string peerName = LStringShortTemplate<char>(name).c_str();
+    listener->SetEventHandler([gate, peerName, index](const xpc::Event& event) {
+        if (event.kind != xpc::EventKind::NewPeer || event.peer == nullptr) return;
+        gate->Run([&](LXPCBase& base) { static_cast<LXPCClient&>(base).AddPeer(peerName.c_str(), index, event.peer); });
+    });
+    // The listener's own reference is counted, so the entry lets go of it.
+    auto* entry = new LXPCConnectionClient(listener, 1, kAnonymousConnectionName, 0);
+    m_connections.Add(entry);
+    entry->Resume();
+    return endpoint;
+}
+
+void LXPCClient::AddPeer(const char* name, uint64_t index, xpc::Connection* peer) {
+    LLockScope scope(m_lock);
+    auto* entry = new LXPCConnectionClient(peer, 0, name, index);
+    // A peer that nobody retains is closed when the listener's handler returns.
+    entry->Retain();
+    AddConnection(entry);
+}
+
+bool LXPCClient::ConnectEndPoint(const char* name, uint64_t index, xpc::Endpoint* endpoint) {
+    if (name == nullptr || endpoint == nullptr) return false;
+    LLockScope scope(m_lock);
+    if (Find(name, index) != nullptr) return false;
+    xpc::Connection* handle = xpc::Connection::CreateFromEndpoint(endpoint);
+    if (handle == nullptr) return false;
+    AddConnection(new LXPCConnectionClient(handle, 1, name, index));
+    return true;
+}
+
+bool LXPCClient::IsConnectionValid(const char* name, uint64_t index) {
+    if (name == nullptr) return false;
+    LLockScope scope(m_lock);
+    return Find(name, index) != nullptr;
+}
+
+void LXPCClient::SendMessage(const char* name, uint64_t index, const LList<LXPCDataListable>& values,
+                             bool withReply) {
+    if (name == nullptr) return;
+    LLockScope scope(m_lock);
+    LXPCConnectionClient* connection = Find(name, index);
+    if (connection == nullptr) return;
+    LXPCBase::SendMessage(connection->GetHandle(), values, withReply);
+}
+
+void LXPCClient::SendMessage(const char* name, uint64_t index, const LXPCData* items, uint64_t count,
+                             bool withReply) {
+    LList<LXPCDataListable> values;
+    LListAddIterator<LXPCDataListable> tail(values);
+    for (uint64_t i = 0; items != nullptr && i < count; ++i) tail.Add(new LXPCDataListable(items[i]));
+    SendMessage(name, index, values, withReply);
+}
+
+bool LXPCClient::Disconnect(const char* name, uint64_t index) {
+    if (name == nullptr) return false;
+    LLockScope scope(m_lock);
+    for (LListDeleteIterator<LXPCConnectionClient> it(m_connections); it.IsValid(); it.Next()) {
+        if (!it->Matches(name, index)) continue;
+        it.Delete();  // the destructor destroys the connection
+        return true;
+    }
+    return false;
+}
+
+void LXPCClient::Suspend(const char* name, uint64_t index) {
+    if (name == nullptr) return;
+    LLockScope scope(m_lock);
+    if (LXPCConnectionClient* connection = Find(name, index)) connection->Suspend();
+}
+
+void LXPCClient::Resume(const char* name, uint64_t index) {
+    if (name == nullptr) return;
+    LLockScope scope(m_lock);
+    if (LXPCConnectionClient* connection = Find(name, index)) connection->Resume();
+}
+
+void LXPCClient::DisconnectAll() {
+    LLockScope scope(m_lock);
+    m_connections.Clear();
+}

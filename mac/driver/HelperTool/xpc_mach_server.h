@@ -1,0 +1,30 @@
+#pragma once
+// The helper's server on its system-wide service. Every peer is screened by
+// the peer policy before it is served.
+
+#include <cstdint>
+
+#include "mac/driver/HelperTool/xpc_server_base.h"
+#include "platform/xpc/peer_credentials.h"
+
+class LXPCMachServer : public LXPCServerBase {
+public:
+    // Any local user's processes may reach the service's socket; the peer
+    // policy is what keeps them out.
+    static constexpr mode_t kServiceFolderMode = 0755;
+    static constexpr mode_t kServiceSocketMode = 0666;
+
+    explicit LXPCMachServer(LXPCServerEventNotify* notify);
+    ~LXPCMachServer() override;
+
+    // Who may connect; runs on the listener's queue for each new peer. Until
+    // one is set (and after an empty one), a peer is taken when the kernel
+    // knows its process.
+    void SetPeerPolicy(xpc::PeerPolicy policy) { SetPolicy(std::move(policy)); }
+
+    // Listens on the service in the service folder (or on the socket a
+    // service manager passed for it) and runs this thread's main loop; lets go
+    // of the listener should the loop return. Returns at once when the
+    // listener cannot be made. The flags are not used.
+    void Start(const char* serviceName, uint64_t flags = 0);
+};
