@@ -42,11 +42,15 @@ void LThread::StartWith(int priority, Routine routine, bool traceFailure) {
         if (m_hasHandle) return;
         // A run that has tidied up may still be about to set its stopped
         // signal; clearing the signals under it would lose that.
-        if (m_started.IsSignaled()) m_stopped.WaitSignalForever();
+        if (m_started.IsSignaled()) {
+            m_stopped.WaitSignalForever();
+            WaitForEnd();
+        }
         m_stop.Reset();
         m_stopped.Reset();
         m_started.Reset();
         m_active.store(true, std::memory_order_release);
+        m_ended.store(false, std::memory_order_relaxed);
         m_priority = priority;
         if (pthread_create(&m_handle, nullptr, routine, this) != 0) {
             if (traceFailure) LTRACEUNIXERRORMSG("LThread::Start: pthread_create failed");
@@ -123,12 +127,21 @@ bool LThread::HasRun() const {
 }
 
 void LThread::WaitToStop() {
-    if (HasRun()) m_stopped.WaitSignalForever();
+    if (!HasRun()) return;
+    m_stopped.WaitSignalForever();
+    WaitForEnd();
 }
 
 bool LThread::WaitToStop(unsigned int ms) {
     if (!HasRun()) return true;
-    return m_stopped.WaitSignal(ms);
+    if (!m_stopped.WaitSignal(ms)) return false;
+    WaitForEnd();
+    return true;
+}
+
+// Only the few instructions between the stopped signal and the end flag.
+void LThread::WaitForEnd() const {
+    while (!m_ended.load(std::memory_order_acquire)) sched_yield();
 }
 
 void LThread::StopThreadNow() {

@@ -78,17 +78,26 @@ protected:
     // Runs ThreadFunction and tidies up; the caller then sets the stopped
     // signal, the last touch of the object.
     void RunThreadFunction();
-    void SignalStopped() { m_stopped.Signal(); }
+    // The last touch of the object by its thread.
+    void SignalStopped() {
+        m_stopped.Signal();
+        m_ended.store(true, std::memory_order_release);
+    }
 
 private:
     static void* ThreadRoutine(void* thread);
     bool HasRun() const;
+    void WaitForEnd() const;
 
     pthread_t m_handle{};
     bool m_hasHandle = false;
     std::atomic<int32_t> m_threadId{-1};
     int32_t m_priority = kLThreadPriorityNormal;
     std::atomic<bool> m_active{false};
+    // Set right after the stopped signal: a waiter that saw the signal waits
+    // for it too, so that nothing the thread does comes after the waiter's
+    // next step (such as destroying the object).
+    std::atomic<bool> m_ended{false};
     LSignalObject m_stop;
     LSignalObject m_stopped;
     LSignalObject m_started;
