@@ -15,7 +15,7 @@ void Check(bool condition) {
     if (!condition) std::abort();
 }
 
-// Walks the tree without recursion limits of its own beyond the parser's.
+// Recurses only as deep as the parser lets elements nest.
 void CheckNames(const LXMLElement& node) {
     Check(strlen(node.GetElementName()) < 260);
     for (LXMLElement::ConstElementIterator it(node); it.IsValid(); it.Next()) CheckNames(*it.GetElement());
