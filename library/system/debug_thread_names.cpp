@@ -24,7 +24,7 @@ LLockObject& DebugThreadsLock() {
 
 void SetShortName(LDebugThreadData& record, const char* name) {
     std::memset(record.name, 0, sizeof record.name);
-    std::strncpy(record.name, name, kNameLength);
+    std::memcpy(record.name, name, strnlen(name, kNameLength));
 }
 
 }  // namespace
