@@ -6,7 +6,7 @@
 
 #include <climits>
 #include <cstdlib>
-#include <string>
+#include <cstring>
 
 #include "library/foundation/debug.h"
 
@@ -18,11 +18,15 @@ bool IsWritableOnlyByOwner(const struct stat& status) {
     return (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-bool IsTrustedFolderOf(const std::string& path) {
-    std::string folder = path.substr(0, path.find_last_of('/'));
-    if (folder.empty()) folder = "/";
+bool IsTrustedFolderOf(const char* path) {
+    char folder[PATH_MAX];
+    if (strlen(path) >= sizeof folder) return false;
+    strcpy(folder, path);
+    char* slash = strrchr(folder, '/');
+    if (slash == nullptr) return false;
+    slash[slash == folder ? 1 : 0] = 0;  // the root keeps its slash
     struct stat status {};
-    return stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && IsWritableOnlyByOwner(status);
+    return stat(folder, &status) == 0 && S_ISDIR(status.st_mode) && IsWritableOnlyByOwner(status);
 }
 
 // The folder of the path as given, and the file the loader would open (links

@@ -95,6 +95,12 @@ struct SplitCase {
 
 std::ostream& operator<<(std::ostream& out, const SplitCase& c) { return out << c.name; }
 
+std::string Quoted(std::string text) {
+    text.insert(text.begin(), '"');
+    text.push_back('"');
+    return text;
+}
+
 class SplitExecutable : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitExecutable, SplitsTheLine) {
@@ -116,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"quoted_program_only", "\"/a b/c\"", true, "/a b/c", ""},
         SplitCase{"no_closing_quote", "\"/no/closing quote", true, "/no/closing quote", ""},
         SplitCase{"program_too_long", std::string(300, 'p') + " x", false, "", ""},
-        SplitCase{"quoted_program_too_long", "\"" + std::string(260, 'p') + "\"", false, "", ""}),
+        SplitCase{"quoted_program_too_long", Quoted(std::string(260, 'p')), false, "", ""}),
     [](const testing::TestParamInfo<SplitCase>& info) { return info.param.name; });
 
 // --- The kept command line -----------------------------------------------------
