@@ -5,6 +5,29 @@
 #include "mac/audio/xpc/mach_service_folder.h"
 #include "platform/xpc/peer_credentials.h"
 
+namespace {
+
+// The entry of an endpoint's own listener remembers for which name and index
+// it takes peers, so that an endpoint is made once for each.
+class LXPCEndPointListener : public LXPCConnectionClient {
+public:
+    LXPCEndPointListener(xpc::Connection* listener, const char* peerName, uint64_t peerIndex)
+        : LXPCConnectionClient(listener, 1, LXPCClient::kAnonymousConnectionName, 0),
+          m_peerName(peerName),
+          m_nPeerIndex(peerIndex) {}
+
+    bool Serves(const char* name, uint64_t index) const {
+        LStringShortTemplate<char> cut(name);
+        return index == m_nPeerIndex && m_peerName.CompareToCaseInsensitive(cut) == 0;
+    }
+
+private:
+    LStringShortTemplate<char> m_peerName;
+    uint64_t m_nPeerIndex;
+};
+
+}  // namespace
+
 LXPCClient::LXPCClient(int32_t id, LXPCEventNotify* notify) : LXPCBase(notify), m_nID(id) {}
 
 LXPCClient::~LXPCClient() {
@@ -28,7 +51,7 @@ void LXPCClient::AddConnection(LXPCConnectionClient* connection) {
 bool LXPCClient::Connect(const char* name, uint64_t index, bool machService) {
     if (name == nullptr) return false;
     LLockScope scope(m_lock);
-    if (Find(name, index) != nullptr) return false;
+    if (IsTaken(name, index)) return false;
     LStringShortTemplate<char> cut(name);
     xpc::Connection* handle = machService
                                   ? xpc::Connection::CreateToService(cut.c_str(), LXPCGetMachServiceFolder())
@@ -38,10 +61,23 @@ bool LXPCClient::Connect(const char* name, uint64_t index, bool machService) {
     return true;
 }
 
+bool LXPCClient::HasEndPoint(const char* name, uint64_t index) {
+    for (LListIterator<LXPCConnectionClient> it(m_connections); it.IsValid(); it.Next()) {
+        auto* listener = dynamic_cast<LXPCEndPointListener*>(it.GetPtr());
+        if (listener != nullptr && listener->Serves(name, index)) return true;
+    }
+    return false;
+}
+
+bool LXPCClient::IsTaken(const char* name, uint64_t index) {
+    // An endpoint's peers arrive later; until then its listener holds the place.
+    return Find(name, index) != nullptr || HasEndPoint(name, index);
+}
+
 xpc::Endpoint* LXPCClient::CreateEndPoint(const char* name, uint64_t index) {
     if (name == nullptr) return nullptr;
     LLockScope scope(m_lock);
-    if (Find(name, index) != nullptr) return nullptr;
+    if (IsTaken(name, index)) return nullptr;
     // The endpoint is a capability, and on top of it only this user's
     // processes may connect.
     xpc::Connection* listener = xpc::Connection::CreateAnonymousListener(xpc::SameUserPolicy());
@@ -59,7 +95,7 @@ xpc::Endpoint* LXPCClient::CreateEndPoint(const char* name, uint64_t index) {
         gate->Run([&](LXPCBase& base) { static_cast<LXPCClient&>(base).AddPeer(peerName.c_str(), index, event.peer); });
     });
     // The listener's own reference is counted, so the entry lets go of it.
-    auto* entry = new LXPCConnectionClient(listener, 1, kAnonymousConnectionName, 0);
+    auto* entry = new LXPCEndPointListener(listener, name, index);
     m_connections.Add(entry);
     entry->Resume();
     return endpoint;
@@ -76,7 +112,7 @@ void LXPCClient::AddPeer(const char* name, uint64_t index, xpc::Connection* peer
 bool LXPCClient::ConnectEndPoint(const char* name, uint64_t index, xpc::Endpoint* endpoint) {
     if (name == nullptr || endpoint == nullptr) return false;
     LLockScope scope(m_lock);
-    if (Find(name, index) != nullptr) return false;
+    if (IsTaken(name, index)) return false;
     xpc::Connection* handle = xpc::Connection::CreateFromEndpoint(endpoint);
     if (handle == nullptr) return false;
     AddConnection(new LXPCConnectionClient(handle, 1, name, index));

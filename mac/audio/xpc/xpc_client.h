@@ -20,7 +20,8 @@ public:
     ~LXPCClient() override;
 
     // False when the name and index exist (names compare without regard to
-    // case) or the connection cannot be made.
+    // case), also as an endpoint still waiting for its peer, or when the
+    // connection cannot be made.
     bool Connect(const char* name, uint64_t index, bool machService);
     // An anonymous listener whose peers become entries under the name and
     // index, and an endpoint to it, which the caller owns and releases after
@@ -50,6 +51,9 @@ private:
     void AddPeer(const char* name, uint64_t index, xpc::Connection* peer);
     // With the lock held.
     LXPCConnectionClient* Find(const char* name, uint64_t index);
+    // An endpoint was made for the name and index and its listener is kept.
+    bool HasEndPoint(const char* name, uint64_t index);
+    bool IsTaken(const char* name, uint64_t index);
     void AddConnection(LXPCConnectionClient* connection);
 
     int32_t m_nID;
