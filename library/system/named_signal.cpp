@@ -1,49 +1,28 @@
 #include "library/system/named_signal.h"
 
 #include <poll.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "library/foundation/debug.h"
+#include "library/system/file.h"
+#include "library/system/runtime_folder.h"
 #include "library/system/signal_object.h"
 
 namespace {
-
-// The per-user runtime folder, $XDG_RUNTIME_DIR/zephon, else
-// ${TMPDIR:-/tmp}/zephon-<uid>; made with mode 0700 when missing. It is used
-// only when it is a real folder (not a link) owned by us and closed to
-// others, so no other user can reach or replace the sockets in it. Empty when
-// there is no such folder.
-std::string RuntimeFolder() {
-    std::string folder;
-    struct stat status {};
-    const char* runtime = getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && runtime[0] == '/' && stat(runtime, &status) == 0 && S_ISDIR(status.st_mode)) {
-        folder = std::string(runtime) + "/zephon";
-    } else {
-        const char* temporary = getenv("TMPDIR");
-        if (temporary == nullptr || temporary[0] != '/') temporary = "/tmp";
-        folder = std::string(temporary) + "/zephon-" + std::to_string(geteuid());
-    }
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::string();
-    if (lstat(folder.c_str(), &status) != 0) return std::string();
-    if (!S_ISDIR(status.st_mode) || status.st_uid != geteuid() || (status.st_mode & 077) != 0) return std::string();
-    return folder;
-}
 
 // The socket address of a named signal; false when there is no folder or the
 // path does not fit the address.
 bool MakeAddress(const char* name, sockaddr_un& address) {
     address = sockaddr_un{};
     address.sun_family = AF_UNIX;
-    const std::string folder = RuntimeFolder();
-    if (folder.empty()) return false;
-    const std::string path = folder + "/" + name;
+    char folder[kLPathSize];
+    LGetUserRuntimeFolder(folder);
+    if (folder[0] == 0) return false;
+    const std::string path = std::string(folder) + "/" + name;
     if (path.size() >= sizeof address.sun_path) return false;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     return true;

@@ -86,7 +86,11 @@ TEST_F(NamedSignal, TheSocketLivesInAFolderOnlyItsUserCanEnter) {
     EXPECT_NE(lstat(SocketPath("place").c_str(), &gone), 0);
 }
 
+// An unsafe folder in the runtime folder is passed over for the fallback
+// folder under TMPDIR: the socket never lands where others could reach it.
 TEST_F(NamedSignal, AnUnsafeFolderIsNotUsed) {
+    const std::string temporary = m_runtime + "/tmp";
+    setenv("TMPDIR", temporary.c_str(), 1);
     struct Case {
         const char* name;
         void (*prepare)(const std::string& folder, const std::string& runtime);
@@ -110,13 +114,18 @@ TEST_F(NamedSignal, AnUnsafeFolderIsNotUsed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const auto& entry : std::filesystem::directory_iterator(m_runtime)) std::filesystem::remove_all(entry);
+        ASSERT_EQ(mkdir(temporary.c_str(), 0700), 0);
         c.prepare(Folder(), m_runtime);
         LSignalObjectNamedWaiter waiter("unsafe");
         LSignalObjectNamedSignaller("unsafe").Signal();
-        EXPECT_FALSE(waiter.WaitSignal(20));
-        struct stat nothing {};
-        EXPECT_NE(lstat((m_runtime + "/elsewhere/unsafe").c_str(), &nothing), 0);
+        EXPECT_TRUE(waiter.WaitSignal(1000));
+        struct stat status {};
+        EXPECT_NE(lstat((m_runtime + "/elsewhere/unsafe").c_str(), &status), 0);
+        EXPECT_NE(lstat((Folder() + "/unsafe").c_str(), &status), 0);
+        ASSERT_EQ(lstat((temporary + "/zephon-" + std::to_string(getuid()) + "/unsafe").c_str(), &status), 0);
+        EXPECT_TRUE(S_ISSOCK(status.st_mode));
     }
+    unsetenv("TMPDIR");
 }
 
 TEST_F(NamedSignal, ANameTooLongForASocketAddressListensNowhere) {
