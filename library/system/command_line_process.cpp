@@ -46,8 +46,8 @@ LProcessResult ProcessRunCommandLineProcessWithExitCode(LProcessInterface& progr
     if (ms != 0) {
         result = progress.ProcessWaitSignal(data->finished, ms);
         if (result == 0) {
-            result = data->result;
-            exitCode = data->exitCode;
+            result = LProcessResult(data->result.load());
+            exitCode = data->exitCode.load();
         }
     }
     // The record belongs to the runner thread from here on.

@@ -11,6 +11,7 @@
 // waiting (stop request or time-out) leaves it running, and the runner
 // thread reaps it and frees the shared record when it ends.
 
+#include <atomic>
 #include <cstdint>
 
 #include "library/foundation/string_list.h"
@@ -20,13 +21,14 @@
 
 // The record shared by a caller and the runner thread of one command; made
 // by the caller, deleted by the runner thread once the command has ended
-// and the caller has let go of it (the release signal).
+// and the caller has let go of it (the release signal). The runner thread
+// writes the outcome before it sets the finished signal.
 struct ProcessRunData {
     LChildProcess process;
     LSignalObject finished;
     LSignalObject release;
-    LProcessResult result = 1;
-    int32_t exitCode = -1;
+    std::atomic<int32_t> result{1};
+    std::atomic<int32_t> exitCode{-1};
 };
 
 // Starts the command and waits up to ms (kLWaitForever: no limit; 0: not at
