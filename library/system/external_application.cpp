@@ -10,7 +10,6 @@
 #include <cstring>
 #include <string>
 
-#include "library/foundation/string_helpers.h"
 #include "library/foundation/string_list.h"
 #include "library/system/cf_url.h"
 #include "library/system/command_line_arguments.h"
