@@ -180,6 +180,8 @@ void LDateTime::SetDateTime(time_t& value, const char* date, const char* time) {
 
 LDateTime LDateTime::AdjustByMonths(int months) const {
     const LDateTimeDecoder decoder(value);
+    // A time beyond the calendar (Max()) stays where it is.
+    if (!decoder.IsDecoded()) return *this;
     long long year = decoder.GetYear();
     long long month = static_cast<long long>(decoder.GetMonth()) + months;
     if (month > 12) {

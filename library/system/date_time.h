@@ -79,7 +79,8 @@ public:
     void GetTimeHHHMMHSS(char* time) const;
 
     // The same local day and time so many months later or earlier, the day cut
-    // to the length of the month reached.
+    // to the length of the month reached. A time the calendar cannot hold
+    // (Max()) is returned unchanged.
     LDateTime AdjustByMonths(int months) const;
 
     void ConvertLocalToGMT();

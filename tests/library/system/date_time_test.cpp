@@ -315,6 +315,14 @@ TEST(DateTimeArithmetic, AdjustByMonths) {
     }
 }
 
+// The largest time lies beyond the calendar; moving it by months keeps it the
+// largest rather than wrapping to some early date.
+TEST(DateTimeArithmetic, AdjustByMonthsOfTheLargestTime) {
+    TimeZone zone(kBerlin);
+    EXPECT_EQ(LDateTime::Max().AdjustByMonths(60), LDateTime::Max());
+    EXPECT_EQ(LDateTime::Max().AdjustByMonths(-1), LDateTime::Max());
+}
+
 // Months keep the local time of day, so across a summer-time switch the step
 // is not a whole number of days.
 TEST(DateTimeArithmetic, AdjustByMonthsKeepsTheLocalTimeAcrossSummerTime) {

@@ -11,10 +11,10 @@
 #include <functional>
 #include <string>
 
+#include "library/system/user_settings.h"
 #include "platform/cf/cf_string.h"
 #include "platform/cf/preferences.h"
 #include "tests/library/system/settings_home.h"
-#include "library/system/user_settings.h"
 
 namespace {
 
