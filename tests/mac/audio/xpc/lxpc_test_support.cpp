@@ -175,14 +175,14 @@ void ChildProcess::Kill() {
     m_pid = -1;
 }
 
-void MakeValues(LList<LXPCDataListable>& list, std::initializer_list<ValueSpec> specs) {
+void MakeValues(LList<LXPCDataListable>& list, std::initializer_list<ValueItem> items) {
     LListAddIterator<LXPCDataListable> tail(list);
-    for (const ValueSpec& spec : specs) {
+    for (const ValueItem& given : items) {
         auto* item = new LXPCDataListable();
-        item->key.name = spec.name;
-        item->value = spec.value;
-        item->length = spec.length;
-        item->real = spec.real;
+        item->key.name = given.name;
+        item->value = given.value;
+        item->length = given.length;
+        item->real = given.real;
         tail.Add(item);
     }
 }

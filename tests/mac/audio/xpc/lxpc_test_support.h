@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the messaging tests: an event interface that records what
+// Shared helpers of the messaging tests: an event interface that records what
 // reaches it, a private folder for sockets and child processes started with
 // an argument list.
 
@@ -175,12 +175,12 @@ private:
 };
 
 // Builds a value list in the order given.
-struct ValueSpec {
+struct ValueItem {
     const char* name;
     int64_t value = -1;
     uint64_t length = 0;
     double real = 0;
 };
-void MakeValues(LList<LXPCDataListable>& list, std::initializer_list<ValueSpec> specs);
+void MakeValues(LList<LXPCDataListable>& list, std::initializer_list<ValueItem> items);
 
 }  // namespace lxpc_test

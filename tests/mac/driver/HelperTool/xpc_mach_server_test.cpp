@@ -51,9 +51,9 @@ protected:
         EXPECT_TRUE(client.Connect(kService, 0, true));
         return *clients.back();
     }
-    static void Send(LXPCClient& client, std::initializer_list<lxpc_test::ValueSpec> specs, bool withReply) {
+    static void Send(LXPCClient& client, std::initializer_list<lxpc_test::ValueItem> items, bool withReply) {
         LList<LXPCDataListable> values;
-        lxpc_test::MakeValues(values, specs);
+        lxpc_test::MakeValues(values, items);
         client.SendMessage(kService, 0, values, withReply);
     }
     static void RequestLoad(LXPCClient& client, const char* path) {
