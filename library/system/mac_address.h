@@ -1,13 +1,15 @@
 #pragma once
 // Six bytes of a network hardware address; all zero when none was found.
 
-#include <cstring>
-
 class LMACAddress {
 public:
-    LMACAddress() { Clear(); }
+    // Reads the address of the primary network interface; all zero on a
+    // machine without one.
+    LMACAddress();
 
-    void Clear() { std::memset(bytes, 0, sizeof bytes); }
+    void Clear();
+    // Any of the six bytes is not zero.
+    bool IsValid() const;
 
     unsigned char bytes[6];
 };

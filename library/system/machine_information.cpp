@@ -6,7 +6,6 @@
 
 #include "library/foundation/debug.h"
 #include "library/system/text_encodings.h"
-#include "platform/sysinfo/hardware_address.h"
 #include "platform/sysinfo/machine_info.h"
 
 void LMachineGetCPUDescription(char* text) {
@@ -37,16 +36,4 @@ void LGetComputerName(char* name) {
     std::string host;
     if (!sysinfo::ReadHostName(host)) return;
     utf8strlcpy(name, host.c_str(), 260);
-}
-
-void LMACAddressReadPrimary(LMACAddress& address) {
-    address.Clear();
-    sysinfo::ReadPrimaryHardwareAddress(address.bytes);
-}
-
-bool LMACAddressIsValid(const LMACAddress& address) {
-    for (unsigned char byte : address.bytes) {
-        if (byte != 0) return true;
-    }
-    return false;
 }

@@ -1,9 +1,8 @@
 #pragma once
 // Descriptions of the machine for diagnostic reports: processor, graphics
-// adapters, processor count, network hardware address and computer name.
+// adapters, processor count, computer name (the hardware address is LMACAddress).
 
 #include "library/foundation/string_list.h"
-#include "library/system/mac_address.h"
 
 // The processor's brand text into a 260-byte buffer; empty when the system
 // does not give it.
@@ -13,9 +12,3 @@ void LMachineGetGPUDescriptions(LStringListTemplate<char>& list);
 int LGetNumberProcessors();
 // The host name into a 260-byte buffer; empty when it cannot be read.
 void LGetComputerName(char* name);
-
-// What a new LMACAddress holds: the bytes cleared, then the address of the
-// primary network interface; all zero on a machine without one.
-void LMACAddressReadPrimary(LMACAddress& address);
-// Any of the six bytes is not zero.
-bool LMACAddressIsValid(const LMACAddress& address);

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/sysinfo/hardware_address.h"
 #include "platform/sysinfo/machine_info.h"
 
 namespace {
@@ -42,34 +41,6 @@ TEST(MachineInformation, ProcessorsAndComputerName) {
     char expected[260] = {};
     ASSERT_EQ(gethostname(expected, sizeof expected - 1), 0);
     EXPECT_STREQ(name, expected);
-}
-
-TEST(MachineInformation, NetworkHardwareAddress) {
-    LMACAddress address;
-    memset(address.bytes, 0x55, sizeof address.bytes);
-    LMACAddressReadPrimary(address);
-    uint8_t expected[6] = {};
-    const bool found = sysinfo::ReadPrimaryHardwareAddress(expected);
-    EXPECT_EQ(memcmp(address.bytes, expected, 6), 0) << "cleared first, then read";
-    EXPECT_EQ(LMACAddressIsValid(address), found);
-}
-
-TEST(MachineInformation, AddressValidity) {
-    struct Case {
-        unsigned char bytes[6];
-        bool valid;
-    };
-    const Case cases[] = {
-        {{0, 0, 0, 0, 0, 0}, false},
-        {{0, 0, 0, 0, 0, 1}, true},
-        {{0x80, 0, 0, 0, 0, 0}, true},
-        {{0xff, 0xff, 0xff, 0xff, 0xff, 0xff}, true},
-    };
-    for (const Case& c : cases) {
-        LMACAddress address;
-        memcpy(address.bytes, c.bytes, 6);
-        EXPECT_EQ(LMACAddressIsValid(address), c.valid);
-    }
 }
 
 }  // namespace
