@@ -7,51 +7,18 @@
 // the throughput. Compare each pair, not the absolute figures.
 
 #include <benchmark/benchmark.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <thread>
 #include <vector>
 
+#include "bench/audio_message_probe.h"
 #include "mac/audio/xpc/vad_helper_keys.h"
 #include "mac/audio/xpc/xpc_client_manager.h"
 
 namespace {
 
-constexpr size_t kFrames = 441;
-constexpr size_t kBytes = kFrames * 2 * sizeof(float);
-
-int64_t NowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// What the receiving side has seen; the send time rides in the first bytes.
-struct Received {
-    std::atomic<uint64_t> count{0};
-    std::atomic<int64_t> latencyNs{0};
-
-    void Add(const void* bytes) {
-        int64_t sentNs = 0;
-        std::memcpy(&sentNs, bytes, sizeof sentNs);
-        latencyNs.fetch_add(NowNs() - sentNs, std::memory_order_relaxed);
-        count.fetch_add(1, std::memory_order_release);
-    }
-    void WaitBelow(uint64_t sent, uint64_t window) const {
-        while (sent - count.load(std::memory_order_acquire) >= window) std::this_thread::yield();
-    }
-};
-
-void Report(benchmark::State& state, const Received& received) {
-    const uint64_t count = received.count.load();
-    state.SetItemsProcessed(static_cast<int64_t>(count));
-    state.SetBytesProcessed(static_cast<int64_t>(count * kBytes));
-    state.counters["latency_us"] = count ? static_cast<double>(received.latencyNs.load()) / count / 1000.0 : 0.0;
-}
+using namespace audio_message_probe;
 
 // The application's end: copies nothing, only notes the arrival.
 class ApplicationNotify : public LXPCClientEventNotify {
@@ -61,7 +28,7 @@ public:
     void EvMessageSent(xpc::Connection*) override {}
     void EvMessageReceived(xpc::Connection*, xpc::Dictionary*, const LXPCData* items, uint64_t count) override {
         for (uint64_t i = 0; i < count; ++i) {
-            if (items[i].length >= sizeof(int64_t)) m_received.Add(items[i].GetPointer());
+            if (items[i].length >= sizeof(int64_t)) m_received.AddStamped(items[i].GetPointer());
         }
     }
 
@@ -113,42 +80,6 @@ void BM_LXPCAudioData(benchmark::State& state) {
     Report(state, received);
     // The interfaces go with this function: the clients go first.
     LXPCClientManager::DestroyAll();
-}
-
-void BM_Socketpair(benchmark::State& state) {
-    const uint64_t window = static_cast<uint64_t>(state.range(0));
-    Received received;
-    int pair[2];
-    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) {
-        state.SkipWithError("socketpair failed");
-        return;
-    }
-    std::thread reader([&received, fd = pair[1]] {
-        std::vector<uint8_t> buffer(kBytes);
-        for (;;) {
-            ssize_t n = ::read(fd, buffer.data(), buffer.size());
-            if (n <= 0) return;
-            received.Add(buffer.data());
-        }
-    });
-
-    std::vector<uint8_t> bytes(kBytes, 0x3e);
-    uint64_t sent = 0;
-    for (auto _ : state) {
-        received.WaitBelow(sent, window);
-        const int64_t now = NowNs();
-        std::memcpy(bytes.data(), &now, sizeof now);
-        if (::write(pair[0], bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
-            state.SkipWithError("write failed");
-            break;
-        }
-        ++sent;
-    }
-    received.WaitBelow(sent, 1);
-    Report(state, received);
-    ::close(pair[0]);
-    reader.join();
-    ::close(pair[1]);
 }
 
 BENCHMARK(BM_LXPCAudioData)->Arg(1)->Arg(32)->UseRealTime();
