@@ -14,34 +14,15 @@
 #include "library/foundation/output_stream_byte_array.h"
 #include "library/system/memory_sizes.h"
 #include "library/system/sdf_writer.h"
+#include "tests/library/system/sdf_bytes.h"
 #include "tests/library/system/temporary_folder.h"
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using namespace sdf_bytes;
+
 using Reader = LSDFReader<LInputStreamBuffer>;
 using Iterator = LSDFReaderChunkIterator<LInputStreamBuffer>;
-
-Bytes Join(std::initializer_list<Bytes> parts) {
-    Bytes all;
-    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-Bytes U16(uint16_t v) { return {uint8_t(v), uint8_t(v >> 8)}; }
-Bytes U32(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
-Bytes U64(uint64_t v) {
-    Bytes out;
-    for (int i = 0; i < 8; ++i) out.push_back(uint8_t(v >> (8 * i)));
-    return out;
-}
-Bytes Header(uint16_t id, uint16_t type, uint64_t length) { return Join({U16(id), U16(type), U64(length)}); }
-Bytes Chunk(uint16_t id, uint16_t type, const Bytes& data) { return Join({Header(id, type, data.size()), data}); }
-Bytes FileHeader(uint32_t type = 42, uint16_t typeVersion = 1, uint32_t magic = 0x6664736C, uint16_t version = 1) {
-    return Join({U32(magic), U16(version), U32(type), U16(typeVersion)});
-}
-Bytes FileOf(const Bytes& topLevel, uint32_t type = 42) {
-    return Join({FileHeader(type), Chunk(0, 0, topLevel), {'l', 's', 'd', 'f'}});
-}
 
 const Bytes kWorkedExample = {0x6C, 0x73, 0x64, 0x66, 0x01, 0x00, 0x2A, 0x00, 0x00, 0x00, 0x01, 0x00,
                               0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,

@@ -10,32 +10,15 @@
 #include "library/foundation/output_stream_byte_array.h"
 #include "library/foundation/output_stream_file.h"
 #include "library/system/memory_sizes.h"
+#include "tests/library/system/sdf_bytes.h"
 #include "tests/library/system/temporary_folder.h"
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using namespace sdf_bytes;
 
 Bytes Contents(const LSizedArray<unsigned char>& array) {
     return Bytes(array.get(), array.get() + array.GetSize());
-}
-
-Bytes Join(std::initializer_list<Bytes> parts) {
-    Bytes all;
-    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
-Bytes U16(uint16_t v) { return {uint8_t(v), uint8_t(v >> 8)}; }
-Bytes U32(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
-Bytes U64(uint64_t v) {
-    Bytes out;
-    for (int i = 0; i < 8; ++i) out.push_back(uint8_t(v >> (8 * i)));
-    return out;
-}
-Bytes Chunk(uint16_t id, uint16_t type, const Bytes& data) { return Join({U16(id), U16(type), U64(data.size()), data}); }
-Bytes FileOf(uint32_t type, uint16_t typeVersion, const Bytes& topLevel) {
-    return Join({{'l', 's', 'd', 'f'}, U16(1), U32(type), U16(typeVersion), Chunk(0, 0, topLevel), {'l', 's', 'd', 'f'}});
 }
 
 // Writes with fn into a fresh byte array; the result of Close goes to closed.
@@ -101,13 +84,13 @@ TEST_F(SDFWriterFile, FullDiskMakesCloseFalse) {
 
 TEST(SDFWriter, EmptyFileIs28Bytes) {
     const Bytes written = WriteToArray([](auto&) {});
-    EXPECT_EQ(written, FileOf(42, 1, {}));
+    EXPECT_EQ(written, FileOf({}, 42, 1));
     EXPECT_EQ(written.size(), 28u);
 }
 
 TEST(SDFWriter, FileTypeAndVersionGoIntoTheHeader) {
     const Bytes written = WriteToArray([](auto&) {}, nullptr, 43, 7);
-    EXPECT_EQ(written, FileOf(43, 7, {}));
+    EXPECT_EQ(written, FileOf({}, 43, 7));
 }
 
 struct ValueCase {
@@ -152,7 +135,7 @@ const ValueCase kValueCases[] = {
 TEST(SDFWriter, ValuesAndContainers) {
     for (const ValueCase& c : kValueCases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(WriteToArray(c.write), FileOf(42, 1, c.chunk));
+        EXPECT_EQ(WriteToArray(c.write), FileOf(c.chunk, 42, 1));
     }
 }
 
@@ -203,7 +186,7 @@ TEST(SDFWriter, KeptChunksGoBackInTheirOldPlaces) {
         ASSERT_TRUE(writer.Open(stream, 42, 1, kept));
         for (const auto& [id, order] : c.understood) writer.WriteInt(id, id, order);
         EXPECT_TRUE(writer.Close());
-        EXPECT_EQ(Contents(array), FileOf(42, 1, c.topLevel));
+        EXPECT_EQ(Contents(array), FileOf(c.topLevel, 42, 1));
     }
 }
 
@@ -225,7 +208,7 @@ TEST(SDFWriter, KeptChunksInsideANestedContainer) {
         return Contents(array);
     }();
     const Bytes container = Chunk(50, 0, Join({KeptBytes(0), Understood(1), KeptBytes(2)}));
-    EXPECT_EQ(written, FileOf(42, 1, Join({container, KeptBytes(1), Understood(2)})));
+    EXPECT_EQ(written, FileOf(Join({container, KeptBytes(1), Understood(2)}), 42, 1));
 }
 
 TEST(SDFWriter, KeptChunkWithoutDataIsDropped) {
@@ -244,7 +227,7 @@ TEST(SDFWriter, KeptChunkWithoutDataIsDropped) {
     EXPECT_TRUE(writer.Close());
     // The empty one at index 0 is dropped, so the one at index 1 is no
     // longer leading and goes at the end.
-    EXPECT_EQ(Contents(array), FileOf(42, 1, Chunk(101, 2, {9})));
+    EXPECT_EQ(Contents(array), FileOf(Chunk(101, 2, {9}), 42, 1));
 }
 
 TEST(SDFWriter, CloseOfAWriterThatWasNeverOpenedIsTrue) {
