@@ -84,7 +84,9 @@ void LPlist::SetValue(const char* key, int value) { Set(key, ConvertToValue(valu
 
 void LPlist::SetValue(const char* key, const LPlist& value) { Set(key, ConvertToValue(value)); }
 
-void LPlist::SetValue(const char* key, LArrayRef<LStringLongTemplate<char>> values, size_t count) {
+// An array of the converted values; a value that cannot be converted is left out.
+template <class T>
+CFMutableArrayRef LPlist::CreateArrayOf(LArrayRef<T> values, size_t count) {
     CFMutableArrayRef array = platform::cf::Array::CreateMutable(count);
     for (size_t i = 0; i < count; ++i) {
         CFTypeRef value = ConvertToValue(values[i]);
@@ -92,18 +94,15 @@ void LPlist::SetValue(const char* key, LArrayRef<LStringLongTemplate<char>> valu
         array->Append(value);
         CFRelease(value);
     }
-    Set(key, array);
+    return array;
+}
+
+void LPlist::SetValue(const char* key, LArrayRef<LStringLongTemplate<char>> values, size_t count) {
+    Set(key, CreateArrayOf(values, count));
 }
 
 void LPlist::SetValue(const char* key, LArrayRef<LPlist> values, size_t count) {
-    CFMutableArrayRef array = platform::cf::Array::CreateMutable(count);
-    for (size_t i = 0; i < count; ++i) {
-        CFTypeRef value = ConvertToValue(values[i]);
-        if (value == nullptr) continue;
-        array->Append(value);
-        CFRelease(value);
-    }
-    Set(key, array);
+    Set(key, CreateArrayOf(values, count));
 }
 
 CFMutableDictionaryRef LPlist::CreateCopy() const {

@@ -70,6 +70,8 @@ public:
 
 private:
     void Set(const char* key, CFTypeRef adopted);
+    template <class T>
+    static CFMutableArrayRef CreateArrayOf(LArrayRef<T> values, size_t count);
 
     CFMutableDictionaryRef dictionary_ = nullptr;
 };
