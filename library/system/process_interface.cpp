@@ -9,27 +9,29 @@ namespace {
 
 constexpr int kFormatBufferSize = 8192;
 
+// A null format gives an empty text.
+void FormatText(char (&text)[kFormatBufferSize], const char* format, va_list arguments) {
+    text[0] = 0;
+    if (format != nullptr) vsnprintf(text, sizeof text, format, arguments);
+}
+
 }  // namespace
 
 void LProcessInterface::SetErrorF(const char* format, ...) {
-    char text[kFormatBufferSize] = "";
-    if (format != nullptr) {
-        va_list arguments;
-        va_start(arguments, format);
-        vsnprintf(text, sizeof text, format, arguments);
-        va_end(arguments);
-    }
+    char text[kFormatBufferSize];
+    va_list arguments;
+    va_start(arguments, format);
+    FormatText(text, format, arguments);
+    va_end(arguments);
     SetError(text);
 }
 
 void LProcessInterface::SetStatusF(int line, const char* format, ...) {
-    char text[kFormatBufferSize] = "";
-    if (format != nullptr) {
-        va_list arguments;
-        va_start(arguments, format);
-        vsnprintf(text, sizeof text, format, arguments);
-        va_end(arguments);
-    }
+    char text[kFormatBufferSize];
+    va_list arguments;
+    va_start(arguments, format);
+    FormatText(text, format, arguments);
+    va_end(arguments);
     SetStatus(text, line);
 }
 
