@@ -51,6 +51,34 @@ TEST(Vector, ConstructorsSetBlockSizeAndCapacity) {
     EXPECT_EQ(zero.GetCapacity(), 0u);
 }
 
+TEST(VectorRef, ViewsAPointerWithACountWithoutOwningIt) {
+    LVectorRef<int> none;
+    EXPECT_FALSE(none.IsValid());
+    EXPECT_TRUE(none.IsEmpty());
+
+    Tracked::ResetCounts();
+    {
+        Tracked elements[3];
+        {
+            LVectorRef<Tracked> view(elements, 2);
+            EXPECT_EQ(view.get(), elements);
+            EXPECT_EQ(view.GetSize(), 2u);
+            view[1].value = 7;
+            LVectorRef<Tracked> copy(view);
+            EXPECT_EQ(copy.get(), elements);
+            EXPECT_EQ(copy.GetSize(), 2u);
+        }
+        EXPECT_EQ(elements[1].value, 7);
+        EXPECT_EQ(Tracked::destroyed, 0) << "a view destroys nothing";
+    }
+
+    LVector<int> owner(4);
+    FillCounting(owner);
+    LVectorRef<int>& asView = owner;
+    EXPECT_EQ(asView.get(), owner.get());
+    EXPECT_EQ(asView[3], 3);
+}
+
 TEST(Vector, AppendingOneAtATimeDoublesTheCapacity) {
     LVector<int> v;
     std::vector<uint64_t> capacities;
