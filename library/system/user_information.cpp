@@ -1,15 +1,16 @@
 #include "library/system/user_information.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "library/foundation/string_helpers.h"
+#include "library/system/process.h"
 #include "platform/sysinfo/user_info.h"
 
 void LGetUserName(char* name) {
-    const char* value = getenv("LOGNAME");
-    if (value == nullptr) value = getenv("USER");
-    tlstrcpy(name, value != nullptr ? value : "");
+    // An empty LOGNAME names nobody, so USER is asked as when it is unset.
+    const char* value = LGetEnv("LOGNAME");
+    if (value[0] == 0) value = LGetEnv("USER");
+    tlstrcpy(name, value);
 }
 
 bool LIsUserRoot() {

@@ -23,7 +23,9 @@ TEST(UserInformation, NameFromTheEnvironment) {
     const Case cases[] = {
         {"alice", "bob", "alice"},
         {nullptr, "bob", "bob"},
-        {"", "bob", ""},
+        {"", "bob", "bob"},
+        {"", "", ""},
+        {"alice", nullptr, "alice"},
         {nullptr, nullptr, ""},
         {"ü-name", nullptr, "ü-name"},
     };
