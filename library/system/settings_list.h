@@ -21,11 +21,18 @@ public:
     void CreateNewRecord(Record& member, const char* name) const { record.OpenSubRecord(name, member); }
 
     // Makes the member with the first number whose marker key is free.
+    // Where a list's key path is so long that a member's path is cut, every
+    // number names the same key; the member is then left invalid instead of
+    // searching forever.
     void CreateNewRecord(Record& member) {
         for (int n = 1;; ++n) {
             char number[16];
             snprintf(number, sizeof number, "%d", n);
             if (record.CreateSubRecord(number, member)) return;
+            if (!NamesMember(member, number)) {
+                member.Invalidate();
+                return;
+            }
         }
     }
 
@@ -34,6 +41,15 @@ public:
     const LSharedSettingsRecord& GetRecord() const { return record; }
 
 private:
+    // The member's key path ends with "name/", as it does unless it was cut.
+    static bool NamesMember(const Record& member, const char* name) {
+        const char* path = member.GetKeyPath();
+        const size_t pathLength = tstrlen(path);
+        const size_t nameLength = tstrlen(name);
+        if (pathLength < nameLength + 1 || path[pathLength - 1] != '/') return false;
+        return tstrncmp(path + pathLength - nameLength - 1, name, nameLength) == 0;
+    }
+
     LSharedSettingsRecord record;
 };
 

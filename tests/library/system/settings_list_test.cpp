@@ -172,6 +172,18 @@ TEST_F(SettingsRecords, NewMembersTakeTheFirstFreeNumber) {
     EXPECT_EQ(StoredKeys().count("S/named/"), 0u) << "a named member is written with its first field";
 }
 
+// A list whose members' key paths are cut at their buffer's end cannot number
+// a second member: every number names the same key.
+TEST_F(SettingsRecords, NewMemberOfAListWithoutRoomIsInvalid) {
+    const std::string section(258, 's');
+    List list(section.c_str());
+    LUserSettingsRecord record;
+    list.CreateNewRecord(record);
+    ASSERT_TRUE(record.IsValid()) << "the first one finds its marker key free";
+    list.CreateNewRecord(record);
+    EXPECT_FALSE(record.IsValid());
+}
+
 TEST_F(SettingsRecords, IterationOrderIgnoresCase) {
     List list("S");
     LUserSettingsRecord record;
