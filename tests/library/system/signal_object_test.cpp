@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <thread>
 
 #include "library/foundation/vector.h"
@@ -60,6 +65,50 @@ TEST(SignalObject, WaitDualSeesEitherSignal) {
         if (c.second) second.Signal();
         EXPECT_EQ(first.WaitSignalDual(second, 10), c.expected);
     }
+}
+
+// Exposes the write end, which only the event itself uses.
+class InspectedSignal : public LSignalObject {
+public:
+    int WriteEnd() const { return m_writeFd; }
+};
+
+TEST(SignalObject, BothEndsAreNonBlockingAndCloseOnExec) {
+    InspectedSignal signal;
+    for (int fd : {signal.GetPollFD(), signal.WriteEnd()}) {
+        SCOPED_TRACE(fd);
+        ASSERT_GE(fd, 0);
+        EXPECT_NE(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+        EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
+    }
+}
+
+// With no descriptors left the pipe cannot be made: the event is never set
+// and a wait on it ends only when its time runs out.
+TEST(SignalObject, WithoutAPipeTheEventIsNeverSet) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int lowest = dup(0);
+        if (lowest < 0) _exit(10);
+        close(lowest);
+        const rlimit limit{rlim_t(lowest), rlim_t(lowest)};
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(11);
+        int code = 0;
+        {
+            InspectedSignal signal;
+            if (signal.GetPollFD() != -1 || signal.WriteEnd() != -1) code = 12;
+            signal.Signal();
+            if (signal.IsSignaled()) code = 13;
+            if (signal.WaitSignal(20)) code = 14;
+            signal.Reset();
+        }
+        _exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(SignalObjectRef, CopiesShareTheEventAndAReadEndAloneCannotSet) {

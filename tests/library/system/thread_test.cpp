@@ -402,4 +402,49 @@ TEST(DetachedThreads, AnOwnerMayEndWhileItsThreadsFinish) {
     EXPECT_EQ(ended, 300);
 }
 
+void* DoNothing(void*) {
+    return nullptr;
+}
+
+// When no thread can be created, Start returns without waiting and the object
+// stays inactive; a detached thread stays listed until its owner deletes it.
+TEST(ThreadFailures, AThreadThatCannotBeCreatedIsNeverActive) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+        const rlimit none{0, 0};
+        if (setrlimit(RLIMIT_NPROC, &none) != 0) _exit(11);
+        pthread_t probe;
+        if (pthread_create(&probe, nullptr, DoNothing, nullptr) == 0) {
+            pthread_join(probe, nullptr);
+            _exit(77);  // the limit is not enforced here
+        }
+        int code = 0;
+        {
+            std::atomic<bool> ran{false};
+            FunctionThread thread([&](LThread&) { ran = true; });
+            thread.StartNormal();
+            if (thread.IsActive()) code = 12;
+            if (!thread.WaitToStop(100)) code = 13;
+            thread.StopThreadNow();
+            if (ran) code = 14;
+        }
+        std::atomic<int> ended{0};
+        {
+            LDetachedThreadsOwner owner;
+            owner.StartThreadNormal(new CountedThread(ended, false));
+            if (ended != 0) code = 15;
+            owner.StopThreadsNow();
+            if (ended != 1) code = 16;
+        }
+        _exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "thread creation cannot be refused here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 }  // namespace
