@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/ipc.h>
+#include <sys/sem.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -111,6 +113,46 @@ TEST(SystemLockMutex, AnotherProcessHoldsTheLockUntilItEnds) {
     EXPECT_TRUE(lock.Lock(5000));
     lock.Unlock();
     for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) close(fd);
+}
+
+// The key the lock uses for this user: the name's key mixed with the user id.
+key_t UserKeyOf(const char* name) {
+    const uint32_t mixed = uint32_t(LSystemLockMutex::GetNameKey(name)) ^ (uint32_t(geteuid()) * 0x9E3779B1u);
+    return key_t(mixed == 0 ? 1 : int32_t(mixed));
+}
+
+void RemoveSet(key_t key) {
+    const int id = semget(key, 0, 0);
+    if (id >= 0) semctl(id, 0, IPC_RMID);
+}
+
+// The set is made for this user alone, and one that others may use (left by
+// anyone at the same key) is not taken as the lock.
+TEST(SystemLockMutex, UsesOnlyASetOfItsOwnUser) {
+    const std::string name = TestName("private");
+    const key_t key = UserKeyOf(name.c_str());
+    RemoveSet(key);
+    {
+        LSystemLockMutex lock(name.c_str());
+        const int id = semget(key, 0, 0);
+        ASSERT_GE(id, 0);
+        semid_ds status{};
+        ASSERT_EQ(semctl(id, 0, IPC_STAT, &status), 0);
+        EXPECT_EQ(status.sem_perm.mode & 0777, 0600u);
+        EXPECT_EQ(status.sem_perm.uid, geteuid());
+        EXPECT_TRUE(lock.Lock(0));
+        lock.Unlock();
+    }
+    RemoveSet(key);
+    ASSERT_GE(semget(key, 1, IPC_CREAT | IPC_EXCL | 0666), 0);  // value 0: looks held
+    {
+        LSystemLockMutex lock(name.c_str());
+        EXPECT_FALSE(lock.Lock(0));
+        lock.LockForever();  // returns at once: there is no lock to wait for
+        lock.Unlock();
+    }
+    EXPECT_GE(semget(key, 0, 0), 0);  // left in place
+    RemoveSet(key);
 }
 
 }  // namespace
