@@ -41,6 +41,12 @@ TEST(StringList, HoldsCopiesAsANullTerminatedVector) {
     list.Add(LStringLongTemplate<char>());
     EXPECT_STREQ(list.GetItem(3), "");
     EXPECT_EQ(list.GetItem(4), nullptr);
+    // A buffer of no characters still has room for the empty text.
+    char* none = list.Add(size_t{0});
+    ASSERT_NE(none, nullptr);
+    EXPECT_STREQ(none, "");
+    EXPECT_EQ(list.GetItem(4), none);
+    EXPECT_EQ(list.GetItem(5), nullptr);
 }
 
 TEST(StringList, GrowsFrom256To2048SlotsKeepingTheNull) {
