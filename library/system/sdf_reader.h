@@ -11,10 +11,11 @@
 // stands.
 //
 // The data may come from anywhere, so a chunk that does not fit inside its
-// container (or the root inside the stream) fails the reader: every iterator
-// becomes invalid and Close returns false. Nothing read from the data can
-// make the reader loop, seek backwards or allocate more than the stream
-// holds.
+// container fails the reader: every iterator becomes invalid and Close
+// returns false. A file cut short reads up to the cut: the value it cuts
+// reads false, the next header fails the reader, and the loader keeps what
+// it read before. Nothing read from the data can make the reader loop, seek
+// backwards or allocate more than the stream holds.
 
 #include <cstddef>
 #include <cstdint>
@@ -40,8 +41,8 @@ public:
     // Requires, in this order: an open stream, a whole file header, the
     // magic, format version 1 and the file type asked for (the file-type
     // version is kept for the caller, not checked); then a root chunk with id
-    // 0 and type 0 that fits in the stream. Leaves the stream at the root's
-    // first data byte.
+    // 0 and type 0 whose end lies below 2^63, so that every skip is a forward
+    // seek. Leaves the stream at the root's first data byte.
     bool Open(S& stream, uint32_t fileType) {
         m_stream = &stream;
         m_good = true;
@@ -66,9 +67,8 @@ public:
         m_root = LSDFChunkInfo<S>();
         if (!StartNextChunk(m_root)) return false;
         if (m_root.GetChunkID() != kLSDFRootChunkID || m_root.GetChunkType() != kLSDFChunkContainer) return Fail();
-        const uint64_t size = stream.GetSize();
         const uint64_t start = m_root.GetDataStreamPosition();
-        if (start > size || m_root.GetDataSize() > size - start) return Fail();
+        if (m_root.GetDataSize() > kLongestData - start) return Fail();
         return true;
     }
 
@@ -110,6 +110,8 @@ public:
 
 private:
     friend class LSDFReaderChunkIterator<S>;
+
+    static constexpr uint64_t kLongestData = uint64_t(INT64_MAX);
 
     bool Fail() {
         m_good = false;
@@ -184,6 +186,13 @@ public:
         data.reset();
         const uint64_t size = m_info.GetDataSize();
         if (size == 0) return true;
+        // Cut short: nothing is allocated for bytes the stream cannot give,
+        // and the rest is consumed as a short read would.
+        const uint64_t left = BytesLeft();
+        if (size > left) {
+            m_stream->SeekOffset64(static_cast<long long>(left));
+            return false;
+        }
         data.SetArrayCapacityLarge(size);
         if (data.get() == nullptr) {
             data.reset();
@@ -204,9 +213,13 @@ public:
         return ReadBlob(kept.GetData());
     }
 
-    // Moves the stream forward by the chunk's length from where it stands.
+    // Moves the stream forward by the chunk's length from where it stands,
+    // stopping at the stream's end when the file is cut short there, so the
+    // next header read fails.
     bool Skip() {
-        m_stream->SeekOffset64(static_cast<long long>(m_info.GetDataSize()));
+        const uint64_t length = m_info.GetDataSize();
+        const uint64_t left = BytesLeft();
+        m_stream->SeekOffset64(static_cast<long long>(length < left ? length : left));
         return true;
     }
 
@@ -221,6 +234,12 @@ private:
     friend class LSDFReaderChunkIterator<S>;
 
     static constexpr size_t kLongestText = 1560;
+
+    uint64_t BytesLeft() const {
+        const uint64_t size = m_stream->GetSize();
+        const uint64_t position = m_stream->Tell64();
+        return size > position ? size - position : 0;
+    }
 
     bool DropBytes(uint64_t count) {
         unsigned char scratch[kLongestText];

@@ -159,7 +159,7 @@ TEST(SDFReader, OpenChecksTheHeaderAndTheRoot) {
         {"root header cut short", Join({FileHeader(), Bytes(11, 0)}), false},
         {"root with id 1", Join({FileHeader(), Chunk(1, 0, {})}), false},
         {"root of type int", Join({FileHeader(), Chunk(0, 2, U32(1))}), false},
-        {"root longer than the stream", Join({FileHeader(), Header(0, 0, 13), Bytes(12, 0)}), false},
+        {"root ending at 2^63", Join({FileHeader(), Header(0, 0, (uint64_t(1) << 63) - 24), Bytes(12, 0)}), false},
         {"root of length 2^64 - 12", Join({FileHeader(), Header(0, 0, ~uint64_t(0) - 11)}), false},
     };
     for (const OpenCase& c : cases) {
@@ -365,6 +365,66 @@ TEST(SDFReader, WrongWidthPutsTheStreamOutOfStep) {
     EXPECT_FALSE(it.Next());
     EXPECT_FALSE(reader.IsValid());
     EXPECT_FALSE(reader.Close());
+}
+
+// The file header, a root that declares all of topLevel, and topLevel less
+// its last `missing` bytes: a file cut short.
+Bytes CutShort(const Bytes& topLevel, size_t missing) {
+    Bytes bytes = Join({FileHeader(), Header(0, 0, topLevel.size()), topLevel});
+    bytes.resize(bytes.size() - missing);
+    return bytes;
+}
+
+struct CutCase {
+    const char* name;
+    Bytes bytes;
+    std::vector<std::string> seen;  // "?" for the value that the cut reaches
+};
+
+// A file cut short reads up to the cut: the values before it arrive, the
+// read of the value it cuts is false, the next header read fails the reader
+// and Close is false. The same through the memory and the file stream.
+class SDFCutShort : public TemporaryFolderTest {};
+
+TEST_F(SDFCutShort, ReadsUpToTheCut) {
+    const CutCase cases[] = {
+        {"inside an int", CutShort(Join({Chunk(1, 2, U32(7)), Chunk(2, 2, U32(8))}), 2), {"1:7", "2:?"}},
+        {"inside a text", CutShort(Join({Chunk(1, 2, U32(7)), Chunk(2, 6, {'a', 'b', 'c', 'd', 0})}), 3),
+         {"1:7", "2:?"}},
+        {"inside a blob of 1 GiB", Join({FileHeader(), Header(0, 0, 16 + 12 + (1u << 30)), Chunk(1, 2, U32(7)),
+                                         Header(2, 7, 1u << 30), Bytes(10, 0x33)}),
+         {"1:7", "2:?"}},
+        {"inside a nested child", CutShort(Chunk(1, 0, Join({Chunk(2, 2, U32(5)), Chunk(3, 2, U32(6))})), 1),
+         {"1:container", "  2:5", "  3:?"}},
+        {"inside a skipped chunk", CutShort(Join({Chunk(1, 2, U32(7)), Chunk(2, 5, Bytes(10, 1)), Chunk(3, 2, U32(9))}), 20),
+         {"1:7", "2:skipped"}},
+        // The skip stops at the stream's end, which lies inside the root.
+        {"inside a skipped last chunk", CutShort(Join({Chunk(1, 2, U32(7)), Chunk(2, 5, Bytes(10, 1))}), 4),
+         {"1:7", "2:skipped"}},
+        {"at a chunk's end", CutShort(Join({Chunk(1, 2, U32(7)), Chunk(2, 2, U32(8))}), 16), {"1:7"}},
+        {"inside a header", CutShort(Join({Chunk(1, 2, U32(7)), Chunk(2, 2, U32(8))}), 10), {"1:7"}},
+        {"root ending just below 2^63", Join({FileHeader(), Header(0, 0, uint64_t(INT64_MAX) - 24)}), {}},
+    };
+    for (const CutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WalkResult fromMemory = WalkBytes(c.bytes);
+        EXPECT_TRUE(fromMemory.opened);
+        EXPECT_EQ(fromMemory.seen, c.seen);
+        EXPECT_FALSE(fromMemory.closed);
+
+        const std::string path = Path("cut.zpn");
+        WriteFile(path, std::string(c.bytes.begin(), c.bytes.end()));
+        LInputStreamFile stream;
+        ASSERT_TRUE(stream.Open(path.c_str()));
+        LSDFReader<LInputStreamFile> reader;
+        ASSERT_TRUE(reader.Open(stream, 42));
+        LSDFReaderChunkIterator<LInputStreamFile> it(reader);
+        std::vector<std::string> seen;
+        Walk(reader, it, 0, seen);
+        EXPECT_EQ(seen, c.seen);
+        EXPECT_FALSE(reader.IsValid()) << "the reader is failed";
+        EXPECT_FALSE(reader.Close());
+    }
 }
 
 TEST(SDFReader, MissingTrailerMakesCloseFalse) {
