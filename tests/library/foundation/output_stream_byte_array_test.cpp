@@ -140,6 +140,25 @@ TEST(OutputStreamByteArray, CloseLeavesTheBytesWithTheArray) {
     EXPECT_EQ(Contents(array), (std::vector<unsigned char>{0xCA, 0xFE, 0xF0, 0x0D}));
 }
 
+// Opening an open stream attaches the new array and starts it empty; the
+// first array keeps what was written into it.
+TEST(OutputStreamByteArray, ReopenStartsTheNewArrayEmpty) {
+    LSizedArray<unsigned char> first, second;
+    LOutputStreamByteArray stream;
+    stream.Open(first);
+    const unsigned char ten[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    ASSERT_EQ(stream.Write(ten, sizeof(ten)), sizeof(ten));
+
+    EXPECT_TRUE(stream.Open(second));
+    EXPECT_EQ(stream.Tell64(), 0u);
+    EXPECT_EQ(stream.GetCapacity(), 0u);
+    const unsigned char three[] = {7, 8, 9};
+    EXPECT_EQ(stream.Write(three, 3), 3u);
+    EXPECT_EQ(stream.GetCapacity(), 3u);
+    EXPECT_EQ(Contents(second), (std::vector<unsigned char>{7, 8, 9}));
+    EXPECT_EQ(Contents(first), std::vector<unsigned char>(ten, ten + 10));
+}
+
 TEST(OutputStreamByteArray, NullDataWritesNothing) {
     LSizedArray<unsigned char> array;
     LOutputStreamByteArray stream;

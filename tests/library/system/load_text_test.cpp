@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 
 #include "library/system/file_ref.h"
+#include "library/system/thread.h"
 #include "tests/library/system/temporary_folder.h"
 
 namespace {
@@ -92,6 +94,23 @@ TEST_F(LoadText, AutoCharConvertsByTheByteOrderMark) {
         ASSERT_TRUE(LLoadTextAutoChar(Path("t.txt").c_str(), text));
         EXPECT_EQ(Text(text), c.text);
     }
+}
+
+// A writer holding the file makes the load wait for it, not fail.
+TEST_F(LoadText, WaitsForAWriterToLetGo) {
+    const std::string path = Path("t.txt");
+    LWriteFile writer(path.c_str());
+    ASSERT_TRUE(writer.IsOpen());
+    ASSERT_TRUE(writer.WriteString("written"));
+    std::thread release([&] {
+        Sleep(50);
+        writer.Close();
+    });
+    LStringLongTemplate<char> text;
+    const bool loaded = LLoadText(path.c_str(), text);
+    release.join();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(Text(text), "written");
 }
 
 // A shared lock: a reader does not keep the text from loading.

@@ -48,8 +48,11 @@ TEST(TimerCallBack, FiresOncePerSet) {
         SCOPED_TRACE(ms);
         Ticker ticker;
         LTimerCallBack<Ticker> timer;
+        const uint32_t setMS = LGetTickCountMS();
         timer.TimerSet(ms, &ticker);
         EXPECT_TRUE(RunUntil([&] { return ticker.fired > 0; }));
+        // Never early; shorter times are raised to 2 ms.
+        EXPECT_GE(uint32_t(ticker.lastFireMS - setMS), uint32_t(ms < 2 ? 2 : ms));
         RunFor(kWindowMs);
         EXPECT_EQ(ticker.fired, 1);
     }
