@@ -85,7 +85,10 @@ CFBundleRef LCFURLCreateAliasedAppBundle(CFBundleRef main) {
     const std::string target = ReadLink(path + "/Zephon");
     const size_t app = target.find(".app");
     if (app == std::string::npos) return nullptr;
-    return platform::cf::Bundle::CreateWithPath(target.substr(0, app + 4));
+    std::string bundle = target.substr(0, app + 4);
+    // A relative link points from the alias folder, not from the current one.
+    if (bundle[0] != '/') bundle = path + "/" + bundle;
+    return platform::cf::Bundle::CreateWithPath(bundle);
 }
 
 CFBundleRef LCFURL::GetAppBundle() {

@@ -236,7 +236,8 @@ public:
         // A file's path iterates its folder with the file's name as the
         // pattern; a folder's path iterates the folder with "*".
         bool Open(const char* path);
-        // Steps to the first accepted entry; false when there is none.
+        // Steps to the first accepted entry; false when there is none, and
+        // for a folder path longer than a path buffer holds.
         bool Open(const char* folder, const char* pattern);
         // The next accepted entry; at the end the iterator closes itself.
         bool Next();

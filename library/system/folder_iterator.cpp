@@ -16,6 +16,10 @@ LFile::FolderIterator::FolderIterator(const char* folder, const char* pattern) {
 LFile::FolderIterator::~FolderIterator() { Close(); }
 
 bool LFile::FolderIterator::Open(const char* path) {
+    if (tstrlen(path) >= kLPathSize) {
+        Close();
+        return false;
+    }
     if (LFile::IsFile(path)) {
         char folder[kLPathSize];
         char name[kLPathSize];
@@ -23,13 +27,13 @@ bool LFile::FolderIterator::Open(const char* path) {
         LFile::GetFileFromPath(name, path);
         return Open(folder, name[0] != 0 ? name : "*");
     }
-    char folder[kLPathSize];
-    tlstrcpy(folder, path);
-    return Open(folder, "*");
+    return Open(path, "*");
 }
 
 bool LFile::FolderIterator::Open(const char* folder, const char* pattern) {
     Close();
+    // A folder path cut to fit would name another folder.
+    if (tstrlen(folder) >= kLPathSize) return false;
     if (!LFile::TestFolderExists(folder) || !LFile::IsFolder(folder)) return false;
     folder_ = opendir(folder);
     if (folder_ == nullptr) return false;

@@ -10,6 +10,7 @@
 #include "library/foundation/string_helpers.h"
 #include "library/system/cf_url.h"
 #include "library/system/file.h"
+#include "library/system/text_encodings.h"
 #include "platform/cf/standard_folders.h"
 
 using platform::cf::FindStandardFolder;
@@ -43,7 +44,8 @@ bool FolderForCode(unsigned int directoryCode, StandardFolder& folder) {
     }
 }
 
-void CopyPath(char* out, const std::string& path) { tlstrcpy(out, path.c_str()); }
+// A path that does not fit is cut without splitting a character.
+void CopyPath(char* out, const std::string& path) { utf8strlcpy(out, path.c_str(), kLPathSize); }
 
 constexpr char kApplicationFolderName[] = "Zephon";
 constexpr char kSharedFolderName[] = "Shared";

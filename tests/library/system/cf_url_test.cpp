@@ -111,6 +111,9 @@ TEST_F(CFURLTest, AnAliasFolderStandsForTheBundleItPointsInto) {
     ASSERT_EQ(symlink(Path("Real.app/Contents/MacOS").c_str(), Path("Zephon_alias/Zephon").c_str()), 0);
     ASSERT_EQ(symlink(Path("Real.app/Contents/MacOS").c_str(), Path("Other/Zephon").c_str()), 0);
     ASSERT_EQ(symlink(Path("Other").c_str(), Path("Plain_alias/Zephon").c_str()), 0);
+    // A relative link is read from the alias folder, whatever the current folder.
+    MakeFolder(Path("relative/Zephon_alias"));
+    ASSERT_EQ(symlink("../../Real.app/Contents/MacOS", Path("relative/Zephon_alias/Zephon").c_str()), 0);
 
     struct Case {
         std::string folder;
@@ -118,6 +121,7 @@ TEST_F(CFURLTest, AnAliasFolderStandsForTheBundleItPointsInto) {
     };
     const Case cases[] = {
         {Path("Zephon_alias"), RealPath(Path("Real.app"))},
+        {Path("relative/Zephon_alias"), RealPath(Path("Real.app"))},
         {Path("Other"), ""},
         {Path("Plain_alias"), ""},
         {Path("Real.app"), ""},

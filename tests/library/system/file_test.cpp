@@ -400,6 +400,37 @@ TEST_F(FileTest, IteratingAFolder) {
     }
 }
 
+// A folder path longer than a path buffer is never cut to fit: the cut path
+// names another folder, whose entries are not the ones asked for.
+TEST_F(FileTest, FolderPathsTooLongForABufferAreRefused) {
+    const std::string tooLong = Path(std::string(265 - root.size() - 1, 'x'));
+    ASSERT_EQ(tooLong.size(), 265u);
+    const std::string cut = tooLong.substr(0, 259);
+    MakeFolder(cut);
+    WriteFile(cut + "/keep", "precious");
+    chmod((cut + "/keep").c_str(), 0644);
+    MakeFolder(tooLong);
+    WriteFile(tooLong + "/keep", "inside");
+
+    // Nor is the folder of a file whose path is too long.
+    LFile::FolderIterator byFile((tooLong + "/keep").c_str());
+    EXPECT_FALSE(byFile.IsValid());
+    LFile::FolderIterator it(tooLong.c_str());
+    EXPECT_FALSE(it.IsValid());
+    EXPECT_FALSE(it.Open(tooLong.c_str(), "*"));
+    LFile::FolderIteratorAllFiles all(tooLong.c_str());
+    EXPECT_FALSE(all.IsValid());
+
+    LFile::SetFolderSecurityAllAccess(tooLong.c_str());
+    LFile::CopyFolderFiles(tooLong.c_str(), Path("copy").c_str());
+    EXPECT_FALSE(Exists(Path("copy/keep")));
+    // The folder keeps what it holds, since its entries cannot be walked.
+    EXPECT_FALSE(LFile::DeleteFolderTree(tooLong.c_str()));
+    EXPECT_EQ(ReadFile(tooLong + "/keep"), "inside");
+    EXPECT_EQ(ReadFile(cut + "/keep"), "precious");
+    EXPECT_EQ(Mode(cut + "/keep"), 0644u);
+}
+
 TEST(DotFolders, NamesLeftOutOfIteration) {
     struct Case {
         const char* name;

@@ -108,6 +108,17 @@ TEST_F(StandardFoldersTest, DefaultsBelowTheHomeFolder) {
     EXPECT_TRUE(LFile::IsFolder(out));
 }
 
+// A folder the system names with more bytes than a path buffer holds is cut
+// without splitting a character.
+TEST_F(StandardFoldersTest, LongFolderNamesAreCutAtCharacterBoundaries) {
+    std::string longHome = "/" + std::string(257, 'h');
+    longHome += "\xC3\xA9";
+    setenv("HOME", longHome.c_str(), 1);
+    char out[kLPathSize];
+    LFile::GetUserFolder(out);
+    EXPECT_EQ(std::string(out), longHome.substr(0, 258));
+}
+
 TEST_F(StandardFoldersTest, SubFoldersAreMadeOnEveryCall) {
     char out[kLPathSize];
     LFile::GetUserDataFolderAppSubFolder("presets", out);
