@@ -67,53 +67,42 @@ TEST(CommandLineProcess, AProgramThatCannotStartFails) {
     }
 }
 
-TEST(CommandLineProcess, WithoutATimeOutReturnsAtOnce) {
-    TempFolder folder;
-    const std::string fifo = folder.Path("fifo");
-    const std::string done = folder.Path("done");
-    ASSERT_TRUE(child_test::MakeFifo(fifo));
-    LProcessInterfaceVoid progress;
-    int exitCode = 99;
-    // The child cannot end before the FIFO is released, so the answer came
-    // without waiting for it.
-    EXPECT_EQ(ProcessRunCommandLineProcessWithExitCode(progress, Command("wait-fifo " + fifo + " " + done).c_str(), 0,
-                                                       exitCode),
-              LProcessResult(0));
-    EXPECT_EQ(exitCode, -1);
-    EXPECT_FALSE(child_test::FileExists(done));
-    ASSERT_TRUE(child_test::ReleaseFifo(fifo));
-    EXPECT_TRUE(child_test::WaitUntil([&] { return child_test::FileExists(done); }));
-}
-
-TEST(CommandLineProcess, ATimeOutLeavesTheCommandRunning) {
-    TempFolder folder;
-    const std::string fifo = folder.Path("fifo");
-    const std::string done = folder.Path("done");
-    ASSERT_TRUE(child_test::MakeFifo(fifo));
-    LProcessInterfaceVoid progress;
-    int exitCode = 99;
-    EXPECT_EQ(ProcessRunCommandLineProcessWithExitCode(progress, Command("wait-fifo " + fifo + " " + done).c_str(), 50,
-                                                       exitCode),
-              LProcessResult(2));
-    EXPECT_EQ(exitCode, -1);
-    ASSERT_TRUE(child_test::ReleaseFifo(fifo));
-    EXPECT_TRUE(child_test::WaitUntil([&] { return child_test::FileExists(done); }));
-}
-
-TEST(CommandLineProcess, AStopRequestLeavesTheCommandRunning) {
-    TempFolder folder;
-    const std::string fifo = folder.Path("fifo");
-    const std::string done = folder.Path("done");
-    ASSERT_TRUE(child_test::MakeFifo(fifo));
-    child_test::StopRequested progress;
-    int exitCode = 99;
-    EXPECT_EQ(ProcessRunCommandLineProcessWithExitCode(progress, Command("wait-fifo " + fifo + " " + done).c_str(),
-                                                       kLWaitForever, exitCode),
-              LProcessResult(1));
-    EXPECT_EQ(exitCode, -1);
-    EXPECT_EQ(ProcessRunCommandLineProcess(progress, Command("exit 0").c_str(), kLWaitForever), LProcessResult(1));
-    ASSERT_TRUE(child_test::ReleaseFifo(fifo));
-    EXPECT_TRUE(child_test::WaitUntil([&] { return child_test::FileExists(done); }));
+// The answer comes without waiting for the command to end: it cannot end
+// before its FIFO is released, and it still runs to its end afterwards.
+TEST(CommandLineProcess, ReturningEarlyLeavesTheCommandRunning) {
+    struct Case {
+        const char* name;
+        unsigned int timeout;
+        bool stop;
+        LProcessResult expected;
+    };
+    const Case cases[] = {
+        {"without a time-out", 0, false, LProcessResult(0)},
+        {"after a time-out", 50, false, LProcessResult(2)},
+        {"on a stop request", kLWaitForever, true, LProcessResult(1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string fifo = folder.Path("fifo");
+        const std::string done = folder.Path("done");
+        ASSERT_TRUE(child_test::MakeFifo(fifo));
+        LProcessInterfaceVoid waits;
+        child_test::StopRequested stops;
+        LProcessInterface& progress = c.stop ? static_cast<LProcessInterface&>(stops) : waits;
+        int exitCode = 99;
+        EXPECT_EQ(ProcessRunCommandLineProcessWithExitCode(progress, Command("wait-fifo " + fifo + " " + done).c_str(),
+                                                           c.timeout, exitCode),
+                  c.expected);
+        EXPECT_EQ(exitCode, -1);
+        if (c.stop) {
+            EXPECT_EQ(ProcessRunCommandLineProcess(progress, Command("exit 0").c_str(), kLWaitForever),
+                      LProcessResult(1));
+        }
+        EXPECT_FALSE(child_test::FileExists(done));
+        ASSERT_TRUE(child_test::ReleaseFifo(fifo));
+        EXPECT_TRUE(child_test::WaitUntil([&] { return child_test::FileExists(done); }));
+    }
 }
 
 TEST(CommandLineProcess, SplitsTheTextAndPassesEveryCharacterLiterally) {
