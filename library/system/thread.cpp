@@ -222,10 +222,12 @@ void LDetachedThreadsOwner::StopThreadsNow() {
             LLockScope scope(m_lock);
             thread = m_threads.DetachTop();
         }
-        if (thread == nullptr) return;
+        if (thread == nullptr) break;
         thread->StopThreadNow();
         delete thread;
     }
+    std::unique_lock<std::mutex> finishing(m_finishingLock);
+    m_finishingDone.wait(finishing, [this] { return m_finishing == 0; });
 }
 
 void LDetachedThreadsOwner::Destruct(LDetachedThread* thread) {
@@ -238,11 +240,20 @@ void LDetachedThreadsOwner::Destruct(LDetachedThread* thread) {
             found = true;
             break;
         }
+        if (found) {
+            std::lock_guard<std::mutex> finishing(m_finishingLock);
+            ++m_finishing;
+        }
     }
     // Setting the stopped signal is the last touch of a thread that
     // StopThreadsNow has taken: it deletes the thread as soon as it sees it.
     thread->SignalStopped();
-    if (found) delete thread;
+    if (!found) return;
+    delete thread;
+    // The last touch of the owner: once the count is down, StopThreadsNow
+    // may return and the owner be destroyed.
+    std::lock_guard<std::mutex> finishing(m_finishingLock);
+    if (--m_finishing == 0) m_finishingDone.notify_all();
 }
 
 void Sleep(unsigned int ms) {

@@ -7,7 +7,9 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 #include "library/foundation/list.h"
 #include "library/system/debug_thread_names.h"
@@ -139,6 +141,11 @@ public:
 private:
     LLockObject m_lock;
     LList<LDetachedThread> m_threads;
+    // Threads that left the list and are deleting themselves: StopThreadsNow
+    // waits for them too, so nothing of theirs runs once it returns.
+    std::mutex m_finishingLock;
+    std::condition_variable m_finishingDone;
+    int m_finishing = 0;
 };
 
 // Sleeps ms milliseconds, also when a signal handler runs meanwhile.
