@@ -5,8 +5,11 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/xpc/frame_socket.h"
@@ -90,21 +93,44 @@ std::shared_ptr<ListenerCore> ListenerCore::Anonymous(PeerPolicy policy)
 UniqueFd ListenerCore::BindListening(const std::string& path, mode_t mode)
 {
     UniqueFd fd(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    if (!fd.IsValid()) {
+    if (!fd.IsValid() || path.size() >= sizeof(sockaddr_un::sun_path)) {
         return {};
     }
-    sockaddr_un address = AddressOf(path);
+    // The socket listens under a private name and is then linked to its
+    // service name: a client that sees the name can connect at once, and a
+    // second server never takes a listener still starting for a stale one.
+    static std::atomic<unsigned> counter {0};
+    const std::string folder = path.substr(0, path.find_last_of('/') + 1);
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".%x.%x", unsigned(::getpid()), counter.fetch_add(1));
+    std::string privateName = folder + suffix;
+    if (privateName.size() >= sizeof(sockaddr_un::sun_path)) {
+        privateName = path; // no room beside it: bind the name itself
+    }
+    sockaddr_un address = AddressOf(privateName);
+    const bool beside = privateName != path;
+    if (beside) {
+        ::unlink(privateName.c_str()); // a leftover of a killed process with our pid
+    }
     if (::bind(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        if (errno != EADDRINUSE || !IsStaleSocket(path) || ::unlink(path.c_str()) != 0 ||
+        if (beside || errno != EADDRINUSE || !IsStaleSocket(path) || ::unlink(path.c_str()) != 0 ||
             ::bind(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
             return {};
         }
     }
-    if (::chmod(path.c_str(), mode) != 0 || ::listen(fd.Get(), SOMAXCONN) != 0) {
-        ::unlink(path.c_str());
+    if (::chmod(privateName.c_str(), mode) != 0 || ::listen(fd.Get(), SOMAXCONN) != 0) {
+        ::unlink(privateName.c_str());
         return {};
     }
-    return fd;
+    if (!beside) {
+        return fd;
+    }
+    bool linked = ::link(privateName.c_str(), path.c_str()) == 0;
+    if (!linked && errno == EEXIST && IsStaleSocket(path) && ::unlink(path.c_str()) == 0) {
+        linked = ::link(privateName.c_str(), path.c_str()) == 0;
+    }
+    ::unlink(privateName.c_str());
+    return linked ? std::move(fd) : UniqueFd {};
 }
 
 void ListenerCore::SetPeerPolicy(PeerPolicy policy)

@@ -248,9 +248,15 @@ TEST_F(ExeInterface, ReadsExactlyTheBytesAsked) {
 
 // --- The registry and the start mode ---------------------------------------------------
 
-class NamedJob : public LProcessAsExeRegisteredItemBase {
+// The registry keeps the name's pointer: the job holds the text itself.
+struct JobName {
+    std::string text;
+};
+
+class NamedJob : private JobName, public LProcessAsExeRegisteredItemBase {
 public:
-    NamedJob(const char* name, int result) : LProcessAsExeRegisteredItemBase(name), result(result) {}
+    NamedJob(const char* name, int result)
+        : JobName{name}, LProcessAsExeRegisteredItemBase(JobName::text.c_str()), result(result) {}
     LProcessResult ProcessAsExe(LProcessAsExeInterface&) override { return result; }
     int result;
 };
@@ -258,14 +264,18 @@ public:
 TEST(ExeRegistry, FindsTheFirstJobOfAName) {
     LProcessAsExeBase& registry = LProcessAsExeBase::GetInstance();
     EXPECT_EQ(&registry, &LProcessAsExeBase::GetInstance());
-    auto* first = new NamedJob("registry-test", 0);
+    // The registry lives as long as the process: names of their own per run.
+    static int run = 0;
+    const std::string name = "registry-test" + std::to_string(++run);
+    const std::string other = name + "-other";
+    auto* first = new NamedJob(name.c_str(), 0);
     registry.Register(first);
-    registry.Register(new NamedJob("registry-test", 2));
-    registry.Register(new NamedJob("registry-test-other", 2));
-    EXPECT_EQ(registry.Find("registry-test"), first);
-    EXPECT_EQ(registry.Find("registry-tes"), nullptr);
-    EXPECT_EQ(registry.Find("REGISTRY-TEST"), nullptr);
-    EXPECT_STREQ(registry.Find("registry-test-other")->GetName(), "registry-test-other");
+    registry.Register(new NamedJob(name.c_str(), 2));
+    registry.Register(new NamedJob(other.c_str(), 2));
+    EXPECT_EQ(registry.Find(name.c_str()), first);
+    EXPECT_EQ(registry.Find(name.substr(0, name.size() - 1).c_str()), nullptr);
+    EXPECT_EQ(registry.Find(("REGISTRY-TEST" + std::to_string(run)).c_str()), nullptr);
+    EXPECT_STREQ(registry.Find(other.c_str())->GetName(), other.c_str());
 }
 
 TEST(ExeMode, OtherCommandLinesAreLeftToTheApplication) {

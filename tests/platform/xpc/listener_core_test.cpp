@@ -229,6 +229,38 @@ TEST(XpcNamedService, ListenerOwnsItsSocketFile)
     listener->Cancel();
 }
 
+// The name appears only once the socket listens, and nothing else is left in
+// the folder: a client polling for the name never meets a refusal.
+TEST(XpcNamedService, ASocketFileThatAppearsAcceptsAtOnce)
+{
+    xpc_test::TempFolder folder;
+    const std::string path = folder.Path() + "/svc";
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE(round);
+        EventLog log;
+        auto started = std::async(std::launch::async, [&] { return xpc_test::StartService(folder.Path(), "svc", log); });
+        struct stat st {};
+        while (::lstat(path.c_str(), &st) != 0 && started.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        }
+        const int probe = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+        ASSERT_GE(probe, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, path.c_str());
+        EXPECT_EQ(::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+        ::close(probe);
+        Ref<Connection> listener = Ref<Connection>::Adopt(started.get());
+        ASSERT_TRUE(listener);
+        size_t entries = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+            EXPECT_EQ(entry.path().filename(), "svc");
+            ++entries;
+        }
+        EXPECT_EQ(entries, 1u);
+        listener->Cancel();
+    }
+}
+
 TEST(XpcNamedService, ListenerRefusesWhatIsNotItsToTake)
 {
     xpc_test::TempFolder folder;
