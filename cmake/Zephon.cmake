@@ -63,10 +63,25 @@ function(zephon_test prefix)
   if(Z_PKG)
     pkg_check_modules(${prefix}_pkg REQUIRED IMPORTED_TARGET ${Z_PKG})
   endif()
+  # The GoogleTest headers are compiled once per folder, by a target of their
+  # own that has the flags every test of the folder shares, and reused by each
+  # test (a test may add definitions of its own; the header does not use them).
+  set(pch_owner ${prefix}_test_pch)
+  # An executable, so its code model matches the tests'.
+  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/test_pch.cpp
+       CONTENT "// Builds the shared precompiled header.\nint main() { return 0; }\n")
+  add_executable(${pch_owner} ${CMAKE_CURRENT_BINARY_DIR}/test_pch.cpp)
+  target_link_libraries(${pch_owner} PRIVATE ${Z_DEPENDS} GTest::gtest GTest::gmock Threads::Threads)
+  target_include_directories(${pch_owner} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_definitions(${pch_owner} PRIVATE
+    ZEPHON_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+    ZEPHON_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  target_precompile_headers(${pch_owner} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   foreach(src IN LISTS tests)
     get_filename_component(stem ${src} NAME_WE)
     set(name ${prefix}_${stem})
     add_executable(${name} ${src} ${fixtures})
+    target_precompile_headers(${name} REUSE_FROM ${pch_owner})
     target_link_libraries(${name} PRIVATE ${Z_DEPENDS} GTest::gtest_main GTest::gmock Threads::Threads)
     if(Z_PKG)
       target_link_libraries(${name} PRIVATE PkgConfig::${prefix}_pkg)

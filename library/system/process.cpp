@@ -4,7 +4,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/pidfd.h>
+#include <sys/syscall.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -149,7 +149,9 @@ void LReapChildProcessLater(pid_t pid) {
 
 int LOpenProcessWaitDescriptor(pid_t pid) {
     if (pid <= 0) return -1;
-    return pidfd_open(pid, 0);
+    // The system call itself: the libc wrapper's header lacks C linkage on
+    // early Debian 12 point releases.
+    return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
 }
 
 const char* LGetEnv(const char* name) {

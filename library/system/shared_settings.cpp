@@ -38,13 +38,36 @@ private:
     LWriteFile file;
 };
 
-// A missing file is clean (it reads as empty); an existing one is clean only
-// when it was read whole without a syntax error.
-bool LoadCleanly(LXMLDocument& document, const std::string& path) {
-    if (!LFile::TestFileExists(path.c_str())) return true;
+// A free name beside path for a damaged file: ".corrupt", or ".corrupt.N"
+// when earlier damaged files are kept there already.
+std::string CorruptPathFor(const std::string& path) {
+    std::string aside = path + ".corrupt";
+    for (int number = 1; LFile::TestFileExists(aside.c_str()) && number < 1000; ++number)
+        aside = path + ".corrupt." + std::to_string(number);
+    return aside;
+}
+
+// Loads the file for a change. A missing file reads as empty. A file with a
+// syntax error is moved aside whole and the change starts from an empty set,
+// so one damaged file cannot block every later save. A file that could not be
+// read at all (too little memory, no access) is left alone.
+enum class LoadOutcome { Loaded, Damaged, Unreadable };
+
+LoadOutcome LoadForChange(LXMLDocument& document, const std::string& path) {
+    if (!LFile::TestFileExists(path.c_str())) return LoadOutcome::Loaded;
     char error[260];
     LProcessInterfaceVoid process;
-    return document.LoadFromFile(process, path.c_str(), error) == 0 && error[0] == 0;
+    if (document.LoadFromFile(process, path.c_str(), error) != 0) return LoadOutcome::Unreadable;
+    if (error[0] == 0) return LoadOutcome::Loaded;
+
+    const std::string aside = CorruptPathFor(path);
+    if (rename(path.c_str(), aside.c_str()) != 0) {
+        LTRACEUNIXERRORMSG("LSharedSettingSetString, moving a damaged file aside FAILED: ");
+        return LoadOutcome::Unreadable;
+    }
+    fprintf(stderr, "Zephon: %s was damaged (%s); kept as %s, the shared settings start anew.\n", path.c_str(),
+            error, aside.c_str());
+    return LoadOutcome::Damaged;
 }
 
 // Keeps the permissions of the file it replaces, without write access for
@@ -129,8 +152,11 @@ void LSharedSettingSetString(const char* section, const char* name, const char* 
     const std::string path = SettingsPath();
     SettingsChangeLock lock(path);
     if (!lock.IsHeld()) return;
-    LXMLDocument document;
-    if (!LoadCleanly(document, path)) return;
+    LXMLDocument loaded;
+    const LoadOutcome outcome = LoadForChange(loaded, path);
+    if (outcome == LoadOutcome::Unreadable) return;
+    LXMLDocument empty;
+    LXMLDocument& document = outcome == LoadOutcome::Damaged ? empty : loaded;
     LXMLElement* setting = FindOrAppend(*FindOrAppend(document.GetRootElement(), section), name);
     setting->SetAttribute("value", value);
     SaveReplacing(document, path);

@@ -29,10 +29,12 @@ char* LSharedSettingGetString(const char* section, const char* name, const char*
 
 // Sets the value, adding the section and the setting at the end when they
 // are missing, and saves the file. Changes from several processes are made
-// one after the other under a lock, so none is lost. A file that exists but
-// did not load cleanly (unreadable, or with a syntax error) is left as it is
-// and the change is dropped, rather than replaced by the part that could be
-// read; so is the change when the lock cannot be had within 5 seconds.
+// one after the other under a lock, so none is lost. A file with a syntax
+// error is renamed aside whole (".corrupt", or ".corrupt.N" when that is
+// taken), reported once on standard error, and the set starts from an empty
+// file. A file that cannot be read at all (no access, too little memory) is
+// left as it is and the change is dropped; so is the change when the lock
+// cannot be had within 5 seconds.
 void LSharedSettingSetString(const char* section, const char* name, const char* value);
 
 // Typed values in the text forms of the user settings; an empty or missing

@@ -150,7 +150,7 @@ TEST_F(SharedSettings, WhateverElseTheFileHoldsIsKept) {
               "</Install>\n");
 }
 
-TEST_F(SharedSettings, AFileThatDidNotLoadCleanlyIsNotOverwritten) {
+TEST_F(SharedSettings, ADamagedFileIsKeptAsideAndTheSetSucceeds) {
     const char* broken[] = {
         "<Install><Referral value=\"web\"/>",                     // cut short
         "<Install><Referral value=\"web\"/></Instal><Other/>",   // wrong end tag
@@ -159,10 +159,37 @@ TEST_F(SharedSettings, AFileThatDidNotLoadCleanlyIsNotOverwritten) {
     };
     for (const char* text : broken) {
         SCOPED_TRACE(text);
+        std::filesystem::remove_all(home);
         WriteSettings(text);
+        testing::internal::CaptureStderr();
         LSharedSettingSetString("Install", "Version", "2");
-        EXPECT_EQ(ReadSettings(), text);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Get("Install", "Version"), "2");
+        EXPECT_EQ(Get("Install", "Referral"), "default") << "the set starts from an empty file";
+        std::ifstream aside(settingsPath + ".corrupt", std::ios::binary);
+        std::stringstream kept;
+        kept << aside.rdbuf();
+        EXPECT_EQ(kept.str(), text);
+        EXPECT_NE(log.find("SharedSettings.xml.corrupt"), std::string::npos) << log;
+
+        testing::internal::CaptureStderr();
+        LSharedSettingSetString("Install", "Other", "3");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "reported once";
     }
+}
+
+TEST_F(SharedSettings, EarlierDamagedFilesAreNotOverwritten) {
+    WriteSettings("<A>");
+    LSharedSettingSetString("S", "a", "1");
+    WriteSettings("<B>");
+    LSharedSettingSetString("S", "a", "2");
+    std::ifstream first(settingsPath + ".corrupt"), second(settingsPath + ".corrupt.1");
+    std::string a, b;
+    std::getline(first, a);
+    std::getline(second, b);
+    EXPECT_EQ(a, "<A>");
+    EXPECT_EQ(b, "<B>");
+    EXPECT_EQ(Get("S", "a"), "2");
 }
 
 TEST_F(SharedSettings, AFileTooBigForMemoryIsNotOverwritten) {
