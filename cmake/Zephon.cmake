@@ -26,11 +26,12 @@ function(zephon_add_folders)
 endfunction()
 
 # zephon_library(<target> [DEPENDS <targets or libraries>...] [PKG <pkg-config modules>...])
-# Every .cpp and .c file of the folder is compiled; headers are included as
-# "library/foundation/l_list.h" from the top of the tree.
+# Every .cpp and .c file of the folder and of its topic folders (sub-folders
+# without a CMakeLists.txt of their own) is compiled; headers are included as
+# "library/system/files/file.h" from the top of the tree.
 function(zephon_library name)
   cmake_parse_arguments(Z "" "" "DEPENDS;PKG" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  zephon_glob_topics(srcs ${CMAKE_CURRENT_SOURCE_DIR} "*.cpp;*.c")
   # A folder of headers only (templates) is an interface library.
   set(scope PUBLIC)
   if(srcs)
@@ -47,19 +48,38 @@ function(zephon_library name)
   endif()
 endfunction()
 
+# zephon_glob_topics(<out> <folder> <patterns>)
+# The files of folder matching the patterns, and those of its topic folders at
+# any depth, leaving out every sub-folder that has a CMakeLists.txt of its own.
+function(zephon_glob_topics out folder patterns)
+  set(globs "")
+  foreach(pattern IN LISTS patterns)
+    list(APPEND globs ${folder}/${pattern})
+  endforeach()
+  file(GLOB found CONFIGURE_DEPENDS ${globs})
+  file(GLOB children LIST_DIRECTORIES true ${folder}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${child} AND NOT EXISTS ${child}/CMakeLists.txt)
+      zephon_glob_topics(more ${child} "${patterns}")
+      list(APPEND found ${more})
+    endif()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 # zephon_test(<prefix> [DEPENDS ...] [PKG ...] [LABELS ...])
 # Each *_test.cpp of the folder becomes its own GoogleTest executable
 # <prefix>_<file stem>, so one unit's tests build and run on their own; each
-# TEST becomes a CTest test. Other .cpp files of the folder are shared fixtures,
-# compiled into every test of the folder.
+# TEST becomes a CTest test. Tests in topic folders are named
+# <prefix>_<topic>_<file stem>. Other .cpp files are shared fixtures: those at
+# the top go into every test, those of a topic folder into its tests.
 function(zephon_test prefix)
   cmake_parse_arguments(Z "" "" "DEPENDS;PKG;LABELS" ${ARGN})
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  zephon_glob_topics(tests ${CMAKE_CURRENT_SOURCE_DIR} "*_test.cpp")
   file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(fixtures ${all})
-  if(tests)
-    list(REMOVE_ITEM fixtures ${tests})
-  endif()
+  list(FILTER fixtures EXCLUDE REGEX "_test\\.cpp$")
   if(Z_PKG)
     pkg_check_modules(${prefix}_pkg REQUIRED IMPORTED_TARGET ${Z_PKG})
   endif()
@@ -79,8 +99,18 @@ function(zephon_test prefix)
   target_precompile_headers(${pch_owner} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   foreach(src IN LISTS tests)
     get_filename_component(stem ${src} NAME_WE)
-    set(name ${prefix}_${stem})
-    add_executable(${name} ${src} ${fixtures})
+    get_filename_component(folder ${src} DIRECTORY)
+    file(RELATIVE_PATH topic ${CMAKE_CURRENT_SOURCE_DIR} ${folder})
+    set(topic_fixtures "")
+    if(topic)
+      string(REPLACE "/" "_" topic_name ${topic})
+      set(name ${prefix}_${topic_name}_${stem})
+      file(GLOB topic_fixtures ${folder}/*.cpp)
+      list(FILTER topic_fixtures EXCLUDE REGEX "_test\\.cpp$")
+    else()
+      set(name ${prefix}_${stem})
+    endif()
+    add_executable(${name} ${src} ${fixtures} ${topic_fixtures})
     target_precompile_headers(${name} REUSE_FROM ${pch_owner})
     target_link_libraries(${name} PRIVATE ${Z_DEPENDS} GTest::gtest_main GTest::gmock Threads::Threads)
     if(Z_PKG)

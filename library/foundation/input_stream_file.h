@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "library/foundation/input_stream.h"
-#include "library/system/read_file_buffered.h"
+#include "library/system/files/read_file_buffered.h"
 
 template <class F>
 class LInputStreamFileBase : public F {

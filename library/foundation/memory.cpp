@@ -1,6 +1,6 @@
 #include "library/foundation/memory.h"
 
-#include "library/system/memory_sizes.h"
+#include "library/system/info/memory_sizes.h"
 
 bool LMemoryLargeArrayAllowed(uint64_t bytes) {
     constexpr uint64_t alwaysAllowed = 1000000;

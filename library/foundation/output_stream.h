@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "library/foundation/byte_order.h"
-#include "library/system/process_interface.h"
+#include "library/system/threads/process_interface.h"
 
 template <class Base>
 class LOutputStream : public Base {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "library/foundation/output_stream.h"
-#include "library/system/file_ref.h"
+#include "library/system/files/file_ref.h"
 
 template <class F>
 class LOutputStreamFileBase : public F {

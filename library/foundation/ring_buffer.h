@@ -18,7 +18,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "library/system/signal_object.h"
+#include "library/system/threads/signal_object.h"
 
 // The bare buffer, without synchronisation: a user that shares one between
 // threads holds one lock of its own around every call.

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "library/system/thread.h"
-#include "library/system/tick_count.h"
+#include "library/system/threads/thread.h"
+#include "library/system/threads/tick_count.h"
 
 std::atomic<bool> gbLRandomizeCalled{false};
 

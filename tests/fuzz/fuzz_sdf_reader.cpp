@@ -17,8 +17,8 @@
 #include "library/foundation/input_stream_buffer.h"
 #include "library/foundation/input_stream_file.h"
 #include "library/foundation/output_stream_byte_array.h"
-#include "library/system/sdf_reader.h"
-#include "library/system/sdf_writer.h"
+#include "library/system/sdf/sdf_reader.h"
+#include "library/system/sdf/sdf_writer.h"
 
 namespace {
 

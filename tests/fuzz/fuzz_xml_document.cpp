@@ -1,7 +1,7 @@
 // XML bytes from outside (the shared settings file, project files of other
 // editors): parsing must never crash or overrun, whatever the nesting, and
 // whatever was parsed must write out and parse again.
-#include "library/system/xml_document.h"
+#include "library/system/xml/xml_document.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "library/foundation/list.h"
-#include "library/system/lock_object.h"
+#include "library/system/threads/lock_object.h"
 #include "mac/audio/xpc/xpc_connection.h"
 #include "mac/audio/xpc/xpc_data.h"
 #include "mac/audio/xpc/xpc_event_notify.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "library/foundation/list.h"
-#include "library/system/lock_object.h"
+#include "library/system/threads/lock_object.h"
 #include "mac/audio/xpc/xpc_base.h"
 #include "mac/audio/xpc/xpc_connection.h"
 #include "platform/xpc/xpc_endpoint.h"

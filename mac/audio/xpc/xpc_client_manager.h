@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "library/foundation/list.h"
-#include "library/system/lock_object.h"
+#include "library/system/threads/lock_object.h"
 #include "mac/audio/xpc/xpc_client.h"
 
 class LXPCClientManager {

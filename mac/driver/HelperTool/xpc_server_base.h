@@ -7,7 +7,7 @@
 #include <string>
 
 #include "library/foundation/list.h"
-#include "library/system/lock_object.h"
+#include "library/system/threads/lock_object.h"
 #include "mac/audio/xpc/xpc_base.h"
 #include "mac/audio/xpc/xpc_connection.h"
 #include "mac/driver/HelperTool/xpc_server_event_notify.h"

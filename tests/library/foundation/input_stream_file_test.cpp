@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "library/system/file_ref.h"
+#include "library/system/files/file_ref.h"
 
 namespace {
 

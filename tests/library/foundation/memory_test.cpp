@@ -6,7 +6,7 @@
 #include <string>
 
 #include "library/foundation/aligned_array.h"
-#include "library/system/memory_sizes.h"
+#include "library/system/info/memory_sizes.h"
 #include "tests/library/foundation/tracked_element.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "library/system/memory_sizes.h"
+#include "library/system/info/memory_sizes.h"
 
 namespace {
 

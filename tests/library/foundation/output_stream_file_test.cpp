@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "library/system/file_ref.h"
+#include "library/system/files/file_ref.h"
 
 namespace {
 

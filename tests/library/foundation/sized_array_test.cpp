@@ -5,7 +5,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "library/system/memory_sizes.h"
+#include "library/system/info/memory_sizes.h"
 #include "tests/library/foundation/tracked_element.h"
 
 namespace {

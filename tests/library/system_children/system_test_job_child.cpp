@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "library/system/command_line_arguments.h"
-#include "library/system/sub_process_job.h"
+#include "library/system/process/command_line_arguments.h"
+#include "library/system/process/sub_process_job.h"
 
 namespace {
 

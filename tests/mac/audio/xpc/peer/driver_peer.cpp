@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "library/system/signal_object.h"
+#include "library/system/threads/signal_object.h"
 #include "mac/audio/xpc/vad_helper_keys.h"
 #include "mac/audio/xpc/xpc_client_manager.h"
 #include "platform/xpc/xpc_endpoint.h"

@@ -1,7 +1,0 @@
-#pragma once
-// LFileTempPath: a temporary file deleted with its owner; the same as
-// LFileAutoDeletePath.
-
-#include "library/system/file_auto_delete_path.h"
-
-class LFileTempPath : public LFileAutoDeletePath {};

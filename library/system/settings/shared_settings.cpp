@@ -1,0 +1,163 @@
+#include "library/system/settings/shared_settings.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "library/foundation/string_helpers.h"
+#include "library/system/files/file.h"
+#include "library/system/files/file_ref.h"
+#include "library/system/files/standard_folders.h"
+
+namespace {
+
+constexpr unsigned int kLockWaitMS = 5000;
+constexpr mode_t kNewFileMode = 0644;
+
+std::string SettingsPath() {
+    char path[kLPathSize];
+    GetSharedFileWithinSharedFolder(path);
+    return path;
+}
+
+// Every change of the file is made while holding an exclusive lock on a file
+// beside it, so that a change is always applied to the latest file. The lock
+// is not taken on the settings file itself: that one is replaced by a rename.
+class SettingsChangeLock {
+public:
+    explicit SettingsChangeLock(const std::string& settingsPath)
+        : file((settingsPath + ".lock").c_str(), kLockWaitMS) {}
+
+    bool IsHeld() const { return file.IsOpen(); }
+
+private:
+    LWriteFile file;
+};
+
+// A free name beside path for a damaged file: ".corrupt", or ".corrupt.N"
+// when earlier damaged files are kept there already.
+std::string CorruptPathFor(const std::string& path) {
+    std::string aside = path + ".corrupt";
+    for (int number = 1; LFile::TestFileExists(aside.c_str()) && number < 1000; ++number)
+        aside = path + ".corrupt." + std::to_string(number);
+    return aside;
+}
+
+// Loads the file for a change. A missing file reads as empty. A file with a
+// syntax error is moved aside whole and the change starts from an empty set,
+// so one damaged file cannot block every later save. A file that could not be
+// read at all (too little memory, no access) is left alone.
+enum class LoadOutcome { Loaded, Damaged, Unreadable };
+
+LoadOutcome LoadForChange(LXMLDocument& document, const std::string& path) {
+    if (!LFile::TestFileExists(path.c_str())) return LoadOutcome::Loaded;
+    char error[260];
+    LProcessInterfaceVoid process;
+    if (document.LoadFromFile(process, path.c_str(), error) != 0) return LoadOutcome::Unreadable;
+    if (error[0] == 0) return LoadOutcome::Loaded;
+
+    const std::string aside = CorruptPathFor(path);
+    if (rename(path.c_str(), aside.c_str()) != 0) {
+        LTRACEUNIXERRORMSG("LSharedSettingSetString, moving a damaged file aside FAILED: ");
+        return LoadOutcome::Unreadable;
+    }
+    fprintf(stderr, "Zephon: %s was damaged (%s); kept as %s, the shared settings start anew.\n", path.c_str(),
+            error, aside.c_str());
+    return LoadOutcome::Damaged;
+}
+
+// Keeps the permissions of the file it replaces, without write access for
+// others.
+mode_t ReplacementMode(const std::string& path) {
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0) return kNewFileMode;
+    return status.st_mode & 0644;
+}
+
+void SyncFolderOf(const std::string& path) {
+    char folder[kLPathSize];
+    LFile::GetFolderFromPath(folder, path.c_str());
+    const int descriptor = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return;
+    fsync(descriptor);
+    close(descriptor);
+}
+
+// Writes the document to a new file beside path, flushes it to disk and
+// renames it over path.
+bool SaveReplacing(const LXMLDocument& document, const std::string& path) {
+    std::string temporary = path + ".XXXXXX";
+    const int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
+    if (descriptor < 0) {
+        LTRACEUNIXERRORMSG("LSharedSettingsSave mkostemp FAILED: ");
+        return false;
+    }
+    LWriteFile file(descriptor);
+    bool saved = fchmod(descriptor, ReplacementMode(path)) == 0 && document.SaveToFileFormatted(file) &&
+                 fsync(descriptor) == 0;
+    file.Close();
+    saved = saved && rename(temporary.c_str(), path.c_str()) == 0;
+    if (!saved) {
+        LTRACEUNIXERRORMSG("LSharedSettingsSave FAILED: ");
+        unlink(temporary.c_str());
+        return false;
+    }
+    SyncFolderOf(path);
+    return true;
+}
+
+LXMLElement* FindOrAppend(LXMLElement& parent, const char* name) {
+    LXMLElement* element = parent.GetElement(name);
+    if (element != nullptr) return element;
+    element = new LXMLElement;
+    element->SetElementName(name);
+    parent.AddElement(element);
+    return element;
+}
+
+}  // namespace
+
+bool LSharedSettingsLoad(LXMLDocument& document) {
+    char error[260];
+    document.LoadFromFile(SettingsPath().c_str(), error);
+    return true;
+}
+
+void LSharedSettingsSave(const LXMLDocument& document) {
+    const std::string path = SettingsPath();
+    SettingsChangeLock lock(path);
+    if (!lock.IsHeld()) return;
+    SaveReplacing(document, path);
+}
+
+char* _LSharedSettingGetString(const char* section, const char* name, const char* defaultValue, char* value) {
+    LXMLDocument document;
+    LSharedSettingsLoad(document);
+    const LXMLElement* sectionElement = document.GetRootElement().GetElement(section);
+    const LXMLElement* setting = sectionElement != nullptr ? sectionElement->GetElement(name) : nullptr;
+    const char* text = setting != nullptr ? setting->GetAttribute("value", defaultValue) : defaultValue;
+    if (text != value) tlstrcpy(value, text);
+    return value;
+}
+
+char* LSharedSettingGetString(const char* section, const char* name, const char* defaultValue, char* value) {
+    return _LSharedSettingGetString(section, name, defaultValue, value);
+}
+
+void LSharedSettingSetString(const char* section, const char* name, const char* value) {
+    const std::string path = SettingsPath();
+    SettingsChangeLock lock(path);
+    if (!lock.IsHeld()) return;
+    LXMLDocument loaded;
+    const LoadOutcome outcome = LoadForChange(loaded, path);
+    if (outcome == LoadOutcome::Unreadable) return;
+    LXMLDocument empty;
+    LXMLDocument& document = outcome == LoadOutcome::Damaged ? empty : loaded;
+    LXMLElement* setting = FindOrAppend(*FindOrAppend(document.GetRootElement(), section), name);
+    setting->SetAttribute("value", value);
+    SaveReplacing(document, path);
+}

@@ -1,0 +1,32 @@
+#include "library/system/threads/lock_object.h"
+
+#include "library/foundation/debug.h"
+
+LLockObject::LLockObject() {
+    pthread_mutexattr_t attributes;
+    if (pthread_mutexattr_init(&attributes) != 0) {
+        // Never leave the mutex uninitialised: a plain one is better than none.
+        LTRACEUNIXERRORMSG("LLockObject::LLockObject ");
+        pthread_mutex_init(&m_mutex, nullptr);
+        return;
+    }
+    if (pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE) != 0) {
+        LTRACEUNIXERRORMSG("LLockObject::LLockObject ");
+        pthread_mutex_init(&m_mutex, nullptr);
+    } else {
+        pthread_mutex_init(&m_mutex, &attributes);
+    }
+    pthread_mutexattr_destroy(&attributes);
+}
+
+LLockObject::~LLockObject() {
+    pthread_mutex_destroy(&m_mutex);
+}
+
+void LLockObject::Lock() {
+    if (pthread_mutex_lock(&m_mutex) != 0) LTRACEUNIXERRORMSG("LLockObject::Lock ");
+}
+
+void LLockObject::Unlock() {
+    if (pthread_mutex_unlock(&m_mutex) != 0) LTRACEUNIXERRORMSG("LLockObject::UnLock ");
+}

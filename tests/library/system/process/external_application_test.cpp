@@ -1,0 +1,227 @@
+#include "library/system/process/external_application.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "tests/library/system/process/child_process_test_support.h"
+
+namespace {
+
+using child_test::TempFolder;
+
+const std::string kChild = SYSTEM_TEST_CHILD;
+
+// A bundle folder name.app whose executable is a copy of the test child.
+// Without an identifier it has no Info.plist.
+std::string MakeBundle(const TempFolder& folder, const std::string& name, const char* identifier) {
+    const std::string bundle = folder.Path(name);
+    const std::string macos = bundle + "/Contents/MacOS";
+    std::filesystem::create_directories(macos);
+    std::filesystem::copy_file(kChild, macos + "/child");
+    if (identifier != nullptr) {
+        std::ofstream(bundle + "/Contents/Info.plist")
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+               "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+               "<plist version=\"1.0\"><dict>"
+               "<key>CFBundleIdentifier</key><string>"
+            << identifier
+            << "</string>"
+               "<key>CFBundleExecutable</key><string>child</string>"
+               "</dict></plist>\n";
+    }
+    return bundle;
+}
+
+TEST(DotAppFile, TellsABundlePathByItsExactExtension) {
+    const struct {
+        const char* path;
+        bool expected;
+    } cases[] = {
+        {"/Applications/Zephon.app", true}, {"Zephon.app", true},       {"/Applications/Zephon.APP", false},
+        {"/x/Zephon.app.zip", false},       {"/x/Zephon", false},       {"", false},
+        {"/x.app/Zephon", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LIsDotAppFile(c.path), c.expected) << c.path;
+}
+
+TEST(DotAppFile, PointsIntoTheBundlesExecutableFolder) {
+    TempFolder folder;
+    const std::string bundle = MakeBundle(folder, "Tool.app", nullptr);
+    std::filesystem::create_directories(folder.Path("Empty.app/Contents/MacOS"));
+    char out[260] = "stale";
+    LExpandDotAppToPointToExecutable(out, bundle.c_str());
+    EXPECT_EQ(std::string(out), bundle + "/Contents/MacOS/child");
+    LExpandDotAppToPointToExecutable(out, folder.Path("Empty.app").c_str());
+    EXPECT_STREQ(out, "");
+    LExpandDotAppToPointToExecutable(out, folder.Path("Missing.app").c_str());
+    EXPECT_STREQ(out, "");
+}
+
+TEST(RunExternal, AMissingProgramIsNamedInTheError) {
+    TempFolder folder;
+    const std::string missing = folder.Path("missing");
+    child_test::Recording progress;
+    EXPECT_EQ(ProcessRunExternalApplication(progress, (missing + " -x").c_str()), LProcessResult(2));
+    ASSERT_EQ(progress.errors.size(), 1u);
+    EXPECT_EQ(progress.errors[0], missing + " doesn't exist");
+}
+
+TEST(RunExternal, ABundleWithoutIdentifierIsRefused) {
+    TempFolder folder;
+    const std::string bundle = MakeBundle(folder, "Plain.app", nullptr);
+    child_test::Recording progress;
+    EXPECT_EQ(ProcessRunExternalApplication(progress, ("\"" + bundle + "\"").c_str()), LProcessResult(2));
+    ASSERT_EQ(progress.errors.size(), 1u);
+    EXPECT_EQ(progress.errors[0], "Failed to get bundle identifier for application \"" + bundle + "\"");
+}
+
+TEST(RunExternal, AProgramRunsWithItsArgumentsAndFailureIsNoSuccess) {
+    TempFolder folder;
+    const std::string spaced = folder.Path("with blank");
+    std::filesystem::create_directories(spaced);
+    const std::string program = spaced + "/child";
+    std::filesystem::copy_file(kChild, program);
+    const std::string out = folder.Path("args");
+    const struct {
+        std::string arguments;
+        bool wait;
+        int result;
+    } cases[] = {
+        {"exit 0", true, 0},
+        {"exit 3", true, 2},
+        {"kill-self", true, 2},
+        {"exit 3", false, 0},  // not waited for: started is all that is known
+    };
+    for (const auto& c : cases) {
+        child_test::Recording progress;
+        const std::string line = "\"" + program + "\" " + c.arguments;
+        const LProcessResult result = c.wait ? ProcessRunExternalApplicationWaitToFinish(progress, line.c_str())
+                                             : ProcessRunExternalApplication(progress, line.c_str());
+        EXPECT_EQ(result, LProcessResult(c.result)) << c.arguments;
+    }
+    child_test::Recording progress;
+    const std::string line = "\"" + program + "\" args-to-file " + out + " \"a b\" $(id)";
+    EXPECT_EQ(ProcessRunExternalApplicationWaitToFinish(progress, line.c_str()), LProcessResult(0));
+    EXPECT_EQ(child_test::ReadFile(out), "a b\n$(id)\n");
+}
+
+TEST(LaunchApplication, LaunchesTheBundlesExecutableWithItsArguments) {
+    TempFolder folder;
+    const std::string bundle = MakeBundle(folder, "Tool.app", "org.example.tool");
+    const std::string fifo = folder.Path("fifo");
+    const std::string done = folder.Path("done");
+    ASSERT_TRUE(child_test::MakeFifo(fifo));
+    child_test::Recording progress;
+    EXPECT_EQ(LLaunchApplicationWithCocoa(progress, bundle.c_str(), ("wait-fifo " + fifo + " " + done).c_str(), false),
+              LProcessResult(0));
+    EXPECT_EQ(progress.status[0], "Launching Tool.app");
+    EXPECT_TRUE(LIsApplicationRunning("child"));
+    ASSERT_TRUE(child_test::ReleaseFifo(fifo));
+    EXPECT_TRUE(child_test::WaitUntil([&] { return child_test::FileExists(done); }));
+}
+
+TEST(LaunchApplication, AStopRequestIsSeenUnlessItIsThisProgram) {
+    TempFolder folder;
+    const std::string bundle = MakeBundle(folder, "Tool.app", "org.example.tool");
+    child_test::StopRequested progress;
+    EXPECT_EQ(LLaunchApplicationWithCocoa(progress, bundle.c_str(), "exit 0", false), LProcessResult(1));
+    // This program itself is not waited for at all.
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe");
+    EXPECT_EQ(LLaunchApplicationWithCocoa(progress, self.c_str(), "--gtest_list_tests --gtest_filter=None", false),
+              LProcessResult(0));
+}
+
+TEST(LaunchApplication, NothingToLaunchFails) {
+    TempFolder folder;
+    std::filesystem::create_directories(folder.Path("Empty.app"));
+    child_test::Recording progress;
+    const std::string cases[] = {folder.Path("Missing.app"), folder.Path("Empty.app"), folder.Path("missing")};
+    for (const std::string& path : cases) {
+        EXPECT_EQ(LLaunchApplicationWithCocoa(progress, path.c_str(), "", true), LProcessResult(2)) << path;
+    }
+    EXPECT_TRUE(progress.errors.empty());
+}
+
+TEST(RunExternal, WaitsUntilTheLaunchedBundleHasEnded) {
+    TempFolder folder;
+    const std::string bundle = MakeBundle(folder, "Tool.app", "com.trelmsoftware.tool");
+    const std::string fifo = folder.Path("fifo");
+    const std::string done = folder.Path("done");
+    ASSERT_TRUE(child_test::MakeFifo(fifo));
+    child_test::Recording progress;
+    LProcessResult result = 2;
+    std::thread waiter([&] {
+        const std::string line = "\"" + bundle + "\" wait-fifo " + fifo + " " + done;
+        result = ProcessRunExternalApplicationWaitToFinish(progress, line.c_str());
+    });
+    // The second wait is the one for the program's end: the program was found
+    // and is watched, so it may end now.
+    EXPECT_TRUE(child_test::WaitUntil([&] { return progress.signalWaits.load() >= 2; }));
+    EXPECT_TRUE(child_test::ReleaseFifo(fifo));
+    waiter.join();
+    // It returned only after the program had ended, so its file is there.
+    EXPECT_EQ(result, LProcessResult(0));
+    EXPECT_TRUE(child_test::FileExists(done));
+    EXPECT_EQ(progress.status[0], "Waiting for Tool.app");
+    EXPECT_EQ(progress.status[1], "Zephon will resume when Tool.app has exited.");
+    EXPECT_TRUE(progress.errors.empty());
+}
+
+TEST(RunningProcesses, FindsAProcessByTheBundleOfItsExecutable) {
+    TempFolder folder;
+    const std::string bundle = MakeBundle(folder, "Tool.app", "org.example.tool");
+    const std::string fifo = folder.Path("fifo");
+    const std::string done = folder.Path("done");
+    ASSERT_TRUE(child_test::MakeFifo(fifo));
+    child_test::Recording progress;
+    ASSERT_EQ(LLaunchApplicationWithCocoa(progress, bundle.c_str(), ("wait-fifo " + fifo + " " + done).c_str(), false),
+              LProcessResult(0));
+    ProcessSerialNumber psn;
+    EXPECT_TRUE(LGetProcessSerialNumber(progress, psn, bundle.c_str()));
+    EXPECT_GT(psn.pid, 0);
+    EXPECT_TRUE(LGetProcessSerialNumber(progress, psn, (bundle + "/").c_str()));
+
+    // The observer sees it end.
+    LMacApplicationObserver observer(progress, bundle.c_str(), psn);
+    ASSERT_TRUE(child_test::ReleaseFifo(fifo));
+    EXPECT_EQ(observer.WaitForeverForApplicationToExit(), LProcessResult(0));
+    EXPECT_TRUE(progress.errors.empty());
+
+    ProcessSerialNumber none;
+    none.pid = 5;
+    EXPECT_FALSE(LGetProcessSerialNumber(progress, none, folder.Path("Other.app").c_str()));
+    EXPECT_EQ(none.pid, 0);
+    child_test::StopRequested stopped;
+    none.pid = 5;
+    EXPECT_FALSE(LGetProcessSerialNumber(stopped, none, bundle.c_str()));
+    EXPECT_EQ(none.pid, 0);
+}
+
+TEST(RunningProcesses, AnObserverOfNoProcessFails) {
+    child_test::Recording progress;
+    ProcessSerialNumber psn;  // no process
+    LMacApplicationObserver observer(progress, "/Applications/Gone.app", psn);
+    EXPECT_EQ(observer.WaitForeverForApplicationToExit(), LProcessResult(2));
+    ASSERT_EQ(progress.errors.size(), 1u);
+    EXPECT_EQ(progress.errors[0], "Gone.app is not running.");
+}
+
+TEST(RunningProcesses, TellsWhetherAProgramOfThatNameRuns) {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").filename();
+    const struct {
+        std::string name;
+        bool expected;
+    } cases[] = {
+        {self, true},  // names longer than the kernel keeps are cut alike
+        {self.substr(0, 15), true},
+        {"zephon-no-such-program", false},
+        {self.substr(0, 5), self.size() <= 5},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LIsApplicationRunning(c.name.c_str()), c.expected) << c.name;
+}
+
+}  // namespace
