@@ -13,6 +13,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -79,6 +80,34 @@ struct MallocText {
     ~MallocText() { std::free(text); }
 };
 
+// libplist keeps whether an integer is unsigned, but its API hands out only
+// the 64 bits. When the top bit is set the node's own text tells: a negative
+// number is written with a sign.
+bool IsUnsignedAboveInt64(plist_t node, uint64_t value)
+{
+    if (value <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+        return false;
+    PlistNode copy(plist_copy(node));
+    MallocText text;
+    uint32_t length = 0;
+    plist_to_xml(copy.get(), &text.text, &length);
+    return text.text != nullptr && std::strstr(text.text, "<integer>-") == nullptr;
+}
+
+// plist_new_uint makes a signed node; an unsigned one of 2^63 or more is made
+// the way libplist makes it when it reads one.
+plist_t NewUnsigned(uint64_t value)
+{
+    if (value <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+        return plist_new_uint(value);
+    char text[80];
+    const int length = std::snprintf(text, sizeof text, "<plist><integer>%llu</integer></plist>",
+                                     static_cast<unsigned long long>(value));
+    plist_t node = nullptr;
+    plist_from_xml(text, static_cast<uint32_t>(length), &node);
+    return node;
+}
+
 // --- libplist tree to values ---
 
 class Reader {
@@ -96,6 +125,8 @@ public:
         case PLIST_UINT: {
             uint64_t value = 0;
             plist_get_uint_val(node, &value);
+            if (IsUnsignedAboveInt64(node, value))
+                return Number::CreateUInt64(value);
             return Number::CreateInt64(static_cast<int64_t>(value));
         }
         case PLIST_REAL: {
@@ -207,6 +238,11 @@ plist_t ToPlist(ObjectRef value, size_t depth)
             double real = 0.0;
             number->GetDouble(real);
             return plist_new_real(real);
+        }
+        if (number->IsLargeUnsigned()) {
+            uint64_t unsignedValue = 0;
+            number->GetUInt64(unsignedValue);
+            return NewUnsigned(unsignedValue);
         }
         int64_t integer = 0;
         number->GetInt64(integer);

@@ -263,7 +263,7 @@ bool LXMLElement::LoadAttributes(char terminator, LXMLLoaderTemplate<char>& load
         if (c == '=') {
             c = XMLLoadAttribute(loader, value);
             // "?>" ends a processing instruction: its '?' is no part of the value.
-            if (c == '>' && value.GetLength() > 0 && value.c_str()[value.GetLength() - 1] == '?') {
+            if (c == '>' && isInstruction && value.GetLength() > 0 && value.c_str()[value.GetLength() - 1] == '?') {
                 value.SetLength(value.GetLength() - 1);
             }
         } else if (c == '>' && isInstruction) {

@@ -69,5 +69,34 @@ TEST(Number, KeepsItsKindAndFullRange)
     EXPECT_EQ(real, 0.1);
 }
 
+TEST(Number, UnsignedValuesAbove2To63StayUnsigned)
+{
+    constexpr uint64_t kMax = std::numeric_limits<uint64_t>::max();
+    OwnedRef<const Number> largest(Number::CreateUInt64(kMax));
+    EXPECT_EQ(largest->GetKind(), Number::Kind::UInt64);
+    EXPECT_TRUE(largest->IsLargeUnsigned());
+    uint64_t value = 0;
+    EXPECT_TRUE(largest->GetUInt64(value));
+    EXPECT_EQ(value, kMax);
+    int64_t signedValue = 0;
+    EXPECT_FALSE(largest->GetInt64(signedValue)) << "saturates instead of turning negative";
+    EXPECT_EQ(signedValue, std::numeric_limits<int64_t>::max());
+    double real = 0.0;
+    EXPECT_FALSE(largest->GetDouble(real));
+    EXPECT_EQ(real, 18446744073709551616.0);
+
+    OwnedRef<const Number> small(Number::CreateUInt64(5));
+    EXPECT_FALSE(small->IsLargeUnsigned());
+    EXPECT_TRUE(small->GetInt64(signedValue));
+    EXPECT_EQ(signedValue, 5);
+
+    OwnedRef<const Number> negative(Number::CreateInt64(-1));
+    EXPECT_FALSE(negative->GetUInt64(value));
+    EXPECT_EQ(value, 0u);
+    OwnedRef<const Number> real2To63(Number::CreateDouble(9223372036854775808.0));
+    EXPECT_TRUE(real2To63->GetUInt64(value));
+    EXPECT_EQ(value, uint64_t(1) << 63);
+}
+
 } // namespace
 } // namespace platform::cf

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -142,6 +144,9 @@ INSTANTIATE_TEST_SUITE_P(
         EqualCase{"other_text", [] { return String::CreateWithCString("a"); }, [] { return String::CreateWithCString("b"); }, false},
         EqualCase{"int_and_double", [] { return Number::CreateInt32(2); }, [] { return Number::CreateDouble(2.0); }, true},
         EqualCase{"int32_and_int64", [] { return Number::CreateInt32(-7); }, [] { return Number::CreateInt64(-7); }, true},
+        EqualCase{"unsigned_and_signed_same_value", [] { return Number::CreateUInt64(7); }, [] { return Number::CreateInt64(7); }, true},
+        EqualCase{"large_unsigned_and_negative_same_bits", [] { return Number::CreateUInt64(uint64_t(1) << 63); },
+                  [] { return Number::CreateInt64(std::numeric_limits<int64_t>::min()); }, false},
         EqualCase{"number_and_string", [] { return Number::CreateInt32(1); }, [] { return String::CreateWithCString("1"); }, false},
         EqualCase{"booleans", [] { return Boolean::Create(true); }, [] { return Boolean::Create(false); }, false},
         EqualCase{"data", [] { return Data::Create("ab", 2); }, [] { return Data::Create("ab", 2); }, true},

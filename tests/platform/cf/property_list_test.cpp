@@ -98,6 +98,65 @@ TEST(PropertyList, BinaryDatesKeepFractionsXmlDatesWholeSeconds)
     }
 }
 
+// Values around 2^63 and 2^64-1 keep their sign through both formats and
+// back, whether they come from a file or from a value object.
+TEST(PropertyList, LargeUnsignedIntegersStayUnsigned)
+{
+    struct Case {
+        const char* text;
+        bool isUnsigned;
+        uint64_t bits;
+    };
+    const Case cases[] = {
+        {"9223372036854775807", false, 9223372036854775807u},
+        {"9223372036854775808", true, uint64_t(1) << 63},
+        {"15341957482670263884", true, 15341957482670263884u},
+        {"18446744073709551615", true, std::numeric_limits<uint64_t>::max()},
+        {"-1", false, std::numeric_limits<uint64_t>::max()},
+        {"-9223372036854775808", false, uint64_t(1) << 63},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string xml = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>id</key><integer>") +
+                                c.text + "</integer></dict></plist>";
+        OwnedRef<const Object> read(CreatePropertyListFromData(xml.data(), xml.size()));
+        const auto* dictionary = As<Dictionary>(read.get());
+        ASSERT_NE(dictionary, nullptr);
+        const auto* number = As<Number>(dictionary->Get("id"));
+        ASSERT_NE(number, nullptr);
+        EXPECT_EQ(number->IsLargeUnsigned(), c.isUnsigned);
+
+        auto current = OwnedRef<const Object>::Retained(read.get());
+        for (PropertyListFormat format : {PropertyListFormat::Binary, PropertyListFormat::XML, PropertyListFormat::Binary}) {
+            std::string bytes;
+            ASSERT_TRUE(CreatePropertyListData(current.get(), format, bytes));
+            if (format == PropertyListFormat::XML) {
+                EXPECT_NE(bytes.find(std::string("<integer>") + c.text + "</integer>"), std::string::npos) << bytes;
+            }
+            current = OwnedRef<const Object>(CreatePropertyListFromData(bytes.data(), bytes.size()));
+            ASSERT_NE(current.get(), nullptr);
+            EXPECT_TRUE(current->IsEqualTo(*read.get()));
+        }
+        const auto* back = As<Number>(As<Dictionary>(current.get())->Get("id"));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->IsLargeUnsigned(), c.isUnsigned);
+        int64_t asSigned = 0;
+        uint64_t asUnsigned = 0;
+        if (c.isUnsigned) {
+            EXPECT_TRUE(back->GetUInt64(asUnsigned));
+            EXPECT_EQ(asUnsigned, c.bits);
+        } else {
+            EXPECT_TRUE(back->GetInt64(asSigned));
+            EXPECT_EQ(static_cast<uint64_t>(asSigned), c.bits);
+        }
+    }
+
+    OwnedRef<const Number> made(Number::CreateUInt64(std::numeric_limits<uint64_t>::max()));
+    std::string bytes;
+    ASSERT_TRUE(CreatePropertyListData(made.get(), PropertyListFormat::XML, bytes));
+    EXPECT_NE(bytes.find("<integer>18446744073709551615</integer>"), std::string::npos) << bytes;
+}
+
 TEST(PropertyList, XmlIsTheTextOtherToolsRead)
 {
     OwnedRef<Dictionary> root(Dictionary::CreateMutable());

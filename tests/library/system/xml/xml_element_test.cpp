@@ -94,7 +94,8 @@ TEST(XMLElement, ParsesTrees) {
         {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "?xml{encoding=UTF-8,version=1.0}()"},
         {"<?xml version=\"1.0\" ?>", "?xml{version=1.0}()"},
         {"<?pi?>", "?pi()"},
-        {"<a b=x?>", "a{b=x}()"},
+        {"<a b=x?>", "a{b=x?}()"},  // the '?' ends a value only in an instruction
+        {"<?pi b=x?>", "?pi{b=x}()"},
         {"<!-- hi there -->", "!--(\" hi there \")"},
         {"<!---->", "!--(\"\")"},
         {"<!-- a -- b -->", "!--(\" a -- b \")"},
@@ -214,6 +215,11 @@ TEST(XMLElement, RoundTrips) {
         {"<?xml encoding=\"UTF-8\" version=\"1.0\"?>", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"},
         {"<?xml version=\"1.0\" standalone=\"yes\" ?>", "<?xml version=\"1.0\" standalone=\"yes\"?>\n"},
         {"<?xml-stylesheet href=\"a.css\"?>", "<?xml-stylesheet href=\"a.css\"?>\n"},
+        // A '?' ending a value belongs to the value outside instructions.
+        {"<a href=\"x?\">t</a>", "<a href=\"x?\">t</a>\n"},
+        {"<a href=\"x?\"/>", "<a href=\"x?\"/>\n"},
+        {"<a q=\"??\" r=\"?\"></a>", "<a q=\"??\" r=\"?\"/>\n"},
+        {"<?xml version=\"1.0\"?>", "<?xml version=\"1.0\"?>\n"},
         {"<!-- c  d --><r/>", "<!-- c  d -->\n<r/>\n"},
         {"<r><![CDATA[a<b&c]]></r>", "<r>\n\t<![CDATA[a<b&c]]>\n</r>\n"},
         {"<!DOCTYPE r [<!ENTITY e \"x\">]><r/>", "<!DOCTYPE r [<!ENTITY e \"x\">]>\n<r/>\n"},
