@@ -1,0 +1,90 @@
+#include "library/sound/sound_process_factory.h"
+
+#include "library/sound/gain.h"
+#include "library/sound/sound_process_multi.h"
+#include "library/sound/sound_process_unknown.h"
+
+namespace {
+
+// One line per code. A null maker stands for an effect not built yet; its
+// comment gives the constructor arguments that are its factory defaults.
+const LSoundProcessFactoryEntry kFactory[] = {
+    {1, []() -> LSoundProcess* { return new LSPGain(); }, "LSPGain"},
+    {2, nullptr, "LSPDRCSimple"},  // LdB -48, double 1.0, LSoundTime 20 ms, LSoundTime 500 ms, LdB 12
+
+    {3, nullptr, "LSPEcho"},  // int 50, LSoundTime 1000 ms
+
+    {4, nullptr, "LSPChorus"},  // int 40, double 0.5, int 5, int 70
+
+    {5, nullptr, "LSPDistortion"},  // double 0.5, LdB -8, int 100
+
+    {6, nullptr, "LSPHighPass"},  // int 50, int 100
+
+    {7, nullptr, "LSPFlanger"},  // int 5, double 0.5, int 70, int 60
+
+    {8, nullptr, "LSPReverb3"},  // int 100, unsigned char 20, LdB 0, LdB 0
+
+    {9, nullptr, "LSPPointListEq"},  // none
+
+    {10, nullptr, "LSPParametricEqBand"},  // none
+
+    {11, nullptr, "LSPGraphicEqBand"},  // none
+
+    {12, nullptr, "LSPEqPointLine"},  // none
+
+    {13, nullptr, "LSPPitchSpeed"},  // double 1.0, bool false
+
+    {14, nullptr, "LSPPitch"},  // double 1.0, bool true
+
+    {15, nullptr, "LSPLowPass"},  // int 1600
+
+    {16, nullptr, "LSPEqSimple"},  // none
+
+    {17, nullptr, "LSPEqSimple3Band"},  // LdB 0, LdB 0, LdB 0
+
+    {19, nullptr, "LSPTremolo"},  // none
+
+    {20, nullptr, "LSPVibrato"},  // none
+
+    {21, nullptr, "LSPDoppler"},  // none
+
+    {22, nullptr, "LSPWahwah"},  // none
+
+    {23, nullptr, "LSPDRCPointLine"},  // none
+
+    {24, nullptr, "LSPVoicePitch"},  // double 1.0, bool true
+
+    {27, nullptr, "LSPPhaser"},  // int 5, int 100
+
+    {28, nullptr, "LSPAMRadio"},  // none
+
+    {29, nullptr, "LSPTelephone"},  // none
+
+    {30, nullptr, "LSPNoiseGate"},  // LdB -30, int 200, int 0, int 0, LdB -127
+
+    {31, nullptr, "LSPMultiBandNoiseGating"},  // LdB -20
+
+    {39, []() -> LSoundProcess* { return new LSPGainMultiChannels(2); }, "LSPGainMultiChannels"},
+    {40, nullptr, "LSPDelay"},  // int 50, int 1, LSoundTime 1000 ms
+};
+
+}  // namespace
+
+const LSoundProcessFactoryEntry* LGetSoundProcessFactory(size_t& count) {
+    count = sizeof(kFactory) / sizeof(kFactory[0]);
+    return kFactory;
+}
+
+const LSoundProcessFactoryEntry* LFindSoundProcessFactoryEntry(LSoundProcessType type) {
+    for (const LSoundProcessFactoryEntry& entry : kFactory) {
+        if (entry.type == type) return &entry;
+    }
+    return nullptr;
+}
+
+LSoundProcess* LSoundProcessMulti::CreateSoundProcessByType(LSoundProcessType& type) {
+    if (type == kLSoundProcessTypeNone || type == kLSoundProcessTypeReserved) return nullptr;
+    const LSoundProcessFactoryEntry* entry = LFindSoundProcessFactoryEntry(type);
+    if (entry != nullptr && entry->make != nullptr) return entry->make();
+    return new LSPUnknown(type);
+}
