@@ -182,8 +182,9 @@ char* LSPGainMultiChannels::GetName(char* name) const {
 
 LSoundProcess* LSPGainMultiChannels::GetNewCopy() const {
     auto* copy = new LSPGainMultiChannels(2);
-    for (int c = 0; c < m_channels; ++c) copy->m_gains[c] = m_gains[c];
+    for (int c = 0; c < kMaxChannels; ++c) copy->m_gains[c] = m_gains[c];
     copy->m_channels = m_channels;
+    copy->m_loadedChannels = m_loadedChannels;
     return copy;
 }
 
@@ -214,7 +215,8 @@ void LSPGainMultiChannels::GetParameterByIndex(int index, LSoundProcessParameter
 template <class S>
 void LSPGainMultiChannels::Save(LSDFWriter<S>& writer) const {
     WriteBaseBlockContainer(writer);
-    for (int c = 0; c < m_channels; ++c) writer.WriteFloat(static_cast<uint16_t>(kFirstGainID + c), m_gains[c]);
+    const int channels = GetStoredChannels();
+    for (int c = 0; c < channels; ++c) writer.WriteFloat(static_cast<uint16_t>(kFirstGainID + c), m_gains[c]);
 }
 
 template <class S>
@@ -225,7 +227,9 @@ void LSPGainMultiChannels::Load(LSDFReader<S>& reader, LSDFReaderChunkIterator<S
         const int channel = chunk.GetChunkID() - kFirstGainID;
         if (channel < 0 || channel >= kMaxChannels || chunk.GetChunkType() != kLSDFChunkFloat) return false;
         float factor = m_gains[channel];
-        if (LSoundProcessReadFloat(chunk, factor)) m_gains[channel] = ClampFactor(factor, lowest, highest);
+        if (!LSoundProcessReadFloat(chunk, factor)) return true;
+        m_gains[channel] = ClampFactor(factor, lowest, highest);
+        if (channel + 1 > m_loadedChannels) m_loadedChannels = channel + 1;
         return true;
     });
 }

@@ -116,8 +116,14 @@ private:
     template <class S>
     void Load(LSDFReader<S>& reader, LSDFReaderChunkIterator<S>& it);
 
+    // The factors written back: those of the channels in use, and of every
+    // channel a stored form held, so loading and saving before the effect is
+    // opened on a source of that many channels loses none of them.
+    int GetStoredChannels() const { return m_channels > m_loadedChannels ? m_channels : m_loadedChannels; }
+
     float m_gains[kMaxChannels];
     unsigned char m_channels;
+    int m_loadedChannels = 0;
 };
 
 class LSRCGainMultiChannels : public LSoundProcessBase {
