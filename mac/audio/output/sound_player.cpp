@@ -1,0 +1,3 @@
+#include "mac/audio/output/sound_player.h"
+
+template class LSoundPlayerTemplate<LSoundPlayerLLCA>;
