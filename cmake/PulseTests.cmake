@@ -7,12 +7,15 @@
 
 include_guard(GLOBAL)
 
-set(ZEPHON_PULSE_SERVER_DIR ${PROJECT_BINARY_DIR}/pulse-server)
+# Every directory that includes this file sees the folder.
+set(ZEPHON_PULSE_SERVER_DIR ${PROJECT_BINARY_DIR}/pulse-server CACHE INTERNAL "")
 
 function(zephon_pulse_server_fixture)
-  if(TEST pulse_server.start)
+  get_property(defined GLOBAL PROPERTY ZEPHON_PULSE_SERVER_FIXTURE)
+  if(defined)
     return()
   endif()
+  set_property(GLOBAL PROPERTY ZEPHON_PULSE_SERVER_FIXTURE TRUE)
   add_test(NAME pulse_server.start COMMAND ${PROJECT_SOURCE_DIR}/scripts/pulse-server start ${ZEPHON_PULSE_SERVER_DIR})
   set_tests_properties(pulse_server.start PROPERTIES FIXTURES_SETUP zephon_pulse_server LABELS pulse TIMEOUT 60)
   add_test(NAME pulse_server.stop COMMAND ${PROJECT_SOURCE_DIR}/scripts/pulse-server stop ${ZEPHON_PULSE_SERVER_DIR})

@@ -22,7 +22,9 @@ LSoundPlayerLLCA::LSoundPlayerLLCA(LSignalObjectRef dataWritten, LSignalObjectRe
     m_renderLevels.SetChannels(2);
     m_system = zephon::audio::GetAudioSystem();
     m_listener = m_system->AddListener([this](zephon::audio::DeviceChange change) {
-        if (change != zephon::audio::DeviceChange::Volume) m_devicesChanged.store(true);
+        if (change == zephon::audio::DeviceChange::Volume) return;
+        m_devicesChanged.store(true);
+        m_deviceSignal.Signal();
     });
 }
 
@@ -305,14 +307,21 @@ bool LSoundPlayerLLCA::WaitForEmptyBuffer(LThread* waiter) {
     LThread* player = m_playerThread;
     if (player == nullptr) return false;
     LThread* waiting = waiter != nullptr ? waiter : player;
+    LSignalObjectGroup signals;
+    signals.Add(m_renderSignal);
+    // A device that went away renders no more: its news must not wait for a
+    // render period that never comes.
+    signals.Add(m_deviceSignal);
     while (!player->IsToStop() && !waiting->IsToStop()) {
         FollowDevice();
-        const LProcessResult result = waiting->ProcessWaitSignal(m_renderSignal, kRenderWaitMs);
-        if (result == LProcessResult(0)) {
+        const LProcessResult result = waiting->ProcessWaitSignalObjectGroup(signals, kRenderWaitMs);
+        if (result == LProcessResult(1)) return false;
+        if (result != LProcessResult(0)) continue;
+        if (m_deviceSignal.IsSignaled()) m_deviceSignal.Reset();
+        if (m_renderSignal.IsSignaled()) {
             m_renderSignal.Reset();
             return true;
         }
-        if (result == LProcessResult(1)) return false;
     }
     return false;
 }

@@ -148,6 +148,7 @@ private:
     long long m_resyncFrames = 0;
     // Set by the audio system's listener: the devices changed.
     std::atomic<bool> m_devicesChanged{false};
+    LSignalObject m_deviceSignal;
     int m_listener = 0;
     std::shared_ptr<zephon::audio::AudioSystem> m_system;
 };

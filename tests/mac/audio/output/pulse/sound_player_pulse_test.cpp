@@ -1,0 +1,192 @@
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "mac/audio/output/sound_player.h"
+#include "platform/audio/pulse_audio_system.h"
+#include "platform/runloop/main_loop.h"
+#include "tests/library/system/settings_home.h"
+#include "tests/mac/audio/output/output_test_sources.h"
+#include "tests/platform/audio/pulse/pulse_test_server.h"
+
+namespace {
+
+using output_test::SineSource;
+
+bool RunUntil(const std::function<bool()>& done, int ms = 10000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        if (!zephon::runloop::MainLoop::Iterate(false)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+void RunFor(int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    RunUntil([&] { return std::chrono::steady_clock::now() > end; }, ms + 1000);
+}
+
+// What a sink's monitor carried while the recorder ran: interleaved stereo
+// float samples at 44100 Hz.
+class MonitorRecording {
+public:
+    explicit MonitorRecording(const std::string& sink) {
+        char path[] = "/tmp/zephon-record-XXXXXX";
+        const int fd = mkstemp(path);
+        if (fd >= 0) close(fd);
+        m_path = path;
+        m_started = m_recorder.Start({"parecord", "--device=" + sink + ".monitor", "--raw", "--format=float32le",
+                                      "--rate=44100", "--channels=2", "--latency-msec=20"},
+                                     m_path);
+        // Let it connect before anything plays.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    ~MonitorRecording() { unlink(m_path.c_str()); }
+
+    bool IsStarted() const { return m_started; }
+
+    std::vector<float> Stop() {
+        m_recorder.Stop();
+        std::vector<float> samples;
+        if (FILE* file = std::fopen(m_path.c_str(), "rb")) {
+            float buffer[4096];
+            size_t n;
+            while ((n = std::fread(buffer, sizeof(float), 4096, file)) > 0) samples.insert(samples.end(), buffer, buffer + n);
+            std::fclose(file);
+        }
+        return samples;
+    }
+
+private:
+    pulse_test::Tool m_recorder;
+    std::string m_path;
+    bool m_started = false;
+};
+
+struct ToneAnalysis {
+    double recorded = 0;     // seconds the recorder got
+    double seconds = 0;      // of sound above the noise
+    double frequency = 0;    // from upward zero crossings of the left channel
+    double rms = 0;          // of the left channel, inside the tone
+    double rightRms = 0;
+};
+
+// Measures the stretch of the recording that holds sound, leaving a tenth of
+// a second out at each end.
+ToneAnalysis Analyse(const std::vector<float>& samples) {
+    ToneAnalysis result;
+    const size_t frames = samples.size() / 2;
+    result.recorded = double(frames) / 44100.0;
+    size_t first = frames, last = 0;
+    for (size_t i = 0; i < frames; ++i) {
+        if (std::fabs(samples[2 * i]) > 0.05f) {
+            first = std::min(first, i);
+            last = i;
+        }
+    }
+    if (first >= last) return result;
+    result.seconds = double(last - first) / 44100.0;
+    const size_t begin = first + 4410, end = last > 4410 ? last - 4410 : 0;
+    if (end <= begin) return result;
+    int crossings = 0;
+    double sum = 0, rightSum = 0;
+    for (size_t i = begin; i < end; ++i) {
+        if (samples[2 * (i - 1)] < 0.0f && samples[2 * i] >= 0.0f) ++crossings;
+        sum += double(samples[2 * i]) * samples[2 * i];
+        rightSum += double(samples[2 * i + 1]) * samples[2 * i + 1];
+    }
+    const double span = double(end - begin);
+    result.frequency = crossings / (span / 44100.0);
+    result.rms = std::sqrt(sum / span);
+    result.rightRms = std::sqrt(rightSum / span);
+    return result;
+}
+
+class Reports : public LSoundPlayerNotify {
+public:
+    void spntfPlay(long) override { states.push_back("play"); }
+    void spntfStop(long) override { states.push_back("stop"); }
+    std::vector<std::string> states;
+};
+
+class PlayerOnPulseTest : public PulseServerTest {
+protected:
+    void SetUp() override {
+        PulseServerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        zephon::audio::SetAudioSystem(std::make_shared<zephon::audio::PulseAudioSystem>(address));
+        player = std::make_unique<LSoundPlayer>();
+        player->SetNotify(&reports, 0);
+    }
+    void TearDown() override {
+        player.reset();
+        zephon::audio::SetAudioSystem(nullptr);
+    }
+
+    TemporarySettingsHome home;
+    Reports reports;
+    std::unique_ptr<LSoundPlayer> player;
+};
+
+TEST_F(PlayerOnPulseTest, ToneReachesTheSpeakersAtItsFrequencyAndLevel) {
+    MonitorRecording recording("ci_speakers");
+    ASSERT_TRUE(recording.IsStarted());
+    player->SetDevice(LSoundPlayDevice("ci_speakers", kLSoundPlayDeviceTypeOutput));
+    LSoundSource tone(new SineSource(1000.0, 0.5f, 44100 * 2));
+    ASSERT_TRUE(player->Start(tone, 0));
+    ASSERT_TRUE(RunUntil([&] { return !player->IsPlaying(); })) << "the end of the tone stops the player";
+    RunFor(300);
+    const ToneAnalysis tone1k = Analyse(recording.Stop());
+    EXPECT_NEAR(tone1k.seconds, 2.0, 0.1);
+    EXPECT_NEAR(tone1k.frequency, 1000.0, 5.0);
+    EXPECT_NEAR(tone1k.rms, 0.5 / std::sqrt(2.0), 0.01);
+    EXPECT_NEAR(tone1k.rightRms, 0.5 / std::sqrt(2.0), 0.01);
+    EXPECT_EQ(reports.states, (std::vector<std::string>{"play", "stop"}));
+}
+
+TEST_F(PlayerOnPulseTest, VolumeScalesWhatTheSpeakersGet) {
+    MonitorRecording recording("ci_speakers");
+    ASSERT_TRUE(recording.IsStarted());
+    player->SetDevice(LSoundPlayDevice("ci_speakers", kLSoundPlayDeviceTypeOutput));
+    player->SetPlayVolume(LdB<signed char>(-6));
+    LSoundSource tone(new SineSource(1000.0, 0.5f, 44100));
+    ASSERT_TRUE(player->Start(tone, 0));
+    ASSERT_TRUE(RunUntil([&] { return !player->IsPlaying(); }));
+    RunFor(300);
+    const ToneAnalysis analysed = Analyse(recording.Stop());
+    EXPECT_NEAR(analysed.rms, 0.5 / std::sqrt(2.0) * std::pow(10.0, -6.0 / 20.0), 0.01);
+}
+
+// Unplugging the device the player plays on: the player goes on, on the
+// default output, and stops as usual.
+TEST_F(PlayerOnPulseTest, UnpluggedSinkIsSurvived) {
+    auto sink = std::make_unique<pulse_test::NullSink>("zephon_test_unplug", "Unplugged_Sink");
+    ASSERT_TRUE(sink->IsLoaded());
+    const LSoundPlayDevice chosen("zephon_test_unplug", kLSoundPlayDeviceTypeOutput);
+    ASSERT_NE(chosen.GetListNumber(), 0);
+    player->SetDevice(chosen);
+    LSoundSource tone(new SineSource(1000.0, 0.5f, 44100LL * 600));
+    ASSERT_TRUE(player->Start(tone, 0));
+    RunFor(300);
+    sink->Unload();
+    RunFor(300);
+    EXPECT_TRUE(player->IsPlaying());
+
+    MonitorRecording recording("ci_speakers");
+    RunFor(2500);
+    const ToneAnalysis analysed = Analyse(recording.Stop());
+    ASSERT_GT(analysed.recorded, 0.5);
+    EXPECT_GT(analysed.seconds, 0.9 * analysed.recorded) << "the tone goes on on the default output";
+    EXPECT_NEAR(analysed.frequency, 1000.0, 5.0);
+    player->Stop();
+    EXPECT_FALSE(player->IsPlaying());
+    EXPECT_EQ(reports.states, (std::vector<std::string>{"play", "stop"}));
+}
+
+}  // namespace
