@@ -276,10 +276,16 @@ uint32_t FakeAudioSystem::Render(uint32_t device, uint32_t frames) {
         }
         keep = m_keepPlayed;
     }
+    std::function<void()> observer;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        observer = m_renderObserver;
+    }
     uint32_t rendered = 0;
     std::vector<int32_t> copy;
     for (const auto& stream : streams) {
         rendered = RenderStream(*stream, frames, keep ? &copy : nullptr);
+        if (rendered > 0 && observer) observer();
         if (rendered == 0 || !keep) continue;
         std::lock_guard<std::mutex> lock(m_mutex);
         Device* entry = Find(device);
@@ -343,6 +349,11 @@ std::vector<int32_t> FakeAudioSystem::TakePlayed(uint32_t device) {
     Device* entry = Find(device);
     if (entry == nullptr) return {};
     return std::exchange(entry->played, {});
+}
+
+void FakeAudioSystem::SetRenderObserver(std::function<void()> observer) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_renderObserver = std::move(observer);
 }
 
 void FakeAudioSystem::SetKeepPlayed(bool keep) {

@@ -5,6 +5,7 @@
 // record of what each device played.
 
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -60,6 +61,9 @@ public:
     void StartClock();
     void StopClock();
 
+    // Called on the rendering thread after each render call that ran.
+    void SetRenderObserver(std::function<void()> observer);
+
     // What the device's streams rendered so far, interleaved in the format
     // of the stream that rendered it; cleared by Take.
     std::vector<int32_t> TakePlayed(uint32_t device);
@@ -102,6 +106,7 @@ private:
     uint32_t m_default = kNoDevice;
     bool m_reachable = true;
     bool m_keepPlayed = true;
+    std::function<void()> m_renderObserver;
     ListenerList m_listeners;
 
     std::mutex m_clockMutex;

@@ -63,9 +63,10 @@ LdB<signed char> LCARingBuffer::LevelOfMeanSquare(float meanSquare) {
 
 int32_t LCARingBuffer::ToInt32(float x) {
     double value = x;
-    if (std::isnan(value)) return 0;
-    value = std::clamp(value, -1.0, kLargestSample);
-    return int32_t(value >= 0.0 ? std::trunc(value * 2147483647.0 + 0.5) : std::trunc(value * 2147483647.0 - 0.5));
+    if (value != value) return 0;
+    value = std::min(std::max(value, -1.0), kLargestSample);
+    // In range, the conversion cuts toward zero.
+    return int32_t(value >= 0.0 ? value * 2147483647.0 + 0.5 : value * 2147483647.0 - 0.5);
 }
 
 void LCARingBuffer::Read(int32_t* out, uint64_t& bytes, uint64_t n, float gain, LDBMultiChannel<>& levels) {
