@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -72,13 +73,20 @@ private:
 struct ToneAnalysis {
     double recorded = 0;     // seconds the recorder got
     double seconds = 0;      // of sound above the noise
-    double frequency = 0;    // from upward zero crossings of the left channel
-    double rms = 0;          // of the left channel, inside the tone
+    double frequency = 0;    // from the median period of the left channel
+    double rms = 0;          // median RMS of the left channel's 10 ms windows inside the tone
     double rightRms = 0;
 };
 
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
 // Measures the stretch of the recording that holds sound, leaving a tenth of
-// a second out at each end.
+// a second out at each end. Medians keep a short dropout of a loaded machine
+// from moving the figures.
 ToneAnalysis Analyse(const std::vector<float>& samples) {
     ToneAnalysis result;
     const size_t frames = samples.size() / 2;
@@ -94,17 +102,33 @@ ToneAnalysis Analyse(const std::vector<float>& samples) {
     result.seconds = double(last - first) / 44100.0;
     const size_t begin = first + 4410, end = last > 4410 ? last - 4410 : 0;
     if (end <= begin) return result;
-    int crossings = 0;
-    double sum = 0, rightSum = 0;
-    for (size_t i = begin; i < end; ++i) {
-        if (samples[2 * (i - 1)] < 0.0f && samples[2 * i] >= 0.0f) ++crossings;
-        sum += double(samples[2 * i]) * samples[2 * i];
-        rightSum += double(samples[2 * i + 1]) * samples[2 * i + 1];
+
+    std::vector<double> periods;
+    double previous = -1;
+    for (size_t i = begin + 1; i < end; ++i) {
+        if (!(samples[2 * (i - 1)] < 0.0f && samples[2 * i] >= 0.0f)) continue;
+        // Where the upward crossing lies between the two samples.
+        const double a = samples[2 * (i - 1)], b = samples[2 * i];
+        const double at = double(i - 1) + a / (a - b);
+        if (previous >= 0) periods.push_back(at - previous);
+        previous = at;
     }
-    const double span = double(end - begin);
-    result.frequency = crossings / (span / 44100.0);
-    result.rms = std::sqrt(sum / span);
-    result.rightRms = std::sqrt(rightSum / span);
+    const double period = Median(periods);
+    result.frequency = period > 0 ? 44100.0 / period : 0;
+
+    std::vector<double> left, right;
+    constexpr size_t kWindow = 441;
+    for (size_t w = begin; w + kWindow <= end; w += kWindow) {
+        double sum = 0, rightSum = 0;
+        for (size_t i = w; i < w + kWindow; ++i) {
+            sum += double(samples[2 * i]) * samples[2 * i];
+            rightSum += double(samples[2 * i + 1]) * samples[2 * i + 1];
+        }
+        left.push_back(std::sqrt(sum / kWindow));
+        right.push_back(std::sqrt(rightSum / kWindow));
+    }
+    result.rms = Median(left);
+    result.rightRms = Median(right);
     return result;
 }
 
