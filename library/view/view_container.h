@@ -473,6 +473,7 @@ protected:
     bool captureActive = false;
     Handle keyboardFocus;
     bool keyboardFocusTriggered = false;
+    bool clipChildren = true;
 
 private:
     // A keyboard walk that cannot move still turns focus rectangles on once,
@@ -674,7 +675,6 @@ private:
     LList<View> pendingDelete;
     int deleteLock = 0;
     int scrollStep = 20;
-    bool clipChildren = true;
     int tooltipOwner = -1;
     Handle tooltipChild;
     int lastMouseX = 0;

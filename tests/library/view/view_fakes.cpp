@@ -1,5 +1,7 @@
 #include "tests/library/view/view_fakes.h"
 
+#include <cstdlib>
+
 std::string EventName(int id) {
     switch (id) {
         case kViewEvLButtonDown: return "down";
@@ -68,6 +70,7 @@ int TestView::EventHandler(LViewEvent event) {
     }
     if (id == kViewEvLButtonDown && behaviour.captureOnPress) MouseCapture(GetViewHandle());
     if (id == kViewEvLButtonDown && behaviour.deleteSelfOnClick) GetParent().DeleteChildView(GetId());
+    if (id == kViewEvKeyDown && behaviour.deleteSelfOnKey) GetParent().DeleteChildView(GetId());
     if (id == kViewEvMouseOut && behaviour.deleteSiblingOnMouseOut != 0)
         GetParent().DeleteChildView(behaviour.deleteSiblingOnMouseOut);
     return 1;
@@ -103,4 +106,49 @@ TestPanel& AddTestPanel(FakeContainer& parent, int id, const Box& rect, const st
     panel.name = name;
     panel.log = log;
     return panel;
+}
+
+namespace {
+
+ViewBehaviour Focusable(bool arrows, bool focusRect = false) {
+    ViewBehaviour b;
+    b.canFocus = true;
+    b.arrowNavigable = arrows;
+    b.drawsFocusRect = focusRect;
+    return b;
+}
+
+}  // namespace
+
+FixtureTree::FixtureTree() {
+    first = &AddTestView(surface, 1, Box(10, 10, 60, 40), "first", &log, Focusable(true, true));
+    panel = &AddTestPanel(surface, 2, Box(100, 10, 300, 110), "panel", &log);
+    disabled = &AddTestView(*panel, 21, Box(10, 10, 60, 30), "disabled", &log);
+    button = &AddTestView(*panel, 22, Box(70, 10, 130, 30), "button", &log, Focusable(true));
+    noarrow = &AddTestView(*panel, 23, Box(140, 10, 190, 30), "noarrow", &log, Focusable(false));
+    under = &AddTestView(surface, 3, Box(10, 100, 90, 180), "under", &log, Focusable(true));
+    over = &AddTestView(surface, 4, Box(50, 140, 130, 220), "over", &log, Focusable(true));
+    ViewBehaviour deleting;
+    deleting.deleteSelfOnClick = true;
+    selfdel = &AddTestView(surface, 5, Box(200, 150, 260, 190), "selfdel", &log, deleting);
+    hidden = &AddTestPanel(surface, 6, Box(300, 150, 380, 190), "hidden", &log);
+    hiddenChild = &AddTestView(*hidden, 61, Box(0, 0, 20, 20), "hiddenchild", &log, Focusable(true));
+    hidden->MessageSendSetBool(kViewMsgSetVisible, false);
+    last = &AddTestView(surface, 7, Box(300, 250, 380, 290), "last", &log, Focusable(true));
+    log.clear();
+    surface.repaints.clear();
+}
+
+TestView& FixtureTree::View(int id) {
+    for (TestView* v : {first, disabled, button, noarrow, under, over, selfdel, hiddenChild, last}) {
+        if (v->GetId() == id) return *v;
+    }
+    std::abort();
+}
+
+std::string FixtureTree::FocusedName() {
+    FakeView* focused = FakeTable::GetInstance().GetItemFromHandle(surface.FocusedHandle());
+    if (FakeErrorView::IsViewError(focused)) return "none";
+    auto* view = dynamic_cast<TestView*>(focused);
+    return view != nullptr ? view->name : "?";
 }

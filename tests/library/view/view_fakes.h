@@ -6,6 +6,7 @@
 // receive into one shared log, so tests can check order across views.
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@
 #include "library/view/view.h"
 
 using Box = LBoundingBox2T<float>;
+
+inline std::ostream& operator<<(std::ostream& out, const Box& b) {
+    return out << "(" << b.left << ", " << b.top << ", " << b.right << ", " << b.bottom << ")";
+}
 
 struct FakePaintControl {
     void SetCursorTypeArrow() { cursors.push_back("arrow"); }
@@ -153,6 +158,10 @@ public:
 
     void Command(int id, long data) override { commands.push_back({id, data}); }
     void InvalidateRect(Box box) override { repaints.push_back(box); }
+    void InvalidateRectNoScroll(Box box) override {
+        MapRectToParent(box);
+        InvalidateRect(box);
+    }
     void TooltipRunSystem(const char* text, int x, int y) override {
         tooltips.push_back(std::string(text) + "@" + std::to_string(x) + "," + std::to_string(y));
     }
@@ -164,7 +173,8 @@ public:
         bubbles.push_back(std::string(text) + "@" + std::to_string(x) + "," + std::to_string(y));
     }
     void BubbleTipCloseSystem() override {}
-    void ChildrenClipSet(bool) override {}
+    // Like the real surface: stored, not passed further.
+    void ChildrenClipSet(bool clip) override { clipChildren = clip; }
 
     int MessageHandler(LViewMessage message) override {
         if (message.IdGet() == kViewMsgGetWindow) return message.DataSet(&window) == 2 ? 1 : 0;
@@ -194,6 +204,7 @@ struct ViewBehaviour {
     bool hasTooltip = false;
     std::string tooltip;
     bool deleteSelfOnClick = false;
+    bool deleteSelfOnKey = false;
     int deleteSiblingOnMouseOut = 0;  // id of a sibling to delete, 0 for none
     bool captureOnPress = false;
 };
@@ -247,3 +258,40 @@ public:
 TestView& AddTestView(FakeContainer& parent, int id, const Box& rect, const std::string& name, EventLog* log,
                       const ViewBehaviour& behaviour = ViewBehaviour());
 TestPanel& AddTestPanel(FakeContainer& parent, int id, const Box& rect, const std::string& name, EventLog* log);
+
+// One tree for routing, hover, capture, deleting and the keyboard walks
+// (surface coordinates; the character cell is 8 x 16, so half a character
+// is 4 pixels):
+//   first    1  (10,10)-(60,40)     focusable, arrows, draws a focus rect
+//   panel    2  (100,10)-(300,110)  a container:
+//     disabled 21 (10,10)-(60,30)   a control that cannot take the focus
+//     button   22 (70,10)-(130,30)  focusable, arrows
+//     noarrow  23 (140,10)-(190,30) focusable, not on the arrow walk
+//   under    3  (10,100)-(90,180)   focusable, arrows
+//   over     4  (50,140)-(130,220)  focusable, arrows; overlaps under
+//   selfdel  5  (200,150)-(260,190) deletes itself when clicked
+//   hidden   6  (300,150)-(380,190) an invisible container whose child 61
+//                                   could take the focus
+//   last     7  (300,250)-(380,290) focusable, arrows
+// Tab: first, button, noarrow, under, over, last. Arrows skip noarrow.
+struct FixtureTree {
+    FixtureTree();
+
+    TestView& View(int id);
+    FakeHandle HandleOf(int id) { return View(id).GetViewHandle(); }
+    std::string FocusedName();
+
+    EventLog log;
+    TestSurface surface;
+    TestView* first;
+    TestPanel* panel;
+    TestView* disabled;
+    TestView* button;
+    TestView* noarrow;
+    TestView* under;
+    TestView* over;
+    TestView* selfdel;
+    TestPanel* hidden;
+    TestView* hiddenChild;
+    TestView* last;
+};
