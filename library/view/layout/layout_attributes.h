@@ -7,8 +7,8 @@
 
 #include "library/foundation/list.h"
 
-enum LGUILayoutHAlign { kLayoutAlignLeft = 0, kLayoutAlignCenterH = 1, kLayoutAlignRight = 2 };
-enum LGUILayoutVAlign { kLayoutAlignTop = 0, kLayoutAlignCenterV = 1, kLayoutAlignBottom = 2 };
+enum LGUILayoutHAlign : int { kLayoutAlignLeft = 0, kLayoutAlignCenterH = 1, kLayoutAlignRight = 2 };
+enum LGUILayoutVAlign : int { kLayoutAlignTop = 0, kLayoutAlignCenterV = 1, kLayoutAlignBottom = 2 };
 
 // The largest int: no maximum.
 inline constexpr int kLayoutNoMaximum = INT_MAX;
