@@ -60,7 +60,10 @@ public:
     using typename Base::Box;
     using typename Base::LPaintContext;
 
+    // The table first: filling its slots asks for this view, and must not do
+    // so while the view is being built.
     static LViewErrorTemplate& GetErrorInstance() {
+        Base::HandleTable::GetInstance();
         static LViewErrorTemplate view;
         return view;
     }

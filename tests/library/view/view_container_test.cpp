@@ -163,6 +163,15 @@ TEST_F(ContainerTest, ANestedCaptureIsRecordedAtEveryLevel) {
     EXPECT_FALSE(surface.IsCaptureActive()) << "releasing anywhere releases the chain";
 }
 
+TEST_F(ContainerTest, ACaptureThatNoLongerResolvesAnswersSix) {
+    const FakeHandle gone(FakeHandle::MakeId(4000, 3));
+    ASSERT_TRUE(tree.panel->MouseCapture(gone));
+    EXPECT_EQ(Click(20, 20), 6);
+    EXPECT_EQ(Move(20, 20), 6);
+    EXPECT_TRUE(tree.panel->MouseRelease());
+    EXPECT_EQ(Click(20, 20), 1);
+}
+
 // The surface refuses a second capture; the containers below must not keep
 // the path of the refused one.
 TEST_F(ContainerTest, ARefusedSecondCaptureLeavesTheChainAsItWas) {
@@ -230,6 +239,20 @@ TEST_F(ContainerTest, AnOldFocusHandleNeverReachesTheViewThatReusesItsSlot) {
     log.clear();
     EXPECT_EQ(surface.EventSendKey(kViewEvKeyDown, LKey(0x41, false)), 0);
     EXPECT_TRUE(log.empty());
+}
+
+// A container deleted without ViewDestroy still frees its children's
+// handles, so no slot keeps pointing at a deleted view.
+TEST(ContainerLifetime, DestroyingAContainerFreesItsChildrensHandles) {
+    TestSurface surface;
+    auto* panel = new TestPanel(surface, 1, Box(0, 0, 10, 10));
+    const FakeHandle child = panel->AddNewChildView<TestView>(2, Box()).GetViewHandle();
+    panel->LockDelete();
+    const FakeHandle pending = panel->AddNewChildView<TestView>(3, Box()).GetViewHandle();
+    panel->DeleteChildView(3);
+    delete panel;
+    EXPECT_TRUE(FakeErrorView::IsViewError(FakeTable::GetInstance().GetItemFromHandle(child)));
+    EXPECT_TRUE(FakeErrorView::IsViewError(FakeTable::GetInstance().GetItemFromHandle(pending)));
 }
 
 TEST_F(ContainerTest, KeysGoToTheFocusedViewAndMayDeleteIt) {
