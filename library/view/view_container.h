@@ -112,15 +112,21 @@ public:
 
     virtual void Layout() {}
 
-    // Keys go to the focused view; deleting is deferred in its parent while
-    // its handler runs, as for every other child handler.
+    // Keys go to the focused view. Deleting waits in every container above
+    // it while its handler runs, as it does for positional events, so the
+    // handler may delete the view or one of its containers.
     virtual int EventHandleKeyboard(LViewEvent event) {
         View* focused = Resolve(keyboardFocus);
         if (IsError(focused)) return 0;
-        Container& owner = focused->GetParent();
-        owner.LockDelete();
+        std::vector<Container*> chain;
+        for (Container* c = &focused->GetParent(); !IsError(c); c = &c->GetParent()) {
+            c->LockDelete();
+            chain.push_back(c);
+            if (c->IsOwnParent()) break;
+        }
         const int result = focused->EventHandler(event);
-        owner.UnlockDelete();
+        // Innermost first: unlocking an outer container may delete the inner ones.
+        for (Container* c : chain) c->UnlockDelete();
         return result;
     }
 

@@ -264,6 +264,29 @@ TEST_F(ContainerTest, KeysGoToTheFocusedViewAndMayDeleteIt) {
     EXPECT_FALSE(surface.FocusedHandle().IsValid());
 }
 
+// Closes the panel it sits in when a key arrives.
+class ClosingView : public TestView {
+public:
+    ClosingView(FakeContainer& parent, int id, const Box& rect) : TestView(parent, id, rect) {}
+    int EventHandler(LViewEvent event) override {
+        FakeContainer& panel = GetParent();
+        panel.GetParent().DeleteChildView(panel.GetId());
+        return TestView::EventHandler(event);
+    }
+};
+
+TEST_F(ContainerTest, AKeyHandlerMayDeleteTheContainerItSitsIn) {
+    ClosingView& closer = tree.panel->AddNewChildView<ClosingView>(24, Box(0, 0, 5, 5));
+    closer.name = "closer";
+    closer.log = &log;
+    surface.SetFocusDirect(closer.GetViewHandle());
+    EXPECT_EQ(surface.EventSendKey(kViewEvKeyDown, LKey(0x35000000, false)), 1);
+    EXPECT_FALSE(surface.DoesChildViewExist(2));
+    EXPECT_EQ(log.front(), "closer:key#889192448");
+    EXPECT_EQ(log.back(), "closer:destroy");
+    EXPECT_FALSE(surface.FocusedHandle().IsValid());
+}
+
 TEST_F(ContainerTest, EnablingAContainerReachesEveryDirectChild) {
     tree.panel->MessageSendSetBool(kViewMsgSetEnabled, false);
     EXPECT_EQ(log, Log({"disabled:disabled", "button:disabled", "noarrow:disabled"}));
