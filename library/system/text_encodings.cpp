@@ -348,3 +348,107 @@ LFromUnicodeStringLongRef::LFromUnicodeStringLongRef(const unsigned short* text)
 }
 
 LFromUnicodeStringLongRef::~LFromUnicodeStringLongRef() { delete[] str; }
+
+int LCopyFromUTF32(char* dst, const wchar_t* src, size_t size) { return LCopyUTF8FromUTF32Native(dst, src, size); }
+
+int LCopyUTF32FromUTF8(wchar_t* dst, const char* src, size_t size) { return LCopyUTF32FromUTF8Native(dst, src, size); }
+
+int LCopyToUTF32(wchar_t* dst, const char* src, size_t size) { return LCopyUTF32FromUTF8Native(dst, src, size); }
+
+void LCopyUnicodeFromUTF8(unsigned short* dst, const char* src) { ConvertUTF8ToUTF16(dst, src, 260); }
+
+void LCopyFromUnicode(char* dst, unsigned short unit) {
+    const unsigned short text[2] = {unit, 0};
+    ConvertUTF16ToUTF8(dst, text, 260);
+}
+
+size_t LCopyUTF8FromUnicode(LStringLongTemplate<char>& dst, const LStringLongTemplate<unsigned short>& src) {
+    const size_t size = 6 * src.GetLength() + 1;
+    if (!dst.GrowToSize(size)) return 0;
+    dst.SetLength(ConvertUTF16ToUTF8(dst.get(), src.c_str(), size));
+    return dst.GetLength();
+}
+
+void LCopyToUTF8(LStringLongTemplate<char>& dst, const char* src) { dst = src; }
+
+void LCopyToUTF8(LStringLongTemplate<char>& dst, const LStringLongTemplate<char>& src) { dst = src; }
+
+void LRemoveVarSelectorFromUnicode(LStringLongTemplate<unsigned short>& text) {
+    LStringLongTemplate<unsigned short> kept;
+    if (!kept.GrowToSize(text.GetLength() + 1)) return;
+    size_t used = 0;
+    const unsigned short* units = text.c_str();
+    for (size_t i = 0; i < text.GetLength(); ++i) {
+        if (units[i] >= 0xFE00 && units[i] <= 0xFE0F) continue;
+        kept.get()[used++] = units[i];
+    }
+    kept.SetLength(used);
+    text = kept;
+}
+
+size_t LCopyToBigEndianUnicode(unsigned short* dst, const unsigned short* src, size_t count, bool terminate) {
+    // Swapping the bytes of each unit in memory gives the big-endian order
+    // on this little-endian machine.
+    size_t copied = 0;
+    for (; copied < count && src[copied] != 0; ++copied) {
+        dst[copied] = static_cast<unsigned short>((src[copied] >> 8) | (src[copied] << 8));
+    }
+    if (terminate) {
+        dst[copied] = 0;
+        return copied;
+    }
+    for (size_t i = copied; i < count; ++i) dst[i] = 0x2000;
+    return count;
+}
+
+namespace {
+
+struct CodePointRange {
+    unsigned int first;
+    unsigned int last;
+};
+
+// The right-to-left characters, in ascending order.
+constexpr CodePointRange kRightToLeft[] = {
+    {0x05BE, 0x05BE}, {0x05C0, 0x05C0}, {0x05C3, 0x05C3}, {0x05D0, 0x05EA}, {0x05F0, 0x05F4},
+    {0x061B, 0x061B}, {0x061F, 0x061F}, {0x0621, 0x063A}, {0x0640, 0x064A}, {0x066D, 0x066F},
+    {0x0671, 0x06D5}, {0x06DD, 0x06DD}, {0x06E5, 0x06E6}, {0x06FA, 0x06FE}, {0x0700, 0x070D},
+    {0x0710, 0x0710}, {0x0712, 0x072C}, {0x0780, 0x07A5}, {0x07B1, 0x07B1}, {0x200F, 0x200F},
+    {0xFB1D, 0xFB1D}, {0xFB1F, 0xFB28}, {0xFB2A, 0xFB36}, {0xFB38, 0xFB3C}, {0xFB3E, 0xFB3E},
+    {0xFB40, 0xFB41}, {0xFB43, 0xFB44}, {0xFB46, 0xFBB1}, {0xFBD3, 0xFD3D}, {0xFD50, 0xFD8F},
+    {0xFD92, 0xFDC7}, {0xFDF0, 0xFDFC}, {0xFE70, 0xFE74}, {0xFE76, 0xFEFC},
+};
+
+}  // namespace
+
+bool LCharsetsIsLeftToRight(unsigned int codePoint) {
+    for (const CodePointRange& range : kRightToLeft) {
+        if (codePoint < range.first) return true;
+        if (codePoint <= range.last) return false;
+    }
+    return true;
+}
+
+bool LCharsetsIsValidASCII(const char* text) {
+    for (const char* p = text; *p != '\0'; ++p) {
+        if ((static_cast<unsigned char>(*p) & 0x80) != 0) return false;
+    }
+    return true;
+}
+
+size_t LCharsetsCharIndexToArrayIndex(const char* text, size_t index) {
+    return LCharsetsUTF8CharIndexToByteIndex(text, index);
+}
+
+size_t LCharsetsUTF8ByteIndexToCharIndex(const char* text, size_t bytes) {
+    size_t count = 0;
+    for (const char* p = text; *p != '\0' && static_cast<size_t>(p - text) < bytes; p = NextCharacter(p)) ++count;
+    return count;
+}
+
+size_t LGetUTF8CharacterByteIndex(const char* p) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(p);
+    size_t back = 0;
+    while (back < 5 && IsContinuation(*(bytes - back))) ++back;
+    return back;
+}

@@ -39,12 +39,35 @@ void LCopyFromUnicode(char* dst, const unsigned short* src, size_t size);
 void LCopyFromUnicode(char* dst, const unsigned short* src);  // dst holds 260 bytes
 void LCopyUTF8FromUnicode(char* dst, const unsigned short* src, size_t size);
 void LCopyUTF8FromUnicode(char* dst, const unsigned short* src);  // dst holds 260 bytes
+void LCopyUnicodeFromUTF8(unsigned short* dst, const char* src);  // dst holds 260 units
+// One UTF-16 unit as UTF-8 text; dst holds 260 bytes. A lone surrogate
+// becomes U+FFFD.
+void LCopyFromUnicode(char* dst, unsigned short unit);
 
 // String-object forms grow the destination to hold the whole text and answer
 // its length in units of the destination.
 size_t LCopyToUnicode(LStringLongTemplate<unsigned short>& dst, const char* src);
 size_t LCopyUnicodeFromUTF8(LStringLongTemplate<unsigned short>& dst, const LStringLongTemplate<char>& src);
 size_t LCopyFromUnicode(LStringLongTemplate<char>& dst, const unsigned short* src);
+size_t LCopyUTF8FromUnicode(LStringLongTemplate<char>& dst, const LStringLongTemplate<unsigned short>& src);
+// Plain copies: UTF-8 is the native text.
+void LCopyToUTF8(LStringLongTemplate<char>& dst, const char* src);
+void LCopyToUTF8(LStringLongTemplate<char>& dst, const LStringLongTemplate<char>& src);
+
+// Drops the variation selectors U+FE00 to U+FE0F, keeping the rest in order.
+void LRemoveVarSelectorFromUnicode(LStringLongTemplate<unsigned short>& text);
+
+// Copies up to count units (fewer when the text ends first) with each unit's
+// bytes swapped to big-endian order. With terminate a 0 unit follows (dst
+// holds count + 1 units) and the answer is the units copied; without it the
+// rest of the count units are big-endian spaces and the answer is count.
+size_t LCopyToBigEndianUnicode(unsigned short* dst, const unsigned short* src, size_t count, bool terminate);
+
+// False for the characters of the right-to-left scripts (Hebrew, Arabic,
+// Syriac, Thaana, their presentation forms) and the right-to-left mark.
+bool LCharsetsIsLeftToRight(unsigned int codePoint);
+// No byte before the terminator has its top bit set.
+bool LCharsetsIsValidASCII(const char* text);
 
 // UTF-32; the first three answer a conversion result.
 int LCopyUTF32FromUTF8Native(wchar_t* dst, const char* src, size_t size);
@@ -52,6 +75,9 @@ int LCopyUTF32FromUTF8Native(wchar_t* dst, const char* src, size_t size);
 // UTF-8 never carries them, and the decoder would stop at them.
 int LCopyUTF8FromUTF32Native(char* dst, const wchar_t* src, size_t size);
 int LCopyUTF8FromUTF32(char* dst, const wchar_t* src, size_t size);
+int LCopyFromUTF32(char* dst, const wchar_t* src, size_t size);
+int LCopyUTF32FromUTF8(wchar_t* dst, const char* src, size_t size);
+int LCopyToUTF32(wchar_t* dst, const char* src, size_t size);
 // A high surrogate followed by a low one makes one code point; any other
 // surrogate unit passes on alone (and becomes U+FFFD in UTF-8).
 void LCopyUTF32FromUnicode(wchar_t* dst, const unsigned short* src, size_t size);
@@ -69,8 +95,18 @@ size_t LCharsetsCountCharacters(const char* text);
 // Byte offset of character number index (from 0), or the byte length of the
 // text when it has fewer characters.
 size_t LCharsetsUTF8CharIndexToByteIndex(const char* text, size_t index);
+size_t LCharsetsCharIndexToArrayIndex(const char* text, size_t index);
+// The number of characters that begin before byte offset bytes (stopping at
+// the terminator).
+size_t LCharsetsUTF8ByteIndexToCharIndex(const char* text, size_t bytes);
+// How far p lies inside its character: the continuation bytes at p and just
+// before it (at most five), 0 at a character's first byte. The text must
+// begin with a character's first byte, which ends the look back.
+size_t LGetUTF8CharacterByteIndex(const char* p);
 
 inline bool LIsUTF16Surrogate(unsigned short unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
+inline bool LIsUTF16SurrogateHigh(unsigned short unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+inline bool LIsUTF16SurrogateLow(unsigned short unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 // high is 0 for code points that need one unit (which goes into low).
 inline void LCharSetsCodePointToSurrogatePair(unsigned int codePoint, unsigned short& high, unsigned short& low) {

@@ -652,4 +652,136 @@ TEST(TextPreparation, CopiesLengthPrefixedStrings) {
     }
 }
 
+TEST(Utf8Measuring, ByteAndCharacterPositions) {
+    // a, e with acute (two bytes), the euro sign (three bytes).
+    const auto text = ExactCopy("a\xC3\xA9\xE2\x82\xAC");
+    struct Case {
+        size_t index;
+        size_t characterToByte;
+        size_t byteToCharacter;
+    };
+    const Case cases[] = {{0, 0, 0}, {1, 1, 1}, {2, 3, 2}, {3, 6, 2}, {4, 6, 3}, {6, 6, 3}, {9, 6, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(LCharsetsCharIndexToArrayIndex(text.get(), c.index), c.characterToByte);
+        EXPECT_EQ(LCharsetsUTF8ByteIndexToCharIndex(text.get(), c.index), c.byteToCharacter);
+    }
+    const size_t inside[] = {0, 0, 1, 0, 1, 2};
+    for (size_t i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(LGetUTF8CharacterByteIndex(text.get() + i), inside[i]);
+    }
+}
+
+TEST(Surrogates, HighAndLowRanges) {
+    struct Case {
+        unsigned short unit;
+        bool high;
+        bool low;
+    };
+    const Case cases[] = {{0xD7FF, false, false}, {0xD800, true, false}, {0xDBFF, true, false},
+                          {0xDC00, false, true},  {0xDFFF, false, true}, {0xE000, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unit);
+        EXPECT_EQ(LIsUTF16SurrogateHigh(c.unit), c.high);
+        EXPECT_EQ(LIsUTF16SurrogateLow(c.unit), c.low);
+    }
+}
+
+TEST(Utf32Aliases, ConvertLikeTheNativeForms) {
+    wchar_t wide[8];
+    EXPECT_EQ(LCopyUTF32FromUTF8(wide, "\xE2\x82\xAC", 8), kTextConversionCompleted);
+    EXPECT_EQ(CodePointsOf(wide), U32({0x20AC}));
+    EXPECT_EQ(LCopyToUTF32(wide, "\xC0\x80", 8), kTextConversionIllFormed);
+    EXPECT_EQ(CodePointsOf(wide), U32());
+    EXPECT_EQ(LCopyToUTF32(wide, "A\xE2\x82\xAC", 2), kTextConversionDestinationFull);
+    EXPECT_EQ(CodePointsOf(wide), U32({'A'}));
+    char narrow[8];
+    const wchar_t euro[] = {0x20AC, 0};
+    EXPECT_EQ(LCopyFromUTF32(narrow, euro, sizeof narrow), kTextConversionCompleted);
+    EXPECT_STREQ(narrow, "\xE2\x82\xAC");
+}
+
+TEST(StringObjectConversion, SingleUnitsAndFixedBuffers) {
+    char text[260];
+    LCopyFromUnicode(text, static_cast<unsigned short>(0x00E9));
+    EXPECT_STREQ(text, "\xC3\xA9");
+    LCopyFromUnicode(text, static_cast<unsigned short>(0xD800));
+    EXPECT_STREQ(text, "\xEF\xBF\xBD");
+
+    unsigned short units[260];
+    LCopyUnicodeFromUTF8(units, std::string(300, 'x').c_str());
+    EXPECT_EQ(UnitsOf(units).size(), 259u);
+
+    LStringLongTemplate<unsigned short> wide;
+    LCopyToUnicode(wide, "\xF0\x9F\x98\x80!");
+    LStringLongTemplate<char> back;
+    EXPECT_EQ(LCopyUTF8FromUnicode(back, wide), 5u);
+    EXPECT_STREQ(back.c_str(), "\xF0\x9F\x98\x80!");
+
+    LStringLongTemplate<char> copy;
+    LCopyToUTF8(copy, "plain");
+    EXPECT_STREQ(copy.c_str(), "plain");
+    LCopyToUTF8(copy, LStringLongTemplate<char>("other"));
+    EXPECT_STREQ(copy.c_str(), "other");
+}
+
+TEST(TextPreparation, RemovesVariationSelectors) {
+    struct Case {
+        U16 in;
+        U16 out;
+    };
+    const Case cases[] = {
+        {{0x2764, 0xFE0F}, {0x2764}},
+        {{0xFE00, 'a', 0xFE0E, 'b', 0xFE0F}, {'a', 'b'}},
+        {{0xFDFF, 0xFE10}, {0xFDFF, 0xFE10}},
+        {{}, {}},
+    };
+    for (const Case& c : cases) {
+        LStringLongTemplate<unsigned short> text;
+        if (!c.in.empty()) text.AssignSubString(ExactCopy(c.in).get(), 0, c.in.size());
+        LRemoveVarSelectorFromUnicode(text);
+        EXPECT_EQ(UnitsOf(text.c_str()), c.out);
+        EXPECT_EQ(text.GetLength(), c.out.size());
+    }
+}
+
+TEST(TextPreparation, BigEndianUnicodeWithAndWithoutTerminator) {
+    const unsigned short text[] = {0x0041, 0x0042, 0};
+    unsigned short out[5];
+    EXPECT_EQ(LCopyToBigEndianUnicode(out, text, 4, false), 4u);
+    const unsigned char padded[] = {0x00, 0x41, 0x00, 0x42, 0x00, 0x20, 0x00, 0x20};
+    EXPECT_EQ(memcmp(out, padded, sizeof padded), 0);
+
+    memset(out, 0xAA, sizeof out);
+    EXPECT_EQ(LCopyToBigEndianUnicode(out, text, 4, true), 2u);
+    const unsigned char terminated[] = {0x00, 0x41, 0x00, 0x42, 0x00, 0x00};
+    EXPECT_EQ(memcmp(out, terminated, sizeof terminated), 0);
+
+    EXPECT_EQ(LCopyToBigEndianUnicode(out, text, 1, true), 1u);
+    EXPECT_EQ(out[1], 0);
+}
+
+TEST(TextPreparation, RightToLeftCharacters) {
+    const unsigned int rightToLeft[] = {0x05BE, 0x05D0, 0x05EA, 0x061B, 0x0627, 0x06FE, 0x0710,
+                                        0x0780, 0x07B1, 0x200F, 0xFB1D, 0xFBB1, 0xFD3D, 0xFEFC};
+    for (unsigned int c : rightToLeft) {
+        SCOPED_TRACE(c);
+        EXPECT_FALSE(LCharsetsIsLeftToRight(c));
+    }
+    const unsigned int leftToRight[] = {'A', 0x05BF, 0x05EB, 0x0660, 0x0711, 0x200E, 0xFB1E,
+                                        0xFB29, 0xFBB2, 0xFD90, 0xFE75, 0xFEFF, 0x1F600};
+    for (unsigned int c : leftToRight) {
+        SCOPED_TRACE(c);
+        EXPECT_TRUE(LCharsetsIsLeftToRight(c));
+    }
+}
+
+TEST(TextPreparation, AsciiTest) {
+    EXPECT_TRUE(LCharsetsIsValidASCII(""));
+    EXPECT_TRUE(LCharsetsIsValidASCII("plain text ~\x7F"));
+    EXPECT_FALSE(LCharsetsIsValidASCII("caf\xC3\xA9"));
+    EXPECT_FALSE(LCharsetsIsValidASCII("\x80"));
+}
+
 }  // namespace
