@@ -28,3 +28,5 @@ bool LRandomCoinToss() {
     if (!gbLRandomizeCalled.load(std::memory_order_relaxed)) randomize();
     return (rand() & 16384) != 0;
 }
+
+float LRandomFloat() { return static_cast<float>(static_cast<double>(LRandomInt()) / 2147483647.0); }

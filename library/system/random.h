@@ -14,3 +14,5 @@ void randomize();
 // 0 to RAND_MAX (2147483647).
 int LRandomInt();
 bool LRandomCoinToss();
+// 0 to 1 inclusive: LRandomInt() / 2147483647.
+float LRandomFloat();
