@@ -126,6 +126,8 @@ public:
     // Clears the immutable and append-only flags that keep an item from
     // being changed or deleted; true when none is left set.
     static bool SetFileAttributeNormal(const char* path);
+    // Marks the file as UTF-8 text in its extended attributes (save_text.cpp).
+    static void SetFileAttributeTextEncodingUTF8(const char* path);
     // Downloads carry no quarantine mark on this system: nothing to remove.
     static void RemoveFileAttributeQuarantine(const char* path);
     // Gives the user full access to path and, for a folder, to everything

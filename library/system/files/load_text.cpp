@@ -70,3 +70,66 @@ bool LLoadTextAutoChar(const char* path, LStringLongTemplate<char>& text) {
     text.Assign(work);
     return true;
 }
+
+bool LLoadTextAsUTF8(const char* path, LStringLongTemplate<char>& text) { return LLoadText(path, text); }
+
+namespace {
+
+// The file's even part as UTF-16 units with a 0 unit after them.
+bool LoadUnits(const char* path, std::vector<unsigned short>& units) {
+    LReadFile file(path, kLockWaitMs);
+    if (!file.IsOpen()) return false;
+    const uint64_t size = file.GetFileSizeBytes();
+    if (size > kLargestText) return false;
+    const size_t count = size_t(size) / 2;
+    units.assign(count + 1, 0);
+    size_t total = 0;
+    auto* bytes = reinterpret_cast<char*>(units.data());
+    while (total < count * 2) {
+        const size_t n = file.Read(bytes + total, count * 2 - total);
+        if (n == 0) break;
+        total += n;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool LLoadTextAsUTF16(const char* path, LStringLongTemplate<char>& text) {
+    std::vector<unsigned short> units;
+    if (!LoadUnits(path, units)) return false;
+    LCopyFromUnicode(text, units.data());
+    return true;
+}
+
+bool LLoadTextUnicode(const char* path, LStringLongTemplate<char>& text) {
+    std::vector<unsigned short> units;
+    if (!LoadUnits(path, units)) return false;
+    const unsigned short* start = units.data();
+    if (units[0] == 0xFEFF) {
+        ++start;
+    } else if (units[0] == 0xFFFE) {
+        ++start;
+        for (size_t i = 1; i + 1 < units.size(); ++i) units[i] = static_cast<unsigned short>((units[i] >> 8) | (units[i] << 8));
+    }
+    LCopyFromUnicode(text, start);
+    return true;
+}
+
+bool LLoadSharedText(const char* path, LStringLongTemplate<char>& text) {
+    LSharedReadFile file(path);
+    if (!file.IsOpen()) return false;
+    const uint64_t size = file.GetFileSizeBytes();
+    if (size > kLargestText) return false;
+    if (!text.GrowToSize(size_t(size) + 1)) return false;
+    size_t total = 0;
+    while (total < size) {
+        const size_t n = file.Read(text.get() + total, size_t(size) - total);
+        if (n == 0) break;
+        total += n;
+    }
+    text.SetLength(total);
+    return true;
+}
+
+bool LLoadSharedTextAsUTF8(const char* path, LStringLongTemplate<char>& text) { return LLoadSharedText(path, text); }
