@@ -272,3 +272,43 @@ LDateTime LDateTime::OSReleaseDate() {
     }
     return LDateTime(2012, 7, 25, 0, 0, 0);
 }
+
+// --- Times of day, weekdays and schedules ---
+
+void LDateTime::SetDayTime(LDayTime time) {
+    if (value == 0) value = ::time(nullptr);
+    tm fields{};
+    if (localtime_r(&value, &fields) == nullptr) return;
+    const int hour = time / 3600;
+    fields.tm_hour = hour;
+    fields.tm_min = time / 60 - hour * 60;
+    fields.tm_sec = time % 60;
+    fields.tm_isdst = -1;
+    const time_t result = mktime(&fields);
+    if (result == static_cast<time_t>(-1)) return;
+    value = result;
+}
+
+LDayTime LDateTime::GetDayTime() const {
+    if (value == 0) return 0;
+    tm fields{};
+    if (localtime_r(&value, &fields) == nullptr) return 0;
+    return fields.tm_hour * 3600 + fields.tm_min * 60 + fields.tm_sec;
+}
+
+LWeekDay LDateTime::GetWeekDay() const {
+    tm fields{};
+    if (localtime_r(&value, &fields) == nullptr) return 0;
+    return LWeekDay{1} << fields.tm_wday;
+}
+
+bool LDateTime::TestScheduleDetails(const LDateTime& now, LDayTime nowTime, LWeekDay nowWeekDay,
+                                    const LDateTime& start, const LDateTime& end, LDayTime dayStart,
+                                    LDayTime dayEnd, LWeekDay weekdays) {
+    if (start.GetTimeT() > now.GetTimeT()) return false;
+    if (end.GetTimeT() > 0 && now.GetTimeT() >= end.GetTimeT()) return false;
+    const bool inWindow = dayStart <= dayEnd ? dayStart <= nowTime && nowTime < dayEnd
+                                             : nowTime >= dayStart || nowTime < dayEnd;
+    if (!inWindow) return false;
+    return (nowWeekDay & weekdays & 0xFF) != 0;
+}

@@ -4,9 +4,20 @@
 // months. Every calendar conversion goes through the C library in the user's
 // local time zone, with the reentrant calls only.
 
+#include <cstdint>
 #include <ctime>
 
 class LDateTime;
+
+// A time of day: seconds since local midnight, 0 to 86399.
+typedef int32_t LDayTime;
+// A set of weekdays, bit n for the C library's weekday n: Sunday 1, Monday 2,
+// Tuesday 4, ... Saturday 64.
+typedef uint32_t LWeekDay;
+
+// The order of day, month and year in the locale's date format (its D_FMT):
+// 0 month, day, year; 1 day, month, year; 2 year, month, day.
+int LGetLocaleDateFormatOrder();
 
 // localtime_r under the name the library uses.
 void localtime_s(tm* out, const time_t* when);
@@ -94,6 +105,81 @@ public:
     static LDateTime GetBuildDate();
     // The release date of the running operating-system version.
     static LDateTime OSReleaseDate();
+
+    // --- Further text forms (buffers of 260 bytes; a value of 0 gives "") ---
+
+    // "yyyy-mm-dd" and "hh:mm", local.
+    static void GetDateYYYYHMMHDDTimeHHCMM(time_t value, char* date, char* time);
+    // The two joined by a space.
+    void GetDateYYYYHMMHDDTimeHHCMM(char* buffer) const;
+    // "yyyy-mm-dd hh:mm:ss", local.
+    void GetDateTime(char* buffer) const;
+    void GetDateTimeInLocalFormat(char* buffer) const;
+    // "yyyy-mm", local.
+    void GetDateYYYYHMM(char* buffer) const;
+    // "yyyy-mm-dd hh:mm:ss" and "yyyy-mm-dd" in UTC, of the value and of now.
+    void GetDateTimeUTC(char* buffer) const;
+    void GetDateUTC(char* buffer) const;
+    static void GetDateTimeNowUTC(char* buffer);
+    static void GetDateNowUTC(char* buffer);
+    // "yyyy-mm-dd" and "hh:mm:ss", local.
+    void GetDateInLocalFormat(char* buffer) const;
+    void GetTimeInLocalFormat(char* buffer) const;
+    void _GetTextTime(char* buffer) const;
+    // "hh:mm", local.
+    static void GetTimeHHCMM(time_t value, char* buffer);
+    // "xx/xx/xx" in the locale's order of day, month and two-digit year.
+    void GetDateLocalFormat(char* buffer) const;
+
+    // --- Parsers: an empty or null text makes the value 0; fields the
+    // calendar cannot hold leave it as it was. Years below 70 are 2000 and
+    // later, 70 to 1899 count from 1900, the rest are themselves. ---
+
+    // "y-m-d" at 12:00:00 local.
+    static void SetDateTimeNoon(time_t& value, const char* date);
+    // "y-m-d h:m:s" local; missing fields are those of 2000-01-01 12:00:00.
+    static void SetDateYYYYHMMHDDTimeHHCMMCSS(time_t& value, const char* text);
+    // The same form in UTC.
+    static void SetDateTimeUTC(time_t& value, const char* text);
+    void SetDateTimeUTC(const char* text);
+    static void SetDateTimeUTC(time_t& value, int year, int month, int day, int hour, int minute, int second);
+    void SetDateTimeUTC(int year, int month, int day, int hour, int minute, int second);
+    // A date typed by the user in the locale's order, its fields parted by
+    // any of '.', '/', ':', '\' and '-'; the time becomes 00:00:00 local.
+    void _SetTextDate(const char* text);
+    // "h:m:s" as the time of day of the value's date (nothing for 0);
+    // fields beyond a day's run on into the next.
+    void _SetTextTime(const char* text);
+
+    // --- Validation ---
+    static bool IsYearValid(int year);
+    static bool IsMonthValid(int month);
+    static bool IsDateValid(int year, int month, int day);
+    static bool IsTimeValid(int hour, int minute, int second, bool twelveHour);
+    // Empty, or "y-m-d" a valid date.
+    static bool ValidateDateYYYYHMMHDD(const char* text);
+    // All six fields of "y-m-d h:m:s" present and valid.
+    static bool ValidateDateTimeYYYYHMMHDDHHCMMCSS(const char* text);
+
+    // The locale's date order, found once per process.
+    static int DateFormatOrder();
+    static int iOrder;
+
+    // --- Times of day, weekdays and schedules ---
+
+    // Keeps the value's local date (today's for 0) and sets its time of day;
+    // seconds beyond a day run on into the next.
+    void SetDayTime(LDayTime time);
+    // 0 for a value of 0.
+    LDayTime GetDayTime() const;
+    // The bit of the local weekday (of 1 January 1970 for 0).
+    LWeekDay GetWeekDay() const;
+    // now lies within start..end (end <= 0: no end), its time of day within
+    // dayStart..dayEnd (a window that passes midnight when dayStart >
+    // dayEnd; empty when they are equal) and its weekday in weekdays.
+    static bool TestScheduleDetails(const LDateTime& now, LDayTime nowTime, LWeekDay nowWeekDay,
+                                    const LDateTime& start, const LDateTime& end, LDayTime dayStart,
+                                    LDayTime dayEnd, LWeekDay weekdays);
 
     // The same work on a bare value. A date text is "%.4d-%.2d-%.2d", a time
     // text "%.2d:%.2d:%.2d", and the file-name time "%.2d-%.2d-%.2d".
