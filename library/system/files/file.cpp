@@ -420,3 +420,37 @@ bool LFile::TestFileShareWriteBlocked(const char* path) {
     close(descriptor);
     return locked != 0 && error == EWOULDBLOCK;
 }
+
+// --- Sizes, times and the working folder ---
+
+bool LFile::GetFileLastWriteAndSize64(const char* path, long& time, unsigned long long& size) {
+    time = static_cast<long>(GetFileModifiedTime(path));
+    size = TestFileExists(path) ? GetFileSizeBytes64(path) : 0;
+    return time != 0 && size != 0;
+}
+
+char* LFile::GetCurrentDirectory(char* buffer) { return getcwd(buffer, kLPathSize); }
+
+int LFile::SetCurrentDirectory(const char* path) { return chdir(path); }
+
+int64_t LFile::GetFolderSizeBytes(const char* folder, bool recursive) {
+    DIR* listing = opendir(folder);
+    if (listing == nullptr) return 0;
+    int64_t total = 0;
+    const std::string prefix = std::string(folder) + (folder[0] != 0 && folder[strlen(folder) - 1] == '/' ? "" : "/");
+    while (const dirent* entry = readdir(listing)) {
+        if (tstrcmp(entry->d_name, ".") == 0 || tstrcmp(entry->d_name, "..") == 0) continue;
+        const std::string path = prefix + entry->d_name;
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0) continue;
+        if (S_ISDIR(info.st_mode)) {
+            // A link is never a folder here, so the walk stays in the tree.
+            if (recursive) total += GetFolderSizeBytes(path.c_str(), true);
+            continue;
+        }
+        struct stat target;
+        if (stat(path.c_str(), &target) == 0 && S_ISREG(target.st_mode)) total += static_cast<int64_t>(target.st_size);
+    }
+    closedir(listing);
+    return total;
+}

@@ -16,9 +16,12 @@
 
 #include <dirent.h>
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+
+#include "library/system/threads/process_interface.h"
 
 // Size of every path buffer of the library.
 inline constexpr size_t kLPathSize = 260;
@@ -77,6 +80,104 @@ public:
     // inside double quotes. This does not make a path safe for a shell: '$'
     // and '\' stay live. Programs are started with an argument vector instead.
     static char* EscapeFilePath(const char* path, char* out);
+
+    // folder joined with the name formatted by the library's printf (cut at
+    // 259 bytes).
+    static char* MakeFilePathF(char* out, const char* folder, const char* format, ...);
+
+    // folder, then name and extension as one new name inside it. Refused
+    // (false, out empty) when that name would leave the folder: empty, "."
+    // or "..", or holding a '/'; when the joined path does not fit a path
+    // buffer; and when it names an existing link that leads out of the folder.
+    static bool _MakeFilePathSecure(char* out, const char* folder, const char* name, const char* extension);
+
+    // relative as a path from base: an absolute relative (starting with a
+    // separator, or a first component with ':') stands alone; otherwise its
+    // leading "./" are dropped and each leading "../" takes the last
+    // component off base. A base of two characters keeps its one component;
+    // one shorter ends the climbing and the rest is joined as it stands.
+    static char* MakeAbsoluteFilePath(char* out, const char* base, const char* relative, const char* extension);
+
+    // path below base (at a component boundary, '/' and '\' alike): the
+    // rest of path without its leading separator; "" and true for base
+    // itself; false with relative empty otherwise.
+    static bool GetRelativePathFromAbsolutePath(char* relative, const char* base, const char* path);
+
+    // The way from folder base to folder target, "../" for each level up,
+    // comparing the two paths character by character (so "/a/bc/" and
+    // "/a/bd" give "../d"). At most 259 bytes; always true.
+    static bool MakeRelativeFolder(char* out, const char* base, const char* target);
+    // The same to a file, starting at a whole name ("/a/bc/" and
+    // "/a/bd/x.txt" give "../bd/x.txt").
+    static bool MakeRelativeFilePath(char* out, const char* base, const char* file);
+
+    // The path itself: paths are this system's references to files.
+    static bool GetOSRefForPath(const char* path, char* reference);
+
+    // --- Names (file_names.cpp) ---
+
+    // Validates one file name; on failure writes its message into message
+    // (when given, 260 bytes; emptied first) and answers false.
+    static bool IsFileValid(const char* name, char* message);
+    // Validates a whole folder path: not empty, shorter than 260 bytes,
+    // starting with '/', every component a valid name ("/" alone is valid, a
+    // trailing separator is allowed, two in a row are not).
+    static bool IsFolderValid(const char* path, char* message);
+    // A usable name from any text: control characters, ':', '\\' and '/'
+    // and leading periods dropped, at most 259 bytes; false when nothing is
+    // left.
+    static bool PreprocessName(const char* source, char* name);
+    // The MIME type of an extension with its dot (case-insensitive);
+    // "application/octet-stream" for the unknown.
+    static const char* GetMimeTypeFromFileExtension(const char* extension);
+    // Binary units, whole and rounded down: "1023 Bytes", "1 KB", "3 MB".
+    static void GetSizeFormattedBytes(uint64_t bytes, char* text);
+    // Two decimals from 1 MB up: "1.50 MB"; below it as above.
+    static void GetExactSizeFormattedBytes(uint64_t bytes, char* text);
+
+    // --- Sizes, times and the working folder ---
+
+    // Modification time (0 when the path cannot be examined) and size (0
+    // when it does not exist); true only when both are non-zero.
+    static bool GetFileLastWriteAndSize64(const char* path, long& time, unsigned long long& size);
+    // Into a 260-byte buffer; null when it does not fit or cannot be read.
+    static char* GetCurrentDirectory(char* buffer);
+    // 0 on success.
+    static int SetCurrentDirectory(const char* path);
+    // The bytes of the files in folder, and with recursive of those in its
+    // sub-folders (never through a link); 0 for a folder that cannot be read.
+    static int64_t GetFolderSizeBytes(const char* folder, bool recursive);
+
+    // --- Volumes and drives (file_volumes.cpp) ---
+
+    // The volume is not on a local disk (a network file system).
+    static bool IsNetworkPath(const char* path);
+    static bool IsOnLocalDrive(const char* path);
+    // The disk is removable, or not internal.
+    static bool IsOnRemovableMedia(const char* path);
+    // The disk is not internal (removable, or attached by USB or FireWire).
+    static bool IsOnExternalDrive(const char* path);
+    // Mounted disk file systems that are neither network nor read-only.
+    static int GetNumberOfWritableDrives();
+    // 0 for FAT12/16 volumes (2 GB files), 1 for FAT32 (4 GB), 2 otherwise.
+    static int GetVolumeFileSizeLimit(const char* path);
+    // The mount point of the volume that holds path.
+    static void GetHumanReadableDriveFromPath(char* drive, const char* path);
+    // The user's trash holds nothing.
+    static bool IsRecycleBinEmpty();
+    // The file carries the immutable flag.
+    static bool TestFileLocked(const char* path);
+    // When the file came into its folder: its birth time where the file
+    // system keeps one, else its modification time.
+    static bool GetFileAddedTime(time_t& time, const char* path);
+    static time_t GetFileAddedTime(const char* path);
+    // Another opener's lock keeps a reader with an exclusive lock out.
+    static bool TestFileShareReadBlocked(const char* path);
+    // Tests of the calling thread's last error.
+    static bool IsErrorSharingViolation();
+    static bool IsErrorAlreadyExists();
+    static bool IsErrorPermissionDenied();
+    static bool IsErrorFileNotFound();
 
     // Wildcard match over the whole text: '?' is any one character, '*' any
     // run of characters including none; case-sensitive.
@@ -209,6 +310,27 @@ public:
     static void GetProgramFolderApp(char* out);
     static void GetHelpFolder(char* out);
     static void GetApplicationsFolder(char* out);
+    static void GetUserDesktopFolder(char* out);
+    static void GetUserLibraryFolder(char* out);
+    static void GetSharedDataFolder(char* out);
+    static void GetUserVideoFolder(char* out);
+    static void GetUserPicturesFolder(char* out);
+    // "Trelm Software/ZephonVadHelper" in the user data folder, each level
+    // created when missing, open only to the user.
+    static void GetSharedDataFolderAppNoWarn(char* out);
+    // The home folder of the user running the process from the user
+    // database (not the environment); empty when the user has none. And the
+    // standard folders in it by their usual names.
+    static void GetUserFolderNonSandboxed(char* out);
+    static void GetUserDownloadFolderNonSandboxed(char* out);
+    static void GetUserVideoFolderNonSandboxed(char* out);
+    static void GetUserMusicFolderNonSandboxed(char* out);
+    static void GetUserPicturesFolderNonSandboxed(char* out);
+    // Where removable and network volumes appear: "/media".
+    static void GetMountedDrivesFolder(char* out);
+    static void GetNetworkSharesFolder(char* out);
+    // The running executable inside its bundle.
+    static void GetProgramExecutablePath(char* out);
     // The installed application bundle of that name in the user's or the
     // system's applications folder.
     static bool GetInstalledApplicationExePath(char* out, const char* bundleName);
@@ -273,6 +395,26 @@ public:
         bool _Matches(const char* name) override;
     };
 };
+
+// Validation codes of one file or folder name: 0 valid, 1 empty, 2 260 bytes
+// or more, 3 ends with a space or period, 4 starts with a period, 5 holds a
+// control character, 6 holds ':', '\\' or '/', 7 reserved. This system
+// reserves no names and allows a final space or period: 3 and 7 never come.
+int LFileOrFolderNameValidate(const char* name);
+bool LFileNameIsReserved(const char* name);
+bool LFileIsLetterOrNumber(char c);
+// extension equals (case-insensitive) an entry of the null-terminated list.
+bool LIsFileExtensionInList(const char* const* list, const char* extension);
+
+// One resource value of the volume that holds path, by the key's name
+// ("NSURLVolumeIsLocalKey", "NSURLVolumeIsRemovableKey",
+// "NSURLVolumeIsInternalKey"): 1 or 0 into number; false when the volume
+// cannot be examined or the key is unknown.
+bool LGetNSURLResourceValue(const char* path, const char* key, long& number);
+
+// This system has no remote links: false, and a download that does nothing.
+bool LFileIsRemoteLink(const char* path);
+LProcessResult LFileDownloadRemoteLink(LProcessInterface& job, const char* path);
 
 // "." or "..", or a name whose first eight characters are "__MACOSX".
 bool IsDotFolderOrMetadata(const char* name);

@@ -1,11 +1,16 @@
 // Path text: taking paths apart and joining them, unique names, display
 // forms, escaping and wildcard matching.
 
+#include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "library/foundation/formatted_print.h"
 #include "library/foundation/string_helpers.h"
+#include "library/foundation/string_writers.h"
 #include "library/system/files/file.h"
 #include "library/system/text_encodings.h"
 
@@ -254,4 +259,137 @@ bool LFile::IsMatchInsensitive(const char* pattern, const char* text) {
     tstrlwr(lowerPattern);
     tstrlwr(lowerText);
     return IsMatch<char>(lowerPattern, lowerText);
+}
+
+char* LFile::MakeFilePathF(char* out, const char* folder, const char* format, ...) {
+    char name[kLPathSize];
+    {
+        LFixedLengthStringWriterTemplate<char> writer(name, sizeof name);
+        va_list args;
+        va_start(args, format);
+        tplprintf(writer, format, args);
+        va_end(args);
+    }
+    return MakeFilePath(out, folder, name);
+}
+
+bool LFile::_MakeFilePathSecure(char* out, const char* folder, const char* name, const char* extension) {
+    out[0] = 0;
+    const std::string leaf = std::string(name) + extension;
+    if (leaf.empty() || leaf == "." || leaf == ".." || leaf.find('/') != std::string::npos) return false;
+    std::string joined = FolderPrefix(folder);
+    if (joined.size() < strlen(folder)) return false;  // the folder itself was cut
+    joined += leaf;
+    if (joined.size() > kMaxPathBytes) return false;
+    // An existing link of that name must not lead out of the folder.
+    char* realFolder = realpath(folder[0] != 0 ? folder : ".", nullptr);
+    char* realTarget = realpath(joined.c_str(), nullptr);
+    bool inside = true;
+    if (realFolder != nullptr && realTarget != nullptr) {
+        std::string prefix = realFolder;
+        if (prefix.back() != '/') prefix += '/';
+        inside = std::string(realTarget).compare(0, prefix.size(), prefix) == 0;
+    }
+    free(realFolder);
+    free(realTarget);
+    if (!inside) return false;
+    Put(out, joined);
+    return true;
+}
+
+char* LFile::MakeAbsoluteFilePath(char* out, const char* base, const char* relative, const char* extension) {
+    std::string_view rest(relative);
+    const size_t firstEnd = rest.find_first_of("/\\");
+    const std::string_view firstComponent = rest.substr(0, firstEnd);
+    if ((!rest.empty() && IsSeparator(rest[0])) || firstComponent.find(':') != std::string_view::npos) {
+        _MakeFilePath(out, "", relative, extension);
+        return out;
+    }
+    std::string working(base);
+    while (!rest.empty() && rest[0] == '.') {
+        if (rest.size() >= 2 && IsSeparator(rest[1])) {
+            rest.remove_prefix(2);
+            continue;
+        }
+        const bool up = rest.size() >= 2 && rest[1] == '.' && (rest.size() == 2 || IsSeparator(rest[2]));
+        if (!up) break;
+        if (working.size() < 2) break;
+        if (working.size() > 2) {
+            std::string_view trimmed(working);
+            if (IsSeparator(trimmed.back())) trimmed.remove_suffix(1);
+            const size_t cut = trimmed.find_last_of("/\\");
+            // The root stays when the last component goes.
+            working = cut == std::string_view::npos ? std::string() : std::string(trimmed.substr(0, cut == 0 ? 1 : cut));
+        }
+        rest.remove_prefix(rest.size() >= 3 ? 3 : 2);
+    }
+    _MakeFilePath(out, working.c_str(), std::string(rest).c_str(), extension);
+    return out;
+}
+
+bool LFile::GetRelativePathFromAbsolutePath(char* relative, const char* base, const char* path) {
+    relative[0] = 0;
+    std::string_view head(base);
+    while (!head.empty() && IsSeparator(head.back())) head.remove_suffix(1);
+    const std::string_view text(path);
+    if (text.size() < head.size()) return false;
+    for (size_t i = 0; i < head.size(); ++i) {
+        const bool same = head[i] == text[i] || (IsSeparator(head[i]) && IsSeparator(text[i]));
+        if (!same) return false;
+    }
+    std::string_view rest = text.substr(head.size());
+    if (!rest.empty() && !IsSeparator(rest[0])) return false;
+    if (!rest.empty()) rest.remove_prefix(1);
+    Put(relative, std::string(rest));
+    return true;
+}
+
+namespace {
+
+// The way up from the rest of base and down the rest of target, both taken
+// from offset on; at most 259 bytes.
+void RelativeFrom(char* out, const std::string& base, const char* target, size_t offset) {
+    std::string result;
+    for (size_t i = offset; i < base.size(); ++i) {
+        if (base[i] == '/') result += "../";
+    }
+    std::string_view down(target);
+    down = down.substr(offset < down.size() ? offset : down.size());
+    if (!down.empty() && down[0] == '/') down.remove_prefix(1);
+    result += down;
+    Put(out, result);
+}
+
+std::string WithSlash(const char* base) {
+    std::string slashed(base);
+    if (slashed.empty() || slashed.back() != '/') slashed += '/';
+    return slashed;
+}
+
+size_t CommonLength(const std::string& a, const char* b) {
+    size_t i = 0;
+    while (i < a.size() && b[i] != 0 && a[i] == b[i]) ++i;
+    return i;
+}
+
+}  // namespace
+
+bool LFile::MakeRelativeFolder(char* out, const char* base, const char* target) {
+    const std::string slashed = WithSlash(base);
+    RelativeFrom(out, slashed, target, CommonLength(slashed, target));
+    return true;
+}
+
+bool LFile::MakeRelativeFilePath(char* out, const char* base, const char* file) {
+    const std::string slashed = WithSlash(base);
+    const size_t common = CommonLength(slashed, file);
+    const size_t lastSlash = slashed.rfind('/', common == 0 ? 0 : common - 1);
+    const size_t start = (common == 0 || lastSlash == std::string::npos) ? 0 : lastSlash + 1;
+    RelativeFrom(out, slashed, file, start);
+    return true;
+}
+
+bool LFile::GetOSRefForPath(const char* path, char* reference) {
+    tlstrcpy(reference, path);
+    return true;
 }

@@ -1,6 +1,7 @@
 #include "library/system/files/standard_folders.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,6 +39,9 @@ bool FolderForCode(unsigned int directoryCode, StandardFolder& folder) {
             return true;
         case kLMusicDirectory:
             folder = StandardFolder::Music;
+            return true;
+        case kLDesktopDirectory:
+            folder = StandardFolder::Desktop;
             return true;
         default:
             return false;
@@ -222,3 +226,56 @@ void LFile::GetTempSubFolder(char* out) {
     }
     chmod(out, 0700);
 }
+
+void LFile::GetUserDesktopFolder(char* out) { GetUserSpecialFolder(out, kLDesktopDirectory, "Desktop"); }
+
+// The user's library: the XDG folder that holds the data, state and
+// program folders.
+void LFile::GetUserLibraryFolder(char* out) { GetUserSpecialFolder(out, kLLibraryDirectory, ".local"); }
+
+void LFile::GetSharedDataFolder(char* out) {
+    GetUserSpecialFolder(out, kLApplicationSupportDirectory, ".local/share");
+}
+
+void LFile::GetUserVideoFolder(char* out) { GetUserSpecialFolder(out, kLMoviesDirectory, "Videos"); }
+
+void LFile::GetUserPicturesFolder(char* out) { GetUserSpecialFolder(out, kLPicturesDirectory, "Pictures"); }
+
+void LFile::GetSharedDataFolderAppNoWarn(char* out) {
+    GetSharedDataFolder(out);
+    if (out[0] == 0) return;
+    // Each level open only to the user: other users have no business here.
+    for (const char* level : {"Trelm Software", "ZephonVadHelper"}) {
+        MakeFilePath(out, out, level);
+        if (!TestFolderExists(out)) CreateFolder(out);
+    }
+}
+
+void LFile::GetUserFolderNonSandboxed(char* out) {
+    out[0] = 0;
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::string buffer(size > 0 ? static_cast<size_t>(size) : 16384, '\0');
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) return;
+    if (found->pw_dir != nullptr) CopyPath(out, found->pw_dir);
+}
+
+namespace {
+
+void HomeSubFolder(char* out, const char* name) {
+    LFile::GetUserFolderNonSandboxed(out);
+    if (out[0] != 0) LFile::MakeFilePath(out, out, name);
+}
+
+}  // namespace
+
+void LFile::GetUserDownloadFolderNonSandboxed(char* out) { HomeSubFolder(out, "Downloads"); }
+void LFile::GetUserVideoFolderNonSandboxed(char* out) { HomeSubFolder(out, "Videos"); }
+void LFile::GetUserMusicFolderNonSandboxed(char* out) { HomeSubFolder(out, "Music"); }
+void LFile::GetUserPicturesFolderNonSandboxed(char* out) { HomeSubFolder(out, "Pictures"); }
+
+void LFile::GetMountedDrivesFolder(char* out) { tlstrcpy(out, "/media"); }
+void LFile::GetNetworkSharesFolder(char* out) { tlstrcpy(out, "/media"); }
+
+void LFile::GetProgramExecutablePath(char* out) { LGetBundleExeFile(out, kLPathSize); }

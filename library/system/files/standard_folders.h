@@ -12,11 +12,15 @@
 // The standard folders that GetUserSpecialFolder knows.
 enum LSearchPathDirectory : unsigned int {
     kLApplicationDirectory = 1,
+    kLLibraryDirectory = 5,
     kLDocumentDirectory = 9,
+    kLDesktopDirectory = 12,
     kLCachesDirectory = 13,
     kLApplicationSupportDirectory = 14,
     kLDownloadsDirectory = 15,
+    kLMoviesDirectory = 17,
     kLMusicDirectory = 18,
+    kLPicturesDirectory = 19,
 };
 
 // The user's folder of that kind; when the system has none, the home folder

@@ -109,3 +109,15 @@ private:
     double m_start;
     double m_size;
 };
+
+// A step that reports nothing of its own: status and progress go nowhere,
+// while stop requests, waits and errors reach the parent.
+class LProcessInterfaceSubProcessNoProgress : public LProcessInterfaceNested {
+public:
+    explicit LProcessInterfaceSubProcessNoProgress(LProcessInterface& parent) : LProcessInterfaceNested(parent) {}
+
+    void SetStatus(const char*, int) override {}
+    void SetProgress(double) override {}
+    void SetProgressIndeterminateOn() override {}
+    void SetProgressIndeterminateOff() override {}
+};

@@ -241,4 +241,103 @@ TEST(FilePath, WildcardMatchingOfUTF16Text) {
     EXPECT_FALSE(LFile::IsMatch<unsigned short>(pattern, no));
 }
 
+TEST(FilePath, FormattedNames) {
+    char out[260];
+    EXPECT_EQ(LFile::MakeFilePathF(out, "/f", "take %d of %s", 3, "x"), out);
+    EXPECT_STREQ(out, "/f/take 3 of x");
+    LFile::MakeFilePathF(out, "/f", "%s", std::string(300, 'n').c_str());
+    EXPECT_EQ(strlen(out), 259u);
+}
+
+TEST(FilePath, AbsolutePathsFromRelativeOnes) {
+    struct Case {
+        const char* base;
+        const char* relative;
+        const char* extension;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/a/bc/", "../d", "", "/a/d"},
+        {"/a/bc", "../d", "", "/a/d"},
+        {"/a/b/c", "../../x", ".txt", "/a/x.txt"},
+        {"/any/base", "/abs/path", "", "/abs/path"},
+        {"/any/base", "\\abs", "", "\\abs"},
+        {"/any/base", "c:/x", "", "c:/x"},
+        {"/a/b", "./x", "", "/a/b/x"},
+        {"/a/b", "././x", "", "/a/b/x"},
+        {"/a/b", "x/y", ".e", "/a/b/x/y.e"},
+        {"/a/b", "..", "", "/a/"},
+        {"/ab", "../x", "", "/x"},
+        {"/a", "../x", "", "/a/x"},
+        {"a", "../x", "", "a/../x"},
+        {"/a/b", ".hidden", "", "/a/b/.hidden"},
+        {"a\\b\\c", "..\\d", "", "a\\b/d"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.base) + " + " + c.relative);
+        char out[260];
+        EXPECT_EQ(LFile::MakeAbsoluteFilePath(out, c.base, c.relative, c.extension), out);
+        EXPECT_STREQ(out, c.expected);
+    }
+}
+
+TEST(FilePath, RelativePathsBelowABase) {
+    struct Case {
+        const char* base;
+        const char* path;
+        bool below;
+        const char* relative;
+    };
+    const Case cases[] = {
+        {"/x/y", "/x/y/z/w", true, "z/w"},   {"/x/y", "/x/yz", false, ""},     {"/x/y", "/x/y", true, ""},
+        {"/x/y/", "/x/y/z", true, "z"},      {"/x/y", "/x/y/", true, ""},      {"/x/y", "\\x\\y\\z", true, "z"},
+        {"/x/y", "/x", false, ""},           {"/x/y", "/X/y/z", false, ""},    {"/", "/a/b", true, "a/b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.base) + " / " + c.path);
+        char relative[260] = "old";
+        EXPECT_EQ(LFile::GetRelativePathFromAbsolutePath(relative, c.base, c.path), c.below);
+        EXPECT_STREQ(relative, c.relative);
+    }
+}
+
+TEST(FilePath, WaysBetweenFoldersAndFiles) {
+    struct Case {
+        const char* base;
+        const char* target;
+        const char* folder;  // MakeRelativeFolder
+        const char* file;    // MakeRelativeFilePath
+    };
+    const Case cases[] = {
+        {"/a/b/", "/a/x", "../x", "../x"},
+        {"/a/bc/", "/a/bd", "../d", "../bd"},
+        {"/a/bc/", "/a/bd/x.txt", "../d/x.txt", "../bd/x.txt"},
+        {"/a/b", "/a/b/", "", ""},
+        {"/a/b", "/a/b", "../", "../b"},
+        {"/a/b", "/a/b/c.txt", "c.txt", "c.txt"},
+        {"/a/b/c/", "/a/x/y.txt", "../../x/y.txt", "../../x/y.txt"},
+        {"x/y", "/p/q", "../../p/q", "../../p/q"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.base) + " -> " + c.target);
+        char out[260];
+        EXPECT_TRUE(LFile::MakeRelativeFolder(out, c.base, c.target));
+        EXPECT_STREQ(out, c.folder);
+        EXPECT_TRUE(LFile::MakeRelativeFilePath(out, c.base, c.target));
+        EXPECT_STREQ(out, c.file);
+    }
+    // Deep bases climb within the buffer.
+    std::string deep;
+    for (int i = 0; i < 200; ++i) deep += "/d";
+    char out[260];
+    LFile::MakeRelativeFolder(out, deep.c_str(), "/x");
+    EXPECT_LE(strlen(out), 259u);
+}
+
+TEST(FilePath, ReferenceIsThePath) {
+    char reference[260];
+    EXPECT_TRUE(LFile::GetOSRefForPath("/some/path", reference));
+    EXPECT_STREQ(reference, "/some/path");
+}
+
 }  // namespace

@@ -474,4 +474,105 @@ TEST_F(FileTest, ClearingFlagsOfAnOrdinaryFile) {
     EXPECT_EQ(ReadFile(Path("f")), "x");
 }
 
+TEST_F(FileTest, LastWriteTimeAndSizeTogether) {
+    WriteFile(Path("full"), "12345");
+    WriteFile(Path("empty"), "");
+    long time = -1;
+    unsigned long long size = 99;
+    EXPECT_TRUE(LFile::GetFileLastWriteAndSize64(Path("full").c_str(), time, size));
+    EXPECT_GT(time, 0);
+    EXPECT_EQ(size, 5u);
+    EXPECT_FALSE(LFile::GetFileLastWriteAndSize64(Path("empty").c_str(), time, size));
+    EXPECT_GT(time, 0);
+    EXPECT_EQ(size, 0u);
+    EXPECT_FALSE(LFile::GetFileLastWriteAndSize64(Path("missing").c_str(), time, size));
+    EXPECT_EQ(time, 0);
+    EXPECT_EQ(size, 0u);
+}
+
+TEST_F(FileTest, WorkingFolder) {
+    char before[260];
+    ASSERT_NE(LFile::GetCurrentDirectory(before), nullptr);
+    EXPECT_EQ(LFile::SetCurrentDirectory(root.c_str()), 0);
+    char now[260];
+    ASSERT_EQ(LFile::GetCurrentDirectory(now), now);
+    char* real = realpath(root.c_str(), nullptr);
+    EXPECT_STREQ(now, real);
+    free(real);
+    EXPECT_NE(LFile::SetCurrentDirectory(Path("missing").c_str()), 0);
+    // A working folder deeper than a path buffer holds gives null.
+    std::string deep = root;
+    while (deep.size() < 300) {
+        deep += "/deep-folder-name";
+        MakeFolder(deep);
+    }
+    ASSERT_EQ(LFile::SetCurrentDirectory(deep.c_str()), 0);
+    EXPECT_EQ(LFile::GetCurrentDirectory(now), nullptr);
+    EXPECT_EQ(LFile::SetCurrentDirectory(before), 0);
+}
+
+TEST_F(FileTest, FolderSizesCountFilesOnceAndStayInTheTree) {
+    MakeFolder(Path("tree/sub/deeper"));
+    WriteFile(Path("tree/a"), std::string(100, 'a'));
+    WriteFile(Path("tree/sub/b"), std::string(20, 'b'));
+    WriteFile(Path("tree/sub/deeper/c"), std::string(3, 'c'));
+    MakeFolder(Path("outside"));
+    WriteFile(Path("outside/big"), std::string(5000, 'x'));
+    ASSERT_EQ(symlink(Path("outside").c_str(), Path("tree/sub/link").c_str()), 0);
+    EXPECT_EQ(LFile::GetFolderSizeBytes(Path("tree").c_str(), false), 100);
+    EXPECT_EQ(LFile::GetFolderSizeBytes(Path("tree").c_str(), true), 123);
+    EXPECT_EQ(LFile::GetFolderSizeBytes((Path("tree") + "/").c_str(), true), 123);
+    EXPECT_EQ(LFile::GetFolderSizeBytes(Path("missing").c_str(), true), 0);
+}
+
+TEST_F(FileTest, FolderSizesAboveFourGigabytes) {
+    MakeFolder(Path("big"));
+    const int descriptor = open(Path("big/sparse").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(descriptor, 0);
+    const bool sized = ftruncate(descriptor, 5000000000LL) == 0;
+    close(descriptor);
+    if (!sized) GTEST_SKIP() << "no sparse files here";
+    WriteFile(Path("big/small"), "xy");
+    EXPECT_EQ(LFile::GetFolderSizeBytes(Path("big").c_str(), true), 5000000002LL);
+}
+
+TEST_F(FileTest, SecureJoinsStayInTheirFolder) {
+    MakeFolder(Path("box"));
+    MakeFolder(Path("elsewhere"));
+    WriteFile(Path("elsewhere/secret"), "x");
+    ASSERT_EQ(symlink(Path("elsewhere/secret").c_str(), Path("box/escape").c_str()), 0);
+    ASSERT_EQ(symlink("inner", Path("box/inward").c_str()), 0);
+    WriteFile(Path("box/inner"), "y");
+    struct Case {
+        std::string name;
+        std::string extension;
+        bool accepted;
+        std::string joined;
+    };
+    const Case cases[] = {
+        {"file", ".txt", true, "box/file.txt"},
+        {"with.dots", ".tar.gz", true, "box/with.dots.tar.gz"},
+        {"", "", false, ""},
+        {".", "", false, ""},
+        {"..", "", false, ""},
+        {"", "..", false, ""},
+        {".", ".", false, ""},
+        {"../up", "", false, ""},
+        {"a/b", "", false, ""},
+        {"name", "/../x", false, ""},
+        {"/etc/passwd", "", false, ""},
+        {"escape", "", false, ""},
+        {"inward", "", true, "box/inward"},
+        {"..name", "", true, "box/..name"},
+        {std::string(300, 'n'), "", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + "|" + c.extension);
+        char out[260] = "old";
+        EXPECT_EQ(LFile::_MakeFilePathSecure(out, Path("box").c_str(), c.name.c_str(), c.extension.c_str()),
+                  c.accepted);
+        EXPECT_EQ(std::string(out), c.accepted ? Path(c.joined) : "");
+    }
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 #include "library/system/files/standard_folders.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 #include <limits.h>
 #include <stdlib.h>
 
@@ -232,6 +234,64 @@ TEST_F(StandardFoldersTest, InstalledApplications) {
 }
 
 // Tests run as plain executables, so the bundle is the executable's folder.
+TEST_F(StandardFoldersTest, FurtherFoldersOfTheUser) {
+    MakeFolder(Path("config"));
+    WriteFile(Path("config/user-dirs.dirs"), "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
+    struct Case {
+        const char* name;
+        FolderFunction function;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"desktop", LFile::GetUserDesktopFolder, home + "/Schreibtisch"},
+        {"library", LFile::GetUserLibraryFolder, home + "/.local"},
+        {"shared data", LFile::GetSharedDataFolder, Path("data")},
+        {"videos", LFile::GetUserVideoFolder, home + "/Videos"},
+        {"pictures", LFile::GetUserPicturesFolder, home + "/Pictures"},
+        {"mounted drives", LFile::GetMountedDrivesFolder, "/media"},
+        {"network shares", LFile::GetNetworkSharesFolder, "/media"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        char out[260];
+        c.function(out);
+        EXPECT_EQ(std::string(out), c.expected);
+    }
+}
+
+TEST_F(StandardFoldersTest, HelperDataFolderIsPrivate) {
+    char out[260];
+    LFile::GetSharedDataFolderAppNoWarn(out);
+    EXPECT_EQ(std::string(out), Path("data") + "/Trelm Software/ZephonVadHelper");
+    EXPECT_TRUE(LFile::IsFolder(out));
+    EXPECT_EQ(Mode(out), 0700u);
+    EXPECT_EQ(Mode(Path("data") + "/Trelm Software"), 0700u);
+    LFile::GetSharedDataFolderAppNoWarn(out);
+    EXPECT_EQ(std::string(out), Path("data") + "/Trelm Software/ZephonVadHelper");
+}
+
+TEST_F(StandardFoldersTest, HomeFromTheUserDatabaseNotTheEnvironment) {
+    char out[260];
+    LFile::GetUserFolderNonSandboxed(out);
+    const passwd* entry = getpwuid(getuid());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_STREQ(out, entry->pw_dir);
+    EXPECT_NE(std::string(out), home);
+    struct Case {
+        FolderFunction function;
+        const char* name;
+    };
+    const Case cases[] = {{LFile::GetUserDownloadFolderNonSandboxed, "Downloads"},
+                          {LFile::GetUserVideoFolderNonSandboxed, "Videos"},
+                          {LFile::GetUserMusicFolderNonSandboxed, "Music"},
+                          {LFile::GetUserPicturesFolderNonSandboxed, "Pictures"}};
+    for (const Case& c : cases) {
+        char folder[260];
+        c.function(folder);
+        EXPECT_EQ(std::string(folder), std::string(entry->pw_dir) + "/" + c.name);
+    }
+}
+
 TEST(BundleFolders, FoldersOfThisProgram) {
     char exe[PATH_MAX];
     ASSERT_NE(realpath("/proc/self/exe", exe), nullptr);

@@ -149,6 +149,20 @@ TEST(ProcessInterfaceNested, ForwardsEverythingButTheIndeterminateSwitches) {
     EXPECT_EQ(parent.progress, (std::vector<double>{0.25}));
 }
 
+TEST(ProcessInterfaceSubProcessNoProgress, PassesStopsWaitsAndErrorsOnly) {
+    Recorder parent;
+    LProcessInterfaceSubProcessNoProgress quiet(parent);
+    EXPECT_TRUE(quiet.IsToStop());
+    EXPECT_EQ(quiet.ProcessWait(5), LProcessResult(1));
+    quiet.SetError("bad");
+    quiet.SetStatus("text", 0);
+    quiet.SetProgress(0.5);
+    quiet.SetProgressIndeterminateOn();
+    quiet.SetProgressIndeterminateOff();
+    EXPECT_EQ(parent.calls, (std::vector<std::string>{"IsToStop", "ProcessWait 5", "SetError bad"}));
+    EXPECT_TRUE(parent.progress.empty());
+}
+
 TEST(ProcessInterfaceSubProcess, MapsProgressIntoItsShareOfTheParent) {
     struct Case {
         double start;
