@@ -7,10 +7,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdarg>
 #include <cstring>
 
 #include "library/foundation/byte_order.h"
 #include "library/foundation/debug.h"
+#include "library/foundation/formatted_print.h"
+#include "library/foundation/string_writers.h"
 #include "library/system/threads/thread.h"
 
 namespace {
@@ -368,6 +371,97 @@ LProcessResult LProcessFileWrite(LProcessInterface& process, LWriteFileRef& file
         if (file.Write(bytes + written, piece) < piece) return 2;
         written += piece;
         process.SetProgress(double(written) / double(count));
+    }
+    return 0;
+}
+
+// --- Strings, lines and formatted text ---
+
+namespace {
+
+constexpr unsigned char kLongLength = 255;
+
+}  // namespace
+
+void LReadFileRef::ReadStringLenUTF8(char* text) {
+    text[0] = 0;
+    if (IsClosed()) return;
+    unsigned char shortLength = 0;
+    if (Read(&shortLength, 1) != 1) return;
+    size_t length = shortLength;
+    if (shortLength == kLongLength) {
+        unsigned int longLength = 0;
+        if (!ReadUInt32(longLength)) return;
+        length = longLength;
+    }
+    const size_t kept = length < kLPathSize - 1 ? length : kLPathSize - 1;
+    size_t got = 0;
+    while (got < kept) {
+        const size_t n = Read(text + got, kept - got);
+        if (n == 0) break;
+        got += n;
+    }
+    text[got] = 0;
+    if (length > kept) SeekOffset64(static_cast<int64_t>(length - kept));
+}
+
+void LReadFileRef::ReadStringUTF8(char* text, size_t size) {
+    size_t got = 0;
+    while (got < size) {
+        const size_t n = Read(text + got, size - got);
+        if (n == 0) break;
+        got += n;
+    }
+    text[got] = 0;
+}
+
+bool LWriteFileRef::WriteString(const LStringLongTemplate<char>& text) {
+    return Write(text.c_str(), text.GetLength()) == text.GetLength();
+}
+
+void LWriteFileRef::WriteStringLenUTF8(const char* text) {
+    const size_t length = strlen(text);
+    if (length < kLongLength) {
+        WriteUInt8(static_cast<unsigned char>(length));
+    } else {
+        WriteUInt8(kLongLength);
+        WriteUInt32(static_cast<unsigned int>(length));
+    }
+    Write(text, length);
+}
+
+bool LWriteFileRef::WriteLineCRLF(const char* text) {
+    const bool line = WriteString(text);
+    return WriteString("\r\n") && line;
+}
+
+bool LWriteFileRef::WriteLineLF(const char* text) {
+    const bool line = WriteString(text);
+    return WriteString("\n") && line;
+}
+
+size_t fprintf(LWriteFileRef& file, const char* format, ...) {
+    LStringLongTemplate<char> text;
+    {
+        LStringLongTemplateWriter<char> writer(text);
+        va_list args;
+        va_start(args, format);
+        tplprintf(writer, format, args);
+        va_end(args);
+    }
+    file.WriteString(text);
+    return text.GetLength();
+}
+
+LProcessResult LProcessFileRead(LProcessInterface& process, LReadFileRef& file, void* buffer, size_t count) {
+    unsigned char* bytes = static_cast<unsigned char*>(buffer);
+    size_t done = 0;
+    while (done < count) {
+        if (process.IsToStop()) return 1;
+        const size_t piece = count - done < kProcessWritePiece ? count - done : kProcessWritePiece;
+        if (file.Read(bytes + done, piece) < piece) return 2;
+        done += piece;
+        process.SetProgress(double(done) / double(count));
     }
     return 0;
 }

@@ -82,6 +82,13 @@ public:
     // The same rules without a length limit; the line replaces the text.
     bool ReadLine(LStringLongTemplate<char>& line);
 
+    // One length-prefixed string (see WriteStringLenUTF8) into a 260-byte
+    // buffer: at most 259 bytes are kept and the rest of a longer string is
+    // passed over, so the next read starts after it.
+    void ReadStringLenUTF8(char* text);
+    // Up to size bytes, terminated after what was read (text holds size + 1).
+    void ReadStringUTF8(char* text, size_t size);
+
 private:
     // The next byte, or -1 at the end of the file or on error.
     int NextByte();
@@ -104,7 +111,19 @@ public:
     // The text's bytes without the terminator; true when all were written.
     bool WriteString(const char* text);
     bool WriteStringUTF8(const char* text) { return WriteString(text); }
+    bool WriteString(const LStringLongTemplate<char>& text);
+
+    // A length byte (below 255), or 255 and a 32-bit little-endian length,
+    // then the bytes without a terminator.
+    void WriteStringLenUTF8(const char* text);
+    // The text and "\r\n", respectively "\n".
+    bool WriteLineCRLF(const char* text);
+    bool WriteLineLF(const char* text);
 };
+
+// The library's printf into the file in one write; answers the length of the
+// formatted text, also when the file is closed.
+size_t fprintf(LWriteFileRef& file, const char* format, ...);
 
 class LReadFile : public LReadFileRef {
 public:
@@ -199,3 +218,6 @@ int flocktimed(int descriptor, int operation, unsigned int ms);
 // after each and looking for a stop request before each: 0 done, 1 stopped,
 // 2 a piece could not be written whole.
 LProcessResult LProcessFileWrite(LProcessInterface& process, LWriteFileRef& file, const void* data, size_t count);
+// Reads a block in pieces of 10240 bytes the same way: 0 done, 1 stopped, 2
+// a piece came back short.
+LProcessResult LProcessFileRead(LProcessInterface& process, LReadFileRef& file, void* buffer, size_t count);

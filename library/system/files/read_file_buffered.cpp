@@ -102,3 +102,34 @@ void LReadFileBuffered::SeekOffset64(int64_t offset) {
     LReadFile::SeekOffset64(move);
     EmptyBuffer();
 }
+
+size_t LReadFileBuffered::Peek(void* buffer, size_t count) {
+    unsigned char* out = static_cast<unsigned char*>(buffer);
+    size_t copied = count < Unread() ? count : Unread();
+    memcpy(out, m_buffer + m_index, copied);
+    if (copied == count) return copied;
+    size_t fromFile = 0;
+    if (Unread() == 0) {
+        // An empty buffer takes the first bytes peeked, so the next Read
+        // finds them there.
+        m_index = 0;
+        m_count = 0;
+        const size_t wanted = count < kBufferSize ? count : kBufferSize;
+        while (m_count < wanted) {
+            const size_t n = _Read(m_buffer + m_count, wanted - m_count);
+            if (n == 0) break;
+            m_count += n;
+        }
+        memcpy(out, m_buffer, m_count);
+        copied = m_count;
+        if (copied < wanted || copied == count) return copied;
+    }
+    // The rest comes straight from the file, which is then moved back.
+    while (copied + fromFile < count) {
+        const size_t n = _Read(out + copied + fromFile, count - copied - fromFile);
+        if (n == 0) break;
+        fromFile += n;
+    }
+    if (fromFile > 0) LReadFile::SeekOffset64(-static_cast<int64_t>(fromFile));
+    return copied + fromFile;
+}

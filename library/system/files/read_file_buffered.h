@@ -30,10 +30,17 @@ public:
     // a line end, and at the end of the file when a character was kept.
     bool ReadLine(char* line, size_t size);
 
+    // Copies up to count bytes that lie ahead into buffer without moving the
+    // read position; answers how many. The next Read gives them again.
+    size_t Peek(void* buffer, size_t count);
+
     uint64_t Tell64() const;
     unsigned long Tell() const { return static_cast<unsigned long>(Tell64()); }
     void Seek64(uint64_t position);
-    void Seek(unsigned long position) { Seek64(position); }
+    int Seek(unsigned long position) {
+        Seek64(position);
+        return 0;
+    }
     // Relative to the logical position.
     void SeekOffset64(int64_t offset);
     void SeekOffset(int offset) { SeekOffset64(offset); }

@@ -426,4 +426,110 @@ TEST_F(FileRef, TestFolderWritable) {
     }
 }
 
+TEST_F(FileRef, LengthPrefixedStrings) {
+    struct Case {
+        size_t length;
+        std::string prefix;
+    };
+    const Case cases[] = {
+        {0, std::string(1, '\0')},
+        {254, std::string(1, '\xFE')},
+        {255, std::string("\xFF\xFF\0\0\0", 5)},
+        {300, std::string("\xFF\x2C\x01\0\0", 5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        std::string text(c.length, 'a');
+        for (size_t i = 0; i < text.size(); ++i) text[i] = char('a' + i % 26);
+        const std::string path = Path("strings.bin");
+        {
+            LWriteFile file(path.c_str());
+            file.WriteStringLenUTF8(text.c_str());
+            file.WriteStringLenUTF8("next");
+        }
+        EXPECT_EQ(ReadFile(path), c.prefix + text + "\x04next");
+        LReadFile file(path.c_str());
+        char read[260];
+        file.ReadStringLenUTF8(read);
+        EXPECT_EQ(std::string(read), text.substr(0, 259));
+        file.ReadStringLenUTF8(read);
+        EXPECT_STREQ(read, "next");
+    }
+}
+
+TEST_F(FileRef, ShortAndClosedStringReads) {
+    // A length that promises more than the file holds keeps what is there.
+    LReadFile cut(FileWith("\x0A" "abc").c_str());
+    char text[260] = "old";
+    cut.ReadStringLenUTF8(text);
+    EXPECT_STREQ(text, "abc");
+    LReadFile empty(FileWith("", "empty").c_str());
+    strcpy(text, "old");
+    empty.ReadStringLenUTF8(text);
+    EXPECT_STREQ(text, "");
+
+    LReadFile plain(FileWith("abcdef", "plain").c_str());
+    plain.ReadStringUTF8(text, 4);
+    EXPECT_STREQ(text, "abcd");
+    plain.ReadStringUTF8(text, 10);
+    EXPECT_STREQ(text, "ef");
+
+    LReadFileRef closed;
+    strcpy(text, "old");
+    closed.ReadStringLenUTF8(text);
+    EXPECT_STREQ(text, "");
+    strcpy(text, "old");
+    closed.ReadStringUTF8(text, 5);
+    EXPECT_STREQ(text, "");
+}
+
+TEST_F(FileRef, LinesStringsAndFormattedText) {
+    const std::string path = Path("lines.txt");
+    {
+        LWriteFile file(path.c_str());
+        EXPECT_TRUE(file.WriteLineCRLF("dos"));
+        EXPECT_TRUE(file.WriteLineLF("unix"));
+        EXPECT_TRUE(file.WriteString(LStringLongTemplate<char>("whole")));
+        EXPECT_EQ(fprintf(file, "|%d|%s|", 42, "x"), 6u);
+        const std::string longText(5000, 'z');
+        EXPECT_EQ(fprintf(file, "%s", longText.c_str()), 5000u);
+    }
+    EXPECT_EQ(ReadFile(path), "dos\r\nunix\nwhole|42|x|" + std::string(5000, 'z'));
+
+    LWriteFileRef closed;
+    EXPECT_TRUE(closed.WriteString(LStringLongTemplate<char>()));
+    EXPECT_FALSE(closed.WriteString(LStringLongTemplate<char>("x")));
+    EXPECT_FALSE(closed.WriteLineLF("x"));
+    EXPECT_EQ(fprintf(closed, "%s", "abc"), 3u);
+    closed.WriteStringLenUTF8("x");
+}
+
+TEST_F(FileRef, ProcessFileReadGoesInPiecesOf10240) {
+    struct ReadCase {
+        const char* name;
+        size_t fileSize;
+        int stopAfter;
+        LProcessResult result;
+        std::vector<double> progress;
+    };
+    const ReadCase cases[] = {
+        {"whole", 25000, 0, 0, {10240 / 25000.0, 20480 / 25000.0, 1.0}},
+        {"stopped before the second piece", 25000, 1, 1, {10240 / 25000.0}},
+        {"short file", 15000, 0, 2, {10240 / 25000.0}},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes(c.fileSize, 0);
+        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 13);
+        LReadFile file(FileWith(bytes, "read.bin").c_str());
+        RecordingProcess process(c.stopAfter);
+        std::vector<char> buffer(25000, 0);
+        EXPECT_TRUE(LProcessFileRead(process, file, buffer.data(), 25000) == c.result);
+        ASSERT_EQ(process.progress.size(), c.progress.size());
+        for (size_t i = 0; i < c.progress.size(); ++i) EXPECT_DOUBLE_EQ(process.progress[i], c.progress[i]);
+        const size_t whole = c.result == LProcessResult(0) ? 25000 : 10240;
+        EXPECT_EQ(std::string(buffer.data(), whole), bytes.substr(0, whole));
+    }
+}
+
 }  // namespace

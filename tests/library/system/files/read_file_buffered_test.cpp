@@ -140,4 +140,57 @@ TEST_F(ReadFileBuffered, LinesThenBytes) {
     EXPECT_EQ(std::string(rest, 3), "XYZ");
 }
 
+TEST_F(ReadFileBuffered, PeekLooksAheadWithoutMoving) {
+    const std::string path = PatternFile();
+    struct Case {
+        const char* name;
+        size_t readFirst;
+        size_t peek;
+        size_t expected;
+    };
+    const Case cases[] = {
+        {"empty buffer", 0, 10, 10},
+        {"inside the buffer", 5, 10, 10},
+        {"across the buffer's end", 8000, 500, 500},
+        {"more than a buffer", 0, 12000, 12000},
+        {"past the end", 19990, 100, 10},
+        {"at the end", 20000, 10, 0},
+        {"from the middle, large", 300, 15000, 15000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LReadFileBuffered file(path.c_str(), 0);
+        std::vector<char> skip(c.readFirst + 1);
+        ASSERT_EQ(file.Read(skip.data(), c.readFirst), c.readFirst);
+        std::vector<char> peeked(c.peek + 1, 0);
+        EXPECT_EQ(file.Peek(peeked.data(), c.peek), c.expected);
+        EXPECT_EQ(std::string(peeked.data(), c.expected), m_pattern.substr(c.readFirst, c.expected));
+        EXPECT_EQ(file.Tell64(), c.readFirst);
+        // A second peek sees the same bytes, and so does the next read.
+        std::vector<char> again(c.peek + 1, 0);
+        EXPECT_EQ(file.Peek(again.data(), c.peek), c.expected);
+        EXPECT_EQ(again, peeked);
+        std::vector<char> read(c.peek + 1, 0);
+        EXPECT_EQ(file.Read(read.data(), c.peek), c.expected);
+        EXPECT_EQ(read, peeked);
+        EXPECT_EQ(file.Tell64(), c.readFirst + c.expected);
+    }
+}
+
+TEST_F(ReadFileBuffered, SizeAndAbsoluteSeek) {
+    const std::string path = PatternFile();
+    LReadFileBuffered file(path.c_str(), 0);
+    EXPECT_EQ(file.GetFileSizeBytes64(), 20000u);
+    char byte = 0;
+    file.Read(&byte, 1);
+    EXPECT_EQ(file.Seek(12345), 0);
+    EXPECT_EQ(file.Tell64(), 12345u);
+    file.Read(&byte, 1);
+    EXPECT_EQ(byte, m_pattern[12345]);
+    LReadFileBuffered closed;
+    EXPECT_EQ(closed.GetFileSizeBytes64(), 0u);
+    char peeked[4];
+    EXPECT_EQ(closed.Peek(peeked, 4), 0u);
+}
+
 }  // namespace
