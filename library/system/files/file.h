@@ -23,6 +23,8 @@
 
 #include "library/system/threads/process_interface.h"
 
+class LFileGetUserRecentFilesData;
+
 // Size of every path buffer of the library.
 inline constexpr size_t kLPathSize = 260;
 
@@ -253,6 +255,23 @@ public:
     static bool DeleteFolderTree(const char* path);
     // The same, clearing each file's flags before deleting it.
     static bool DeleteFolderTreeAlways(const char* path);
+    // The folder and everything below it (links removed, never followed),
+    // waiting up to ms while the folder is busy; true when it is gone
+    // (file_jobs.cpp, as the following).
+    static bool DeleteFolderTree(const char* path, unsigned int ms);
+    // Deletes every file below the folder modified at least seconds ago, and
+    // the sub-folders that become empty; 2 for a missing folder.
+    static LProcessResult DeleteFolderContents(LProcessInterface& job, const char* path, long seconds);
+    // DeleteFolderContents, then the folder itself: 2 when it stays.
+    static LProcessResult DeleteFolderTree(LProcessInterface& job, const char* path, long seconds);
+    // Deletes the files of one folder (not below it) that match the pattern
+    // (case-insensitive) and were made more than days ago; nothing for days
+    // of 0 or less.
+    static void DeleteOldFiles(const char* path, const char* pattern, int days);
+    // Adds the user's recent documents that still exist as files (and carry
+    // one of the data's extensions, when it names any).
+    static void GetUserRecentFiles(LFileGetUserRecentFilesData& data);
+
     // The items directly in the folder that are not folders, then the folder
     // itself; false when the folder stays (because it has sub-folders).
     static bool DeleteFolderAndFiles(const char* path);
