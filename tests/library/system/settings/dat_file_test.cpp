@@ -188,4 +188,224 @@ TEST_F(DatFiles, TheProcessRegistryStartsEmptyAndSavesAtExit) {
     EXPECT_EQ(Read(path), "[Exit]\r\nsaved=1\r\n\r\n");
 }
 
+// Access through the process registry; the registry is emptied after each
+// test so that no test sees another's files.
+class DatAccess : public DatFiles {
+protected:
+    void TearDown() override {
+        {
+            LLockScope scope(gDatFileNativeSystem.GetLock());
+            gDatFileNativeSystem.GetFiles().Clear();
+        }
+        DatFiles::TearDown();
+    }
+
+    std::string Value(const std::string& path, const char* section, const char* key) {
+        char value[260];
+        LDatFileGetValue(path.c_str(), section, key, "<none>", value);
+        return value;
+    }
+
+    static void Write(const std::string& path, const std::string& bytes) {
+        std::ofstream out(path, std::ios::binary);
+        out << bytes;
+    }
+};
+
+TEST_F(DatAccess, ReadsTheTextForm) {
+    const std::string path = PathOf("read.dat");
+    const std::string longValue(600, 'v');
+    Write(path,
+          "ignored=before any header\r\n"
+          "[First]\r\n"
+          "a=b=c\r\n"
+          "no equals sign\r\n"
+          " spaced key = spaced value \r\n"
+          "dup=1\n"
+          "dup=2\n\r"
+          "[Open header\n"
+          "x=1\n"
+          "[first]\r\n"
+          "merged=yes\r\n"
+          "empty=\r\n"
+          "[Long]\r\n"
+          "long=" + longValue + "\r\n"
+          "[Last]\r\n"
+          "tail=no line end");
+    struct Case {
+        const char* section;
+        const char* key;
+        std::string value;
+    };
+    const Case cases[] = {
+        {"First", "a", "b=c"},
+        {"First", "ignored", "<none>"},
+        {"First", " spaced key ", " spaced value "},
+        {"First", "spaced key", "<none>"},
+        {"First", "dup", "2"},
+        {"FIRST", "A", "b=c"},
+        {"first", "merged", "yes"},
+        {"First", "empty", ""},
+        {"Open header", "x", "1"},
+        {"Long", "long", std::string(259, 'v')},
+        {"Last", "tail", "no line end"},
+        {"Missing", "a", "<none>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + "/" + c.key);
+        EXPECT_EQ(Value(path, c.section, c.key), c.value);
+    }
+}
+
+TEST_F(DatAccess, WritesSaveAtOnceInFirstSeenOrder) {
+    const std::string path = PathOf("write.dat");
+    Write(path, "[Mixed Case]\r\nk=1\r\n\r\n");
+    LDatFileSetValue(path.c_str(), "MIXED CASE", "K", "2");
+    EXPECT_EQ(Read(path), "[Mixed Case]\r\nk=2\r\n\r\n");
+    LDatFileSetValue(path.c_str(), "New", "n", "v");
+    EXPECT_EQ(Read(path), "[Mixed Case]\r\nk=2\r\n\r\n[New]\r\nn=v\r\n\r\n");
+    LDatFileSetValue(path.c_str(), "mixed case", "second", "s");
+    EXPECT_EQ(Read(path), "[Mixed Case]\r\nk=2\r\nsecond=s\r\n\r\n[New]\r\nn=v\r\n\r\n");
+    // A null value removes the key and saves.
+    LDatFileSetValue(path.c_str(), "Mixed Case", "k", nullptr);
+    EXPECT_EQ(Read(path), "[Mixed Case]\r\nsecond=s\r\n\r\n[New]\r\nn=v\r\n\r\n");
+    // A null key removes the section, saved at the next flush.
+    LDatFileSetValue(path.c_str(), "new", nullptr, nullptr);
+    EXPECT_EQ(Value(path, "New", "n"), "<none>");
+    EXPECT_EQ(Read(path), "[Mixed Case]\r\nsecond=s\r\n\r\n[New]\r\nn=v\r\n\r\n");
+    LDatFileFlush(path.c_str());
+    EXPECT_EQ(Read(path), "[Mixed Case]\r\nsecond=s\r\n\r\n");
+    // A file that did not exist is made by its first write.
+    const std::string fresh = PathOf("fresh.dat");
+    EXPECT_EQ(Value(fresh, "S", "k"), "<none>");
+    LDatFileSetValue(fresh.c_str(), "S", "k", "v");
+    EXPECT_EQ(Read(fresh), "[S]\r\nk=v\r\n\r\n");
+}
+
+TEST_F(DatAccess, FlushSavesEveryChangedFile) {
+    const std::string a = PathOf("a.dat");
+    const std::string b = PathOf("b.dat");
+    LDatFileSetValue(a.c_str(), "A", "k", "1");
+    LDatFileSetValue(b.c_str(), "B", "k", "1");
+    LDatFileSetValue(a.c_str(), "A", nullptr, nullptr);
+    LDatFileSetValue(b.c_str(), "B", nullptr, nullptr);
+    EXPECT_EQ(Read(a), "[A]\r\nk=1\r\n\r\n");
+    LDatFileFlush();
+    EXPECT_EQ(Read(a), "");
+    EXPECT_EQ(Read(b), "");
+    // Recently used files stay cached.
+    size_t cached = 0;
+    for (LListIterator<LDatFileNativeFile> file(gDatFileNativeSystem.GetFiles()); file.IsValid(); file.Next()) ++cached;
+    EXPECT_EQ(cached, 2u);
+}
+
+TEST_F(DatAccess, ChangesOfAnotherProcessAreMergedIn) {
+    const std::string path = PathOf("shared.dat");
+    LDatFileSetValue(path.c_str(), "S", "mine", "1");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The child's cache is a copy: it sees the parent's key, adds its own
+        // and saves at once.
+        char value[260];
+        LDatFileGetValue(path.c_str(), "S", "mine", "", value);
+        LDatFileSetValue(path.c_str(), "S", "theirs", strcmp(value, "1") == 0 ? "2" : "bad");
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(Value(path, "S", "theirs"), "2");
+    LDatFileSetValue(path.c_str(), "S", "later", "3");
+    EXPECT_EQ(Read(path), "[S]\r\nmine=1\r\ntheirs=2\r\nlater=3\r\n\r\n");
+}
+
+TEST_F(DatAccess, ARewriteOfTheSameSizeWithinOneSecondIsSeen) {
+    const std::string path = PathOf("quick.dat");
+    Write(path, "[S]\r\nk=1\r\n");
+    EXPECT_EQ(Value(path, "S", "k"), "1");
+    // Same size, most likely the same second: only the finer time tells.
+    Write(path, "[S]\r\nk=2\r\n");
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(Value(path, "S", "k"), "2");
+}
+
+TEST_F(DatAccess, ALockedFileServesTheCachedValues) {
+    const std::string path = PathOf("locked.dat");
+    LDatFileSetValue(path.c_str(), "S", "k", "1");
+    Write(path, "[S]\r\nk=22\r\n");
+    const int holder = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    EXPECT_EQ(Value(path, "S", "k"), "1");
+    close(holder);
+    EXPECT_EQ(Value(path, "S", "k"), "22");
+}
+
+TEST_F(DatAccess, TypedValues) {
+    const std::string path = PathOf("typed.dat");
+    const LDatFile dat(path.c_str());
+    EXPECT_STREQ(dat.GetPath(), path.c_str());
+    dat.SetInt64("T", "big", -9223372036854775807LL);
+    EXPECT_EQ(dat.GetInt64("T", "big", 5), -9223372036854775807LL);
+    dat.SetValue("T", "huge", "99999999999999999999");
+    EXPECT_EQ(dat.GetInt64("T", "huge", 5), 9223372036854775807LL);
+    EXPECT_EQ(dat.GetInt64("T", "absent", 5), 5);
+    dat.SetValue("T", "empty", "");
+    EXPECT_EQ(dat.GetInt64("T", "empty", 5), 5);
+    dat.SetLong("T", "long", -42);
+    EXPECT_EQ(dat.GetLong("T", "long", 7), -42);
+    EXPECT_EQ(dat.GetLong("T", "absent", 7), 7);
+    EXPECT_EQ(dat.GetLong("T", "empty", 7), 7);
+    dat.SetDayTime("T", "time", 7 * 3600 + 5 * 60 + 9);
+    char text[260];
+    dat.GetValue("T", "time", "", text);
+    EXPECT_STREQ(text, "07:05:09");
+    EXPECT_EQ(dat.GetDayTime("T", "time", 1), 7 * 3600 + 5 * 60 + 9);
+    dat.SetValue("T", "short", "7:5");
+    EXPECT_EQ(dat.GetDayTime("T", "short", 1), 7 * 3600 + 5 * 60);
+    EXPECT_EQ(dat.GetDayTime("T", "absent", 1), 1);
+    EXPECT_EQ(Read(path).find("big=-9223372036854775807\r\n") != std::string::npos, true);
+}
+
+TEST_F(DatAccess, BooleansAreTrueOnlyForALowerCaseT) {
+    const std::string path = PathOf("bool.dat");
+    const LDatFile dat(path.c_str());
+    struct Case {
+        const char* stored;  // null: absent
+        bool fallback;
+        bool value;
+    };
+    const Case cases[] = {
+        {nullptr, true, true}, {nullptr, false, false}, {"true", false, true}, {"t", false, true},
+        {"false", true, false}, {"0", true, false}, {"True", true, false}, {"", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored == nullptr ? "absent" : c.stored);
+        dat.SetValue("B", "flag", c.stored);
+        EXPECT_EQ(dat.GetBool("B", "flag", c.fallback), c.value);
+    }
+}
+
+TEST_F(DatAccess, NumberedLists) {
+    const std::string path = PathOf("list.dat");
+    const LDatFile dat(path.c_str());
+    EXPECT_EQ(dat.GetListCount("L", "item"), 0);
+    EXPECT_EQ(dat.AddList("L", "item"), 0);
+    char text[260];
+    dat.GetValue("L", "itemcount", "", text);
+    EXPECT_STREQ(text, "1");
+    EXPECT_EQ(dat.AddList("L", "item"), 1);
+    EXPECT_EQ(dat.GetListCount("L", "item"), 2);
+    dat.SetListCount("L", "item", 5);
+    EXPECT_EQ(dat.GetListCount("L", "item"), 5);
+    dat.SetValue("L", "item3name", "three");
+    dat.SetValue("L", "item1name", "one");
+    dat.MoveListItem("L", "item", "name", 3, 1);
+    dat.GetValue("L", "item1name", "<none>", text);
+    EXPECT_STREQ(text, "three");
+    dat.GetValue("L", "item3name", "<none>", text);
+    EXPECT_STREQ(text, "<none>");
+}
+
 }  // namespace
