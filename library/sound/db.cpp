@@ -55,3 +55,18 @@ void LdB<float>::SetLin(float x) {
 float LdB<float>::GetLin() const {
     return std::pow(10.0f, m_dB / 20.0f);
 }
+
+void LdB<signed char>::SetText(const char* text) {
+    int number = 0;
+    bool negative = false;
+    for (const char* p = text; *p != 0; ++p) {
+        if (*p >= '0' && *p <= '9') {
+            // Past the range the value is clamped anyway; stop growing there.
+            if (number < 1000) number = number * 10 + (*p - '0');
+        } else if (*p == '-') {
+            if (negative) number = 127;
+            negative = true;
+        }
+    }
+    SetDB(negative ? -number : number);
+}

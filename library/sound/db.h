@@ -47,6 +47,11 @@ public:
 
     static const LdBTablesClass& GetTable();
 
+    // Reads a level from its text: the digits make the number, a '-' makes it
+    // negative and a second '-' makes it the lowest level ("--dB" is -127);
+    // every other character is skipped. Limited to -127..127.
+    void SetText(const char* text);
+
     // Integer arithmetic on the dB values, clamped; off counts as -127.
     LdB operator+(const LdB& other) const { return LdB(int(m_dB) + int(other.m_dB)); }
     LdB operator-(const LdB& other) const { return LdB(int(m_dB) - int(other.m_dB)); }

@@ -21,3 +21,155 @@ char* LSoundTime::GetText2(char* buffer) const {
              static_cast<int>(t / 60000 % 60), static_cast<int>(t / 1000 % 60), static_cast<int>(t % 1000 / 10));
     return buffer;
 }
+
+namespace {
+
+constexpr size_t kLongTextSize = 260;
+
+// The magnitude of the time with the rounding added, in unsigned arithmetic
+// so that the most negative time works too.
+unsigned long long Magnitude(long long milliseconds, unsigned long long rounding) {
+    const unsigned long long t = milliseconds < 0 ? 0ULL - static_cast<unsigned long long>(milliseconds)
+                                                  : static_cast<unsigned long long>(milliseconds);
+    return t + rounding;
+}
+
+struct Parts {
+    unsigned long long hours;
+    int minutes;
+    int seconds;
+    int milliseconds;
+};
+
+Parts Split(unsigned long long t) {
+    return {t / 3600000, static_cast<int>(t / 60000 % 60), static_cast<int>(t / 1000 % 60),
+            static_cast<int>(t % 1000)};
+}
+
+const char* Sign(long long milliseconds) { return milliseconds < 0 ? "-" : ""; }
+
+}  // namespace
+
+char* LSoundTime::_GetTextMMSS(char* buffer) const {
+    const Parts p = Split(Magnitude(m_milliseconds, 0));
+    snprintf(buffer, kLongTextSize, "%s%.2d:%.2d", Sign(m_milliseconds), p.minutes, p.seconds);
+    return buffer;
+}
+
+char* LSoundTime::_GetTextMMSSF(char* buffer) const {
+    const Parts p = Split(Magnitude(m_milliseconds, 50));
+    snprintf(buffer, kLongTextSize, "%s%.2d:%.2d.%.1d", Sign(m_milliseconds), p.minutes, p.seconds,
+             p.milliseconds / 100);
+    return buffer;
+}
+
+char* LSoundTime::_GetTextMMSSFF(char* buffer) const {
+    const Parts p = Split(Magnitude(m_milliseconds, 5));
+    snprintf(buffer, kLongTextSize, "%s%.2d:%.2d.%.2d", Sign(m_milliseconds), p.minutes, p.seconds,
+             p.milliseconds / 10);
+    return buffer;
+}
+
+char* LSoundTime::_GetTextHMMSS(char* buffer) const {
+    const Parts p = Split(Magnitude(m_milliseconds, 0));
+    snprintf(buffer, kLongTextSize, "%s%d:%.2d:%.2d", Sign(m_milliseconds), static_cast<int>(p.hours), p.minutes,
+             p.seconds);
+    return buffer;
+}
+
+char* LSoundTime::_GetTextHMMSSF(char* buffer) const {
+    const Parts p = Split(Magnitude(m_milliseconds, 50));
+    snprintf(buffer, kLongTextSize, "%s%d:%.2d:%.2d.%.1d", Sign(m_milliseconds), static_cast<int>(p.hours),
+             p.minutes, p.seconds, p.milliseconds / 100);
+    return buffer;
+}
+
+char* LSoundTime::_GetTextHMMSSFF(char* buffer) const {
+    const Parts p = Split(Magnitude(m_milliseconds, 5));
+    snprintf(buffer, kLongTextSize, "%s%d:%.2d:%.2d.%.2d", Sign(m_milliseconds), static_cast<int>(p.hours),
+             p.minutes, p.seconds, p.milliseconds / 10);
+    return buffer;
+}
+
+char* LSoundTime::_GetTextHMMSSFFF(char* buffer) const {
+    const Parts p = Split(Magnitude(m_milliseconds, 0));
+    snprintf(buffer, kLongTextSize, "%s%d:%.2d:%.2d.%.3d", Sign(m_milliseconds), static_cast<int>(p.hours),
+             p.minutes, p.seconds, p.milliseconds);
+    return buffer;
+}
+
+char* LSoundTime::_GetText(char* buffer) const {
+    const Parts p = Split(Magnitude(m_milliseconds, 0));
+    snprintf(buffer, kLongTextSize, "%s%llu:%.2d:%.2d.%.3d", Sign(m_milliseconds), p.hours, p.minutes, p.seconds,
+             p.milliseconds);
+    return buffer;
+}
+
+char* LSoundTime::_GetText1(char* buffer) const {
+    const Parts p = Split(Magnitude(m_milliseconds, 50));
+    snprintf(buffer, kLongTextSize, "%s%llu:%.2d:%.2d.%.1d", Sign(m_milliseconds), p.hours, p.minutes, p.seconds,
+             p.milliseconds / 100);
+    return buffer;
+}
+
+char* LSoundTime::_GetText0(char* buffer) const {
+    const Parts p = Split(Magnitude(m_milliseconds, 500));
+    snprintf(buffer, kLongTextSize, "%s%llu:%.2d:%.2d", Sign(m_milliseconds), p.hours, p.minutes, p.seconds);
+    return buffer;
+}
+
+void LSoundTime::SetText(const char* text) {
+    // Unsigned arithmetic: an absurdly long text wraps instead of overflowing.
+    unsigned long long total = 0;
+    unsigned long long field = 0;
+    unsigned long long weight = 1000;
+    bool negative = false;
+    bool fraction = false;
+    int colons = 0;
+    for (const char* p = text; *p != 0; ++p) {
+        const char c = *p;
+        if (c >= '0' && c <= '9') {
+            const unsigned long long digit = static_cast<unsigned long long>(c - '0');
+            if (fraction) {
+                total += digit * weight;
+                weight /= 10;
+            } else {
+                total += 9 * field + digit * 1000;
+                field = 10 * field + digit * 1000;
+            }
+        } else if (c == '.') {
+            if (!fraction) {
+                fraction = true;
+                weight = 100;
+            }
+        } else if (c == ':') {
+            ++colons;
+            field = 0;
+            if (colons == 3) {
+                fraction = true;
+                weight = 100;
+            } else {
+                total *= 60;
+            }
+        } else if (c == '-') {
+            negative = true;
+        }
+    }
+    const long long value = static_cast<long long>(total);
+    m_milliseconds = negative ? -value : value;
+}
+
+bool LSoundTime::IsValid(const char* text, bool allowNegative) {
+    if (text == nullptr || text[0] == 0) return false;
+    int dots = 0;
+    int colons = 0;
+    for (const char* p = text; *p != 0; ++p) {
+        const char c = *p;
+        if (c >= '0' && c <= '9') continue;
+        if (c == '-' && p == text && allowNegative) continue;
+        if (c == '.' && ++dots <= 1) continue;
+        if (c == ':' && dots == 0 && ++colons <= 3) continue;
+        return false;
+    }
+    return true;
+}

@@ -39,6 +39,31 @@ public:
     static constexpr int kTextSize = 32;
     char* GetText2(char* buffer) const;
 
+    // Further text forms into buffers of at least 260 bytes, each returning
+    // the buffer. h is the whole hours, m the minutes within the hour, s the
+    // seconds within the minute; a negative time is "-" and the form of its
+    // magnitude. The rounding named is added before the time is split, and
+    // the fraction is cut after that.
+    char* _GetTextMMSS(char* buffer) const;       // "mm:ss", hours dropped
+    char* _GetTextMMSSF(char* buffer) const;      // "mm:ss.t", 50 ms rounding
+    char* _GetTextMMSSFF(char* buffer) const;     // "mm:ss.hh", 5 ms rounding
+    char* _GetTextHMMSS(char* buffer) const;      // "h:mm:ss"
+    char* _GetTextHMMSSF(char* buffer) const;     // "h:mm:ss.t", 50 ms rounding
+    char* _GetTextHMMSSFF(char* buffer) const;    // "h:mm:ss.hh", 5 ms rounding
+    char* _GetTextHMMSSFFF(char* buffer) const;   // "h:mm:ss.mmm"
+    char* _GetText(char* buffer) const;           // "h:mm:ss.mmm", 64-bit hours
+    char* _GetText1(char* buffer) const;          // "h:mm:ss.t", 50 ms rounding
+    char* _GetText0(char* buffer) const;          // "h:mm:ss", 500 ms rounding
+
+    // Reads any of the forms back: fields parted by ':' (each a factor of
+    // 60), a fraction after '.' (or after a third ':') of which three digits
+    // count, a '-' anywhere for a negative time; other characters are
+    // skipped. "90" is 90 seconds.
+    void SetText(const char* text);
+    // Not empty, and only digits, a leading '-' when negatives are allowed,
+    // at most one '.' and at most three ':' (none after the '.').
+    static bool IsValid(const char* text, bool allowNegative);
+
 private:
     long long m_milliseconds = 0;
 };

@@ -181,6 +181,14 @@ public:
     void SetDayTime(const char* section, const char* name, int dayTime) const;
     int GetDayTime(const char* section, const char* name, int fallback) const;
 
+    // Levels as "%ddB" ("--dB" for -128) and sound times in their "h:mm:ss.mmm"
+    // form. These live with the sound library (library/sound/dat_file_sound.cpp),
+    // which their callers link.
+    void SetDB(const char* section, const char* name, const LdB<signed char>& value) const;
+    LdB<signed char> GetDB(const char* section, const char* name, const LdB<signed char>& fallback) const;
+    void SetSoundTime(const char* section, const char* name, const LSoundTime& value) const;
+    LSoundTime GetSoundTime(const char* section, const char* name, const LSoundTime& fallback) const;
+
     // The count of a numbered list, under list + "count".
     int GetListCount(const char* section, const char* list) const;
     void SetListCount(const char* section, const char* list, int count) const;
