@@ -87,6 +87,13 @@ TEST(TextCase, UpperCasesInPlace) {
     EXPECT_STREQ(text, "MIXED CASE 123 Z");
 }
 
+TEST(TextCase, PrintsToStandardOutput) {
+    testing::internal::CaptureStdout();
+    const int printed = tprintf("%s=%d\n", "value", 42);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "value=42\n");
+    EXPECT_EQ(printed, 9);
+}
+
 TEST(WideCompare, IsAThreeWayComparison) {
     struct Case {
         const wchar_t* a;
