@@ -323,6 +323,10 @@ bool LImageBuffer::StoreMoveToCPU() const {
     if (bridge == nullptr) return false;
     LImageBuffer image;
     if (!bridge->CopyToSystemBuffer(image, *this) || !image.IsDataValid()) return false;
+    // The pixels come back; what the image says of itself stays.
+    image.m_format.PixelAspectRatioSet(m_format.PixelAspectRatioGet());
+    image.m_format.SetHorizontalResolution(m_format.GetHorizontalResolution());
+    image.m_format.SetVerticalResolution(m_format.GetVerticalResolution());
     TakeStoreOf(image);
     return true;
 }
