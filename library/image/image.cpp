@@ -179,14 +179,19 @@ void LImage::Resize(const LImageBuffer& source, LImageBuffer& destination, int w
                     ResizeFilter filter) {
     const int w = source.GetWidthPixels();
     const int h = source.GetHeightPixels();
+    // A box of no pixels holds no image, whatever the aspect would make of it.
+    if (width < 1 || height < 1) {
+        destination.Destroy();
+        return;
+    }
     if (keepAspect) {
         if (w < 1 || h < 1) {
             destination.Destroy();
             return;
         }
         const double scale = std::min(double(width) / w, double(height) / h);
-        width = int(std::clamp(w * scale + 0.5, -1.0, 2147483647.0));
-        height = int(std::clamp(h * scale + 0.5, -1.0, 2147483647.0));
+        width = int(std::min(w * scale + 0.5, 2147483647.0));
+        height = int(std::min(h * scale + 0.5, 2147483647.0));
         if (width == 0) {
             width = 1;
             height = h / w;

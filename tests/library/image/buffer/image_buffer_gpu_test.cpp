@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "library/image/buffer/image_buffer.h"
+#include "library/image/buffer/pbo_listable.h"
+#include "library/foundation/list.h"
 #include "tests/library/image/fake_gpu.h"
 #include "tests/library/image/image_test_support.h"
 
@@ -165,6 +167,13 @@ TEST(ImageBufferGPU, AssignHandsATextureOverWithoutCopying) {
     EXPECT_TRUE(target.IsGPUStore());
     EXPECT_FALSE(onGPU.IsValid());
     EXPECT_EQ(fake.gpu.released, 0);
+}
+
+TEST(PBOListable, KeepsItsNameInAList) {
+    LList<LPBOListable> list;
+    list.AddTop(new LPBOListable(7));
+    list.AddTop(new LPBOListable(9));
+    EXPECT_EQ(list.GetTop()->GetPbo(), 9u);
 }
 
 }  // namespace
