@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 #include "library/image/convert/convert_rgb_to_yuv.h"
 #include "library/image/convert/convert_yuv_to_rgb.h"
@@ -64,6 +67,9 @@ struct ForwardCoefficients {
     }
 };
 
+// The inverse in fixed point. A row is done in two passes that the compiler
+// can vectorise: the chroma samples spread to one per pixel, then plain
+// arithmetic per pixel.
 struct InverseCoefficients {
     int y, rV, gU, gV, bU;
     int yBias, cBias;
@@ -78,15 +84,23 @@ struct InverseCoefficients {
         gV = Fixed(m.Cr_G * chroma);
         bU = Fixed(m.Cb_B * chroma);
     }
-
-    void Pixel(unsigned char* bgra, int luma, int redTerm, int greenTerm, int blueTerm) const {
-        const int yTerm = y * (luma - yBias) + kHalf;
-        bgra[0] = Clamp((yTerm + blueTerm) >> kFractionBits, 0, 255);
-        bgra[1] = Clamp((yTerm + greenTerm) >> kFractionBits, 0, 255);
-        bgra[2] = Clamp((yTerm + redTerm) >> kFractionBits, 0, 255);
-        bgra[3] = 255;
-    }
 };
+
+inline int ClampByte(int value) { return value < 0 ? 0 : (value > 255 ? 255 : value); }
+
+// Machines with AVX2 get a clone of their own: eight pixels a step.
+__attribute__((target_clones("avx2", "default"))) void InverseRow(uint32_t* out, const unsigned char* luma,
+                                                                    const int16_t* cb, const int16_t* cr, int width,
+                                                                    const InverseCoefficients& k) {
+    const int y = k.y, yBias = k.yBias, bU = k.bU, gU = k.gU, gV = k.gV, rV = k.rV;
+    for (int x = 0; x < width; ++x) {
+        const int yTerm = y * (luma[x] - yBias) + kHalf;
+        const uint32_t b = uint32_t(ClampByte((yTerm + bU * cb[x]) >> kFractionBits));
+        const uint32_t g = uint32_t(ClampByte((yTerm + gU * cb[x] + gV * cr[x]) >> kFractionBits));
+        const uint32_t r = uint32_t(ClampByte((yTerm + rV * cr[x]) >> kFractionBits));
+        out[x] = 0xFF000000u | r << 16 | g << 8 | b;
+    }
+}
 
 bool IsPlanar420(pixelformat_t format) { return format == kPixelFormatYUV420P || format == kPixelFormatYUVJ420P; }
 
@@ -139,24 +153,29 @@ void LYpCbCrConvertFromBGRA(LImageBuffer& dst, const LImageBuffer& src, const LR
 
 void LYpCbCrConvertToBGRA(LImageBuffer& dst, const LImageBuffer& src, const LYpCbCrToRGBMatrix& matrix,
                           const LYpCbCrPixelRange& range) {
-    const InverseCoefficients k(matrix, range);
     unsigned char* pixels = dst.GetData();
     const unsigned char* luma = src.GetData();
     const unsigned char* planeU = src.GetFirstScanLineU();
     const unsigned char* planeV = src.GetFirstScanLineV();
     if (pixels == nullptr || luma == nullptr || planeU == nullptr || planeV == nullptr) return;
+    const InverseCoefficients k(matrix, range);
     const int width = src.GetWidthPixels();
     const int height = src.GetHeightPixels();
+    std::vector<int16_t> cb(size_t(width) + 1);
+    std::vector<int16_t> cr(size_t(width) + 1);
+    std::vector<uint32_t> words(static_cast<size_t>(width));
     for (int y = 0; y < height; ++y) {
-        unsigned char* out = pixels + uint64_t(y) * dst.GetWidthBytes();
-        const unsigned char* l = luma + uint64_t(y) * src.GetWidthBytes();
-        const unsigned char* u = planeU + uint64_t(y / 2) * src.GetWidthBytesPlanarU();
-        const unsigned char* v = planeV + uint64_t(y / 2) * src.GetWidthBytesPlanarV();
-        for (int x = 0; x < width; ++x) {
-            const int cb = u[x / 2] - k.cBias;
-            const int cr = v[x / 2] - k.cBias;
-            k.Pixel(out + 4 * x, l[x], k.rV * cr, k.gU * cb + k.gV * cr, k.bU * cb);
+        if (y % 2 == 0) {
+            const unsigned char* u = planeU + uint64_t(y / 2) * src.GetWidthBytesPlanarU();
+            const unsigned char* v = planeV + uint64_t(y / 2) * src.GetWidthBytesPlanarV();
+            for (int i = 0; i < (width + 1) / 2; ++i) {
+                cb[size_t(2 * i)] = cb[size_t(2 * i + 1)] = int16_t(u[i] - k.cBias);
+                cr[size_t(2 * i)] = cr[size_t(2 * i + 1)] = int16_t(v[i] - k.cBias);
+            }
         }
+        // Whole pixels as little-endian words: blue, green, red, alpha in memory.
+        InverseRow(words.data(), luma + uint64_t(y) * src.GetWidthBytes(), cb.data(), cr.data(), width, k);
+        memcpy(pixels + uint64_t(y) * dst.GetWidthBytes(), words.data(), 4 * size_t(width));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -26,6 +27,7 @@ struct FilterBank {
     int taps = 0;
     std::vector<int> start;
     std::vector<int16_t> weights;
+    std::vector<int16_t> byTap;
 
     bool Build(int sourceSize, int destinationSize) {
         const double scale = double(sourceSize) / destinationSize;
@@ -56,6 +58,13 @@ struct FilterBank {
             Quantise(window, sum, &weights[size_t(i) * size_t(taps)]);
             start[size_t(i)] = first;
         }
+        // The same weights tap by tap, for walking a row of single samples.
+        byTap.resize(weights.size());
+        for (int i = 0; i < destinationSize; ++i) {
+            for (int k = 0; k < taps; ++k) {
+                byTap[size_t(k) * size_t(destinationSize) + size_t(i)] = weights[size_t(i) * size_t(taps) + size_t(k)];
+            }
+        }
         return true;
     }
 
@@ -76,25 +85,54 @@ unsigned char Clamp(int value) {
     return static_cast<unsigned char>(std::clamp((value + (kWeightOne / 2)) >> kWeightBits, 0, 255));
 }
 
-template <int Channels>
-void FilterRow(const unsigned char* in, unsigned char* out, const FilterBank& bank, int width) {
-    for (int x = 0; x < width; ++x) {
-        const int16_t* w = &bank.weights[size_t(x) * size_t(bank.taps)];
-        const unsigned char* p = in + size_t(bank.start[size_t(x)]) * Channels;
-        int sum[Channels] = {};
-        for (int k = 0; k < bank.taps; ++k) {
-            for (int c = 0; c < Channels; ++c) sum[c] += w[k] * p[k * Channels + c];
-        }
-        for (int c = 0; c < Channels; ++c) out[x * Channels + c] = Clamp(sum[c]);
+// One output row of a pass down the image: the weighted sum of the window's
+// rows. Machines with AVX2 get a clone of their own, eight lanes a step.
+__attribute__((target_clones("avx2", "default"))) void FilterColumns(const unsigned char* rows, size_t stride,
+                                                                       size_t rowBytes, const int16_t* weights,
+                                                                       int taps, int* sum, unsigned char* out) {
+    for (size_t x = 0; x < rowBytes; ++x) sum[x] = 0;
+    for (int k = 0; k < taps; ++k) {
+        const unsigned char* in = rows + size_t(k) * stride;
+        const int weight = weights[k];
+        for (size_t x = 0; x < rowBytes; ++x) sum[x] += weight * in[x];
+    }
+    for (size_t x = 0; x < rowBytes; ++x) out[x] = Clamp(sum[x]);
+}
+
+// Filters height rows of rowBytes down to the bank's output rows.
+void FilterDown(const unsigned char* in, size_t inStride, size_t rowBytes, const FilterBank& bank, int outRows,
+                unsigned char* out, size_t outStride, int* sum) {
+    for (int y = 0; y < outRows; ++y) {
+        FilterColumns(in + size_t(bank.start[size_t(y)]) * inStride, inStride, rowBytes,
+                      &bank.weights[size_t(y) * size_t(bank.taps)], bank.taps, sum, out + size_t(y) * outStride);
     }
 }
 
-void FilterRowAny(const unsigned char* in, unsigned char* out, const FilterBank& bank, int width, int channels) {
+// Pixel (x, y) of the input becomes pixel (y, x) of the output, in tiles so
+// both sides stay in the cache.
+template <int Bytes>
+void Transpose(const unsigned char* in, size_t inStride, int width, int height, unsigned char* out,
+               size_t outStride) {
+    constexpr int kTile = 16;
+    for (int y0 = 0; y0 < height; y0 += kTile) {
+        for (int x0 = 0; x0 < width; x0 += kTile) {
+            const int y1 = std::min(y0 + kTile, height);
+            const int x1 = std::min(x0 + kTile, width);
+            for (int y = y0; y < y1; ++y) {
+                const unsigned char* row = in + size_t(y) * inStride;
+                for (int x = x0; x < x1; ++x) memcpy(out + size_t(x) * outStride + size_t(y) * Bytes, row + x * Bytes, Bytes);
+            }
+        }
+    }
+}
+
+void TransposeAny(const unsigned char* in, size_t inStride, int width, int height, unsigned char* out,
+                  size_t outStride, int channels) {
     switch (channels) {
-        case 1: FilterRow<1>(in, out, bank, width); break;
-        case 2: FilterRow<2>(in, out, bank, width); break;
-        case 3: FilterRow<3>(in, out, bank, width); break;
-        default: FilterRow<4>(in, out, bank, width); break;
+        case 1: Transpose<1>(in, inStride, width, height, out, outStride); break;
+        case 2: Transpose<2>(in, inStride, width, height, out, outStride); break;
+        case 3: Transpose<3>(in, inStride, width, height, out, outStride); break;
+        default: Transpose<4>(in, inStride, width, height, out, outStride); break;
     }
 }
 
@@ -105,42 +143,45 @@ bool IsUsable(const LResamplePlane& plane, int channels) {
 
 }  // namespace
 
+// Both passes run down the image, where every lane of a row does the same
+// work: first down the columns, then, on the transposed result, down what
+// were the rows; the second transpose puts the image upright again.
 bool LImageResampleCubic(const LResamplePlane& destination, const LResamplePlane& source, int channels) {
     if (channels < 1 || channels > 4 || !IsUsable(destination, channels) || !IsUsable(source, channels)) return false;
-    const size_t rowBytes = size_t(destination.width) * size_t(channels);
+    const size_t pixel = size_t(channels);
+    const size_t sourceRow = size_t(source.width) * pixel;
+    const size_t destinationRow = size_t(destination.width) * pixel;
+    const size_t lowRow = size_t(destination.height) * pixel;
     try {
         FilterBank across;
         FilterBank down;
         across.Build(source.width, destination.width);
         down.Build(source.height, destination.height);
-        // Every source row filtered across, then the columns filtered down.
-        std::vector<unsigned char> rows(rowBytes * size_t(source.height));
-        for (int y = 0; y < source.height; ++y) {
-            const unsigned char* in = source.data + uint64_t(y) * source.stride;
-            unsigned char* out = &rows[size_t(y) * rowBytes];
-            if (source.width == destination.width) {
-                memcpy(out, in, rowBytes);
-            } else {
-                FilterRowAny(in, out, across, destination.width, channels);
+        std::vector<int> sum(std::max(sourceRow, std::max(lowRow, size_t(1))));
+        // Source width x destination height, filtered down.
+        std::unique_ptr<unsigned char[]> low(new unsigned char[sourceRow * size_t(destination.height)]);
+        if (source.height == destination.height) {
+            for (int y = 0; y < source.height; ++y) {
+                memcpy(low.get() + size_t(y) * sourceRow, source.data + uint64_t(y) * source.stride, sourceRow);
             }
+        } else {
+            FilterDown(source.data, source.stride, sourceRow, down, destination.height, low.get(), sourceRow,
+                       sum.data());
         }
-        std::vector<int> sum(rowBytes);
-        for (int y = 0; y < destination.height; ++y) {
-            unsigned char* out = destination.data + uint64_t(y) * destination.stride;
-            const int first = down.start[size_t(y)];
-            if (source.height == destination.height) {
-                memcpy(out, &rows[size_t(y) * rowBytes], rowBytes);
-                continue;
+        if (source.width == destination.width) {
+            for (int y = 0; y < destination.height; ++y) {
+                memcpy(destination.data + uint64_t(y) * destination.stride, low.get() + size_t(y) * sourceRow,
+                       destinationRow);
             }
-            std::fill(sum.begin(), sum.end(), 0);
-            const int16_t* w = &down.weights[size_t(y) * size_t(down.taps)];
-            for (int k = 0; k < down.taps; ++k) {
-                const unsigned char* in = &rows[size_t(first + k) * rowBytes];
-                const int weight = w[k];
-                for (size_t x = 0; x < rowBytes; ++x) sum[x] += weight * in[x];
-            }
-            for (size_t x = 0; x < rowBytes; ++x) out[x] = Clamp(sum[x]);
+            return true;
         }
+        // Every byte of these is written before it is read.
+        std::unique_ptr<unsigned char[]> turned(new unsigned char[lowRow * size_t(source.width)]);
+        TransposeAny(low.get(), sourceRow, source.width, destination.height, turned.get(), lowRow, channels);
+        std::unique_ptr<unsigned char[]> narrow(new unsigned char[lowRow * size_t(destination.width)]);
+        FilterDown(turned.get(), lowRow, lowRow, across, destination.width, narrow.get(), lowRow, sum.data());
+        TransposeAny(narrow.get(), lowRow, destination.height, destination.width, destination.data,
+                     destination.stride, channels);
     } catch (const std::bad_alloc&) {
         return false;
     }
