@@ -180,11 +180,13 @@ void LImageBuffer::AllocateNewStore(const LImageFormat& format, LImageBufferStor
     SetWidthBytes(stride, strideU, strideV);
     ResetStore(store);
     if (store == nullptr || store->GetStoreID() != kLImageBufferStoreHeap) return;
-    // A heap store must hold every row the format describes.
-    const auto* heap = static_cast<const LImageBufferStoreHeap*>(store);
-    const bool fits = LImageFormatStridesHoldRows(m_format, m_stride, m_strideU, m_strideV) &&
+    // A heap store must hold every row the format describes; a store that
+    // only calls itself one cannot say how much it holds.
+    const auto* heap = dynamic_cast<const LImageBufferStoreHeap*>(store);
+    const bool fits = heap != nullptr && heap->GetData() != nullptr &&
+                      LImageFormatStridesHoldRows(m_format, m_stride, m_strideU, m_strideV) &&
                       heap->GetCapacity() >= CalculateBufferSize64();
-    if (heap->GetData() == nullptr || !fits) Destroy();
+    if (!fits) Destroy();
 }
 
 bool LImageBuffer::CanReuseStore(const LImageFormat& format, uint64_t stride, uint64_t strideU,

@@ -1,5 +1,6 @@
 #include "library/image/scale/ffmpeg_manager.h"
 
+#include <dlfcn.h>
 #include <libswscale/version_major.h>
 
 #include <cstdio>
@@ -20,6 +21,10 @@ LLockObject& InstanceLock() {
 }
 
 }  // namespace
+
+void* LDLLFindEntry(void* library, const char* name) {
+    return library != nullptr ? dlsym(library, name) : nullptr;
+}
 
 const char* LFFMPEGSWScaleFileName() { return "libswscale.so." ZEPHON_STRINGIFY(LIBSWSCALE_VERSION_MAJOR); }
 

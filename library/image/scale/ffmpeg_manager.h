@@ -4,18 +4,19 @@
 // calls. One instance serves the process; it is made on first use and never
 // destroyed. Without the library every entry stays null.
 
-#include <dlfcn.h>
-
 #include <atomic>
 #include <cstdint>
 
 struct SwsContext;
 
+// The address of a named entry of a library handle, or null.
+void* LDLLFindEntry(void* library, const char* name);
+
 // Looks the name up in a library handle; stores the entry (null when absent)
 // and answers whether it was found.
 template <class T>
 bool LDLLLoadFunction(void* library, const char* name, T** function) {
-    *function = library != nullptr ? reinterpret_cast<T*>(dlsym(library, name)) : nullptr;
+    *function = reinterpret_cast<T*>(LDLLFindEntry(library, name));
     return *function != nullptr;
 }
 

@@ -22,10 +22,16 @@ public:
     NullStore() : LImageBufferStore(kLImageBufferStoreNull, true) {}
 };
 
-// A heap store handed in from outside that may not be handed on.
+// A heap store handed in from outside.
 class FixedHeapStore : public LImageBufferStoreHeap {
 public:
     using LImageBufferStoreHeap::LImageBufferStoreHeap;
+};
+
+// A store that calls itself heap memory but cannot say how much it holds.
+class PretendHeapStore : public LImageBufferStore {
+public:
+    PretendHeapStore() : LImageBufferStore(kLImageBufferStoreHeap, true) {}
 };
 
 bool AllBytes(const LImageBuffer& image, unsigned char value) {
@@ -137,6 +143,8 @@ TEST(ImageBuffer, ATooSmallStoreFromOutsideIsRefused) {
     image.AllocateNewStore(format, new FixedHeapStore(400), 40, 0, 0);
     EXPECT_TRUE(image.IsValid());
     image.AllocateNewStore(format, new FixedHeapStore(4000), 39, 0, 0);
+    EXPECT_FALSE(image.IsValid());
+    image.AllocateNewStore(format, new PretendHeapStore, 40, 0, 0);
     EXPECT_FALSE(image.IsValid());
 }
 
