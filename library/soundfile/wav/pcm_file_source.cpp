@@ -51,27 +51,21 @@ LSRCPCMFileBase::LSRCPCMFileBase(LReadFile& file, int sampleRate, unsigned char 
 
 void LSRCPCMFileBase::ReadChunkList(uint32_t firstSize) const {
     m_chunks.Clear();
-    if (firstSize >= kLWavStreamingMark) {
-        // Still being written: the chunks take the writer's full sizes and
-        // the end follows the file.
-        m_chunks.AddBottom(new LWavDataHeaderPosition(m_dataStart, m_dataStart + kLWavFirstChunkMax));
-        m_end = -1;
-        return;
-    }
-    m_chunks.AddBottom(new LWavDataHeaderPosition(m_dataStart, m_dataStart + firstSize));
-    uint64_t offset = m_dataStart + firstSize;
-    uint32_t size = 0;
+    // The writer never puts more than 0xFFFFFFD8 bytes into the first chunk;
+    // sizes above that are provisional.
+    const uint64_t first = firstSize >= kLWavStreamingMark ? kLWavFirstChunkMax : firstSize;
+    m_chunks.AddBottom(new LWavDataHeaderPosition(m_dataStart, m_dataStart + first));
     bool streaming = false;
+    uint64_t offset = m_dataStart + first;
+    uint32_t size = 0;
     while (ReadDataHeader(m_file, offset, size)) {
-        offset += kLWavChunkHeaderSize;
-        if (size == 0) {
-            m_chunks.AddBottom(new LWavDataHeaderPosition(offset, offset + kLWavFurtherChunkMax));
-            streaming = true;
-            break;
-        }
-        m_chunks.AddBottom(new LWavDataHeaderPosition(offset, offset + size));
-        offset += size;
+        const uint64_t start = offset + kLWavChunkHeaderSize;
+        // A further chunk of size 0 is one the writer is still filling.
+        if (size == 0) streaming = true;
+        offset = start + (size == 0 ? kLWavFurtherChunkMax : size);
+        m_chunks.AddBottom(new LWavDataHeaderPosition(start, offset));
     }
+    if (firstSize >= kLWavStreamingMark && m_chunks.GetTop() == m_chunks.GetBottom()) streaming = true;
     if (streaming) {
         m_end = -1;
         return;
@@ -87,23 +81,15 @@ void LSRCPCMFileBase::ReadChunkList(uint32_t firstSize) const {
 }
 
 uint64_t LSRCPCMFileBase::StreamingDataBytes() const {
-    uint32_t firstSize = 0;
+    // The chunk list is read again: it takes in the headers written since,
+    // and the final sizes once the writer has stored them.
+    uint32_t firstSize = kLWavProvisionalSize;
     unsigned char field[4];
     m_file.Seek64(m_dataStart - 4);
     if (ReadFully(m_file, field, 4) == 4) firstSize = LWavGetUInt32(field);
-    if (firstSize < kLWavStreamingMark) {
-        // The writer has finished and stored the final sizes.
-        ReadChunkList(firstSize);
-        if (m_end >= 0) return uint64_t(m_end) * m_frameSize;
-    }
+    ReadChunkList(firstSize);
+    if (m_end >= 0) return uint64_t(m_end) * m_frameSize;
     const uint64_t fileSize = m_file.GetFileSizeBytes64();
-    LWavDataHeaderPosition* last = m_chunks.GetBottom();
-    uint32_t size = 0;
-    while (last != nullptr && fileSize >= last->end + kLWavChunkHeaderSize && ReadDataHeader(m_file, last->end, size)) {
-        const uint64_t start = last->end + kLWavChunkHeaderSize;
-        last = new LWavDataHeaderPosition(start, start + kLWavFurtherChunkMax);
-        m_chunks.AddBottom(last);
-    }
     uint64_t total = 0;
     for (LListIterator<LWavDataHeaderPosition> it(m_chunks); it.IsValid(); it.Next()) {
         if (fileSize <= it->start) break;

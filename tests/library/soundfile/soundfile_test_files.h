@@ -1,0 +1,138 @@
+#pragma once
+// Temporary folders, byte files and WAV layouts built byte by byte for the
+// sound file tests, and a runner for the peer command-line tools.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "library/system/files/file.h"
+#include "library/system/process/process.h"
+
+namespace soundfile_test {
+
+using Bytes = std::vector<unsigned char>;
+
+inline std::string Fixture(const char* name) {
+    return std::string(ZEPHON_TEST_DATA_DIR) + "/soundfile/" + name;
+}
+
+// A private folder for one test, removed with everything in it.
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = testing::TempDir() + "zephon_soundfile_XXXXXX";
+        m_path = mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+    }
+    ~TempFolder() {
+        if (!m_path.empty()) LFile::DeleteFolderTree(m_path.c_str());
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    std::string Path(const char* name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+inline void WriteBytes(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+inline Bytes ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void Put16(Bytes& bytes, uint32_t value) {
+    bytes.push_back(uint8_t(value));
+    bytes.push_back(uint8_t(value >> 8));
+}
+
+inline void Put32(Bytes& bytes, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(value >> (8 * i)));
+}
+
+inline void PutId(Bytes& bytes, const char* id) {
+    bytes.insert(bytes.end(), id, id + 4);
+}
+
+inline uint32_t Get32(const Bytes& bytes, size_t offset) {
+    return uint32_t(bytes[offset]) | (uint32_t(bytes[offset + 1]) << 8) | (uint32_t(bytes[offset + 2]) << 16) |
+           (uint32_t(bytes[offset + 3]) << 24);
+}
+
+inline uint16_t Get16(const Bytes& bytes, size_t offset) {
+    return uint16_t(bytes[offset] | (bytes[offset + 1] << 8));
+}
+
+// The content of a "fmt " chunk (16 bytes, plus the extra size when given).
+inline Bytes FormatContent(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, int extraSize = -1) {
+    Bytes fmt;
+    const uint16_t blockAlign = uint16_t(channels * ((bits + 7) / 8));
+    Put16(fmt, tag);
+    Put16(fmt, channels);
+    Put32(fmt, rate);
+    Put32(fmt, rate * blockAlign);
+    Put16(fmt, blockAlign);
+    Put16(fmt, bits);
+    if (extraSize >= 0) Put16(fmt, uint16_t(extraSize));
+    return fmt;
+}
+
+// One chunk: id, stored size (the content's size unless given) and content,
+// padded to even.
+inline void PutChunk(Bytes& bytes, const char* id, const Bytes& content, int64_t storedSize = -1) {
+    PutId(bytes, id);
+    Put32(bytes, storedSize >= 0 ? uint32_t(storedSize) : uint32_t(content.size()));
+    bytes.insert(bytes.end(), content.begin(), content.end());
+    if (content.size() % 2 != 0) bytes.push_back(0);
+}
+
+// "RIFF", size, "WAVE" and the chunks' bytes.
+inline Bytes Riff(const Bytes& chunks) {
+    Bytes bytes;
+    PutId(bytes, "RIFF");
+    Put32(bytes, uint32_t(chunks.size() + 4));
+    PutId(bytes, "WAVE");
+    bytes.insert(bytes.end(), chunks.begin(), chunks.end());
+    return bytes;
+}
+
+// A plain WAV file of the given format and data bytes.
+inline Bytes Wav(const Bytes& format, const Bytes& data, int64_t storedDataSize = -1) {
+    Bytes chunks;
+    PutChunk(chunks, "fmt ", format);
+    PutChunk(chunks, "data", data, storedDataSize);
+    return Riff(chunks);
+}
+
+// Runs a program and returns its standard output; "" when it failed.
+inline std::string RunForOutput(const std::vector<std::string>& arguments) {
+    std::vector<const char*> argv;
+    for (const std::string& a : arguments) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    LChildProcess child;
+    const bool started = child.Start(argv.data(), -1, fds[1]);
+    close(fds[1]);
+    std::string output;
+    char buffer[4096];
+    ssize_t n = 0;
+    while (started && (n = read(fds[0], buffer, sizeof buffer)) > 0) output.append(buffer, size_t(n));
+    close(fds[0]);
+    if (!started || !child.Wait() || !child.IsSucceeded()) return {};
+    return output;
+}
+
+}  // namespace soundfile_test
