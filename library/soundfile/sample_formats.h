@@ -30,12 +30,13 @@ inline constexpr float kFloatPeak = 16.0f;
 extern const std::array<float, 256> kALawToFloat;
 extern const std::array<float, 256> kULawToFloat;
 
-// x truncated toward zero and held within [low, high]; NaN gives 0.
-inline long long Saturate(double x, long long low, long long high) {
-    if (std::isnan(x)) return 0;
-    if (x <= double(low)) return low;
-    if (x >= double(high)) return high;
-    return static_cast<long long>(x);
+// x truncated toward zero and held within [low, high]; NaN gives 0. Written
+// as selects without branches, so that loops over it vectorise.
+inline int32_t SaturateInt32(double x, int32_t low, int32_t high) {
+    x = x == x ? x : 0.0;
+    x = x < double(low) ? double(low) : x;
+    x = x > double(high) ? double(high) : x;
+    return static_cast<int32_t>(x);
 }
 
 }  // namespace sample_format_detail
@@ -44,7 +45,7 @@ struct LSFU8 {
     unsigned char value;
     float Get() const { return static_cast<float>(int(value) - 128) / 127.0f; }
     // x · 127 + 128 in single precision, truncated.
-    void Set(float x) { value = static_cast<unsigned char>(sample_format_detail::Saturate(x * 127.0f + 128.0f, 0, 255)); }
+    void Set(float x) { value = static_cast<unsigned char>(sample_format_detail::SaturateInt32(x * 127.0f + 128.0f, 0, 255)); }
     static float GetPeak() { return sample_format_detail::kIntegerPeak; }
 };
 
@@ -61,7 +62,7 @@ struct LSF16 {
     // Rounds half away from zero.
     void Set(float x) {
         const double scaled = static_cast<double>(x * 32767.0f);
-        const long long v = sample_format_detail::Saturate(scaled + (x >= 0.0f ? 0.5 : -0.5), -32768, 32767);
+        const int32_t v = sample_format_detail::SaturateInt32(scaled + (x >= 0.0f ? 0.5 : -0.5), -32768, 32767);
         bytes[0] = static_cast<unsigned char>(v & 0xFF);
         bytes[1] = static_cast<unsigned char>((v >> 8) & 0xFF);
     }
@@ -102,7 +103,7 @@ struct LSF32 {
     // Rounds half away from zero.
     void Set(float x) {
         const double scaled = static_cast<double>(x) * 2147483647.0;
-        const long long v = sample_format_detail::Saturate(scaled + (x >= 0.0f ? 0.5 : -0.5), INT32_MIN, INT32_MAX);
+        const int32_t v = sample_format_detail::SaturateInt32(scaled + (x >= 0.0f ? 0.5 : -0.5), INT32_MIN, INT32_MAX);
         const uint32_t u = static_cast<uint32_t>(v);
         for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>((u >> (8 * i)) & 0xFF);
     }
