@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "library/sound/conversion/brown_noise.h"
 #include "library/sound/conversion/loop_source.h"
 #include "library/sound/conversion/silence_source.h"
 #include "library/sound/conversion/sound_source_cat.h"
@@ -249,6 +250,55 @@ TEST(WhiteNoise, AfterTheTableRunsAreReKeyed) {
         const auto expected = static_cast<signed char>(table[(key & 63) + i] ^ key);
         EXPECT_EQ(out[size_t(128 + i)], float(expected) / 128.0f) << i;
     }
+}
+
+TEST(BrownNoise, IsLowPassedWhiteNoiseNormalisedPerBlock) {
+    LBrownNoise brown(44100);
+    brown.CreateNoise(4096);
+    EXPECT_EQ(brown.GetCount(), 4096);
+    // The same white noise through the same filter, scaled to a peak of 1.
+    LWhiteNoise white;
+    std::vector<double> expected(4096);
+    white.CreateWhiteNoise(expected.data(), 4096);
+    LSimpleLowPass lowPass(100, 44100);
+    lowPass.Filter(expected.data(), 4096);
+    double peak = 0.0;
+    for (double v : expected) peak = std::max(peak, std::fabs(v));
+    double largest = 0.0;
+    for (long long i = 0; i < 4096; ++i) {
+        EXPECT_NEAR(brown.GetBuffer()[i], expected[size_t(i)] / peak, 1e-12) << i;
+        largest = std::max(largest, std::fabs(brown.GetBuffer()[i]));
+    }
+    EXPECT_EQ(largest, 1.0);
+    // Each block is normalised on its own, and the filter carries on.
+    brown.CreateNoise(100);
+    EXPECT_EQ(brown.GetCount(), 100);
+    largest = 0.0;
+    for (long long i = 0; i < 100; ++i) largest = std::max(largest, std::fabs(brown.GetBuffer()[i]));
+    EXPECT_EQ(largest, 1.0);
+}
+
+TEST(BrownNoise, HasLittleEnergyAboveItsCutOff) {
+    LBrownNoise brown(44100);
+    brown.CreateNoise(8192);
+    // Neighbouring samples of a 100 Hz low-pass at 44.1 kHz barely differ:
+    // the steps hold about 3 % of the power, against 200 % for white noise.
+    double steps = 0.0;
+    double level = 0.0;
+    for (long long i = 1; i < 8192; ++i) {
+        const double d = brown.GetBuffer()[i] - brown.GetBuffer()[i - 1];
+        steps += d * d;
+        level += brown.GetBuffer()[i] * brown.GetBuffer()[i];
+    }
+    EXPECT_LT(steps, level * 0.05);
+}
+
+TEST(BrownNoise, RequestsBeyondTheBufferAreCutToIt) {
+    LBrownNoise brown(8000);
+    brown.CreateNoise(100000);
+    EXPECT_EQ(brown.GetCount(), LNoiseBase::kBufferSize);
+    brown.CreateNoise(0);
+    EXPECT_EQ(brown.GetCount(), 0);
 }
 
 }  // namespace
