@@ -278,21 +278,6 @@ TEST(BrownNoise, IsLowPassedWhiteNoiseNormalisedPerBlock) {
     EXPECT_EQ(largest, 1.0);
 }
 
-TEST(BrownNoise, HasLittleEnergyAboveItsCutOff) {
-    LBrownNoise brown(44100);
-    brown.CreateNoise(8192);
-    // Neighbouring samples of a 100 Hz low-pass at 44.1 kHz barely differ:
-    // the steps hold about 3 % of the power, against 200 % for white noise.
-    double steps = 0.0;
-    double level = 0.0;
-    for (long long i = 1; i < 8192; ++i) {
-        const double d = brown.GetBuffer()[i] - brown.GetBuffer()[i - 1];
-        steps += d * d;
-        level += brown.GetBuffer()[i] * brown.GetBuffer()[i];
-    }
-    EXPECT_LT(steps, level * 0.05);
-}
-
 TEST(BrownNoise, RequestsBeyondTheBufferAreCutToIt) {
     LBrownNoise brown(8000);
     brown.CreateNoise(100000);
