@@ -269,13 +269,13 @@ TEST(BrownNoise, IsLowPassedWhiteNoiseNormalisedPerBlock) {
         EXPECT_NEAR(brown.GetBuffer()[i], expected[size_t(i)] / peak, 1e-12) << i;
         largest = std::max(largest, std::fabs(brown.GetBuffer()[i]));
     }
-    EXPECT_EQ(largest, 1.0);
+    EXPECT_DOUBLE_EQ(largest, 1.0);  // x * (1 / x) may miss 1 by an ulp
     // Each block is normalised on its own, and the filter carries on.
     brown.CreateNoise(100);
     EXPECT_EQ(brown.GetCount(), 100);
     largest = 0.0;
     for (long long i = 0; i < 100; ++i) largest = std::max(largest, std::fabs(brown.GetBuffer()[i]));
-    EXPECT_EQ(largest, 1.0);
+    EXPECT_DOUBLE_EQ(largest, 1.0);  // x * (1 / x) may miss 1 by an ulp
 }
 
 TEST(BrownNoise, RequestsBeyondTheBufferAreCutToIt) {
