@@ -141,8 +141,8 @@ void LSPEqSimple3Band::GetParameterByIndex(int index, LSoundProcessParameter* pa
         snprintf(name, sizeof(name), "Gain (%d Hz)", frequencies[index]);
         current = *gains[index];
     }
-    parameter->Init<LdB<signed char>>(kLSoundParameterDB, LdB<signed char>(int(kMinDB)),
-                                      LdB<signed char>(int(kMaxDB)), name, "dB");
+    parameter->Init<LdB<signed char>>(kLSoundParameterDB, LdB<signed char>(int(kMinDB)), LdB<signed char>(int(kMaxDB)),
+                                      name, "dB");
     parameter->SetCurrentValue(current);
 }
 

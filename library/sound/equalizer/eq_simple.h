@@ -18,8 +18,10 @@ public:
     static constexpr uint16_t kGainID = 8195;
     static constexpr uint16_t kQID = 8196;
 
-    LSPEqBandInfo(int frequency, const LdB<signed char>& gain, float q) : m_frequency(frequency), m_gain(gain), m_q(q) {}
-    LSPEqBandInfo(const LSPEqBandInfo& other) : LListable(), m_frequency(other.m_frequency), m_gain(other.m_gain), m_q(other.m_q) {}
+    LSPEqBandInfo(int frequency, const LdB<signed char>& gain, float q)
+        : m_frequency(frequency), m_gain(gain), m_q(q) {}
+    LSPEqBandInfo(const LSPEqBandInfo& other)
+        : LListable(), m_frequency(other.m_frequency), m_gain(other.m_gain), m_q(other.m_q) {}
     virtual ~LSPEqBandInfo();
 
     // Three chunks where the writer stands: frequency, gain in dB, Q.

@@ -1,5 +1,7 @@
 #include "library/sound/equalizer/high_pass.h"
 
+#include <algorithm>
+
 #include "library/foundation/input_stream_buffer.h"
 #include "library/foundation/input_stream_file.h"
 #include "library/foundation/output_stream_byte_array.h"
@@ -8,16 +10,14 @@
 #include "library/sound/equalizer/low_pass.h"
 #include "library/sound/sound_process_parameter.h"
 
-const char* const LSPHighPass::szAdvancedHighPassFilter[LSPHighPass::kNumPresets] = {
-    "General Audio Cleanup", "Radio / Telephone Quality Audio"};
+const char* const LSPHighPass::szAdvancedHighPassFilter[LSPHighPass::kNumPresets] = {"General Audio Cleanup",
+                                                                                     "Radio / Telephone Quality Audio"};
 const int LSPHighPass::iHighPassFilterValues[LSPHighPass::kNumPresets] = {200, 4000};
 
 namespace {
 
 int ClampCutoff(int cutoff) {
-    return cutoff < LSPHighPass::kMinCutoff ? LSPHighPass::kMinCutoff
-           : cutoff > LSPHighPass::kMaxCutoff ? LSPHighPass::kMaxCutoff
-                                              : cutoff;
+    return std::clamp(cutoff, LSPHighPass::kMinCutoff, LSPHighPass::kMaxCutoff);
 }
 
 }  // namespace
@@ -87,8 +87,7 @@ void LSPHighPass::SaveToSDF(LSDFWriter<LOutputStreamByteArray>& writer) const {
     Save(writer);
 }
 
-void LSPHighPass::LoadFromSDF(LSDFReader<LInputStreamBuffer>& reader,
-                              LSDFReaderChunkIterator<LInputStreamBuffer>& it) {
+void LSPHighPass::LoadFromSDF(LSDFReader<LInputStreamBuffer>& reader, LSDFReaderChunkIterator<LInputStreamBuffer>& it) {
     Load(reader, it);
 }
 
@@ -119,7 +118,9 @@ void LSPHighPass::ResetToDefault() {
 }
 
 LSRCHighPass::LSRCHighPass(const LSoundSource& input, int cutoff, int subtraction)
-    : LSoundProcessBase(input), m_a(LSRCLowPass::Coefficient(cutoff, GetSampleRate())), m_subtraction(subtraction),
+    : LSoundProcessBase(input),
+      m_a(LSRCLowPass::Coefficient(cutoff, GetSampleRate())),
+      m_subtraction(subtraction),
       m_state(GetChannels()) {
     if (GetPeak() <= 8.0f) SetPeak(GetPeak() * 2.0f);
     for (unsigned char c = 0; c < GetChannels(); ++c) m_state[c] = 0.0f;

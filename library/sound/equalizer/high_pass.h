@@ -41,8 +41,7 @@ public:
     void LoadFromSDF(LSDFReader<LInputStreamFile>& reader, LSDFReaderChunkIterator<LInputStreamFile>& it) override;
     void LoadFromSDF(LSDFReaderChunkIterator<LInputStreamFile>& it) override;
     void SaveToSDF(LSDFWriter<LOutputStreamByteArray>& writer) const override;
-    void LoadFromSDF(LSDFReader<LInputStreamBuffer>& reader,
-                     LSDFReaderChunkIterator<LInputStreamBuffer>& it) override;
+    void LoadFromSDF(LSDFReader<LInputStreamBuffer>& reader, LSDFReaderChunkIterator<LInputStreamBuffer>& it) override;
     void LoadFromSDF(LSDFReaderChunkIterator<LInputStreamBuffer>& it) override;
     int GetNumPresets() const override { return kNumPresets; }
     // A preset's name for 0 and 1; other indices leave the text as it was.

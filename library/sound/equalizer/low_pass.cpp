@@ -1,5 +1,6 @@
 #include "library/sound/equalizer/low_pass.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -11,7 +12,7 @@
 #include "library/sound/sound_process_parameter.h"
 
 const char* const LSPLowPass::arszPresetNames[LSPLowPass::kNumPresets] = {
-    "Very Low Frequencies Only", "Bass Only",          "Human Voice Intelligible",  "Guitar Cleanup",
+    "Very Low Frequencies Only", "Bass Only",           "Human Voice Intelligible",  "Guitar Cleanup",
     "Cut High Frequencies",      "Human Voice Cleanup", "Cut Very High Frequencies", "Cut Inaudible High Frequencies",
 };
 const int LSPLowPass::ariPresetValues[LSPLowPass::kNumPresets] = {50, 330, 3400, 5000, 8000, 10000, 12000, 20000};
@@ -19,9 +20,7 @@ const int LSPLowPass::ariPresetValues[LSPLowPass::kNumPresets] = {50, 330, 3400,
 namespace {
 
 int ClampCutoff(int cutoff) {
-    return cutoff < LSPLowPass::kMinCutoff ? LSPLowPass::kMinCutoff
-           : cutoff > LSPLowPass::kMaxCutoff ? LSPLowPass::kMaxCutoff
-                                             : cutoff;
+    return std::clamp(cutoff, LSPLowPass::kMinCutoff, LSPLowPass::kMaxCutoff);
 }
 
 }  // namespace

@@ -35,8 +35,7 @@ public:
     void LoadFromSDF(LSDFReader<LInputStreamFile>& reader, LSDFReaderChunkIterator<LInputStreamFile>& it) override;
     void LoadFromSDF(LSDFReaderChunkIterator<LInputStreamFile>& it) override;
     void SaveToSDF(LSDFWriter<LOutputStreamByteArray>& writer) const override;
-    void LoadFromSDF(LSDFReader<LInputStreamBuffer>& reader,
-                     LSDFReaderChunkIterator<LInputStreamBuffer>& it) override;
+    void LoadFromSDF(LSDFReader<LInputStreamBuffer>& reader, LSDFReaderChunkIterator<LInputStreamBuffer>& it) override;
     void LoadFromSDF(LSDFReaderChunkIterator<LInputStreamBuffer>& it) override;
     int GetNumPresets() const override { return kNumPresets; }
     // Empties the text, then copies the name of a preset 0 to 7.

@@ -27,31 +27,32 @@ inline void Rotate(double& re, double& im, double c, double s) {
     }
 }
 
+// One radix-2 butterfly run: a and b are the halves of a block of 2h.
+template <bool Inverse>
+__attribute__((target_clones("avx2", "default"))) void Radix2Block(double* __restrict ar, double* __restrict ai,
+                                                                   double* __restrict br, double* __restrict bi,
+                                                                   const double* __restrict cs,
+                                                                   const double* __restrict sn, uint64_t h) {
+    for (uint64_t j = 0; j < h; ++j) {
+        double dr = ar[j] - br[j];
+        double di = ai[j] - bi[j];
+        ar[j] += br[j];
+        ai[j] += bi[j];
+        Rotate<Inverse>(dr, di, cs[j], sn[j]);
+        br[j] = dr;
+        bi[j] = di;
+    }
+}
+
 // One radix-2 pass over blocks of 2 h values.
 template <bool Inverse>
-void Radix2Pass(double* re, double* im, uint64_t n, uint64_t h, const double* __restrict cs,
-                const double* __restrict sn) {
-    for (uint64_t p = 0; p < n; p += 2 * h) {
-        double* __restrict ar = re + p;
-        double* __restrict ai = im + p;
-        double* __restrict br = re + p + h;
-        double* __restrict bi = im + p + h;
-        for (uint64_t j = 0; j < h; ++j) {
-            double dr = ar[j] - br[j];
-            double di = ai[j] - bi[j];
-            ar[j] += br[j];
-            ai[j] += bi[j];
-            Rotate<Inverse>(dr, di, cs[j], sn[j]);
-            br[j] = dr;
-            bi[j] = di;
-        }
-    }
+void Radix2Pass(double* re, double* im, uint64_t n, uint64_t h, const double* cs, const double* sn) {
+    for (uint64_t p = 0; p < n; p += 2 * h) Radix2Block<Inverse>(re + p, im + p, re + p + h, im + p + h, cs, sn, h);
 }
 
 // The four values j, j + q, j + 2q, j + 3q of a block of 4q.
 template <bool Inverse>
-inline void Butterfly4(double& r0, double& i0, double& r1, double& i1, double& r2, double& i2, double& r3,
-                       double& i3) {
+inline void Butterfly4(double& r0, double& i0, double& r1, double& i1, double& r2, double& i2, double& r3, double& i3) {
     const double s02r = r0 + r2, s02i = i0 + i2;
     const double d02r = r0 - r2, d02i = i0 - i2;
     const double s13r = r1 + r3, s13i = i1 + i3;
@@ -69,41 +70,44 @@ inline void Butterfly4(double& r0, double& i0, double& r1, double& i1, double& r
     i3 = d02i - t3i;
 }
 
+// The butterflies of one block of 4q values: x0 to x3 are its quarters.
+template <bool Inverse>
+__attribute__((target_clones("avx2", "default"))) void Radix4Block(double* __restrict x0r, double* __restrict x0i,
+                                                                   double* __restrict x1r, double* __restrict x1i,
+                                                                   double* __restrict x2r, double* __restrict x2i,
+                                                                   double* __restrict x3r, double* __restrict x3i,
+                                                                   const double* __restrict tw, uint64_t q) {
+    const double* c1 = tw;
+    const double* s1 = tw + q;
+    const double* c2 = tw + 2 * q;
+    const double* s2 = tw + 3 * q;
+    const double* c3 = tw + 4 * q;
+    const double* s3 = tw + 5 * q;
+    for (uint64_t j = 0; j < q; ++j) {
+        double r0 = x0r[j], i0 = x0i[j], r1 = x1r[j], i1 = x1i[j];
+        double r2 = x2r[j], i2 = x2i[j], r3 = x3r[j], i3 = x3i[j];
+        Butterfly4<Inverse>(r0, i0, r1, i1, r2, i2, r3, i3);
+        Rotate<Inverse>(r1, i1, c2[j], s2[j]);
+        Rotate<Inverse>(r2, i2, c1[j], s1[j]);
+        Rotate<Inverse>(r3, i3, c3[j], s3[j]);
+        x0r[j] = r0;
+        x0i[j] = i0;
+        x1r[j] = r1;
+        x1i[j] = i1;
+        x2r[j] = r2;
+        x2i[j] = i2;
+        x3r[j] = r3;
+        x3i[j] = i3;
+    }
+}
+
 // One radix-4 pass over blocks of 4q values, q at least 2; tw holds the runs
 // cos w, sin w, cos 2w, sin 2w, cos 3w, sin 3w of q values each.
 template <bool Inverse>
 void Radix4Pass(double* re, double* im, uint64_t n, uint64_t q, const double* tw) {
-    const double* __restrict c1 = tw;
-    const double* __restrict s1 = tw + q;
-    const double* __restrict c2 = tw + 2 * q;
-    const double* __restrict s2 = tw + 3 * q;
-    const double* __restrict c3 = tw + 4 * q;
-    const double* __restrict s3 = tw + 5 * q;
     for (uint64_t p = 0; p < n; p += 4 * q) {
-        double* __restrict x0r = re + p;
-        double* __restrict x0i = im + p;
-        double* __restrict x1r = re + p + q;
-        double* __restrict x1i = im + p + q;
-        double* __restrict x2r = re + p + 2 * q;
-        double* __restrict x2i = im + p + 2 * q;
-        double* __restrict x3r = re + p + 3 * q;
-        double* __restrict x3i = im + p + 3 * q;
-        for (uint64_t j = 0; j < q; ++j) {
-            double r0 = x0r[j], i0 = x0i[j], r1 = x1r[j], i1 = x1i[j];
-            double r2 = x2r[j], i2 = x2i[j], r3 = x3r[j], i3 = x3i[j];
-            Butterfly4<Inverse>(r0, i0, r1, i1, r2, i2, r3, i3);
-            Rotate<Inverse>(r1, i1, c2[j], s2[j]);
-            Rotate<Inverse>(r2, i2, c1[j], s1[j]);
-            Rotate<Inverse>(r3, i3, c3[j], s3[j]);
-            x0r[j] = r0;
-            x0i[j] = i0;
-            x1r[j] = r1;
-            x1i[j] = i1;
-            x2r[j] = r2;
-            x2i[j] = i2;
-            x3r[j] = r3;
-            x3i[j] = i3;
-        }
+        Radix4Block<Inverse>(re + p, im + p, re + p + q, im + p + q, re + p + 2 * q, im + p + 2 * q, re + p + 3 * q,
+                             im + p + 3 * q, tw, q);
     }
 }
 
@@ -124,6 +128,14 @@ void LastRadix4Pass(double* __restrict re, double* __restrict im, uint64_t n, do
     }
 }
 
+void SwapPairs(double* __restrict values, const uint32_t* __restrict pairs, uint64_t count) {
+    for (uint64_t k = 0; k < 2 * count; k += 2) {
+        const double value = values[pairs[k]];
+        values[pairs[k]] = values[pairs[k + 1]];
+        values[pairs[k + 1]] = value;
+    }
+}
+
 }  // namespace
 
 LFFT::LFFT(unsigned long order) {
@@ -140,6 +152,17 @@ LFFT::LFFT(unsigned long order) {
         const double angle = 2.0 * std::numbers::pi * double(i) / double(n);
         m_cos[i] = std::cos(angle);
         m_sin[i] = std::sin(angle);
+    }
+
+    // The exchanges that put bit-reversed order right, listed once so the
+    // transforms run through them without a test per index.
+    m_swapCount = 0;
+    for (uint64_t i = 0; i < n; ++i) m_swapCount += m_bitReversal[i] > i ? 1 : 0;
+    m_swaps.SetArraySize(2 * m_swapCount + 1);
+    for (uint64_t i = 0, k = 0; i < n; ++i) {
+        if (m_bitReversal[i] <= i) continue;
+        m_swaps[k++] = static_cast<uint32_t>(i);
+        m_swaps[k++] = static_cast<uint32_t>(m_bitReversal[i]);
     }
 
     // Twiddles, pass by pass, from the tables: angle k of a block of m values
@@ -190,16 +213,9 @@ void LFFT::Transform(double* real, double* imaginary) const {
     const bool scaled = m == 4;
     if (scaled) LastRadix4Pass<Inverse>(real, imaginary, n, scale);
 
-    for (uint64_t i = 0; i < n; ++i) {
-        const uint64_t j = m_bitReversal[i];
-        if (j <= i) continue;
-        const double r = real[i];
-        real[i] = real[j];
-        real[j] = r;
-        const double im = imaginary[i];
-        imaginary[i] = imaginary[j];
-        imaginary[j] = im;
-    }
+    // One array at a time, so each sweep stays within the first-level cache.
+    SwapPairs(real, m_swaps.get(), m_swapCount);
+    SwapPairs(imaginary, m_swaps.get(), m_swapCount);
     if (Inverse || scaled) return;
     for (uint64_t i = 0; i < n; ++i) {
         real[i] *= scale;

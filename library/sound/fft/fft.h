@@ -53,4 +53,7 @@ private:
     // The twiddle factors of every pass, pass after pass, each as the runs
     // its butterflies read in order (cos and sin of the positive angle).
     LAlignedArray<32, double> m_twiddles;
+    // The pairs (i, bit-reversed i) with i below its partner.
+    LAlignedArray<16, uint32_t> m_swaps;
+    uint64_t m_swapCount = 0;
 };

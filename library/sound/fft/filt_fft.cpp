@@ -13,24 +13,39 @@
 
 namespace {
 
-// out[k] = a[k] * b[k] for bins 0 to count - 1; out may be b itself.
-void ComplexProduct(double* outReal, double* outImaginary, const double* aReal, const double* aImaginary,
-                    const double* bReal, const double* bImaginary, uint64_t count) {
-    for (uint64_t k = 0; k < count; ++k) {
-        const double re = aReal[k] * bReal[k] - aImaginary[k] * bImaginary[k];
-        const double im = aReal[k] * bImaginary[k] + aImaginary[k] * bReal[k];
+// out[k] = the sum over t of a[t][k] * b[t][k], complex, for bins 0 to
+// bins - 1, the terms added in order. The sums of a run of bins stay in
+// registers while the terms go by; out is written only after a run's terms
+// are all read, so out may be one of the b[t].
+__attribute__((target_clones("avx2", "default"))) void SumOfProducts(double* outReal, double* outImaginary,
+                                                                     const double* const* terms, uint64_t count,
+                                                                     uint64_t bins) {
+    constexpr uint64_t kRun = 16;
+    uint64_t k0 = 0;
+    for (; k0 + kRun <= bins; k0 += kRun) {
+        double re[kRun] = {}, im[kRun] = {};
+        for (uint64_t t = 0; t < count; ++t) {
+            const double* __restrict ar = terms[4 * t] + k0;
+            const double* __restrict ai = terms[4 * t + 1] + k0;
+            const double* __restrict br = terms[4 * t + 2] + k0;
+            const double* __restrict bi = terms[4 * t + 3] + k0;
+            for (uint64_t k = 0; k < kRun; ++k) {
+                re[k] += ar[k] * br[k] - ai[k] * bi[k];
+                im[k] += ar[k] * bi[k] + ai[k] * br[k];
+            }
+        }
+        for (uint64_t k = 0; k < kRun; ++k) outReal[k0 + k] = re[k], outImaginary[k0 + k] = im[k];
+    }
+    for (uint64_t k = k0; k < bins; ++k) {
+        double re = 0.0, im = 0.0;
+        for (uint64_t t = 0; t < count; ++t) {
+            const double ar = terms[4 * t][k], ai = terms[4 * t + 1][k];
+            const double br = terms[4 * t + 2][k], bi = terms[4 * t + 3][k];
+            re += ar * br - ai * bi;
+            im += ar * bi + ai * br;
+        }
         outReal[k] = re;
         outImaginary[k] = im;
-    }
-}
-
-// out[k] += a[k] * b[k], out distinct from a and b.
-void ComplexProductAdd(double* __restrict outReal, double* __restrict outImaginary, const double* __restrict aReal,
-                       const double* __restrict aImaginary, const double* __restrict bReal,
-                       const double* __restrict bImaginary, uint64_t count) {
-    for (uint64_t k = 0; k < count; ++k) {
-        outReal[k] += aReal[k] * bReal[k] - aImaginary[k] * bImaginary[k];
-        outImaginary[k] += aReal[k] * bImaginary[k] + aImaginary[k] * bReal[k];
     }
 }
 
@@ -65,6 +80,7 @@ void LFiltFFT::SetBlkSize(unsigned long blockSize) {
     memset(m_ringReal.get(), 0, ring * slot * sizeof(double));
     memset(m_ringImaginary.get(), 0, ring * slot * sizeof(double));
     m_fft = std::make_unique<LFFT>(bits + 1);
+    m_terms = std::make_unique<const double*[]>(4 * partitions);
     m_blockSize = blockSize;
     m_partitions = static_cast<unsigned long>(partitions);
     m_ringSize = static_cast<unsigned long>(ring);
@@ -91,17 +107,36 @@ void LFiltFFT::SetCoeff(const double* taps, unsigned long order) {
     }
 }
 
-double LFiltFFT::DirectSum(const double* history, double partitioned) const {
-    // Partial sums by tap index mod 4; history[m] meets tap L - 1 - m.
-    const double* reversed = m_partitionReal.get();
-    double sum0 = 0.0, sum1 = 0.0, sum2 = 0.0, sum3 = 0.0;
-    for (uint64_t m = 0; m < m_blockSize; m += 4) {
-        sum3 += reversed[m] * history[m];
-        sum2 += reversed[m + 1] * history[m + 1];
-        sum1 += reversed[m + 2] * history[m + 2];
-        sum0 += reversed[m + 3] * history[m + 3];
+namespace {
+
+// Four doubles at any 8-byte boundary.
+typedef double Lanes4 __attribute__((vector_size(32), aligned(8)));
+
+// The direct part: taps (in reverse) times the history, accumulated in four
+// partial sums by tap index mod 4, lane k holding the taps of index 3 - k
+// mod 4, then added as the sums of 1, 2 and 3, the later partitions' share
+// and the sum of 0. Two accumulators per lane keep the adds from waiting on
+// each other; count is a multiple of 4.
+__attribute__((target_clones("avx2", "default"))) double ReversedDot(const double* reversed, const double* history,
+                                                                     uint64_t count, double partitioned) {
+    Lanes4 even = {0.0, 0.0, 0.0, 0.0};
+    Lanes4 odd = {0.0, 0.0, 0.0, 0.0};
+    uint64_t m = 0;
+    for (; m + 8 <= count; m += 8) {
+        even += *reinterpret_cast<const Lanes4*>(reversed + m) * *reinterpret_cast<const Lanes4*>(history + m);
+        odd += *reinterpret_cast<const Lanes4*>(reversed + m + 4) * *reinterpret_cast<const Lanes4*>(history + m + 4);
     }
-    return sum1 + sum2 + sum3 + partitioned + sum0;
+    if (m < count) {
+        even += *reinterpret_cast<const Lanes4*>(reversed + m) * *reinterpret_cast<const Lanes4*>(history + m);
+    }
+    const Lanes4 sums = even + odd;
+    return sums[2] + sums[1] + sums[0] + partitioned + sums[3];
+}
+
+}  // namespace
+
+double LFiltFFT::DirectSum(const double* history, double partitioned) const {
+    return ReversedDot(m_partitionReal.get(), history, m_blockSize, partitioned);
 }
 
 void LFiltFFT::EndBlock() {
@@ -115,18 +150,18 @@ void LFiltFFT::EndBlock() {
     const uint64_t out = (m_currentSlot + 1) & m_ringMask;
     double* outReal = SlotReal(out);
     double* outImaginary = SlotImaginary(out);
-    // The oldest first: when the ring has exactly P slots its input is the
-    // output slot itself, read before it is written.
-    for (uint64_t p = m_partitions - 1; p >= 1; --p) {
+    // Partition p meets the spectrum of p blocks ago; the oldest comes first.
+    // When the ring has exactly P slots the oldest spectrum lies in the
+    // output slot itself, which is read before it is written.
+    const double** terms = m_terms.get();
+    for (uint64_t p = m_partitions - 1, t = 0; p >= 1; --p, ++t) {
         const uint64_t s = (m_currentSlot - p) & m_ringMask;
-        if (p == m_partitions - 1) {
-            ComplexProduct(outReal, outImaginary, PartitionReal(p), PartitionImaginary(p), SlotReal(s),
-                           SlotImaginary(s), L + 1);
-        } else {
-            ComplexProductAdd(outReal, outImaginary, PartitionReal(p), PartitionImaginary(p), SlotReal(s),
-                              SlotImaginary(s), L + 1);
-        }
+        terms[4 * t] = PartitionReal(p);
+        terms[4 * t + 1] = PartitionImaginary(p);
+        terms[4 * t + 2] = SlotReal(s);
+        terms[4 * t + 3] = SlotImaginary(s);
     }
+    SumOfProducts(outReal, outImaginary, terms, m_partitions - 1, L + 1);
     // The spectrum of a real signal: the upper half mirrors the lower.
     for (uint64_t k = 1; k < L; ++k) {
         outReal[L + k] = outReal[L - k];

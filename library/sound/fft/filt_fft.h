@@ -65,6 +65,8 @@ private:
     uint64_t m_position = 0;
     uint64_t m_ringMask = 0;
     std::unique_ptr<LFFT> m_fft;
+    // Per block step: each later partition with the spectrum it meets.
+    std::unique_ptr<const double*[]> m_terms;
     unsigned long m_order = 0;
     unsigned long m_blockSize = 0;
     unsigned long m_partitions = 0;

@@ -3,9 +3,9 @@
 // writes and reads it: the effect's chunks inside a container 4096 at the top
 // of a file. The stream kind is named by its output stream type.
 
+#include "../system/sdf/sdf_bytes.h"
 #include "library/sound/sound_process.h"
 #include "test_sources.h"
-#include "../system/sdf/sdf_bytes.h"
 
 namespace sound_test {
 
@@ -51,7 +51,8 @@ inline Bytes EffectFile(const Bytes& chunks) {
 // The base block in its container 4096, as effects write it first.
 inline Bytes BaseBlockContainer(bool mute = false, int32_t presetIndex = 0) {
     namespace sb = sdf_bytes;
-    return sb::Chunk(4096, 0, sb::Join({sb::Chunk(8192, 1, {uint8_t(mute)}), sb::Chunk(12288, 2, sb::U32(uint32_t(presetIndex)))}));
+    return sb::Chunk(
+        4096, 0, sb::Join({sb::Chunk(8192, 1, {uint8_t(mute)}), sb::Chunk(12288, 2, sb::U32(uint32_t(presetIndex)))}));
 }
 
 inline Bytes IntChunk(uint16_t id, int32_t value) {

@@ -1,5 +1,7 @@
 // Peaking stages and the equalizers built of them: coefficients, measured
 // gains, channels, bands that cannot be filters, parameters and stored forms.
+#include "library/sound/equalizer/eq_simple.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,9 +9,8 @@
 #include <numbers>
 #include <vector>
 
-#include "library/sound/equalizer/eq_simple.h"
-#include "library/sound/equalizer/parametric_eq.h"
 #include "../effect_streams.h"
+#include "library/sound/equalizer/parametric_eq.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ double GainDB(const std::vector<float>& out, const std::vector<float>& in) {
 }
 
 std::vector<float> Process(LSoundProcess& process, const std::vector<float>& input, unsigned char channels = 1,
-                       int rate = 44100) {
+                           int rate = 44100) {
     LSoundSource source(new VectorSource(input, channels, rate));
     LSoundSource output = process.OpenSource(source);
     return sound_test::ReadAll(output, (long long)(input.size() / channels));
@@ -50,7 +51,8 @@ std::unique_ptr<LSPEqSimple> MakeEq(std::initializer_list<LSPEqBandInfo> bands) 
 
 std::vector<int> Frequencies(const LSPEqSimple& eq) {
     std::vector<int> out;
-    for (LListConstIterator<LSPEqBandInfo> it(eq.GetBandInfo()); it.IsValid(); it.Next()) out.push_back(it->GetFrequency());
+    for (LListConstIterator<LSPEqBandInfo> it(eq.GetBandInfo()); it.IsValid(); it.Next())
+        out.push_back(it->GetFrequency());
     return out;
 }
 
@@ -73,15 +75,15 @@ TEST(ParametricEq, MeasuredGains) {
         double expectedDB;
     };
     const Case cases[] = {
-        {6, 1000, 5.0, 1000.0, 6.0},   {6, 1000, 5.0, 100.0, 0.0},   {6, 1000, 5.0, 10000.0, 0.0},
+        {6, 1000, 5.0, 1000.0, 6.0},   {6, 1000, 5.0, 100.0, 0.0},    {6, 1000, 5.0, 10000.0, 0.0},
         {-12, 250, 2.0, 250.0, -12.0}, {12, 8000, 1.0, 8000.0, 12.0}, {-40, 500, 5.0, 500.0, -40.0},
     };
     for (const Case& c : cases) {
         const std::vector<float> input = Sine(c.probe, 44100);
         LSPParametricEq stage(LdB<signed char>(c.gain), c.frequency, c.q);
         const std::vector<float> out = Process(stage, input);
-        EXPECT_NEAR(GainDB(out, input), c.expectedDB, 0.05) << c.gain << " dB at " << c.frequency << ", probe "
-                                                            << c.probe;
+        EXPECT_NEAR(GainDB(out, input), c.expectedDB, 0.05)
+            << c.gain << " dB at " << c.frequency << ", probe " << c.probe;
     }
     // Off (-127 dB) removes the centre as far as single precision reaches.
     const std::vector<float> input = Sine(500.0, 44100);
@@ -129,10 +131,14 @@ TEST(ParametricEq, BandsThatCannotBeFiltersPassUnchanged) {
         int rate;
     };
     const Case cases[] = {
-        {"a frequency of 0", 0, 5.0, 44100},          {"a negative frequency", -100, 5.0, 44100},
-        {"half the rate", 22050, 5.0, 44100},         {"above half the rate", 20000, 5.0, 32000},
-        {"a Q of 0", 1000, 0.0, 44100},               {"a negative Q", 1000, -5.0, 44100},
-        {"a Q that is no number", 1000, std::nan(""), 44100}, {"an infinite Q", 1000, INFINITY, 44100},
+        {"a frequency of 0", 0, 5.0, 44100},
+        {"a negative frequency", -100, 5.0, 44100},
+        {"half the rate", 22050, 5.0, 44100},
+        {"above half the rate", 20000, 5.0, 32000},
+        {"a Q of 0", 1000, 0.0, 44100},
+        {"a negative Q", 1000, -5.0, 44100},
+        {"a Q that is no number", 1000, std::nan(""), 44100},
+        {"an infinite Q", 1000, INFINITY, 44100},
     };
     const std::vector<float> input = Sine(1000.0, 3000);
     for (const Case& c : cases) {
@@ -200,7 +206,8 @@ TEST(EqSimple3Band, BandsParametersAndCopies) {
         const char* name;
         int value;
     };
-    const Case cases[] = {{0, "Gain (100 Hz)", 3}, {1, "Gain (900 Hz)", -2}, {2, "Gain (2500 Hz)", 6}, {3, "", 0}, {-1, "", 0}};
+    const Case cases[] = {
+        {0, "Gain (100 Hz)", 3}, {1, "Gain (900 Hz)", -2}, {2, "Gain (2500 Hz)", 6}, {3, "", 0}, {-1, "", 0}};
     for (const Case& c : cases) {
         LSoundProcessParameter parameter;
         eq.GetParameterByIndex(c.index, &parameter);
@@ -242,15 +249,15 @@ TEST(EqSimple3Band, StoredLayout) {
     auto band = [](int frequency, int gain) {
         return sb::Join({IntChunk(8194, frequency), IntChunk(8195, gain), FloatChunk(8196, 10.4f)});
     };
-    const Bytes expected = sound_test::EffectFile(sb::Join({sound_test::BaseBlockContainer(), IntChunk(8192, 3),
-                                                            band(2500, 0), band(900, 0), band(100, 0)}));
+    const Bytes expected = sound_test::EffectFile(
+        sb::Join({sound_test::BaseBlockContainer(), IntChunk(8192, 3), band(2500, 0), band(900, 0), band(100, 0)}));
     EXPECT_EQ(sound_test::SaveEffect<LOutputStreamFile>(eq), expected);
 
     // SetParameterByIndex(1, -4 dB), then writing, stores -4 dB in the 900 Hz record.
     const LdB<signed char> quiet(-4);
     eq.SetParameterByIndex(1, &quiet);
-    const Bytes changed = sound_test::EffectFile(sb::Join({sound_test::BaseBlockContainer(), IntChunk(8192, 3),
-                                                           band(2500, 0), band(900, -4), band(100, 0)}));
+    const Bytes changed = sound_test::EffectFile(
+        sb::Join({sound_test::BaseBlockContainer(), IntChunk(8192, 3), band(2500, 0), band(900, -4), band(100, 0)}));
     EXPECT_EQ(sound_test::SaveEffect<LOutputStreamFile>(eq), changed);
 
     // Over byte arrays only the bare base block travels.
@@ -278,7 +285,8 @@ TEST(EqSimple3Band, RoundTripThroughFiles) {
 
     // Stored gains beyond the parameter's range come back clamped.
     using sound_test::IntChunk;
-    const Bytes loud = sound_test::EffectFile(sb::Join({IntChunk(8194, 100), IntChunk(8195, 90), sound_test::FloatChunk(8196, 1.0f)}));
+    const Bytes loud =
+        sound_test::EffectFile(sb::Join({IntChunk(8194, 100), IntChunk(8195, 90), sound_test::FloatChunk(8196, 1.0f)}));
     ASSERT_TRUE(sound_test::LoadEffect<LOutputStreamFile>(loud, loaded));
     EXPECT_EQ(loaded.GetLowGain().GetDB(), 12);
     EXPECT_EQ(loaded.GetMidGain().GetDB(), -2);
@@ -297,12 +305,16 @@ TEST(EqSimple, ReadingTheStoredForm) {
         std::vector<int> gains;
     };
     const Case cases[] = {
-        {"bands come back reversed", sb::Join({IntChunk(8192, 3), band(100, 1, 5), band(200, 2, 5), band(300, 3, 5)}),
-         {300, 200, 100}, {3, 2, 1}},
+        {"bands come back reversed",
+         sb::Join({IntChunk(8192, 3), band(100, 1, 5), band(200, 2, 5), band(300, 3, 5)}),
+         {300, 200, 100},
+         {3, 2, 1}},
         {"the count is not needed", sb::Join({band(100, 1, 5), band(200, 2, 5)}), {200, 100}, {2, 1}},
         {"gains are clamped", band(100, 500, 5), {100}, {127}},
-        {"a chunk of the wrong width keeps its value", sb::Join({IntChunk(8194, 700), sb::Chunk(8195, 2, {1, 2}), FloatChunk(8196, 2)}),
-         {700}, {0}},
+        {"a chunk of the wrong width keeps its value",
+         sb::Join({IntChunk(8194, 700), sb::Chunk(8195, 2, {1, 2}), FloatChunk(8196, 2)}),
+         {700},
+         {0}},
         {"a band cut short", sb::Join({IntChunk(8192, 1), IntChunk(8194, 440)}), {440}, {0}},
         {"other chunks are skipped", sb::Join({sb::Chunk(9000, 7, {1, 2, 3}), band(100, 1, 5)}), {100}, {1}},
     };
@@ -314,7 +326,8 @@ TEST(EqSimple, ReadingTheStoredForm) {
             << c.what;
         EXPECT_EQ(Frequencies(eq), c.frequencies) << c.what;
         std::vector<int> gains;
-        for (LListConstIterator<LSPEqBandInfo> it(eq.GetBandInfo()); it.IsValid(); it.Next()) gains.push_back(it->GetGain().GetDB());
+        for (LListConstIterator<LSPEqBandInfo> it(eq.GetBandInfo()); it.IsValid(); it.Next())
+            gains.push_back(it->GetGain().GetDB());
         EXPECT_EQ(gains, c.gains) << c.what;
         EXPECT_TRUE(eq.IsMute()) << c.what;
         EXPECT_EQ(eq.GetPresetIndex(), 2) << c.what;

@@ -8,9 +8,9 @@
 #include <numbers>
 #include <vector>
 
+#include "../effect_streams.h"
 #include "library/sound/equalizer/high_pass.h"
 #include "library/sound/equalizer/low_pass.h"
-#include "../effect_streams.h"
 
 namespace {
 
@@ -20,7 +20,8 @@ namespace sb = sdf_bytes;
 
 std::vector<float> Sine(double frequency, size_t frames, int rate = 44100) {
     std::vector<float> out(frames);
-    for (size_t i = 0; i < frames; ++i) out[i] = float(0.5 * std::sin(2.0 * std::numbers::pi * frequency * double(i) / rate));
+    for (size_t i = 0; i < frames; ++i)
+        out[i] = float(0.5 * std::sin(2.0 * std::numbers::pi * frequency * double(i) / rate));
     return out;
 }
 
@@ -74,9 +75,8 @@ TEST(LowHighPass, AttenuationByFrequency) {
         double frequency;
     };
     const Case cases[] = {
-        {false, 1600, 100},  {false, 1600, 1600}, {false, 1600, 5000}, {false, 1600, 15000},
-        {false, 330, 3000},  {true, 50, 20},      {true, 50, 50},      {true, 50, 200},
-        {true, 200, 1000},   {true, 4000, 300},
+        {false, 1600, 100}, {false, 1600, 1600}, {false, 1600, 5000}, {false, 1600, 15000}, {false, 330, 3000},
+        {true, 50, 20},     {true, 50, 50},      {true, 50, 200},     {true, 200, 1000},    {true, 4000, 300},
     };
     for (const Case& c : cases) {
         std::unique_ptr<LSoundProcess> filter;
@@ -241,8 +241,8 @@ using StreamKinds = ::testing::Types<LOutputStreamFile, LOutputStreamByteArray>;
 TYPED_TEST_SUITE(LowHighPassStreams, StreamKinds);
 
 TYPED_TEST(LowHighPassStreams, StoredFormRoundTrip) {
-    const Bytes expected = sound_test::EffectFile(
-        sb::Join({sound_test::BaseBlockContainer(true, 3), sound_test::IntChunk(8192, 440)}));
+    const Bytes expected =
+        sound_test::EffectFile(sb::Join({sound_test::BaseBlockContainer(true, 3), sound_test::IntChunk(8192, 440)}));
     LSPLowPass low(440);
     low.SetMute(true);
     low.SetPresetIndex(3);

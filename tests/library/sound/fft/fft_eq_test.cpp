@@ -1,5 +1,7 @@
 // The FFT equalizer filter: its design, that it adds no delay, positions and
 // seeking, channels, and what an unusable curve does.
+#include "library/sound/fft/fft_eq.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include <random>
 #include <vector>
 
-#include "library/sound/fft/fft_eq.h"
 #include "../test_sources.h"
 
 namespace {
@@ -24,7 +25,8 @@ std::vector<float> Noise(size_t n, unsigned seed) {
 
 std::vector<float> Sine(double frequency, size_t frames, int rate = 44100) {
     std::vector<float> out(frames);
-    for (size_t i = 0; i < frames; ++i) out[i] = float(0.5 * std::sin(2.0 * std::numbers::pi * frequency * double(i) / rate));
+    for (size_t i = 0; i < frames; ++i)
+        out[i] = float(0.5 * std::sin(2.0 * std::numbers::pi * frequency * double(i) / rate));
     return out;
 }
 

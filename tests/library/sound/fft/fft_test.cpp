@@ -1,5 +1,7 @@
 // The FFT against a direct DFT, its round trip and known spectra; frames and
 // window tables.
+#include "library/sound/fft/fft.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 #include <random>
 #include <vector>
 
-#include "library/sound/fft/fft.h"
 #include "library/sound/fft/fft_frame.h"
 #include "library/sound/fft/fft_window.h"
 

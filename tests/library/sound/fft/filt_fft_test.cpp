@@ -1,12 +1,12 @@
 // The partitioned convolution against a direct convolution in double
 // precision, however the samples are split into calls.
+#include "library/sound/fft/filt_fft.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 #include <vector>
-
-#include "library/sound/fft/filt_fft.h"
 
 namespace {
 
@@ -70,14 +70,11 @@ TEST(FiltFFT, EqualsTheDirectConvolution) {
         std::vector<long long> pieces;  // the lengths of successive calls, repeated
     };
     const Case cases[] = {
-        {4094, 128, {20000}},
-        {4094, 128, {1}},
-        {4094, 128, {127, 1, 300, 7}},
+        {4094, 128, {20000}}, {4094, 128, {1}}, {4094, 128, {127, 1, 300, 7}},
         {4096, 128, {1000}},  // a ring of 64 slots for 33 partitions
         {127, 128, {50}},     // one partition: the direct part alone
         {255, 128, {33}},     // two partitions in a ring of two
-        {8, 4, {3}},
-        {0, 4, {5}},
+        {8, 4, {3}},          {0, 4, {5}},
     };
     const std::vector<float> input = [] {
         const std::vector<double> values = RandomValues(9000, 11, 1.0);
@@ -97,7 +94,8 @@ TEST(FiltFFT, EqualsTheDirectConvolution) {
             filter.ApplyFilter(output.data() + done, input.data() + done, (long long)length, 1);
             done += length;
         }
-        const std::vector<double> expected = DirectConvolution(taps, std::vector<float>(input.begin(), input.begin() + long(n)));
+        const std::vector<double> expected =
+            DirectConvolution(taps, std::vector<float>(input.begin(), input.begin() + long(n)));
         double worst = 0.0;
         for (size_t t = 0; t < n; ++t) {
             const double error = std::abs(double(output[t]) - expected[t]);
