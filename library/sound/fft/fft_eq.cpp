@@ -1,5 +1,6 @@
 #include "library/sound/fft/fft_eq.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -17,16 +18,20 @@ LSoundSource LSPEq::OpenSource(LSoundSource& input) {
     return LSoundSource(new LSRCEq(input, *this));
 }
 
+double LSRCEq::CurveEntry(double entry) {
+    if (entry != entry) return 0.0;
+    return std::clamp(entry, -kMaxCurveEntry, kMaxCurveEntry);
+}
+
 void LSRCEq::DesignFilter(const double* curve, double* taps) {
     const int n = 4096;
     const LFFT fft(12);
     std::vector<double> real(n), imaginary(n, 0.0);
-    auto entry = [curve](int i) { return std::isfinite(curve[i]) ? curve[i] : 0.0; };
     // A real, even spectrum: bin i and bin 4096 - i alike. Curve entry 2048
     // is not used; bin 2048 takes entry 2047.
-    real[0] = entry(0);
-    for (int i = 1; i < 2048; ++i) real[size_t(i)] = real[size_t(n - i)] = entry(i);
-    real[2048] = entry(2047);
+    real[0] = CurveEntry(curve[0]);
+    for (int i = 1; i < 2048; ++i) real[size_t(i)] = real[size_t(n - i)] = CurveEntry(curve[i]);
+    real[2048] = CurveEntry(curve[2047]);
     fft.DoInverseFFT(real.data(), imaginary.data());
     for (int j = 0; j < kTaps; ++j) taps[j] = real[size_t((2049 + j) % n)] / 100.0 / 4096.0;
 }
@@ -34,7 +39,7 @@ void LSRCEq::DesignFilter(const double* curve, double* taps) {
 LSRCEq::LSRCEq(const LSoundSource& input, const LSPEq& eq) : LSoundProcessBase(input) {
     const double* curve = eq.GetCurve();
     for (int i = 0; i < LSPEq::kCurveSize; ++i) {
-        if (std::isfinite(curve[i]) && curve[i] > 100.0) {
+        if (CurveEntry(curve[i]) > 100.0) {
             SetPeak(kLSoundPeakUnbounded);
             break;
         }

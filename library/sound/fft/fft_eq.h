@@ -59,10 +59,16 @@ public:
 
     const LFiltFFT& GetFilter(unsigned char channel) const { return m_filters[channel]; }
 
+    // The largest gain a curve entry can ask for: +127 dB, the top of the
+    // library's levels, so that the output stays finite.
+    static constexpr double kMaxCurveEntry = 223872113.85683382;  // 100 * 10^(127/20)
+
     // The 4095 taps of a curve of 2049 entries: its real impulse response
-    // turned so that time 0 falls on tap 2047. An entry that is no finite
-    // number counts as 0.
+    // turned so that time 0 falls on tap 2047.
     static void DesignFilter(const double* curve, double* taps);
+    // An entry as the design takes it: no number counts as 0, and magnitudes
+    // beyond +127 dB are held there.
+    static double CurveEntry(double entry);
 
 private:
     // Reads frames from the upstream into the buffer, at most 8192 per pull.

@@ -177,17 +177,28 @@ TEST(FFTEqualizer, ChannelsAreFilteredApart) {
 }
 
 TEST(FFTEqualizer, UnusableCurveEntriesGiveFiniteOutput) {
+    // Entries that are no number are removed; infinities and gains beyond
+    // +127 dB are held at +127 dB.
+    EXPECT_EQ(LSRCEq::CurveEntry(std::nan("")), 0.0);
+    EXPECT_EQ(LSRCEq::CurveEntry(INFINITY), LSRCEq::kMaxCurveEntry);
+    EXPECT_EQ(LSRCEq::CurveEntry(-INFINITY), -LSRCEq::kMaxCurveEntry);
+    EXPECT_EQ(LSRCEq::CurveEntry(1e300), LSRCEq::kMaxCurveEntry);
+    EXPECT_EQ(LSRCEq::CurveEntry(150.0), 150.0);
+
     LSPEq eq;
     eq.GetCurve()[10] = std::nan("");
-    eq.GetCurve()[20] = INFINITY;
-    eq.GetCurve()[30] = -INFINITY;
+    eq.GetCurve()[20] = -INFINITY;
     const std::vector<float> input = Noise(12000, 5);
     LSoundSource output = Open(eq, input);
     EXPECT_EQ(output.GetPeak(), 1.0f);
-    const std::vector<float> got = sound_test::ReadAll(output, 12000);
+    std::vector<float> got = sound_test::ReadAll(output, 12000);
     for (size_t i = 0; i < got.size(); ++i) ASSERT_TRUE(std::isfinite(got[i])) << i;
-    // Those bins are removed; the rest passes: nearly the input.
-    EXPECT_NEAR(Rms(got, 2000, 10000) / Rms(input, 2000, 10000), 1.0, 0.01);
+
+    for (int i = 0; i < LSPEq::kCurveSize; ++i) eq.GetCurve()[i] = INFINITY;
+    output = Open(eq, input);
+    EXPECT_EQ(output.GetPeak(), kLSoundPeakUnbounded);
+    got = sound_test::ReadAll(output, 12000);
+    for (size_t i = 0; i < got.size(); ++i) ASSERT_TRUE(std::isfinite(got[i])) << i;
 }
 
 TEST(FFTEqualizer, UpstreamInErrorGivesError2AndSilence) {
