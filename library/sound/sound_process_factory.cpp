@@ -1,8 +1,11 @@
 #include "library/sound/sound_process_factory.h"
 
+#include "library/sound/equalizer/eq_band.h"
+#include "library/sound/equalizer/eq_point_line.h"
 #include "library/sound/equalizer/eq_simple.h"
 #include "library/sound/equalizer/high_pass.h"
 #include "library/sound/equalizer/low_pass.h"
+#include "library/sound/equalizer/point_list_eq.h"
 #include "library/sound/gain.h"
 #include "library/sound/sound_process_multi.h"
 #include "library/sound/sound_process_unknown.h"
@@ -27,13 +30,13 @@ const LSoundProcessFactoryEntry kFactory[] = {
 
     {8, nullptr, "LSPReverb3"},  // int 100, unsigned char 20, LdB 0, LdB 0
 
-    {9, nullptr, "LSPPointListEq"},  // none
+    {9, []() -> LSoundProcess* { return new LSPPointListEq(); }, "LSPPointListEq"},
 
-    {10, nullptr, "LSPParametricEqBand"},  // none
+    {10, []() -> LSoundProcess* { return new LSPParametricEqBand(); }, "LSPParametricEqBand"},
 
-    {11, nullptr, "LSPGraphicEqBand"},  // none
+    {11, []() -> LSoundProcess* { return new LSPGraphicEqBand(); }, "LSPGraphicEqBand"},
 
-    {12, nullptr, "LSPEqPointLine"},  // none
+    {12, []() -> LSoundProcess* { return new LSPEqPointLine(); }, "LSPEqPointLine"},
 
     {13, nullptr, "LSPPitchSpeed"},  // double 1.0, bool false
 
