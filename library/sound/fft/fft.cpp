@@ -29,10 +29,10 @@ inline void Rotate(double& re, double& im, double c, double s) {
 
 // One radix-2 butterfly run: a and b are the halves of a block of 2h.
 template <bool Inverse>
-__attribute__((target_clones("avx2", "default"))) void Radix2Block(double* __restrict ar, double* __restrict ai,
-                                                                   double* __restrict br, double* __restrict bi,
-                                                                   const double* __restrict cs,
-                                                                   const double* __restrict sn, uint64_t h) {
+__attribute__((always_inline)) inline void Radix2Block(double* __restrict ar, double* __restrict ai,
+                                                       double* __restrict br, double* __restrict bi,
+                                                       const double* __restrict cs, const double* __restrict sn,
+                                                       uint64_t h) {
     for (uint64_t j = 0; j < h; ++j) {
         double dr = ar[j] - br[j];
         double di = ai[j] - bi[j];
@@ -44,10 +44,32 @@ __attribute__((target_clones("avx2", "default"))) void Radix2Block(double* __res
     }
 }
 
+// The runs are built for each instruction set the processor may offer (the
+// wider vectors where it has them), the butterflies inlined into each.
+__attribute__((target_clones("avx2", "default"))) void Radix2BlockForward(double* __restrict ar, double* __restrict ai,
+                                                                          double* __restrict br, double* __restrict bi,
+                                                                          const double* __restrict cs,
+                                                                          const double* __restrict sn, uint64_t h) {
+    Radix2Block<false>(ar, ai, br, bi, cs, sn, h);
+}
+
+__attribute__((target_clones("avx2", "default"))) void Radix2BlockInverse(double* __restrict ar, double* __restrict ai,
+                                                                          double* __restrict br, double* __restrict bi,
+                                                                          const double* __restrict cs,
+                                                                          const double* __restrict sn, uint64_t h) {
+    Radix2Block<true>(ar, ai, br, bi, cs, sn, h);
+}
+
 // One radix-2 pass over blocks of 2 h values.
 template <bool Inverse>
 void Radix2Pass(double* re, double* im, uint64_t n, uint64_t h, const double* cs, const double* sn) {
-    for (uint64_t p = 0; p < n; p += 2 * h) Radix2Block<Inverse>(re + p, im + p, re + p + h, im + p + h, cs, sn, h);
+    for (uint64_t p = 0; p < n; p += 2 * h) {
+        if constexpr (Inverse) {
+            Radix2BlockInverse(re + p, im + p, re + p + h, im + p + h, cs, sn, h);
+        } else {
+            Radix2BlockForward(re + p, im + p, re + p + h, im + p + h, cs, sn, h);
+        }
+    }
 }
 
 // The four values j, j + q, j + 2q, j + 3q of a block of 4q.
@@ -72,11 +94,11 @@ inline void Butterfly4(double& r0, double& i0, double& r1, double& i1, double& r
 
 // The butterflies of one block of 4q values: x0 to x3 are its quarters.
 template <bool Inverse>
-__attribute__((target_clones("avx2", "default"))) void Radix4Block(double* __restrict x0r, double* __restrict x0i,
-                                                                   double* __restrict x1r, double* __restrict x1i,
-                                                                   double* __restrict x2r, double* __restrict x2i,
-                                                                   double* __restrict x3r, double* __restrict x3i,
-                                                                   const double* __restrict tw, uint64_t q) {
+__attribute__((always_inline)) inline void Radix4Block(double* __restrict x0r, double* __restrict x0i,
+                                                       double* __restrict x1r, double* __restrict x1i,
+                                                       double* __restrict x2r, double* __restrict x2i,
+                                                       double* __restrict x3r, double* __restrict x3i,
+                                                       const double* __restrict tw, uint64_t q) {
     const double* c1 = tw;
     const double* s1 = tw + q;
     const double* c2 = tw + 2 * q;
@@ -101,13 +123,32 @@ __attribute__((target_clones("avx2", "default"))) void Radix4Block(double* __res
     }
 }
 
+__attribute__((target_clones("avx2", "default"))) void Radix4BlockForward(
+    double* __restrict x0r, double* __restrict x0i, double* __restrict x1r, double* __restrict x1i,
+    double* __restrict x2r, double* __restrict x2i, double* __restrict x3r, double* __restrict x3i,
+    const double* __restrict tw, uint64_t q) {
+    Radix4Block<false>(x0r, x0i, x1r, x1i, x2r, x2i, x3r, x3i, tw, q);
+}
+
+__attribute__((target_clones("avx2", "default"))) void Radix4BlockInverse(
+    double* __restrict x0r, double* __restrict x0i, double* __restrict x1r, double* __restrict x1i,
+    double* __restrict x2r, double* __restrict x2i, double* __restrict x3r, double* __restrict x3i,
+    const double* __restrict tw, uint64_t q) {
+    Radix4Block<true>(x0r, x0i, x1r, x1i, x2r, x2i, x3r, x3i, tw, q);
+}
+
 // One radix-4 pass over blocks of 4q values, q at least 2; tw holds the runs
 // cos w, sin w, cos 2w, sin 2w, cos 3w, sin 3w of q values each.
 template <bool Inverse>
 void Radix4Pass(double* re, double* im, uint64_t n, uint64_t q, const double* tw) {
     for (uint64_t p = 0; p < n; p += 4 * q) {
-        Radix4Block<Inverse>(re + p, im + p, re + p + q, im + p + q, re + p + 2 * q, im + p + 2 * q, re + p + 3 * q,
-                             im + p + 3 * q, tw, q);
+        if constexpr (Inverse) {
+            Radix4BlockInverse(re + p, im + p, re + p + q, im + p + q, re + p + 2 * q, im + p + 2 * q, re + p + 3 * q,
+                               im + p + 3 * q, tw, q);
+        } else {
+            Radix4BlockForward(re + p, im + p, re + p + q, im + p + q, re + p + 2 * q, im + p + 2 * q, re + p + 3 * q,
+                               im + p + 3 * q, tw, q);
+        }
     }
 }
 
