@@ -5,7 +5,9 @@
 // 1.0: ours is faster).
 //
 // FFTW runs double-precision complex transforms on separate real and
-// imaginary arrays, in place, with estimated plans, as ours do. SoX runs one
+// imaginary arrays, in place, with estimated plans, as ours do; its own
+// interleaved layout, which its vector code prefers, is measured too. Each
+// figure of the FFT is a forward and an inverse transform. SoX runs one
 // equalizer effect per band over the same 60 s of stereo noise as ours runs
 // one peaking stage per band, and its FFT convolution (fir) with the 4095
 // taps that our FFT equalizer designs from the same curve.
@@ -339,6 +341,9 @@ public:
             {"BM_FFT_Zephon/8", "BM_FFT_FFTW/8", "ns/transform"},
             {"BM_FFT_Zephon/11", "BM_FFT_FFTW/11", "ns/transform"},
             {"BM_FFT_Zephon/12", "BM_FFT_FFTW/12", "ns/transform"},
+            {"BM_FFT_Zephon/8", "BM_FFT_FFTWInterleaved/8", "ns/transform"},
+            {"BM_FFT_Zephon/11", "BM_FFT_FFTWInterleaved/11", "ns/transform"},
+            {"BM_FFT_Zephon/12", "BM_FFT_FFTWInterleaved/12", "ns/transform"},
             {"BM_Equalizer_Zephon/2", "BM_Equalizer_SoxEqualizer/2", "ns/frame"},
             {"BM_Equalizer_Zephon/20", "BM_Equalizer_SoxEqualizer/20", "ns/frame"},
             {"BM_Equalizer_Zephon/64", "BM_Equalizer_SoxEqualizer/64", "ns/frame"},
