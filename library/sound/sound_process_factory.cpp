@@ -1,5 +1,11 @@
 #include "library/sound/sound_process_factory.h"
 
+#include "library/sound/equalizer/eq_band.h"
+#include "library/sound/equalizer/eq_point_line.h"
+#include "library/sound/equalizer/eq_simple.h"
+#include "library/sound/equalizer/high_pass.h"
+#include "library/sound/equalizer/low_pass.h"
+#include "library/sound/equalizer/point_list_eq.h"
 #include "library/sound/gain.h"
 #include "library/sound/sound_process_multi.h"
 #include "library/sound/sound_process_unknown.h"
@@ -18,29 +24,33 @@ const LSoundProcessFactoryEntry kFactory[] = {
 
     {5, nullptr, "LSPDistortion"},  // double 0.5, LdB -8, int 100
 
-    {6, nullptr, "LSPHighPass"},  // int 50, int 100
+    {6, []() -> LSoundProcess* { return new LSPHighPass(50, 100); }, "LSPHighPass"},
 
     {7, nullptr, "LSPFlanger"},  // int 5, double 0.5, int 70, int 60
 
     {8, nullptr, "LSPReverb3"},  // int 100, unsigned char 20, LdB 0, LdB 0
 
-    {9, nullptr, "LSPPointListEq"},  // none
+    {9, []() -> LSoundProcess* { return new LSPPointListEq(); }, "LSPPointListEq"},
 
-    {10, nullptr, "LSPParametricEqBand"},  // none
+    {10, []() -> LSoundProcess* { return new LSPParametricEqBand(); }, "LSPParametricEqBand"},
 
-    {11, nullptr, "LSPGraphicEqBand"},  // none
+    {11, []() -> LSoundProcess* { return new LSPGraphicEqBand(); }, "LSPGraphicEqBand"},
 
-    {12, nullptr, "LSPEqPointLine"},  // none
+    {12, []() -> LSoundProcess* { return new LSPEqPointLine(); }, "LSPEqPointLine"},
 
     {13, nullptr, "LSPPitchSpeed"},  // double 1.0, bool false
 
     {14, nullptr, "LSPPitch"},  // double 1.0, bool true
 
-    {15, nullptr, "LSPLowPass"},  // int 1600
+    {15, []() -> LSoundProcess* { return new LSPLowPass(1600); }, "LSPLowPass"},
 
-    {16, nullptr, "LSPEqSimple"},  // none
+    {16, []() -> LSoundProcess* { return new LSPEqSimple(); }, "LSPEqSimple"},
 
-    {17, nullptr, "LSPEqSimple3Band"},  // LdB 0, LdB 0, LdB 0
+    {17,
+     []() -> LSoundProcess* {
+         return new LSPEqSimple3Band(LdB<signed char>(0), LdB<signed char>(0), LdB<signed char>(0));
+     },
+     "LSPEqSimple3Band"},
 
     {19, nullptr, "LSPTremolo"},  // none
 

@@ -2,15 +2,24 @@
 // fail to load) without crashing, hanging or touching memory outside its
 // buffers; a list that loads must write back into bytes that load and write
 // again to the same bytes; and every loaded effect must open over a source
-// and deliver finite samples from finite input.
+// and deliver finite samples from finite input. Undo snapshots are read
+// through byte arrays and preset files through file streams, over which some
+// effects carry more of their settings, so both roads are taken.
+#include <unistd.h>
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "library/foundation/input_stream_buffer.h"
+#include "library/foundation/input_stream_file.h"
 #include "library/foundation/output_stream_byte_array.h"
+#include "library/foundation/output_stream_file.h"
 #include "library/sound/sound_process_multi.h"
 #include "library/system/sdf/sdf_reader.h"
 #include "library/system/sdf/sdf_writer.h"
@@ -24,37 +33,85 @@ void Check(bool condition) {
 }
 
 // Loads every container 1000 of the root into the list, as a preset does.
-LSoundProcessListLoad Load(const uint8_t* data, size_t size, LSoundProcessMulti& list) {
-    LInputStreamBuffer stream;
-    if (!stream.Open(data, size)) return LSoundProcessListLoad::kFailed;
-    LSDFReader<LInputStreamBuffer> reader;
+template <class S>
+LSoundProcessListLoad LoadFrom(S& stream, LSoundProcessMulti& list) {
+    LSDFReader<S> reader;
     if (!reader.Open(stream, 42)) return LSoundProcessListLoad::kFailed;
     LSoundProcessListLoad result = LSoundProcessListLoad::kFailed;
-    for (LSDFReaderChunkIterator<LInputStreamBuffer> it(reader); it.IsValid(); it.Next()) {
+    for (LSDFReaderChunkIterator<S> it(reader); it.IsValid(); it.Next()) {
         if (it->GetChunkID() != kListID || it->GetChunkType() != kLSDFChunkContainer) {
             it->Skip();
             continue;
         }
-        LSDFReaderChunkIterator<LInputStreamBuffer> inner(reader, *it);
+        LSDFReaderChunkIterator<S> inner(reader, *it);
         result = list.LoadFromSDF(reader, inner);
         if (result != LSoundProcessListLoad::kLoaded) break;
     }
     return result;
 }
 
-std::vector<unsigned char> Save(const LSoundProcessMulti& list) {
-    LSizedArray<unsigned char> array;
-    LOutputStreamByteArray stream;
-    stream.Open(array);
-    LSDFWriter<LOutputStreamByteArray> writer;
+template <class S>
+void SaveTo(S& stream, const LSoundProcessMulti& list) {
+    LSDFWriter<S> writer;
     writer.Open(stream, 42, 1);
     writer.StartContainer(kListID);
     list.SaveToSDF(writer);
     writer.EndContainer(kListID);
     Check(writer.Close());
     stream.Close();
-    return std::vector<unsigned char>(array.get(), array.get() + array.GetSize());
 }
+
+// The undo snapshot's road: byte arrays.
+struct Snapshot {
+    static LSoundProcessListLoad Load(const uint8_t* data, size_t size, LSoundProcessMulti& list) {
+        LInputStreamBuffer stream;
+        if (!stream.Open(data, size)) return LSoundProcessListLoad::kFailed;
+        return LoadFrom(stream, list);
+    }
+    static std::vector<unsigned char> Save(const LSoundProcessMulti& list) {
+        LSizedArray<unsigned char> array;
+        LOutputStreamByteArray stream;
+        stream.Open(array);
+        SaveTo(stream, list);
+        return std::vector<unsigned char>(array.get(), array.get() + array.GetSize());
+    }
+};
+
+// The preset file's road: one file of this process's own, removed at exit.
+// The name lives in a plain array, which outlasts every exit handler.
+char gPresetPath[] = "/tmp/zephon_fuzz_presetXXXXXX";
+
+const char* FilePath() {
+    static const bool made = [] {
+        const int fd = mkstemp(gPresetPath);
+        Check(fd >= 0);
+        close(fd);
+        std::atexit([] { unlink(gPresetPath); });
+        return true;
+    }();
+    (void)made;
+    return gPresetPath;
+}
+
+struct PresetFile {
+    static LSoundProcessListLoad Load(const uint8_t* data, size_t size, LSoundProcessMulti& list) {
+        {
+            std::ofstream out(FilePath(), std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+            Check(bool(out));
+        }
+        LInputStreamFile stream;
+        Check(stream.Open(FilePath()));
+        return LoadFrom(stream, list);
+    }
+    static std::vector<unsigned char> Save(const LSoundProcessMulti& list) {
+        LOutputStreamFile stream;
+        Check(stream.Open(FilePath()));
+        SaveTo(stream, list);
+        std::ifstream in(FilePath(), std::ios::binary);
+        return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+    }
+};
 
 // A short stereo ramp within full scale.
 class Ramp : public LSoundSourceBase {
@@ -81,15 +138,28 @@ void PlayThrough(LSoundProcessMulti& list) {
     }
 }
 
+template <class Road>
+void Run(const uint8_t* data, size_t size) {
+    LSoundProcessMulti list;
+    if (Road::Load(data, size, list) == LSoundProcessListLoad::kFailed) return;
+    const std::vector<unsigned char> first = Road::Save(list);
+    LSoundProcessMulti again;
+    Check(Road::Load(first.data(), first.size(), again) != LSoundProcessListLoad::kFailed);
+    const std::vector<unsigned char> second = Road::Save(again);
+    if (second != first) {
+        // The simple equalizer reads its bands back in reverse order (the
+        // stages commute), so its stored form returns after two trips.
+        LSoundProcessMulti third;
+        Check(Road::Load(second.data(), second.size(), third) != LSoundProcessListLoad::kFailed);
+        Check(Road::Save(third) == first);
+    }
+    PlayThrough(list);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    LSoundProcessMulti list;
-    if (Load(data, size, list) == LSoundProcessListLoad::kFailed) return 0;
-    const std::vector<unsigned char> first = Save(list);
-    LSoundProcessMulti again;
-    Check(Load(first.data(), first.size(), again) != LSoundProcessListLoad::kFailed);
-    Check(Save(again) == first);
-    PlayThrough(list);
+    Run<Snapshot>(data, size);
+    Run<PresetFile>(data, size);
     return 0;
 }

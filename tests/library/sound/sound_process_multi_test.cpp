@@ -139,15 +139,24 @@ std::vector<LSoundProcessType> Codes(const LSoundProcessMulti& list) {
     return codes;
 }
 
-// Every effect the factory can make, with settings off their defaults where
-// the effect has any, then an unknown code whose chunks include an empty one
-// and a nested container.
-void FillWithEveryEffect(LSoundProcessMulti& list, LSoundProcessMulti& unknownSource) {
+// Effects that store some settings through file streams only: over byte
+// arrays they carry the bare base block, so their file form does not read
+// back through a byte-array reader.
+bool StoresTheSameOnBothStreamKinds(LSoundProcessType type) {
+    return type != 9 && type != 16 && type != 17;
+}
+
+// Every effect the factory can make (that keep accepts), with settings off
+// their defaults where the effect has any, then an unknown code whose chunks
+// include an empty one and a nested container.
+void FillWithEveryEffect(LSoundProcessMulti& list, LSoundProcessMulti& unknownSource,
+                         bool (*keep)(LSoundProcessType) = nullptr) {
     size_t count = 0;
     const LSoundProcessFactoryEntry* table = LGetSoundProcessFactory(count);
     int n = 0;
     for (size_t i = 0; i < count; ++i) {
         if (table[i].make == nullptr) continue;
+        if (keep != nullptr && !keep(table[i].type)) continue;
         LSoundProcess* process = table[i].make();
         process->SetMute(n % 2 == 1);
         process->SetPresetIndex(n++);
@@ -187,10 +196,15 @@ TYPED_TEST(SoundProcessListStreams, WriteReadWriteIsByteIdentical) {
     const Bytes second = SaveList<TypeParam>(loaded);
     EXPECT_EQ(second, first);
 
-    // Through the other stream kind and back, too.
+    // Through the other stream kind and back, too, for the effects whose
+    // stored form is the same on both kinds.
+    LSoundProcessMulti portable;
+    LSoundProcessMulti portableUnknown;
+    FillWithEveryEffect(portable, portableUnknown, StoresTheSameOnBothStreamKinds);
+    const Bytes portableForm = SaveList<TypeParam>(portable);
     LSoundProcessMulti again;
-    ASSERT_EQ(LoadList<LOutputStreamByteArray>(second, again), LSoundProcessListLoad::kLoaded);
-    EXPECT_EQ(SaveList<TypeParam>(again), first);
+    ASSERT_EQ(LoadList<LOutputStreamByteArray>(portableForm, again), LSoundProcessListLoad::kLoaded);
+    EXPECT_EQ(SaveList<TypeParam>(again), portableForm);
 }
 
 TYPED_TEST(SoundProcessListStreams, EmptyListWritesNothingInItsContainer) {

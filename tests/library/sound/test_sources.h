@@ -1,12 +1,19 @@
 #pragma once
 // Small sources and stored-form helpers shared by the sound tests.
 
+#include <unistd.h>
+
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "library/foundation/input_stream_buffer.h"
+#include "library/foundation/input_stream_file.h"
 #include "library/foundation/output_stream_byte_array.h"
+#include "library/foundation/output_stream_file.h"
 #include "library/sound/sound_source.h"
 #include "library/system/sdf/sdf_reader.h"
 #include "library/system/sdf/sdf_writer.h"
@@ -79,6 +86,63 @@ inline bool ReadFile(const Bytes& bytes,
     LSDFReader<LInputStreamBuffer> reader;
     if (!reader.Open(stream, 42)) return false;
     LSDFReaderChunkIterator<LInputStreamBuffer> it(reader);
+    read(reader, it);
+    return reader.IsValid();
+}
+
+// The same two through a file on disk, as preset files are written and read
+// (effects that store some chunks through file streams only).
+class TempFile {
+public:
+    TempFile() {
+        char pattern[] = "/tmp/zephon_sound_testXXXXXX";
+        const int fd = mkstemp(pattern);
+        if (fd >= 0) close(fd);
+        m_path = pattern;
+    }
+    ~TempFile() { unlink(m_path.c_str()); }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    const char* path() const { return m_path.c_str(); }
+
+    Bytes Contents() const {
+        std::ifstream in(m_path, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), {});
+    }
+    void SetContents(const Bytes& bytes) const {
+        std::ofstream out(m_path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+private:
+    std::string m_path;
+};
+
+using FileWriter = LSDFWriter<LOutputStreamFile>;
+
+inline Bytes WriteFileStream(const std::function<void(FileWriter&)>& fill) {
+    TempFile file;
+    LOutputStreamFile stream;
+    if (!stream.Open(file.path())) return {};
+    FileWriter writer;
+    writer.Open(stream, 42, 1);
+    fill(writer);
+    const bool closed = writer.Close();
+    stream.Close();
+    if (!closed) return {};
+    return file.Contents();
+}
+
+inline bool ReadFileStream(const Bytes& bytes,
+                           const std::function<void(LSDFReader<LInputStreamFile>&,
+                                                    LSDFReaderChunkIterator<LInputStreamFile>&)>& read) {
+    TempFile file;
+    file.SetContents(bytes);
+    LInputStreamFile stream;
+    if (!stream.Open(file.path())) return false;
+    LSDFReader<LInputStreamFile> reader;
+    if (!reader.Open(stream, 42)) return false;
+    LSDFReaderChunkIterator<LInputStreamFile> it(reader);
     read(reader, it);
     return reader.IsValid();
 }

@@ -1,11 +1,11 @@
 // The one-pole low-pass over doubles that the noise generators use.
+#include "library/sound/equalizer/simple_low_pass.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 #include <vector>
-
-#include "library/sound/equalizer/simple_low_pass.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ TEST(SimpleLowPass, DegenerateSettingsStayFinite) {
         double firstOutput;
     };
     const Case cases[] = {
-        {0, 44100, 0.0},                                      // p = 1: holds its state, 0
+        {0, 44100, 0.0},                                                  // p = 1: holds its state, 0
         {100, 0, 1.0 - std::exp(-2.0 * std::numbers::pi * 100 / 44100)},  // no rate: 44100
         {100, -5, 1.0 - std::exp(-2.0 * std::numbers::pi * 100 / 44100)},
     };
