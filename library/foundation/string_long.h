@@ -27,6 +27,13 @@ inline const unsigned short* LEmptyString<unsigned short>() {
     return szEmptyStringUTF16;
 }
 
+// Texts of 32-bit characters, as the helper library's wide settings and
+// platform strings give them.
+template <>
+inline const wchar_t* LEmptyString<wchar_t>() {
+    return L"";
+}
+
 template <class T>
 class LStringLongTemplate;
 template <class T>

@@ -3,6 +3,10 @@
 #include <cstring>
 
 #include "library/foundation/byte_order.h"
+#include "library/foundation/sized_array.h"
+#include "library/foundation/text_encoders.h"
+#include "library/system/base64.h"
+#include "library/system/text_encodings.h"
 
 namespace {
 
@@ -293,6 +297,74 @@ void LBlowFish::Decode(void* data, unsigned long size) const {
         WriteHalf(bytes + offset, left);
         WriteHalf(bytes + offset + 4, right);
     }
+}
+
+void LBlowFish::Encode(void* data, unsigned long size) {
+    auto* bytes = static_cast<unsigned char*>(data);
+    for (unsigned long offset = 0; offset < size; offset += 8) {
+        unsigned int left = ReadHalf(bytes + offset);
+        unsigned int right = ReadHalf(bytes + offset + 4);
+        Blowfish_encipher(left, right);
+        WriteHalf(bytes + offset, left);
+        WriteHalf(bytes + offset + 4, right);
+    }
+}
+
+namespace {
+
+// The padded size of a text of `length` bytes: its zero and the filling up
+// to the end of the block that holds the zero.
+size_t PaddedTextSize(size_t length) {
+    return (length + 8) & ~size_t{7};
+}
+
+// The deciphered bytes up to the first zero.
+size_t TextLengthIn(const unsigned char* bytes, size_t size) {
+    const void* zero = memchr(bytes, 0, size);
+    return zero != nullptr ? size_t(static_cast<const unsigned char*>(zero) - bytes) : size;
+}
+
+}  // namespace
+
+void LBlowFish::EncipherText(const char* text, size_t length, unsigned char* blocks) {
+    const size_t size = PaddedTextSize(length);
+    memset(blocks, 0, size);
+    memcpy(blocks, text, length);
+    Encode(blocks, size);
+}
+
+void LBlowFish::StringEncodeBase64(LStringLongTemplate<char>& result, const char* text) {
+    const size_t length = strlen(text);
+    LSizedArray<unsigned char> blocks(PaddedTextSize(length));
+    EncipherText(text, length, blocks.get());
+    LBase64Encode(blocks.get(), blocks.GetSize(), result, kBase64NoLineBreaks);
+}
+
+void LBlowFish::StringEncodeBase64(char* result, const char* text) {
+    constexpr size_t kMaxTextLength = 263;
+    constexpr size_t kResultSize = 353;
+    const size_t length = strnlen(text, kMaxTextLength);
+    unsigned char blocks[kMaxTextLength + 1];
+    EncipherText(text, length, blocks);
+    LFixedLengthStringWriterTemplate<char> writer(result, kResultSize);
+    LBase64Encode(blocks, PaddedTextSize(length), writer, kBase64NoLineBreaks);
+}
+
+void LBlowFish::StringDecodeBase64(LStringLongTemplate<char>& result, const char* text) const {
+    result.Clear();
+    LSizedArray<unsigned char> bytes;
+    LBase64Decode(text, strlen(text), bytes);
+    if (bytes.GetSize() == 0) return;
+    // A last partial block was not made by the encoder; it stays as decoded.
+    Decode(bytes.get(), bytes.GetSize() & ~uint64_t{7});
+    const size_t length = TextLengthIn(bytes.get(), bytes.GetSize());
+    result.Append(reinterpret_cast<const char*>(bytes.get()), length);
+}
+
+void LBlowFish::StringDecodeBase64(char* result, const char* text) const {
+    LStringLongTemplate<char> decoded;
+    StringDecodeBase64(decoded, text);
+    utf8strlcpy(result, decoded.c_str(), 260);
 }
 
 unsigned long LBlowFish::GetRequiredBufferLengthBytes(unsigned long size) {

@@ -177,6 +177,21 @@ int ProcessorCount() {
     return count > INT_MAX ? INT_MAX : static_cast<int>(count);
 }
 
+std::string ReadDmiField(const std::string& dmiFolder, const char* field) {
+    std::string text;
+    if (!ReadSmallFile((dmiFolder + "/" + field).c_str(), text)) return {};
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    return text;
+}
+
+std::string ReadDmiField(const char* field) {
+    return ReadDmiField("/sys/class/dmi/id", field);
+}
+
+bool IsMachine64Bit(const std::string& machine) {
+    return machine.find("64") != std::string::npos || machine == "s390x";
+}
+
 bool ReadHostName(std::string& name) {
     char text[HOST_NAME_MAX + 1] = {};
     name.clear();

@@ -40,4 +40,15 @@ int ProcessorCount();
 // False when the name cannot be read.
 bool ReadHostName(std::string& name);
 
+// One field of the firmware's machine description (DMI), such as
+// "sys_vendor" or "product_name", from a folder laid out like
+// /sys/class/dmi/id, without its line end; empty when it cannot be read
+// (machines without DMI, fields only root may read).
+std::string ReadDmiField(const std::string& dmiFolder, const char* field);
+std::string ReadDmiField(const char* field);
+
+// The kernel runs a 64-bit machine type (its uname machine name has "64" in
+// it: x86_64, aarch64, ppc64le, riscv64, s390x aside, which is 64-bit too).
+bool IsMachine64Bit(const std::string& machine);
+
 }  // namespace sysinfo

@@ -85,6 +85,10 @@ bool ParseMemInfo(std::string_view text, MemoryInfo& info) {
             info.hasAvailable = true;
         } else if (name == "Inactive") {
             info.inactive = bytes;
+        } else if (name == "Active") {
+            info.active = bytes;
+        } else if (name == "Unevictable") {
+            info.unevictable = bytes;
         }
     }
     return hasTotal && hasFree;

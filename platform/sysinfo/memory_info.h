@@ -15,6 +15,8 @@ struct MemoryInfo {
     uint64_t free = 0;       // MemFree
     uint64_t available = 0;  // MemAvailable, when the kernel gives it
     uint64_t inactive = 0;   // Inactive
+    uint64_t active = 0;     // Active
+    uint64_t unevictable = 0;  // Unevictable: pages that cannot be paged out
     bool hasAvailable = false;
 };
 

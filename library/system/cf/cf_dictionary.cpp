@@ -60,3 +60,8 @@ void LCFDictionary::GetValueAsString(const char* key, char* buffer, size_t size)
 int32_t LCFDictionary::GetValueAsInt32(CFStringRef key) const { return ReadInt32(GetValueAsCFNumber(key)); }
 
 int32_t LCFDictionary::GetValueAsInt32(const char* key) const { return ReadInt32(GetValueAsCFNumber(key)); }
+
+CFDictionaryRef LCFDictionary::GetValueAsDictionary(const char* key) const {
+    // Unchecked, as callers of this lookup expect: they know what they stored.
+    return static_cast<CFDictionaryRef>(Lookup(key));
+}

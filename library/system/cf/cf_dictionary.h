@@ -43,6 +43,10 @@ public:
     int32_t GetValueAsInt32(CFStringRef key) const;
     int32_t GetValueAsInt32(const char* key) const;
 
+    // The value under the key as it is stored, with no test of its type
+    // (borrowed); null when the key is missing.
+    CFDictionaryRef GetValueAsDictionary(const char* key) const;
+
     bool IsValid() const { return dictionary_ != nullptr; }
     CFDictionaryRef Get() const { return dictionary_; }
     // Releases the dictionary and empties the holder.

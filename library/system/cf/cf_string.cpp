@@ -42,6 +42,35 @@ void LCFString::GetString(char* buffer, size_t size) const {
     utf8strlcpy(buffer, string_ != nullptr ? string_->CString() : "", size);
 }
 
+LCFString::LCFString(const wchar_t* text) {
+    size_t length = 0;
+    while (text[length] != 0) ++length;
+    // Each character takes at most two UTF-16 units.
+    std::vector<unsigned short> units(2 * length + 1);
+    LCopyUnicodeFromUTF32(units.data(), text, units.size());
+    size_t count = 0;
+    while (units[count] != 0) ++count;
+    string_ = String::CreateWithCharacters(reinterpret_cast<const char16_t*>(units.data()), count);
+}
+
+void LCFString::GetString(LStringLongTemplate<wchar_t>& text) const {
+    text.Clear();
+    if (string_ == nullptr) return;
+    const std::u16string units = string_->UTF16();
+    const size_t size = units.size() + 1;
+    if (!text.GrowToSize(size)) return;
+    LCopyUTF32FromUnicode(text.get(), reinterpret_cast<const unsigned short*>(units.c_str()), size);
+    text.UpdateLength();
+}
+
+void LCFString::GetString(wchar_t* buffer, size_t size) const {
+    if (size == 0) return;
+    buffer[0] = 0;
+    if (string_ == nullptr) return;
+    const std::u16string units = string_->UTF16();
+    LCopyUTF32FromUnicode(buffer, reinterpret_cast<const unsigned short*>(units.c_str()), size);
+}
+
 size_t LCFString::GetLengthUTF16() const { return string_ != nullptr ? string_->LengthUTF16() : 0; }
 
 namespace {

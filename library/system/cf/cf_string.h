@@ -14,6 +14,9 @@ public:
     explicit LCFString(CFStringRef string) : string_(string) {}
     // SetString(text).
     explicit LCFString(const char* text) { SetString(text); }
+    // A string of the zero-terminated text of 32-bit characters; values that
+    // are no character become U+FFFD.
+    explicit LCFString(const wchar_t* text);
     ~LCFString() { Release(); }
 
     LCFString(const LCFString&) = delete;
@@ -30,6 +33,10 @@ public:
     // The string as UTF-8 cut to size - 1 bytes without splitting a
     // character; empty for an empty holder.
     void GetString(char* buffer, size_t size) const;
+    // The whole string as 32-bit characters; empty for an empty holder.
+    void GetString(LStringLongTemplate<wchar_t>& text) const;
+    // The same cut to size - 1 characters and terminated.
+    void GetString(wchar_t* buffer, size_t size) const;
 
     // Length in UTF-16 units, 0 when empty.
     size_t GetLengthUTF16() const;

@@ -1,5 +1,7 @@
 #include "library/system/cf/cf_url.h"
 
+#include <sys/stat.h>
+
 #include <unistd.h>
 
 #include <string>
@@ -111,3 +113,9 @@ void LCFURL::GetString(char* buffer, size_t size) const {
 bool LCFURL::TestFileExists() const { return url_ != nullptr && url_->ResourceIsReachable(); }
 
 bool LCFURL::TestFolderExists() const { return url_ != nullptr && url_->ResourceIsReachable(); }
+
+bool LCFURL::IsFolder() const {
+    if (url_ == nullptr || !url_->IsFileURL()) return false;
+    struct stat status;
+    return stat(url_->CopyFileSystemPath().c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}

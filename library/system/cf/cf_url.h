@@ -41,6 +41,8 @@ public:
     // A URL is held and names an existing item.
     bool TestFileExists() const;
     bool TestFolderExists() const;
+    // The URL names an existing folder; false without a URL.
+    bool IsFolder() const;
 
     bool IsValid() const { return url_ != nullptr; }
     CFURLRef Get() const { return url_; }

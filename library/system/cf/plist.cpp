@@ -138,3 +138,80 @@ bool LPlist::ConvertFromValue(CFTypeRef value, char* buffer) {
     utf8strlcpy(buffer, string->CString(), 260);
     return true;
 }
+
+bool LPlist::TestValueExists(CFTypeRef value) const {
+    if (dictionary_ == nullptr) return false;
+    bool found = false;
+    dictionary_->ForEach([&](const platform::cf::String*, CFTypeRef stored) {
+        if (!found && platform::cf::Equal(stored, value)) found = true;
+    });
+    return found;
+}
+
+void LPlist::RemoveValue(const char* key) {
+    if (dictionary_ != nullptr && key != nullptr) dictionary_->Remove(key);
+}
+
+void LPlist::RemoveAllValues() {
+    if (dictionary_ != nullptr) dictionary_->RemoveAll();
+}
+
+size_t LPlist::GetSize() const {
+    return dictionary_ != nullptr ? dictionary_->Count() : 0;
+}
+
+bool LPlist::GetValueArraySize(const char* key, size_t& count) const {
+    CFTypeRef value = nullptr;
+    if (!GetValue(key, value)) return false;
+    const platform::cf::Array* array = platform::cf::As<platform::cf::Array>(value);
+    if (array == nullptr) return false;
+    count = array->Count();
+    return true;
+}
+
+bool LPlist::CreateFromDictionary(CFDictionaryRef dictionary) {
+    // Copied first: the dictionary may be the one held.
+    CFMutableDictionaryRef copy = dictionary != nullptr ? platform::cf::Dictionary::CreateMutableCopy(dictionary)
+                                                        : platform::cf::Dictionary::CreateMutable();
+    Release();
+    dictionary_ = copy;
+    return true;
+}
+
+bool LPlist::ConvertToValue(bool flag, CFTypeRef& value) {
+    value = platform::cf::Boolean::Create(flag);
+    return true;
+}
+
+bool LPlist::ConvertToValue(float number, CFTypeRef& value) {
+    value = platform::cf::Number::CreateFloat(number);
+    return true;
+}
+
+bool LPlist::ConvertFromValue(bool& flag, CFTypeRef value) {
+    const platform::cf::Boolean* boolean = platform::cf::As<platform::cf::Boolean>(value);
+    if (boolean == nullptr) return false;
+    flag = boolean->Value();
+    return true;
+}
+
+bool LPlist::ConvertFromValue(int& number, CFTypeRef value) {
+    const platform::cf::Number* stored = platform::cf::As<platform::cf::Number>(value);
+    if (stored == nullptr) return false;
+    int32_t converted = 0;
+    const bool exact = stored->GetInt32(converted);
+    number = converted;
+    return exact;
+}
+
+bool LPlist::ConvertFromValue(float& number, CFTypeRef value) {
+    const platform::cf::Number* stored = platform::cf::As<platform::cf::Number>(value);
+    if (stored == nullptr) return false;
+    return stored->GetFloat(number);
+}
+
+bool LPlist::ConvertFromValue(LPlist& plist, CFTypeRef value) {
+    const platform::cf::Dictionary* dictionary = platform::cf::As<platform::cf::Dictionary>(value);
+    if (dictionary == nullptr) return false;
+    return plist.CreateFromDictionary(dictionary);
+}

@@ -29,6 +29,17 @@ public:
     bool WriteToFile(const char* path) const;
 
     bool TestKeyExists(const char* key) const;
+    // Some key holds a value equal to value (a test of values, not keys).
+    bool TestValueExists(CFTypeRef value) const;
+    void RemoveValue(const char* key);
+    void RemoveAllValues();
+    // The number of keys; 0 without a dictionary.
+    size_t GetSize() const;
+    // The number of elements of the array under the key; false when the
+    // value is no array.
+    bool GetValueArraySize(const char* key, size_t& count) const;
+    // Releases the dictionary held and holds a changeable copy of the other.
+    bool CreateFromDictionary(CFDictionaryRef dictionary);
     // The value under the key (borrowed); false when the key is missing.
     bool GetValue(const char* key, CFTypeRef& value) const;
     // A string value as UTF-8 cut at 259 bytes without splitting a character.
@@ -57,6 +68,16 @@ public:
     static CFTypeRef ConvertToValue(const char* text);
     static CFTypeRef ConvertToValue(const LStringLongTemplate<char>& text);
     static CFTypeRef ConvertToValue(const LPlist& plist);
+    // The platform's true or false (+1), or a number holding the float (+1).
+    static bool ConvertToValue(bool flag, CFTypeRef& value);
+    static bool ConvertToValue(float number, CFTypeRef& value);
+    // False for a value of another type. A number converts to an int or a
+    // float with false when the conversion loses something (the result is
+    // still set, cut or rounded); a dictionary is held as a changeable copy.
+    static bool ConvertFromValue(bool& flag, CFTypeRef value);
+    static bool ConvertFromValue(int& number, CFTypeRef value);
+    static bool ConvertFromValue(float& number, CFTypeRef value);
+    static bool ConvertFromValue(LPlist& plist, CFTypeRef value);
     // A string value back as UTF-8; false, with the text unchanged, for any
     // other value.
     static bool ConvertFromValue(CFTypeRef value, LStringLongTemplate<char>& text);

@@ -345,6 +345,23 @@ public:
     static void GetUserVideoFolderNonSandboxed(char* out);
     static void GetUserMusicFolderNonSandboxed(char* out);
     static void GetUserPicturesFolderNonSandboxed(char* out);
+
+    // The container of a sandboxed program is the home folder the process is
+    // given (HOME); the real home is the user database's. A path lies in the
+    // container when it begins with that folder, ignoring case.
+    static bool IsPathInSandbox(const char* path);
+    // The real path of a container path that leads out of it. An existing
+    // path has every link resolved; a missing one has its first linked
+    // folder below the container resolved and the rest joined to it. True,
+    // with real (260 bytes) set, when the result lies outside the container;
+    // false, with real empty, otherwise.
+    static bool MakeNonSandboxedFilePath(char* real, const char* path);
+    // The path a file reference stands for (here the reference is the path),
+    // cut at 259 bytes, when the program may reach it: an empty reference, a
+    // path within the container, or one whose registered bookmark has access
+    // started or can start it now. Otherwise path is emptied and the answer
+    // is false.
+    static bool GetPathFromOSRef(const char* reference, char* path);
     // Where removable and network volumes appear: "/media".
     static void GetMountedDrivesFolder(char* out);
     static void GetNetworkSharesFolder(char* out);

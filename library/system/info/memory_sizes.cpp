@@ -82,3 +82,46 @@ void LMemorySetFreeHeapSizeOverride(int64_t size) {
 void LMemoryClearFreeHeapSizeOverride() {
     gFreeHeapOverridden.store(false, std::memory_order_release);
 }
+
+uint64_t LMemoryGetTotalVirtualMemorySize() {
+    sysinfo::MemoryInfo info;
+    if (!sysinfo::ReadMemInfo(info)) return 0;
+    return info.free + info.active + info.inactive + info.unevictable;
+}
+
+int64_t LMemoryGetTotalHeapSize() {
+    sysinfo::DataLimit limit;
+    if (!sysinfo::ReadDataLimit(limit)) return -1;
+    const int64_t total = ToSigned(LMemoryGetTotalVirtualMemorySize());
+    if (limit.unlimited) return total;
+    const int64_t limited = ToSigned(limit.bytes);
+    return limited < total ? limited : total;
+}
+
+unsigned int LMemoryGetPhysicalMemoryLoad() {
+    return 0;
+}
+
+int LMemoryGetPageFileUsage(unsigned int& load, uint64_t& total, uint64_t& used) {
+    load = 0;
+    total = 0;
+    used = 0;
+    return 0;
+}
+
+int LMemoryGetPageFileUsage(unsigned int& load, uint64_t& total) {
+    uint64_t used;
+    return LMemoryGetPageFileUsage(load, total, used);
+}
+
+uint64_t LMemoryGetAvailableVirtualMemoryBytes() {
+    return 0;
+}
+
+void LMemoryLockLower2GB() {}
+
+void LMemoryLockLower2GBOnStartup(bool) {}
+
+bool LMemoryIsLock2GBStartup() {
+    return false;
+}

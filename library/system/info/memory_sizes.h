@@ -20,6 +20,22 @@ uint64_t LMemoryGetApplicationVirtualMemoryUsage();
 // available memory; -1 when the limit cannot be read.
 int64_t LMemoryGetFreeHeapSize();
 
+// The memory the system manages in pages, in bytes: free, active, inactive
+// and unevictable memory together; 0 when it cannot be read.
+uint64_t LMemoryGetTotalVirtualMemorySize();
+// The smaller of the process's data-size limit and that total (the total
+// alone without a limit); -1 when the limit cannot be read.
+int64_t LMemoryGetTotalHeapSize();
+
+// Figures that only other systems give; here they report nothing.
+unsigned int LMemoryGetPhysicalMemoryLoad();
+int LMemoryGetPageFileUsage(unsigned int& load, uint64_t& total, uint64_t& used);
+int LMemoryGetPageFileUsage(unsigned int& load, uint64_t& total);
+uint64_t LMemoryGetAvailableVirtualMemoryBytes();
+void LMemoryLockLower2GB();
+void LMemoryLockLower2GBOnStartup(bool on);
+bool LMemoryIsLock2GBStartup();
+
 // The arithmetic behind LMemoryGetFreeHeapSize: an unlimited data size gives
 // the available memory; a limit already used up gives 0.
 int64_t LMemoryComputeFreeHeapSize(bool unlimited, uint64_t limit, uint64_t dataUsed, uint64_t available);

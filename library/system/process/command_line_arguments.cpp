@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "library/foundation/string_helpers.h"
+
 namespace {
 
 constexpr size_t kPathSize = 260;
@@ -95,4 +97,14 @@ bool LSplitExecutableAndArguments(char* exe, LStringLongTemplate<char>& args, co
     exe[length] = 0;
     if (*rest != 0) args = rest;
     return true;
+}
+
+void LGetCommandLineArgumentValue(const char* name, char* value) {
+    value[0] = 0;
+    const int count = LGetCommandLineArgumentCount();
+    for (int i = 1; i + 1 < count; ++i) {
+        if (strcmp(LGetCommandLineArgument(i), name) != 0) continue;
+        tlstrcpy(value, LGetCommandLineArgument(i + 1));
+        return;
+    }
 }

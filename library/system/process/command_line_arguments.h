@@ -21,6 +21,11 @@ int LGetCommandLineArgumentCount();
 // beyond this: the index equal to the count gives null.
 char* LGetCommandLineArgument(int index);
 
+// The argument that follows the first argument equal to name among the kept
+// ones after the program's path, cut at 259 bytes, into a 260-byte buffer;
+// empty when name is absent or is the last argument.
+void LGetCommandLineArgumentValue(const char* name, char* value);
+
 // Walks the arguments of a text: white space before an argument is skipped;
 // a blank outside quotes ends an argument; a double quote starts a quoted
 // run, and the next one ends the argument (quotes are not kept); a

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -244,4 +245,66 @@ LMacApplicationObserver::~LMacApplicationObserver() {
 LProcessResult LMacApplicationObserver::WaitForeverForApplicationToExit() {
     if (failed) return 2;
     return progress.ProcessWaitSignalForever(LSignalObjectRef(exitedFd));
+}
+
+bool LIsApplicationInstalled(const char* name) {
+    char path[kLPathSize];
+    return LFile::GetInstalledApplicationExePath(path, name);
+}
+
+void LGetApplicationPath(const char* name, char* path) {
+    char installed[kLPathSize];
+    path[0] = 0;
+    if (!LFile::GetInstalledApplicationExePath(installed, name)) return;
+    if (!LIsDotAppFile(installed)) return;
+    LExpandDotAppToPointToExecutable(path, installed);
+}
+
+bool LIsApplicationBundled() {
+    const char* started = LGetCommandLineArgumentCount() > 0 ? LGetCommandLineArgument(0) : nullptr;
+    struct stat status;
+    if (started != nullptr && lstat(started, &status) == 0 && S_ISLNK(status.st_mode)) return false;
+    CFBundleRef bundle = LCFURL::GetAppBundle();
+    return bundle != nullptr && LFile::TestFolderExists(bundle->BundlePath().c_str()) &&
+           stat(bundle->BundlePath().c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+void LOpenAddressBook() {
+    constexpr const char* kAddressBook = "/Applications/Address Book.app";
+    if (!LFile::TestFolderExists(kAddressBook)) return;
+    LProcessInterfaceVoid progress;
+    LLaunchApplicationWithCocoa(progress, kAddressBook, "", false);
+}
+
+namespace {
+
+// The four characters of a code, first character in the top byte.
+std::string FourCharacters(uint32_t code) {
+    std::string text(4, ' ');
+    for (int i = 0; i < 4; ++i) text[size_t(i)] = char(code >> (24 - 8 * i));
+    return text;
+}
+
+bool InfoTextIs(const platform::cf::Bundle& bundle, const char* key, const std::string& expected) {
+    const platform::cf::String* text = platform::cf::As<platform::cf::String>(bundle.GetValueForInfoDictionaryKey(key));
+    return text != nullptr && text->UTF8() == expected;
+}
+
+}  // namespace
+
+bool LGetPSNFromSignature(uint32_t signature, uint32_t type, ProcessSerialNumber& psn) {
+    psn = ProcessSerialNumber{};
+    const std::string wantedSignature = FourCharacters(signature);
+    const std::string wantedType = FourCharacters(type);
+    return ForEachProcess([&](int32_t pid) {
+        const std::string executable = ProcessExecutable(pid);
+        if (executable.empty()) return false;
+        platform::cf::OwnedRef<const platform::cf::Bundle> bundle(platform::cf::Bundle::CreateForExecutable(executable));
+        if (!bundle || !InfoTextIs(*bundle.get(), "CFBundleSignature", wantedSignature) ||
+            !InfoTextIs(*bundle.get(), "CFBundlePackageType", wantedType)) {
+            return false;
+        }
+        psn.pid = pid;
+        return true;
+    });
 }

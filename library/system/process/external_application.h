@@ -49,6 +49,25 @@ LProcessResult LLaunchApplicationWithCocoa(LProcessInterface& progress, const ch
 // 15 characters the kernel keeps of it.
 bool LIsApplicationRunning(const char* name);
 
+// The application of that name ("Name.app") is installed: in the user's
+// applications folder or the system's.
+bool LIsApplicationInstalled(const char* name);
+// The executable inside the installed application's bundle into a 260-byte
+// buffer; empty when it is not installed or its path is no ".app" bundle.
+void LGetApplicationPath(const char* name, char* path);
+// The program runs from a bundle: false when it was started through a link
+// (the stand-in of an alias file); otherwise true when its bundle's location
+// is a folder.
+bool LIsApplicationBundled();
+// Opens the address book application "/Applications/Address Book.app" where
+// one is installed; nothing otherwise.
+void LOpenAddressBook();
+// The first running process whose bundle declares that creator signature
+// (CFBundleSignature) and package type (CFBundlePackageType), four
+// characters each, given as their 32-bit codes; false, with psn cleared,
+// when none runs.
+bool LGetPSNFromSignature(uint32_t signature, uint32_t type, ProcessSerialNumber& psn);
+
 // The path's extension is exactly ".app" (case counts).
 bool LIsDotAppFile(const char* path);
 // out (260 bytes) = the first entry of the bundle's "Contents/MacOS" folder;

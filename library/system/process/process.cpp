@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "library/foundation/debug.h"
 #include "library/system/process/unix_executable_path.h"
@@ -157,6 +158,21 @@ int LOpenProcessWaitDescriptor(pid_t pid) {
 const char* LGetEnv(const char* name) {
     const char* value = getenv(name);
     return value != nullptr ? value : "";
+}
+
+bool LSetEnvironmentVariable(const char* name, const char* value) {
+    if (value == nullptr) return unsetenv(name) == 0;
+    return setenv(name, value, 1) == 0;
+}
+
+size_t LGetEnvironmentVariable(const char* name, char* value, size_t size) {
+    const char* found = LGetEnv(name);
+    const size_t length = strlen(found);
+    if (size == 0) return length;
+    const size_t kept = length < size - 1 ? length : size - 1;
+    memcpy(value, found, kept);
+    value[kept] = 0;
+    return length;
 }
 
 void LSetMaximumNumberOfOpenFiles() {

@@ -65,6 +65,12 @@ int LOpenProcessWaitDescriptor(pid_t pid);
 
 // The environment value, or "" when the variable is not set.
 const char* LGetEnv(const char* name);
+// Sets the variable, replacing its value, or removes it for a null value;
+// true on success.
+bool LSetEnvironmentVariable(const char* name, const char* value);
+// The value (empty when unset) cut to fit a buffer of size bytes; answers the
+// length of the whole value.
+size_t LGetEnvironmentVariable(const char* name, char* value, size_t size);
 
 // Sets the soft limit of open files to 4096, keeping the hard limit.
 void LSetMaximumNumberOfOpenFiles();

@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "library/foundation/string_helpers.h"
+#include "library/system/settings/password_store.h"
 
 LSharedSettingsRecord::LSharedSettingsRecord() {
     name[0] = 0;
@@ -71,4 +73,71 @@ bool LSharedSettingsRecord::TestSubRecordExists(const char* subName) const {
     char child[kLSettingTextSize];
     size_t position = 0;
     return _LSettingFindRecord(user, child, position, keyPath, subName);
+}
+
+void LSharedSettingsRecord::GetString(const char* field, const char* defaultValue,
+                                      LStringLongTemplate<char>& value) const {
+    _LSettingGetString(user, keyPath, field, defaultValue, value);
+}
+
+bool LSharedSettingsRecord::TestFieldExists(const char* field) const {
+    char key[kLSettingKeySize];
+    _LSettingGetFullKeyName(key, keyPath, field);
+    return _LSettingTestKeyExists(user, key);
+}
+
+void LSharedSettingsRecord::SetPassword(const char* field, const char* password) {
+    LStringLongTemplate<char> old;
+    GetString(field, "", old);
+    char label[kLSettingKeySize];
+    _LSettingGetFullKeyName(label, keyPath, field);
+    LStringLongTemplate<char> reference;
+    if (!LPasswordStoreSave(label, password, reference)) return;
+    SetString(field, reference.c_str());
+    if (strcmp(old.c_str(), reference.c_str()) != 0) LPasswordStoreForget(old.c_str());
+}
+
+void LSharedSettingsRecord::GetPassword(const char* field, const char* defaultValue,
+                                        LStringLongTemplate<char>& password) {
+    LStringLongTemplate<char> stored;
+    if (!_LSettingGetString(user, keyPath, field, "", stored)) {
+        password = defaultValue;
+        return;
+    }
+    if (LPasswordStoreIsReference(stored.c_str())) {
+        LPasswordStoreLoad(stored.c_str(), password);
+        return;
+    }
+    // The plain text of older versions: moved to the store.
+    password = stored;
+    if (!stored.IsEmpty()) SetPassword(field, stored.c_str());
+}
+
+void LSharedSettingsRecord::DeleteRecord() {
+    _LSettingDeleteSection(user, keyPath);
+}
+
+void LSharedSettingsRecord::DeleteSubRecord(const char* subName) {
+    char section[kLSettingKeySize];
+    _LSettingGetFullKeyName(section, keyPath, subName);
+    _LSettingDeleteSection(user, section);
+}
+
+void LSharedSettingsRecord::SetPrimaryKey(const char* key) {
+    if (key == nullptr || key[0] == 0) return;
+    char newPath[kLSettingTextSize];
+    if (_LSettingTestKeyExists(user, keyPath)) {
+        if (!_LSettingChangePrimaryKey(user, keyPath, key, newPath)) return;
+    } else {
+        // Nothing is stored yet: the record's keys are only to be.
+        char parent[kLSettingTextSize];
+        tlstrcpy(parent, keyPath);
+        size_t length = tstrlen(parent);
+        if (length > 0 && parent[length - 1] == '/') --length;
+        while (length > 0 && parent[length - 1] != '/') --length;
+        parent[length] = 0;
+        tlstrcpy(newPath, (std::string(parent) + key).c_str());
+    }
+    tlstrcpy(name, key);
+    tlstrcpy(keyPath, (std::string(newPath) + "/").c_str());
 }

@@ -12,6 +12,8 @@
 #include "library/system/files/file.h"
 #include "library/system/files/file_ref.h"
 #include "library/system/files/standard_folders.h"
+#include "library/system/settings/setting_password.h"
+#include "library/system/settings/user_settings.h"
 
 namespace {
 
@@ -110,6 +112,23 @@ bool SaveReplacing(const LXMLDocument& document, const std::string& path) {
     return true;
 }
 
+// Applies a change to the file: under the change lock, loads it, lets change
+// edit the document (it answers false when there is nothing to save) and
+// saves it.
+template <class Change>
+void ChangeFile(Change change) {
+    const std::string path = SettingsPath();
+    SettingsChangeLock lock(path);
+    if (!lock.IsHeld()) return;
+    LXMLDocument loaded;
+    const LoadOutcome outcome = LoadForChange(loaded, path);
+    if (outcome == LoadOutcome::Unreadable) return;
+    LXMLDocument empty;
+    LXMLDocument& document = outcome == LoadOutcome::Damaged ? empty : loaded;
+    if (!change(document.GetRootElement()) && outcome == LoadOutcome::Loaded) return;
+    SaveReplacing(document, path);
+}
+
 LXMLElement* FindOrAppend(LXMLElement& parent, const char* name) {
     LXMLElement* element = parent.GetElement(name);
     if (element != nullptr) return element;
@@ -148,16 +167,73 @@ char* LSharedSettingGetString(const char* section, const char* name, const char*
     return _LSharedSettingGetString(section, name, defaultValue, value);
 }
 
+void _LSharedSettingGetString(const char* section, const char* name, const char* defaultValue,
+                              LStringLongTemplate<char>& value) {
+    LXMLDocument document;
+    LSharedSettingsLoad(document);
+    const LXMLElement* sectionElement = document.GetRootElement().GetElement(section);
+    const LXMLElement* setting = sectionElement != nullptr ? sectionElement->GetElement(name) : nullptr;
+    const char* text = setting != nullptr ? setting->GetAttribute("value", defaultValue) : defaultValue;
+    if (text != value.c_str()) value = text;
+}
+
 void LSharedSettingSetString(const char* section, const char* name, const char* value) {
-    const std::string path = SettingsPath();
-    SettingsChangeLock lock(path);
-    if (!lock.IsHeld()) return;
-    LXMLDocument loaded;
-    const LoadOutcome outcome = LoadForChange(loaded, path);
-    if (outcome == LoadOutcome::Unreadable) return;
-    LXMLDocument empty;
-    LXMLDocument& document = outcome == LoadOutcome::Damaged ? empty : loaded;
-    LXMLElement* setting = FindOrAppend(*FindOrAppend(document.GetRootElement(), section), name);
-    setting->SetAttribute("value", value);
-    SaveReplacing(document, path);
+    ChangeFile([&](LXMLElement& root) {
+        LXMLElement* setting = FindOrAppend(*FindOrAppend(root, section), name);
+        setting->SetAttribute("value", value);
+        return true;
+    });
+}
+
+// The passwords of a section, which the current user keeps.
+void SharedPasswordsSection(char* userSection, const char* section) {
+    snprintf(userSection, kLSettingKeySize, "%s%s", kLSharedSettingPasswordsSection, section);
+}
+
+void LSharedSettingDeleteItem(const char* section, const char* name) {
+    char password[260];
+    snprintf(password, sizeof password, "__%s", name);
+    char userSection[kLSettingKeySize];
+    SharedPasswordsSection(userSection, section);
+    _LSettingDeleteItem(kCFPreferencesCurrentUser, userSection, password);
+    ChangeFile([&](LXMLElement& root) {
+        LXMLElement* sectionElement = root.GetElement(section);
+        if (sectionElement == nullptr) return false;
+        sectionElement->DeleteElement(name);
+        sectionElement->DeleteElement(password);
+        return true;
+    });
+}
+
+void _LSharedSettingDeleteValue(const char* section, const char* name) {
+    ChangeFile([&](LXMLElement& root) {
+        LXMLElement* sectionElement = root.GetElement(section);
+        if (sectionElement == nullptr || sectionElement->GetElement(name) == nullptr) return false;
+        sectionElement->DeleteElement(name);
+        return true;
+    });
+}
+
+void LSharedSettingDeleteSection(const char* section) {
+    char userSection[kLSettingKeySize];
+    SharedPasswordsSection(userSection, section);
+    _LSettingDeleteSection(kCFPreferencesCurrentUser, userSection);
+    ChangeFile([&](LXMLElement& root) {
+        if (root.GetElement(section) == nullptr) return false;
+        root.DeleteElement(section);
+        return true;
+    });
+}
+
+bool LSharedSettingTestKeyExists(const char* section) {
+    LXMLDocument document;
+    LSharedSettingsLoad(document);
+    return document.GetRootElement().GetElement(section) != nullptr;
+}
+
+bool LSharedSettingTestExists(const char* section, const char* name) {
+    LXMLDocument document;
+    LSharedSettingsLoad(document);
+    const LXMLElement* sectionElement = document.GetRootElement().GetElement(section);
+    return sectionElement != nullptr && sectionElement->GetElement(name) != nullptr;
 }

@@ -26,6 +26,9 @@ void LSharedSettingsSave(const LXMLDocument& document);
 // the section, the setting or its "value" attribute is missing; answers value.
 char* _LSharedSettingGetString(const char* section, const char* name, const char* defaultValue, char* value);
 char* LSharedSettingGetString(const char* section, const char* name, const char* defaultValue, char* value);
+// The whole value into the string.
+void _LSharedSettingGetString(const char* section, const char* name, const char* defaultValue,
+                              LStringLongTemplate<char>& value);
 
 // Sets the value, adding the section and the setting at the end when they
 // are missing, and saves the file. Changes from several processes are made
@@ -36,6 +39,19 @@ char* LSharedSettingGetString(const char* section, const char* name, const char*
 // left as it is and the change is dropped; so is the change when the lock
 // cannot be had within 5 seconds.
 void LSharedSettingSetString(const char* section, const char* name, const char* value);
+
+// In the first section of that name: removes the setting and its password
+// item "__" + name, then saves; nothing when the section is missing. Changes
+// are made under the lock as for LSharedSettingSetString.
+void LSharedSettingDeleteItem(const char* section, const char* name);
+// Removes only that setting, as LSharedSettingDeleteItem does.
+void _LSharedSettingDeleteValue(const char* section, const char* name);
+// Removes the first section of that name with all its settings and saves.
+void LSharedSettingDeleteSection(const char* section);
+// A section of that name exists.
+bool LSharedSettingTestKeyExists(const char* section);
+// The section has a setting of that name.
+bool LSharedSettingTestExists(const char* section, const char* name);
 
 // Typed values in the text forms of the user settings; an empty or missing
 // value gives the default.

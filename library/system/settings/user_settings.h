@@ -1,6 +1,7 @@
 #pragma once
 // The settings store of the whole system. Each setting is a text value in the
-// user's preferences domain "com.trelmsoftware.zephon" under the key
+// user's preferences domain ("com.trelmsoftware.zephon", or the one the
+// program chose at start) under the key
 // "section/name" (no second slash when the section already ends with one).
 // The store keeps no state of its own: every call goes to the preferences
 // store, and every write is on disk when the call returns. No call reports an
@@ -23,6 +24,14 @@ enum class LSettingsUser { Current };
 inline constexpr LSettingsUser kCFPreferencesCurrentUser = LSettingsUser::Current;
 
 inline constexpr const char* kLSettingsApplicationID = "com.trelmsoftware.zephon";
+// The domain of the helper service's deliverable.
+inline constexpr const char* kLSettingsHelperApplicationID = "com.trelmsoftware.zephonvadhelper";
+
+// The preferences domain of every settings function of the process:
+// kLSettingsApplicationID unless the program sets another at start, before
+// other threads run. The domain is cut at 259 characters.
+void LSettingsSetApplicationID(const char* domain);
+const char* LSettingsGetApplicationID();
 
 // Buffer sizes: keys hold 519 characters, values, sections and names 259.
 inline constexpr size_t kLSettingKeySize = 520;
@@ -46,6 +55,17 @@ void _LSettingDeleteItem(LSettingsUser user, const char* section, const char* na
 void _LSettingDeleteSection(LSettingsUser user, const char* section);
 // The exact key has a value.
 bool _LSettingTestKeyExists(LSettingsUser user, const char* key);
+// Some stored key lies below the key: it begins with the key (given a
+// trailing '/' when it has none), ignoring case, and is longer.
+bool _LSettingTestKeyHasValue(LSettingsUser user, const char* key);
+// Renames the record at path (a key path, with or without its trailing '/')
+// to key within its parent, the path up to and including its last '/'. Every
+// key that begins with path (ignoring case) moves to the parent joined with
+// key and the rest of the old key, keeping its value; the record's own
+// marker key gets key as its value. newPath (260 characters) becomes the
+// parent joined with key. False, with newPath empty, for an empty key, a
+// path without a parent, or a domain without keys.
+bool _LSettingChangePrimaryKey(LSettingsUser user, const char* path, const char* key, char* newPath);
 // The last component of a key path, without one trailing '/'.
 void _LSettingMakePrimaryKeyFromPath(char* key, const char* path);
 // Writes the marker key of every level of the path that has none: the key
@@ -59,6 +79,28 @@ bool _LSettingPlistGetNextKey(LSettingsUser user, const char* prefix, const char
 // of "section/name" (of section alone for an empty name); its name goes into
 // the buffer and position is left at it.
 bool _LSettingFindRecord(LSettingsUser user, char* child, size_t& position, const char* section, const char* name);
+
+// --- Existence tests ---------------------------------------------------------
+
+// A value is stored under exactly the key.
+bool LUserSettingTestKeyFullPathExists(LSettingsUser user, const char* key);
+// The same for the full key of section and name.
+bool LUserSettingTestExists(LSettingsUser user, const char* section, const char* name);
+bool LUserSettingTestExists(const char* section, const char* name);
+// A value is stored under the key or under the key followed by '/'.
+bool LUserSettingTestKeyExists(LSettingsUser user, const char* key);
+bool LUserSettingTestKeyExists(const char* key);
+
+// --- Wide-character values ---------------------------------------------------
+
+// The value as 32-bit characters, cut at 259 and a zero, into a buffer of 260;
+// when absent, the default is copied and the result is false.
+bool _LSettingGetUnicodeString(LSettingsUser user, const char* section, const char* name, const wchar_t* defaultValue,
+                               wchar_t* value);
+wchar_t* LSettingGetUnicodeString(const char* section, const char* name, const wchar_t* defaultValue, wchar_t* value);
+// Stores the text (kept as UTF-8, as every setting) and writes it at once.
+void _LSettingSetUnicodeString(LSettingsUser user, const char* section, const char* name, const wchar_t* text);
+void LSettingSetUnicodeString(const char* section, const char* name, const wchar_t* text);
 
 // --- Strings of the current user --------------------------------------------
 

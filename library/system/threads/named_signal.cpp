@@ -92,22 +92,59 @@ void LSignalObjectNamedWaiter::Reset() {
     }
 }
 
-LSignalObjectNamedSignaller::LSignalObjectNamedSignaller(const char* name) {
-    if (!MakeAddress(name, m_address)) m_address.sun_path[0] = '\0';
-}
+namespace {
 
-void LSignalObjectNamedSignaller::Signal() {
-    if (!HasAddress(m_address)) return;
+// 0 when the byte was sent to a listener, -1 when nobody listens.
+int SendOneByte(const sockaddr_un& address) {
+    if (!HasAddress(address)) return -1;
     // Non-blocking, so that a waiter whose backlog is full cannot hold us up:
     // the signal is then lost, as with no waiter at all.
     const int connection = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (connection < 0) return;
-    if (connect(connection, reinterpret_cast<const sockaddr*>(&m_address), sizeof m_address) == 0) {
+    if (connection < 0) return -1;
+    int result = -1;
+    if (connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
         const unsigned char one = 1;
         ssize_t written;
         do {
             written = send(connection, &one, 1, MSG_NOSIGNAL);
         } while (written < 0 && errno == EINTR);
+        result = written == 1 ? 0 : -1;
     }
     close(connection);
+    return result;
+}
+
+}  // namespace
+
+LSignalObjectNamed::LSignalObjectNamed(const char* name) {
+    if (!MakeAddress(name, m_address)) m_address.sun_path[0] = '\0';
+}
+
+LSignalObjectNamed::~LSignalObjectNamed() {
+    if (m_descriptor < 0) return;
+    close(m_descriptor);
+    if (HasAddress(m_address)) unlink(m_address.sun_path);
+}
+
+int LSignalObjectNamed::Signal() {
+    return SendOneByte(m_address);
+}
+
+void LSignalObjectNamed::Reset() {
+    if (m_descriptor < 0) return;
+    unsigned char drain[64];
+    for (;;) {
+        const ssize_t got = read(m_descriptor, drain, sizeof drain);
+        if (got > 0) continue;
+        if (got < 0 && errno == EINTR) continue;
+        return;
+    }
+}
+
+LSignalObjectNamedSignaller::LSignalObjectNamedSignaller(const char* name) {
+    if (!MakeAddress(name, m_address)) m_address.sun_path[0] = '\0';
+}
+
+void LSignalObjectNamedSignaller::Signal() {
+    SendOneByte(m_address);
 }

@@ -29,6 +29,28 @@ private:
     bool m_bound = false;
 };
 
+// A named event seen from either side: Signal sets it; a descriptor, when
+// it has one, is the connection a waiter accepted, which Reset drains. The
+// constructor opens nothing.
+class LSignalObjectNamed {
+public:
+    explicit LSignalObjectNamed(const char* name);
+    // Closes the descriptor, when there is one, and removes the socket file.
+    ~LSignalObjectNamed();
+    LSignalObjectNamed(const LSignalObjectNamed&) = delete;
+    LSignalObjectNamed& operator=(const LSignalObjectNamed&) = delete;
+
+    // Connects, sends one byte (1) and hangs up: 0, or -1 when no waiter
+    // listens (or the name has no usable path).
+    int Signal();
+    // Reads and drops every byte waiting on the descriptor.
+    void Reset();
+
+protected:
+    sockaddr_un m_address{};
+    int m_descriptor = -1;
+};
+
 class LSignalObjectNamedSignaller {
 public:
     explicit LSignalObjectNamedSignaller(const char* name);

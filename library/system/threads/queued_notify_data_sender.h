@@ -40,6 +40,10 @@ public:
     void InvalidateNotifyHandler() { m_handler.store(nullptr); }
 
     void NotifyData(unsigned int id) { PostNotify(id, nullptr, 0); }
+    // An id and a number without data; the number arrives as the length.
+    void NotifyData(unsigned int id, unsigned long value) { PostNotify(id, nullptr, value); }
+    // Id 0 and the number 0.
+    void NotifyData() { PostNotify(0, nullptr, 0); }
     void NotifyData(unsigned int id, const void* data, unsigned long length) { PostNotify(id, data, length); }
     // Copies length bytes of data, when data is not null, so the caller may
     // reuse its buffer at once. Nothing is posted while no handler is set.

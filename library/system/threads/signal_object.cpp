@@ -70,6 +70,12 @@ bool LSignalObjectRef::WaitSignalDual(LSignalObjectRef other, unsigned int ms) c
     return ((entries[0].revents | entries[1].revents) & kLPollReadable) != 0;
 }
 
+bool LSignalObjectRef::WaitSignalTriple(LSignalObjectRef second, LSignalObjectRef third, unsigned int ms) const {
+    pollfd entries[3] = {{m_readFd, POLLIN, 0}, {second.m_readFd, POLLIN, 0}, {third.m_readFd, POLLIN, 0}};
+    if (LSignalObjectPoll(entries, 3, ms) <= 0) return false;
+    return ((entries[0].revents | entries[1].revents | entries[2].revents) & kLPollReadable) != 0;
+}
+
 LSignalObject::LSignalObject() {
     int ends[2];
     if (pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0) {
@@ -89,6 +95,15 @@ void LSignalObjectGroup::Add(LSignalObjectRef signal) {
     if (m_count >= kMaxCount) return;
     m_entries[m_count] = pollfd{signal.GetPollFD(), POLLIN, 0};
     ++m_count;
+}
+
+void LSignalObjectGroup::Add(const LSignalObjectGroup& other) {
+    // Counted first: the other group may be this one.
+    const uint64_t count = other.m_count;
+    for (uint64_t i = 0; i < count && m_count < kMaxCount; ++i) {
+        m_entries[m_count] = pollfd{other.m_entries[i].fd, POLLIN, 0};
+        ++m_count;
+    }
 }
 
 bool LSignalObjectGroup::Select(unsigned int ms) const {

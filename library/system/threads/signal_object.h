@@ -41,6 +41,8 @@ public:
     bool WaitSignal(unsigned int ms) const;
     bool WaitSignalForever() const { return WaitSignal(kLWaitForever); }
     bool WaitSignalDual(LSignalObjectRef other, unsigned int ms) const;
+    // True when this or one of the two others is set within the time.
+    bool WaitSignalTriple(LSignalObjectRef second, LSignalObjectRef third, unsigned int ms) const;
 
     int GetPollFD() const { return m_readFd; }
 
@@ -67,6 +69,8 @@ public:
     LSignalObjectGroup() = default;
 
     void Add(LSignalObjectRef signal);
+    // Appends the other group's events, as many as fit.
+    void Add(const LSignalObjectGroup& other);
     uint64_t GetCount() const { return m_count; }
 
     // False at once for an empty group. The returned events stay in the

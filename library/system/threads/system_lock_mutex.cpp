@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "library/foundation/debug.h"
+#include "library/system/threads/process_interface.h"
 #include "library/system/threads/thread.h"
 
 namespace {
@@ -98,6 +99,13 @@ bool LSystemLockMutex::Lock(unsigned int ms) {
     }
 }
 
+bool LSystemLockMutex::Lock(LProcessInterface& job) {
+    for (;;) {
+        if (Lock(300)) return true;
+        if (m_id < 0 || job.IsToStop()) return false;
+    }
+}
+
 void LSystemLockMutex::LockForever() {
     if (m_held || m_id < 0) return;
     for (;;) {
@@ -120,4 +128,12 @@ void LSystemLockMutex::Unlock() {
     }
     m_held = false;
     m_id = -1;
+}
+
+LSystemLockMutexScope::LSystemLockMutexScope(LProcessInterface& job, const char* name) : m_mutex(name) {
+    m_locked = m_mutex.Lock(job);
+}
+
+LSystemLockMutexScope::~LSystemLockMutexScope() {
+    if (m_locked) m_mutex.Unlock();
 }

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class LProcessInterface;
+
 class LSystemLockMutex {
 public:
     explicit LSystemLockMutex(const char* name);
@@ -17,6 +19,9 @@ public:
 
     // Tries in 10 ms steps for about ms; true when this object holds the lock.
     bool Lock(unsigned int ms);
+    // Tries for 300 ms again and again until it has the lock (true) or the
+    // job asks to stop (false).
+    bool Lock(LProcessInterface& job);
     // Waits without limit. Returns without the lock only when the semaphore
     // could not be opened or the wait failed.
     void LockForever();
@@ -32,4 +37,20 @@ private:
     int32_t m_key;
     int32_t m_id = -1;
     bool m_held = false;
+};
+
+// Takes the lock of that name for a block, waiting as Lock(job) does, and
+// gives it back at the end when it was taken.
+class LSystemLockMutexScope {
+public:
+    LSystemLockMutexScope(LProcessInterface& job, const char* name);
+    ~LSystemLockMutexScope();
+    LSystemLockMutexScope(const LSystemLockMutexScope&) = delete;
+    LSystemLockMutexScope& operator=(const LSystemLockMutexScope&) = delete;
+
+    bool IsLocked() const { return m_locked; }
+
+private:
+    LSystemLockMutex m_mutex;
+    bool m_locked = false;
 };

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <ctime>
 
 #include "library/foundation/debug.h"
@@ -228,6 +229,33 @@ void LDetachedThreadsOwner::StopThreadsNow() {
     }
     std::unique_lock<std::mutex> finishing(m_finishingLock);
     m_finishingDone.wait(finishing, [this] { return m_finishing == 0; });
+}
+
+bool LDetachedThreadsOwner::WaitToStop(LProcessInterface& job, unsigned int ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        LDetachedThread* thread;
+        {
+            LLockScope scope(m_lock);
+            thread = m_threads.DetachTop();
+        }
+        if (thread == nullptr) return true;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        bool ended = left.count() >= 1;
+        // A thread taken from the list deletes itself no more: it signals
+        // its end and leaves the rest to whoever took it.
+        if (ended && (thread->IsActive() || thread->GetStartedSignal().IsSignaled())) {
+            ended = job.ProcessWaitSignal(thread->GetStoppedSignal(), unsigned(left.count())) == 0;
+        }
+        if (!ended) {
+            LLockScope scope(m_lock);
+            m_threads.AddTop(thread);
+            return false;
+        }
+        thread->WaitToStop();
+        delete thread;
+    }
 }
 
 void LDetachedThreadsOwner::Destruct(LDetachedThread* thread) {

@@ -61,6 +61,9 @@ public:
     bool WaitToStop(unsigned int ms);
     void StopThreadNow();
     bool IsActive() const { return m_active.load(std::memory_order_acquire); }
+    // Set once the thread runs, and when its ThreadFunction has returned.
+    LSignalObjectRef GetStartedSignal() const { return m_started; }
+    LSignalObjectRef GetStoppedSignal() const { return m_stopped; }
 
     bool IsToStop() override { return m_stop.IsSignaled(); }
     LProcessResult ProcessWait(unsigned int ms) override;
@@ -133,6 +136,11 @@ public:
     void StartThreadNormal(LDetachedThread* thread) { StartThread(thread, kLThreadPriorityNormal); }
     void StopThreadsSoon();
     void StopThreadsNow();
+    // Waits, within one budget of ms, for every owned thread to end; a thread
+    // that never started goes at once. True when no thread is left; false
+    // when the time ran out or the job asked to stop, with the threads that
+    // still run kept.
+    bool WaitToStop(LProcessInterface& job, unsigned int ms);
 
     // Called by a finished thread: deletes it when it is still listed, else
     // hands it to StopThreadsNow, which waits for it.

@@ -3,8 +3,12 @@
 #include <strings.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
+#include "library/foundation/string_helpers.h"
 #include "library/foundation/string_parser.h"
 #include "library/foundation/string_trim.h"
 #include "library/foundation/string_writers.h"
@@ -146,6 +150,35 @@ LXMLElement::LXMLElement(const char* elementName, char terminator, LXMLLoaderTem
     LoadData(loader);
 }
 
+LXMLElement::LXMLElement(const LXMLElement& other) : LListable() { CopyFrom(other); }
+
+LXMLElement& LXMLElement::operator=(const LXMLElement& other) {
+    if (&other == this) return *this;
+    // Copied first: other may lie inside this node.
+    LXMLElement copy(other);
+    // The table cannot be emptied in place; it is made anew.
+    std::destroy_at(&attributes);
+    std::construct_at(&attributes);
+    children.Clear();
+    delete[] name;
+    delete[] text;
+    name = nullptr;
+    text = nullptr;
+    CopyFrom(copy);
+    return *this;
+}
+
+// Into an empty node.
+void LXMLElement::CopyFrom(const LXMLElement& other) {
+    preserveWhiteSpace = other.preserveWhiteSpace;
+    for (AttributeIterator it(other); it.IsValid(); it.Next()) {
+        attributes.SetString(it.GetAttributeName(), it.GetAttributeValue());
+    }
+    LListCopy(children, other.children);
+    name = other.name != nullptr ? CopyText(other.name) : nullptr;
+    text = other.text != nullptr ? CopyText(other.text) : nullptr;
+}
+
 LXMLElement::~LXMLElement() {
     children.Clear();
     delete[] name;
@@ -161,6 +194,13 @@ void LXMLElement::SetElementName(const char* elementName) {
 void LXMLElement::AddElement(LXMLElement* node) {
     node->preserveWhiteSpace = preserveWhiteSpace;
     children.AddBottom(node);
+}
+
+LXMLElement* LXMLElement::AddElement(const char* childName) {
+    auto* child = new LXMLElement;
+    child->SetElementName(childName);
+    AddElement(child);
+    return child;
 }
 
 void LXMLElement::AddSimpleData(const char* data) { AddElement(new LXMLElement(CopyText(data), preserveWhiteSpace)); }
@@ -192,6 +232,65 @@ const LXMLElement* LXMLElement::GetElement(const char* childName) const {
         if (it->HasName(childName)) return it.GetPtr();
     }
     return nullptr;
+}
+
+char* LXMLElement::GetString(const char* childName, const char* defaultValue, char* value) const {
+    const LXMLElement* child = GetElement(childName);
+    const char* found = child != nullptr ? child->GetElementData() : defaultValue;
+    if (found != value) tlstrcpy(value, found);
+    return value;
+}
+
+void LXMLElement::SetString(const char* childName, const char* data) {
+    LXMLElement* child = GetElement(childName);
+    if (child == nullptr) return;
+    // The text is copied first: it may lie inside the content it replaces.
+    char* copy = CopyText(data);
+    child->children.Clear();
+    child->AddElement(new LXMLElement(copy, child->preserveWhiteSpace));
+}
+
+int LXMLElement::GetInt(const char* childName, int defaultValue) const {
+    const LXMLElement* child = GetElement(childName);
+    if (child == nullptr) return defaultValue;
+    return static_cast<int>(strtol(child->GetElementData(), nullptr, 10));
+}
+
+void LXMLElement::SetInt(const char* childName, int value) {
+    char data[32];
+    snprintf(data, sizeof data, "%d", value);
+    SetString(childName, data);
+}
+
+void LXMLElement::SetFloat(const char* childName, float value) {
+    char data[64];
+    snprintf(data, sizeof data, "%f", static_cast<double>(value));
+    SetString(childName, data);
+}
+
+float LXMLElement::GetFloat(const char* childName) const {
+    const LXMLElement* child = GetElement(childName);
+    if (child == nullptr) return 0;
+    return static_cast<float>(strtod(child->GetElementData(), nullptr));
+}
+
+float LXMLElement::GetFloat(const char* childName, float defaultValue) const {
+    const LXMLElement* child = GetElement(childName);
+    if (child == nullptr || child->GetElementData()[0] == 0) return defaultValue;
+    return static_cast<float>(strtod(child->GetElementData(), nullptr));
+}
+
+bool LXMLElement::TestFieldExists(const char* childName) const {
+    const LXMLElement* child = GetElement(childName);
+    return child != nullptr && (child->name != nullptr || child->text != nullptr);
+}
+
+void LXMLElement::DeleteElement(const char* childName) {
+    for (LListDeleteIterator<LXMLElement> it(children); it.IsValid(); it.Next()) {
+        if (strcmp(it->GetElementName(), childName) != 0) continue;
+        it.Delete();
+        return;
+    }
 }
 
 bool LXMLElement::IsEnoughMemToLoadFile(const char* path) const {
@@ -423,6 +522,82 @@ bool LXMLElement::SaveText(LStringLongTemplate<char>& out) const {
         parser.SkipEndOfLine();
     }
     return true;
+}
+
+bool LXMLElement::SaveToBufferNoFormatting(LStringLongTemplate<char>& out) const {
+    if (name != nullptr) return SaveElementNoFormatting(out);
+    return SaveTextNoFormatting(out);
+}
+
+bool LXMLElement::SaveElementNoFormatting(LStringLongTemplate<char>& out) const {
+    LStringLongTemplateAppender<char> writer(out);
+    writer.AddChar('<');
+    writer.Add(name);
+
+    // Comments, CDATA sections and declarations hold raw text.
+    if (name[0] == '!') {
+        for (LListConstIterator<LXMLElement> it(children); it.IsValid(); it.Next()) writer.Add(it->GetSimpleData());
+        if (strcmp(name, "!--") == 0) {
+            writer.Add("-->");
+        } else if (strcasecmp(name, "![CDATA[") == 0) {
+            writer.Add("]]>");
+        } else {
+            writer.AddChar('>');
+        }
+        return true;
+    }
+
+    const bool isDeclaration = strcmp(name, "?xml") == 0;
+    if (isDeclaration) {
+        const char* version = GetAttribute("version", "");
+        if (version[0] != 0) AddAttribute(writer, "version", version);
+    }
+    for (AttributeIterator it(*this); it.IsValid(); it.Next()) {
+        if (isDeclaration && strcasecmp(it.GetAttributeName(), "version") == 0) continue;
+        AddAttribute(writer, it.GetAttributeName(), it.GetAttributeValue());
+    }
+
+    bool hasContent = false;
+    for (LListConstIterator<LXMLElement> it(children); it.IsValid() && !hasContent; it.Next()) {
+        hasContent = it->IsElement() || (it->text != nullptr && it->text[0] != 0);
+    }
+    if (!hasContent) {
+        writer.Add(name[0] == '?' ? "?>" : "/>");
+        return true;
+    }
+    writer.AddChar('>');
+    for (LListConstIterator<LXMLElement> it(children); it.IsValid(); it.Next()) it->SaveToBufferNoFormatting(out);
+    writer.AddCharacters("</", 2);
+    writer.Add(name);
+    writer.AddChar('>');
+    return true;
+}
+
+bool LXMLElement::SaveTextNoFormatting(LStringLongTemplate<char>& out) const {
+    const char* data = text;
+    if (data == nullptr) {
+        const LXMLElement* first = children.GetTop();
+        data = first != nullptr ? first->text : nullptr;
+    }
+    if (data == nullptr || data[0] == 0) return false;
+    LStringLongTemplateAppender<char> writer(out);
+    LHTMLEncodeToWriterSimple(writer, data);
+    return true;
+}
+
+LXMLElement::NamedElementIterator::NamedElementIterator(LXMLElement& element, const char* childName)
+    : it(element.children), childName(childName) {
+    SkipOthers();
+}
+
+bool LXMLElement::NamedElementIterator::Next() {
+    it.Next();
+    SkipOthers();
+    return it.IsValid();
+}
+
+void LXMLElement::NamedElementIterator::SkipOthers() {
+    while (it.IsValid() && !it->HasName(childName)) it.Next();
 }
 
 LXMLElement::ConstNamedElementIterator::ConstNamedElementIterator(const LXMLElement& element, const char* childName)

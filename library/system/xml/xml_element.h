@@ -25,8 +25,10 @@ public:
     LXMLElement(const char* name, char terminator, LXMLLoaderTemplate<char>& loader, bool preserveWhiteSpace);
     ~LXMLElement();
 
-    LXMLElement(const LXMLElement&) = delete;
-    LXMLElement& operator=(const LXMLElement&) = delete;
+    // Deep copies: the white-space flag, the attributes, every child (in
+    // order), the name and the text. A copy belongs to no list.
+    LXMLElement(const LXMLElement& other);
+    LXMLElement& operator=(const LXMLElement& other);
 
     void SetElementName(const char* name);
     const char* GetElementName() const { return name != nullptr ? name : ""; }
@@ -41,6 +43,9 @@ public:
     // Takes ownership of the node, gives it this node's white-space flag and
     // appends it to the children.
     void AddElement(LXMLElement* node);
+    // Appends a new element of that name, with this node's white-space flag
+    // and nothing in it, and answers it.
+    LXMLElement* AddElement(const char* childName);
     // Appends a text node holding a copy of text.
     void AddSimpleData(const char* text);
     // Makes this node a text node holding a copy of text; its name goes.
@@ -54,6 +59,32 @@ public:
     // The first child of that name (case-sensitive), or null.
     LXMLElement* GetElement(const char* childName);
     const LXMLElement* GetElement(const char* childName) const;
+
+    // Typed values of children. A child's value is its own text, else the
+    // text of its first child, else the empty text.
+    //
+    // The value of the first child of that name, cut at 259 bytes, into a
+    // 260-byte buffer, or the default when there is no such child; answers
+    // value.
+    char* GetString(const char* childName, const char* defaultValue, char* value) const;
+    // Replaces the content of the first child of that name by one text node
+    // holding text; without such a child nothing changes.
+    void SetString(const char* childName, const char* text);
+    // The value read as a decimal number (strtol: "12ab" gives 12, "ab" 0);
+    // the default when there is no such child.
+    int GetInt(const char* childName, int defaultValue) const;
+    void SetInt(const char* childName, int value);
+    // "%f" (six decimals).
+    void SetFloat(const char* childName, float value);
+    // The value read by strtod; 0 when there is no such child.
+    float GetFloat(const char* childName) const;
+    // The default when there is no such child or its value is empty.
+    float GetFloat(const char* childName, float defaultValue) const;
+    // The child exists and has a name or a text.
+    bool TestFieldExists(const char* childName) const;
+    // Removes the first child of that name (a text node's name is empty) with
+    // everything in it; the other children keep their places.
+    void DeleteElement(const char* childName);
 
     // True keeps text runs as they are; false trims formatting characters
     // from both ends of each run and drops runs that end up empty.
@@ -70,6 +101,10 @@ public:
     // 0: no indent and no line ends but those of closing tags and of text).
     // True when something was written.
     bool SaveToBuffer(LStringLongTemplate<char>& out, int indent) const;
+
+    // Appends the node as XML on one line: no indent and no line breaks. False
+    // only for an empty text node, which writes nothing.
+    bool SaveToBufferNoFormatting(LStringLongTemplate<char>& out) const;
 
     class ElementIterator {
     public:
@@ -109,6 +144,21 @@ public:
         const char* childName;
     };
 
+    // The same over children that may be changed.
+    class NamedElementIterator {
+    public:
+        NamedElementIterator(LXMLElement& element, const char* childName);
+        bool IsValid() const { return it.IsValid(); }
+        bool Next();
+        LXMLElement* GetElement() { return it.GetPtr(); }
+
+    private:
+        void SkipOthers();
+
+        LListIterator<LXMLElement> it;
+        const char* childName;
+    };
+
     // The attributes in ascending byte order of their names.
     class AttributeIterator {
     public:
@@ -130,6 +180,9 @@ private:
     bool LoadAttributes(char terminator, LXMLLoaderTemplate<char>& loader);
     bool SaveElement(LStringLongTemplate<char>& out, int indent) const;
     bool SaveText(LStringLongTemplate<char>& out) const;
+    bool SaveElementNoFormatting(LStringLongTemplate<char>& out) const;
+    bool SaveTextNoFormatting(LStringLongTemplate<char>& out) const;
+    void CopyFrom(const LXMLElement& other);
 
     bool preserveWhiteSpace = true;
     LHashTableTemplate<char> attributes;

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
+
+#include "library/foundation/sized_array.h"
+#include "library/foundation/text_encoders.h"
+#include "library/system/base64.h"
 
 namespace {
 
@@ -299,3 +304,178 @@ TEST(BlowFish, DecodeTakesWholeBlocksUpToTheRoundedSize) {
 }
 
 }  // namespace
+
+TEST(BlowFish, EncodeReadsEachHalfLittleEndianAndUndoesDecode) {
+    for (const Vector& v : kVectors) {
+        SCOPED_TRACE(std::string("key ") + v.key + " plain " + v.plain);
+        BytesKeyedBlowFish cipher;
+        cipher.SetKeyHex(v.key);
+        Block buffer = ReverseHalves(BlockFromHex(v.plain));
+        cipher.Encode(buffer.data(), buffer.size());
+        EXPECT_EQ(buffer, ReverseHalves(BlockFromHex(v.cipher)));
+    }
+    // The block of the bytes 0 to 7: the left word is 0x03020100.
+    BytesKeyedBlowFish cipher;
+    cipher.SetKeyHex("0123456789ABCDEF");
+    Block counting = {0, 1, 2, 3, 4, 5, 6, 7};
+    unsigned int left = 0x03020100;
+    unsigned int right = 0x07060504;
+    cipher.Blowfish_encipher(left, right);
+    cipher.Encode(counting.data(), counting.size());
+    EXPECT_EQ(counting, ReverseHalves(BlockFromHex(HexOfHalves(left, right))));
+}
+
+TEST(BlowFish, EncodeTakesBlocksThatStartBelowTheSize) {
+    LBlowFish cipher;
+    cipher.SetKey("key");
+    struct Case {
+        unsigned long size;
+        int blocksEnciphered;
+    };
+    const Case cases[] = {{0, 0}, {1, 1}, {8, 1}, {9, 2}, {16, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        unsigned char buffer[24] = {};
+        cipher.Encode(buffer, c.size);
+        EXPECT_EQ(FirstBlock(buffer) != Block{}, c.blocksEnciphered >= 1);
+        EXPECT_EQ(FirstBlock(buffer + 8) != Block{}, c.blocksEnciphered >= 2);
+        EXPECT_EQ(FirstBlock(buffer + 16), Block{});
+        cipher.Decode(buffer, c.size);
+        EXPECT_EQ(FirstBlock(buffer), Block{});
+        EXPECT_EQ(FirstBlock(buffer + 8), Block{});
+    }
+}
+
+TEST(BlowFish, TextsEncipherIntoBlocksThatHoldTheirZero) {
+    struct Case {
+        size_t length;
+        size_t base64Length;
+        const char* ending;
+    };
+    // 8 bytes give 12 characters ending in one '=', 16 bytes 24 with "==".
+    const Case cases[] = {{0, 12, "="}, {6, 12, "="}, {7, 12, "="}, {8, 24, "=="}, {15, 24, "=="}, {16, 32, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        LBlowFish cipher;
+        cipher.SetKey("cobaltriverjam604");
+        LStringLongTemplate<char> encoded;
+        cipher.StringEncodeBase64(encoded, std::string(c.length, 'p').c_str());
+        EXPECT_EQ(encoded.GetLength(), c.base64Length);
+        const std::string text = encoded.c_str();
+        EXPECT_EQ(text.substr(text.size() - strlen(c.ending)), c.ending);
+        EXPECT_EQ(std::count(text.begin(), text.end(), '='), std::ptrdiff_t(strlen(c.ending))) << text;
+    }
+}
+
+TEST(BlowFish, TextsOfUpTo259CharactersComeBackAndEncipherAlike) {
+    LBlowFish cipher;
+    cipher.SetKey("another key");
+    for (size_t length = 0; length <= 259; ++length) {
+        SCOPED_TRACE(length);
+        std::string text;
+        for (size_t i = 0; i < length; ++i) text.push_back(static_cast<char>('!' + (i * 7) % 90));
+        LStringLongTemplate<char> encoded;
+        cipher.StringEncodeBase64(encoded, text.c_str());
+        EXPECT_EQ(encoded.GetLength(), (length + 8) / 8 * 8 / 3 * 4 + ((length + 8) / 8 * 8 % 3 != 0 ? 4 : 0));
+        EXPECT_EQ(encoded.c_str(), std::string(encoded.c_str()).substr(0, std::string(encoded.c_str()).find('\r')))
+            << "no line breaks";
+
+        char buffer[353];
+        cipher.StringEncodeBase64(buffer, text.c_str());
+        EXPECT_STREQ(buffer, encoded.c_str()) << "both forms and every call encipher alike";
+
+        LStringLongTemplate<char> decoded;
+        cipher.StringDecodeBase64(decoded, encoded.c_str());
+        EXPECT_EQ(decoded.c_str(), text);
+        char small[260];
+        cipher.StringDecodeBase64(small, encoded.c_str());
+        EXPECT_EQ(std::string(small), text);
+    }
+}
+
+TEST(BlowFish, BufferFormsCutTheirTexts) {
+    LBlowFish cipher;
+    cipher.SetKey("key");
+    const std::string longText(300, 'x');
+    char encoded[353];
+    cipher.StringEncodeBase64(encoded, longText.c_str());
+    EXPECT_EQ(strlen(encoded), 352u) << "263 characters and the zero: 264 bytes";
+    LStringLongTemplate<char> whole;
+    cipher.StringDecodeBase64(whole, encoded);
+    EXPECT_EQ(whole.c_str(), longText.substr(0, 263));
+    char cut[260];
+    cipher.StringDecodeBase64(cut, encoded);
+    EXPECT_EQ(std::string(cut), longText.substr(0, 259));
+}
+
+TEST(BlowFish, DecodingKeepsALastPartialBlockAsDecoded) {
+    LBlowFish cipher;
+    cipher.SetKey("key");
+    // Twelve bytes: one whole block and four bytes that are not enciphered.
+    const unsigned char bytes[12] = {1, 2, 3, 4, 5, 6, 7, 8, 'a', 'b', 'c', 'd'};
+    unsigned char enciphered[12];
+    memcpy(enciphered, bytes, sizeof bytes);
+    cipher.Encode(enciphered, 8);
+    LStringLongTemplate<char> base64;
+    LBase64Encode(enciphered, sizeof enciphered, base64, kBase64NoLineBreaks);
+    LStringLongTemplate<char> decoded;
+    cipher.StringDecodeBase64(decoded, base64.c_str());
+    EXPECT_EQ(std::string(decoded.c_str()), std::string("\x01\x02\x03\x04\x05\x06\x07\x08" "abcd"));
+}
+
+TEST(Base64Decode, CharactersOfTheAlphabet) {
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (size_t i = 0; i < alphabet.size(); ++i) EXPECT_EQ(DecodeBase64Char(alphabet[i]), int(i)) << alphabet[i];
+    for (int c : {int('='), int('\r'), int('\n'), int(' '), int('-'), int('_'), int('.'), 0, 0x80, 0xFF}) EXPECT_EQ(DecodeBase64Char(c), -1) << c;
+}
+
+TEST(Base64Decode, SkipsWhatIsOutsideTheAlphabet) {
+    struct Case {
+        const char* text;
+        size_t length;
+        std::string bytes;
+    };
+    const std::string four("\xDE\xAD\xBE\xEF", 4);
+    const Case cases[] = {
+        {"3q2+7w==", 8, four},
+        {"3q2+7w", 6, four},
+        {"3q\r\n2+7w==", 10, four},
+        {" 3 q 2 + 7 w ", 13, four},
+        {"TWFu", 4, "Man"},
+        {"TWE=", 4, "Ma"},
+        {"TQ==", 4, "M"},
+        {"T", 1, ""},
+        {"TWFuTQ", 6, "ManM"},
+        {"TWFuTWFu", 4, "Man"},
+        {"TWFu\0TWFu", 9, "Man"},
+        {"", 0, ""},
+        {"====", 4, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        LSizedArray<unsigned char> bytes;
+        LBase64Decode(c.text, c.length, bytes);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.get()), bytes.GetSize()), c.bytes);
+    }
+    LSizedArray<unsigned char> none;
+    LBase64Decode<char>(nullptr, 10, none);
+    EXPECT_EQ(none.GetSize(), 0u);
+    const wchar_t wide[] = L"TWFu";
+    LBase64Decode(wide, 4, none);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(none.get()), none.GetSize()), "Man");
+}
+
+TEST(Base64Decode, UndoesTheEncoderForEveryLength) {
+    for (unsigned int flags : {0u, kBase64NoLineBreaks, kBase64NoFill}) {
+        for (size_t size = 0; size < 200; ++size) {
+            SCOPED_TRACE(std::to_string(flags) + " " + std::to_string(size));
+            std::string bytes;
+            for (size_t i = 0; i < size; ++i) bytes.push_back(static_cast<char>(i * 37 + 11));
+            LStringLongTemplate<char> text;
+            LBase64Encode(bytes.data(), bytes.size(), text, flags);
+            LSizedArray<unsigned char> decoded;
+            LBase64Decode(text.c_str(), text.GetLength(), decoded);
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(decoded.get()), decoded.GetSize()), bytes);
+        }
+    }
+}

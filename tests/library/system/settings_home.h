@@ -1,7 +1,7 @@
 #pragma once
-// Points HOME and XDG_CONFIG_HOME at a fresh temporary folder for one test, so
-// that the settings written never touch the real user's, and removes the
-// folder afterwards.
+// Points HOME, XDG_CONFIG_HOME and XDG_DATA_HOME at a fresh temporary folder
+// for one test, so that the settings written never touch the real user's, and
+// removes the folder afterwards.
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +20,7 @@ public:
         folder = made != nullptr ? made : "";
         Keep("HOME", folder);
         Keep("XDG_CONFIG_HOME", folder + "/config");
+        Keep("XDG_DATA_HOME", folder + "/data");
     }
 
     ~TemporarySettingsHome() {
@@ -38,6 +39,9 @@ public:
     TemporarySettingsHome& operator=(const TemporarySettingsHome&) = delete;
 
     const std::string& Folder() const { return folder; }
+
+    // A session bus address where nothing listens: no desktop keyring.
+    void WithoutKeyring() { Keep("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + folder + "/no-bus"); }
 
     // Every key of the domain with its text value ("<not text>" for others).
     static std::map<std::string, std::string> Keys(const char* domain) {

@@ -116,6 +116,23 @@ TEST(DisplayAdapters, DisplayControllersOfTheBus) {
     EXPECT_TRUE(sysinfo::ReadDisplayAdapters(root.Path() + "/missing", kPciIds).empty());
 }
 
+TEST(Machine, FirmwareDescriptionFields) {
+    TemporaryFolder root;
+    root.Write("dmi/sys_vendor", "Example Computers Ltd.\n");
+    root.Write("dmi/product_name", "Model 7  \n");
+    EXPECT_EQ(sysinfo::ReadDmiField(root.Path() + "/dmi", "sys_vendor"), "Example Computers Ltd.");
+    EXPECT_EQ(sysinfo::ReadDmiField(root.Path() + "/dmi", "product_name"), "Model 7");
+    EXPECT_EQ(sysinfo::ReadDmiField(root.Path() + "/dmi", "missing"), "");
+    EXPECT_EQ(sysinfo::ReadDmiField(root.Path() + "/none", "sys_vendor"), "");
+}
+
+TEST(Machine, SixtyFourBitMachineNames) {
+    for (const char* name : {"x86_64", "aarch64", "ppc64le", "riscv64", "s390x", "loongarch64"}) {
+        EXPECT_TRUE(sysinfo::IsMachine64Bit(name)) << name;
+    }
+    for (const char* name : {"i686", "armv7l", "s390", "mips", ""}) EXPECT_FALSE(sysinfo::IsMachine64Bit(name)) << name;
+}
+
 TEST(Machine, ProcessorsAndHostName) {
     EXPECT_EQ(sysinfo::ProcessorCount(), static_cast<int>(sysconf(_SC_NPROCESSORS_CONF)));
     EXPECT_GE(sysinfo::ProcessorCount(), 1);

@@ -17,6 +17,7 @@ const char* const kMemInfo =
     "Inactive:        4000000 kB\n"
     "Active(anon):    1000000 kB\n"
     "Inactive(anon):   200000 kB\n"
+    "Unevictable:        3000 kB\n"
     "HugePages_Total:       0\n"
     "Hugepagesize:       2048 kB\n";
 
@@ -28,6 +29,8 @@ TEST(MemInfo, ReadsTheFiguresInBytes) {
     EXPECT_TRUE(info.hasAvailable);
     EXPECT_EQ(info.available, 9876543ull * 1024);
     EXPECT_EQ(info.inactive, 4000000ull * 1024) << "Inactive, not Inactive(anon)";
+    EXPECT_EQ(info.active, 5000000ull * 1024) << "Active, not Active(anon)";
+    EXPECT_EQ(info.unevictable, 3000ull * 1024);
 }
 
 TEST(MemInfo, ToleratesMissingAndDamagedLines) {

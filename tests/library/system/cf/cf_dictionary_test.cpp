@@ -137,3 +137,19 @@ TEST(CFDictionary, AdoptsAndReleasesOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CFDictionaryValues, TheValueUnderAKeyAsStored) {
+    platform::cf::Dictionary* dictionary = platform::cf::Dictionary::CreateMutable();
+    platform::cf::Dictionary* inner = platform::cf::Dictionary::CreateMutable();
+    dictionary->Set("inner", inner);
+    LCFDictionary holder(dictionary);
+    EXPECT_EQ(holder.GetValueAsDictionary("inner"), inner);
+    EXPECT_EQ(holder.GetValueAsDictionary("missing"), nullptr);
+    platform::cf::Release(inner);
+    LCFDictionary empty;
+    EXPECT_EQ(empty.GetValueAsDictionary("inner"), nullptr);
+}
+
+}  // namespace

@@ -194,3 +194,37 @@ TEST(AutoReleasePool, ReleasesWhatItWasGivenWhenItEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CFStringWide, ThirtyTwoBitTextsInAndOut) {
+    const wchar_t text[] = L"A\u00E9\u20AC\U0001F600z";
+    LCFString string(text);
+    ASSERT_TRUE(string.IsValid());
+    EXPECT_EQ(string.GetLengthUTF16(), 6u) << "the emoji takes two units";
+    LStringLongTemplate<char> utf8;
+    string.GetString(utf8);
+    EXPECT_STREQ(utf8.c_str(), "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z");
+
+    LStringLongTemplate<wchar_t> wide;
+    string.GetString(wide);
+    EXPECT_EQ(std::wstring(wide.c_str()), std::wstring(text));
+    EXPECT_EQ(wide.GetLength(), 5u);
+
+    wchar_t buffer[4];
+    string.GetString(buffer, 4);
+    EXPECT_EQ(std::wstring(buffer), L"A\u00E9\u20AC");
+
+    LCFString none;
+    none.GetString(wide);
+    EXPECT_EQ(wide.GetLength(), 0u);
+    buffer[0] = L'x';
+    none.GetString(buffer, 4);
+    EXPECT_EQ(buffer[0], 0);
+
+    LCFString empty(L"");
+    EXPECT_TRUE(empty.IsValid());
+    EXPECT_EQ(empty.GetLengthUTF16(), 0u);
+}
+
+}  // namespace

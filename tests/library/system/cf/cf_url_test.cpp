@@ -137,3 +137,26 @@ TEST_F(CFURLTest, AnAliasFolderStandsForTheBundleItPointsInto) {
 }
 
 }  // namespace
+
+namespace {
+
+class CFURLFolders : public TemporaryFolderTest {};
+
+TEST_F(CFURLFolders, IsFolderNamesExistingFoldersOnly) {
+    MakeFolder(Path("folder"));
+    WriteFile(Path("file"), "x");
+    struct Case {
+        std::string path;
+        bool folder;
+    };
+    const Case cases[] = {{Path("folder"), true}, {Path("file"), false}, {Path("missing"), false}};
+    for (const Case& c : cases) {
+        LCFURL url;
+        url.CreateFromFilePath(c.path.c_str());
+        EXPECT_EQ(url.IsFolder(), c.folder) << c.path;
+    }
+    LCFURL none;
+    EXPECT_FALSE(none.IsFolder());
+}
+
+}  // namespace

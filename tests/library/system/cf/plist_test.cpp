@@ -203,3 +203,104 @@ TEST(PlistConversions, ValuesAndBack) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace platform::cf;
+
+TEST(PlistValues, TestRemoveAndCountValues) {
+    LPlist plist;
+    plist.SetValue("a", 1);
+    plist.SetValue("b", "text");
+    plist.SetValue("c", 1);
+    EXPECT_EQ(plist.GetSize(), 3u);
+
+    OwnedRef<const Number> one(Number::CreateInt32(1));
+    OwnedRef<const String> text(String::CreateWithCString("text"));
+    OwnedRef<const String> key(String::CreateWithCString("a"));
+    EXPECT_TRUE(plist.TestValueExists(one.get()));
+    EXPECT_TRUE(plist.TestValueExists(text.get()));
+    EXPECT_FALSE(plist.TestValueExists(key.get())) << "a test of values, not keys";
+
+    plist.RemoveValue("a");
+    EXPECT_EQ(plist.GetSize(), 2u);
+    EXPECT_TRUE(plist.TestValueExists(one.get())) << "c still holds 1";
+    plist.RemoveValue("missing");
+    EXPECT_EQ(plist.GetSize(), 2u);
+    plist.RemoveAllValues();
+    EXPECT_EQ(plist.GetSize(), 0u);
+    EXPECT_FALSE(plist.TestValueExists(one.get()));
+
+    LPlist empty;
+    empty.Release();
+    EXPECT_EQ(empty.GetSize(), 0u);
+    EXPECT_FALSE(empty.TestValueExists(one.get()));
+}
+
+TEST(PlistValues, ArraySizes) {
+    LPlist plist;
+    LStringLongTemplate<char> texts[3] = {"x", "y", "z"};
+    plist.SetValue("list", LArrayRef<LStringLongTemplate<char>>(texts), 3);
+    plist.SetValue("number", 4);
+    size_t count = 99;
+    EXPECT_TRUE(plist.GetValueArraySize("list", count));
+    EXPECT_EQ(count, 3u);
+    count = 99;
+    EXPECT_FALSE(plist.GetValueArraySize("number", count));
+    EXPECT_FALSE(plist.GetValueArraySize("missing", count));
+    EXPECT_EQ(count, 99u);
+}
+
+TEST(PlistValues, TakingAChangeableCopyOfADictionary) {
+    Dictionary* source = Dictionary::CreateMutable();
+    OwnedRef<const Number> seven(Number::CreateInt32(7));
+    source->Set("seven", seven.get());
+    LPlist plist;
+    plist.SetValue("old", 1);
+    EXPECT_TRUE(plist.CreateFromDictionary(source));
+    EXPECT_EQ(plist.GetSize(), 1u);
+    plist.SetValue("added", 2);
+    EXPECT_EQ(source->Count(), 1u) << "a copy";
+    Release(source);
+    EXPECT_TRUE(plist.CreateFromDictionary(plist.Get())) << "its own dictionary";
+    EXPECT_EQ(plist.GetSize(), 2u);
+}
+
+TEST(PlistValues, ConversionsOfBooleansNumbersAndDictionaries) {
+    CFTypeRef value = nullptr;
+    ASSERT_TRUE(LPlist::ConvertToValue(true, value));
+    bool flag = false;
+    EXPECT_TRUE(LPlist::ConvertFromValue(flag, value));
+    EXPECT_TRUE(flag);
+    int number = 5;
+    EXPECT_FALSE(LPlist::ConvertFromValue(number, value)) << "a boolean is no number";
+    float real = 5;
+    EXPECT_FALSE(LPlist::ConvertFromValue(real, value));
+    Release(value);
+
+    ASSERT_TRUE(LPlist::ConvertToValue(2.5f, value));
+    EXPECT_TRUE(LPlist::ConvertFromValue(real, value));
+    EXPECT_FLOAT_EQ(real, 2.5f);
+    EXPECT_FALSE(LPlist::ConvertFromValue(flag, value)) << "a number is no boolean";
+    EXPECT_FALSE(LPlist::ConvertFromValue(number, value)) << "2.5 loses its fraction";
+    EXPECT_EQ(number, 2);
+    Release(value);
+
+    OwnedRef<const Number> whole(Number::CreateInt32(-12));
+    EXPECT_TRUE(LPlist::ConvertFromValue(number, whole.get()));
+    EXPECT_EQ(number, -12);
+    OwnedRef<const Number> huge(Number::CreateInt64(int64_t(1) << 40));
+    EXPECT_FALSE(LPlist::ConvertFromValue(number, huge.get()));
+
+    LPlist inner;
+    inner.SetValue("k", "v");
+    OwnedRef<const Object> dictionary(LPlist::ConvertToValue(inner));
+    LPlist out;
+    EXPECT_TRUE(LPlist::ConvertFromValue(out, dictionary.get()));
+    char text[260];
+    EXPECT_TRUE(out.GetValue("k", text));
+    EXPECT_STREQ(text, "v");
+    EXPECT_FALSE(LPlist::ConvertFromValue(out, whole.get()));
+}
+
+}  // namespace

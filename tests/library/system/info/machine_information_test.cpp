@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -44,3 +45,20 @@ TEST(MachineInformation, ProcessorsAndComputerName) {
 }
 
 }  // namespace
+
+TEST(MachineInformationExtras, ModelMakerFamilyAndWordSize) {
+    char model[260];
+    memset(model, 'x', sizeof model);
+    LMachineGetDeviceModel(model);
+    EXPECT_EQ(std::string(model), sysinfo::ReadDmiField("product_name").substr(0, 259));
+    char maker[260];
+    memset(maker, 'x', sizeof maker);
+    LMachineGetDeviceManufacturer(maker);
+    EXPECT_EQ(std::string(maker), sysinfo::ReadDmiField("sys_vendor").substr(0, 259));
+    char family[260];
+    LGetOSFamily(family);
+    EXPECT_STREQ(family, "Linux");
+    utsname name;
+    ASSERT_EQ(uname(&name), 0);
+    EXPECT_EQ(LIsOS64Bit(), sysinfo::IsMachine64Bit(name.machine));
+}

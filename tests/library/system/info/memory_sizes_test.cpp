@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -76,3 +78,43 @@ TEST(FreeHeap, OverrideReplacesTheLiveFigureUntilCleared) {
 }
 
 }  // namespace
+
+TEST(MemorySizesTotals, TotalAndHeapSizes) {
+    const uint64_t total = LMemoryGetTotalVirtualMemorySize();
+    EXPECT_GT(total, 0u);
+    EXPECT_LE(total, LMemoryGetPhysicalMemorySize()) << "free, active, inactive and unevictable lie within it";
+    const int64_t heap = LMemoryGetTotalHeapSize();
+    EXPECT_GT(heap, 0);
+    // Read afresh, the total moves with the machine's use; the installed
+    // memory bounds both.
+    EXPECT_LE(uint64_t(heap), LMemoryGetPhysicalMemorySize());
+
+    // Under a data-size limit the heap is the limit.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit limit{64u << 20, RLIM_INFINITY};
+        if (setrlimit(RLIMIT_DATA, &limit) != 0) _exit(2);
+        _exit(LMemoryGetTotalHeapSize() == int64_t(64u << 20) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST(MemorySizesTotals, FiguresOfOtherSystemsReportNothing) {
+    EXPECT_EQ(LMemoryGetPhysicalMemoryLoad(), 0u);
+    unsigned int load = 7;
+    uint64_t total = 7;
+    uint64_t used = 7;
+    EXPECT_EQ(LMemoryGetPageFileUsage(load, total, used), 0);
+    EXPECT_EQ(load + total + used, 0u);
+    load = 7;
+    total = 7;
+    EXPECT_EQ(LMemoryGetPageFileUsage(load, total), 0);
+    EXPECT_EQ(load + total, 0u);
+    EXPECT_EQ(LMemoryGetAvailableVirtualMemoryBytes(), 0u);
+    LMemoryLockLower2GB();
+    LMemoryLockLower2GBOnStartup(true);
+    EXPECT_FALSE(LMemoryIsLock2GBStartup());
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <grp.h>
+#include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -105,3 +106,62 @@ TEST(UserInformation, AdministratorsByGroup) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs body in a child process; its exit code, or -1 when it did not exit.
+int InChild(int (*body)()) {
+    const pid_t child = fork();
+    if (child == 0) _exit(body());
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+TEST(SwitchingUser, RootGivesUpItsRightsForGood) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root may change its user";
+    const int code = InChild([] {
+        // The environment has no say.
+        setenv("LOGNAME", "root", 1);
+        setenv("USER", "root", 1);
+        const passwd* nobody = getpwnam("nobody");
+        if (nobody == nullptr) return 77;
+        if (!LSwitchToUser(nobody->pw_uid)) return 1;
+        uid_t r, e, s;
+        gid_t gr, ge, gs;
+        if (getresuid(&r, &e, &s) != 0 || r != nobody->pw_uid || e != nobody->pw_uid || s != nobody->pw_uid) return 2;
+        if (getresgid(&gr, &ge, &gs) != 0 || gr != nobody->pw_gid || ge != nobody->pw_gid || gs != nobody->pw_gid) {
+            return 3;
+        }
+        gid_t groups[64];
+        const int count = getgroups(64, groups);
+        for (int i = 0; i < count; ++i) {
+            if (groups[i] == 0) return 4;  // root's group must go
+        }
+        if (LSwitchToRoot()) return 5;
+        if (geteuid() == 0 || setuid(0) == 0) return 6;
+        return 0;
+    });
+    if (code == 77) GTEST_SKIP() << "no user nobody";
+    EXPECT_EQ(code, 0);
+}
+
+TEST(SwitchingUser, TheRealUserAndRefusals) {
+    // Switching to the user the process already runs as is allowed to anyone.
+    EXPECT_EQ(InChild([] {
+                  if (geteuid() != getuid()) return 9;
+                  return LSwitchToUser() ? 0 : 1;
+              }),
+              0);
+    EXPECT_EQ(InChild([] { return LSwitchToUser(uid_t(3999999)) ? 1 : 0; }), 0) << "an unknown user";
+    if (geteuid() != 0) {
+        EXPECT_EQ(InChild([] { return LSwitchToUser(0) ? 1 : 0; }), 0) << "only root may change its user";
+        EXPECT_FALSE(LSwitchToRoot());
+    }
+}
+
+TEST(SwitchingUser, AdministratorQuestionsAgree) {
+    EXPECT_EQ(LIsUserRunningAsAdministrator(), LIsUserAdministrator());
+}

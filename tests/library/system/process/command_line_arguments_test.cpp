@@ -159,3 +159,31 @@ TEST(CommandLine, KeepsAProgramAlone) {
 }
 
 }  // namespace
+
+TEST(CommandLine, ValueOfANamedArgument) {
+    char program[] = "/opt/prog";
+    char name[] = "-preset";
+    char file[] = "a.zpn";
+    char flag[] = "-quiet";
+    char last[] = "-last";
+    char* argv[] = {program, name, file, flag, last, nullptr};
+    LUnixAppCopyCommandLineArguments(5, argv);
+    struct Case {
+        const char* name;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"-preset", "a.zpn"}, {"-quiet", "-last"}, {"-last", ""}, {"-missing", ""}, {"/opt/prog", ""}, {"-PRESET", ""},
+    };
+    for (const Case& c : cases) {
+        char value[260] = "stale";
+        LGetCommandLineArgumentValue(c.name, value);
+        EXPECT_STREQ(value, c.value) << c.name;
+    }
+    std::string longValue(300, 'v');
+    char* longArgv[] = {program, name, longValue.data(), nullptr};
+    LUnixAppCopyCommandLineArguments(3, longArgv);
+    char value[260];
+    LGetCommandLineArgumentValue("-preset", value);
+    EXPECT_EQ(std::string(value), longValue.substr(0, 259));
+}

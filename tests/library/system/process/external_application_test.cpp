@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "library/system/process/command_line_arguments.h"
 #include "tests/library/system/process/child_process_test_support.h"
 
 namespace {
@@ -225,3 +226,114 @@ TEST(RunningProcesses, TellsWhetherAProgramOfThatNameRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bundle whose Info.plist also declares a creator signature and a package
+// type.
+std::string MakeSignedBundle(const TempFolder& folder, const std::string& name, const char* signature,
+                             const char* type) {
+    const std::string bundle = folder.Path(name);
+    std::filesystem::create_directories(bundle + "/Contents/MacOS");
+    std::filesystem::copy_file(kChild, bundle + "/Contents/MacOS/child");
+    std::ofstream(bundle + "/Contents/Info.plist")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+           "<key>CFBundleIdentifier</key><string>org.example.signed</string>"
+           "<key>CFBundleExecutable</key><string>child</string>"
+           "<key>CFBundleSignature</key><string>"
+        << signature << "</string><key>CFBundlePackageType</key><string>" << type
+        << "</string></dict></plist>\n";
+    return bundle;
+}
+
+constexpr uint32_t FourCharCode(const char (&text)[5]) {
+    return uint32_t(uint8_t(text[0])) << 24 | uint32_t(uint8_t(text[1])) << 16 | uint32_t(uint8_t(text[2])) << 8 |
+           uint32_t(uint8_t(text[3]));
+}
+
+// Points HOME at a folder for one test.
+class HomeFolder {
+public:
+    explicit HomeFolder(const std::string& path) {
+        const char* old = getenv("HOME");
+        hadHome = old != nullptr;
+        if (hadHome) oldHome = old;
+        setenv("HOME", path.c_str(), 1);
+    }
+    ~HomeFolder() {
+        if (hadHome) {
+            setenv("HOME", oldHome.c_str(), 1);
+        } else {
+            unsetenv("HOME");
+        }
+    }
+
+private:
+    bool hadHome = false;
+    std::string oldHome;
+};
+
+}  // namespace
+
+TEST(InstalledApplications, FoundInTheUsersApplicationsFolder) {
+    TempFolder folder;
+    HomeFolder home(folder.path);
+    std::filesystem::create_directories(folder.Path("Applications"));
+    MakeBundle(folder, "Applications/Tool.app", "org.example.tool");
+    EXPECT_TRUE(LIsApplicationInstalled("Tool.app"));
+    EXPECT_FALSE(LIsApplicationInstalled("Missing.app"));
+
+    char path[260] = "stale";
+    LGetApplicationPath("Tool.app", path);
+    EXPECT_EQ(std::string(path), folder.Path("Applications/Tool.app/Contents/MacOS/child"));
+    LGetApplicationPath("Missing.app", path);
+    EXPECT_STREQ(path, "");
+
+    LOpenAddressBook();  // none is installed here: nothing happens
+}
+
+TEST(InstalledApplications, ARunningApplicationIsFoundByItsSignatureAndType) {
+    TempFolder folder;
+    const std::string bundle = MakeSignedBundle(folder, "Signed.app", "ZtSt", "APPL");
+    const std::string fifo = folder.Path("fifo");
+    ASSERT_TRUE(child_test::MakeFifo(fifo));
+    ProcessSerialNumber psn;
+    psn.pid = 5;
+    EXPECT_FALSE(LGetPSNFromSignature(FourCharCode("ZtSt"), FourCharCode("APPL"), psn));
+    EXPECT_EQ(psn.pid, 0);
+
+    child_test::Recording progress;
+    ASSERT_EQ(LLaunchApplicationWithCocoa(progress, bundle.c_str(), ("wait-fifo " + fifo + " " + folder.Path("done")).c_str(),
+                                          false),
+              LProcessResult(0));
+    EXPECT_TRUE(LGetPSNFromSignature(FourCharCode("ZtSt"), FourCharCode("APPL"), psn));
+    EXPECT_GT(psn.pid, 0);
+    ProcessSerialNumber byBundle;
+    LGetProcessSerialNumber(progress, byBundle, bundle.c_str());
+    EXPECT_EQ(psn.pid, byBundle.pid);
+    EXPECT_FALSE(LGetPSNFromSignature(FourCharCode("ZtSt"), FourCharCode("FNDR"), psn)) << "another type";
+    EXPECT_FALSE(LGetPSNFromSignature(FourCharCode("ztst"), FourCharCode("APPL"), psn)) << "signatures match exactly";
+
+    LMacApplicationObserver observer(progress, bundle.c_str(), byBundle);
+    ASSERT_TRUE(child_test::ReleaseFifo(fifo));
+    EXPECT_EQ(observer.WaitForeverForApplicationToExit(), LProcessResult(0));
+}
+
+TEST(InstalledApplications, AProgramStartedThroughALinkIsNotBundled) {
+    // The test program itself: its bundle is the folder it lies in.
+    EXPECT_TRUE(LIsApplicationBundled());
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(length, 0);
+    self[length] = 0;
+    char* direct[] = {self, nullptr};
+    LUnixAppCopyCommandLineArguments(1, direct);
+    EXPECT_TRUE(LIsApplicationBundled());
+
+    TempFolder folder;
+    std::string link = folder.Path("alias");
+    std::filesystem::create_symlink(self, link);
+    char* throughLink[] = {link.data(), nullptr};
+    LUnixAppCopyCommandLineArguments(1, throughLink);
+    EXPECT_FALSE(LIsApplicationBundled());
+}

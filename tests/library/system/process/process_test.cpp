@@ -1,6 +1,8 @@
 #include "library/system/process/process.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 #include <poll.h>
 #include <sys/resource.h>
 
@@ -198,3 +200,29 @@ TEST(OpenFilesLimit, SetsTheSoftLimitBelowTheHardOne) {
 }
 
 }  // namespace
+
+TEST(Environment, SettingGettingAndRemovingVariables) {
+    const char* name = "ZEPHON_TEST_ENVIRONMENT_VALUE";
+    EXPECT_TRUE(LSetEnvironmentVariable(name, "0123456789"));
+    struct Case {
+        size_t size;
+        const char* copied;
+    };
+    const Case cases[] = {{4, "012"}, {1, ""}, {11, "0123456789"}, {100, "0123456789"}};
+    for (const Case& c : cases) {
+        char value[100];
+        memset(value, 'x', sizeof value);
+        EXPECT_EQ(LGetEnvironmentVariable(name, value, c.size), 10u) << c.size;
+        EXPECT_STREQ(value, c.copied) << c.size;
+    }
+    EXPECT_EQ(LGetEnvironmentVariable(name, nullptr, 0), 10u);
+
+    EXPECT_TRUE(LSetEnvironmentVariable(name, "replaced"));
+    EXPECT_STREQ(LGetEnv(name), "replaced");
+    EXPECT_TRUE(LSetEnvironmentVariable(name, nullptr));
+    EXPECT_EQ(getenv(name), nullptr);
+    char value[8] = "stale";
+    EXPECT_EQ(LGetEnvironmentVariable(name, value, sizeof value), 0u);
+    EXPECT_STREQ(value, "");
+    EXPECT_FALSE(LSetEnvironmentVariable("BAD=NAME", "x"));
+}

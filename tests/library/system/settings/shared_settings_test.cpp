@@ -14,12 +14,16 @@
 #include <string>
 
 #include "library/system/info/memory_sizes.h"
+#include "tests/library/system/settings_home.h"
 
 namespace {
 
-// Points the user's data folder at a fresh folder for each test.
+// Points the user's data folder at a fresh folder for each test, and the
+// user's settings, which hold the passwords of shared settings, too.
 class SharedSettings : public testing::Test {
 protected:
+    TemporarySettingsHome userSettings;
+
     void SetUp() override {
         char folderTemplate[] = "/tmp/zephon-shared-XXXXXX";
         ASSERT_NE(mkdtemp(folderTemplate), nullptr);
@@ -264,3 +268,35 @@ TEST_F(SharedSettings, TwoProcessesSettingAtOnceLoseNothing) {
 }
 
 }  // namespace
+
+TEST_F(SharedSettings, SectionsAndSettingsAreTestedAndDeleted) {
+    LSharedSettingSetString("Install", "Referral", "web");
+    LSharedSettingSetString("Install", "__Referral", "its password item");
+    LSharedSettingSetString("Install", "Other", "x");
+    LSharedSettingSetString("Mail", "Host", "h");
+
+    EXPECT_TRUE(LSharedSettingTestKeyExists("Install"));
+    EXPECT_FALSE(LSharedSettingTestKeyExists("install"));
+    EXPECT_TRUE(LSharedSettingTestExists("Install", "Other"));
+    EXPECT_FALSE(LSharedSettingTestExists("Install", "Missing"));
+    EXPECT_FALSE(LSharedSettingTestExists("Missing", "Other"));
+
+    LSharedSettingDeleteItem("Install", "Referral");
+    EXPECT_EQ(ReadSettings(), "<Install>\n\t<Other value=\"x\"/>\n</Install>\n<Mail>\n\t<Host value=\"h\"/>\n</Mail>\n");
+    LSharedSettingDeleteItem("Missing", "Other");
+    LSharedSettingDeleteSection("Missing");
+    EXPECT_EQ(ReadSettings(), "<Install>\n\t<Other value=\"x\"/>\n</Install>\n<Mail>\n\t<Host value=\"h\"/>\n</Mail>\n");
+    LSharedSettingDeleteSection("Install");
+    EXPECT_EQ(ReadSettings(), "<Mail>\n\t<Host value=\"h\"/>\n</Mail>\n");
+    EXPECT_FALSE(LSharedSettingTestKeyExists("Install"));
+}
+
+TEST_F(SharedSettings, LongValuesReadWholeIntoAString) {
+    const std::string longValue(600, 'v');
+    LSharedSettingSetString("Install", "Long", longValue.c_str());
+    LStringLongTemplate<char> value;
+    _LSharedSettingGetString("Install", "Long", "default", value);
+    EXPECT_EQ(std::string(value.c_str()), longValue);
+    _LSharedSettingGetString("Install", "Missing", "default", value);
+    EXPECT_STREQ(value.c_str(), "default");
+}

@@ -384,3 +384,118 @@ TEST_F(UserSettings, ConcurrentWritersLoseNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+class UserSettingsExtras : public UserSettings {
+protected:
+    // Keys exactly as given.
+    static void Store(const Keys& keys) {
+        for (const auto& [key, value] : keys) {
+            platform::cf::OwnedRef<const platform::cf::String> text(platform::cf::String::CreateWithCString(value.c_str()));
+            platform::cf::SetPreferenceValue(key, text.get(), kLSettingsApplicationID);
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(UserSettingsExtras, ExistenceTests) {
+    Store({{"Sect/", "Sect"}, {"Sect/name", "v"}, {"Rec/Sub/", "Sub"}, {"Lone", "x"}});
+    struct Case {
+        const char* key;
+        bool fullPath;  // LUserSettingTestKeyFullPathExists
+        bool key_;      // LUserSettingTestKeyExists: the key or the key and '/'
+        bool hasValue;  // _LSettingTestKeyHasValue: some longer key below it
+    };
+    const Case cases[] = {
+        {"Sect", false, true, true},
+        {"Sect/", true, true, true},
+        {"sect/", false, false, true},
+        {"Sect/name", true, true, false},
+        {"Rec", false, false, true},
+        {"Rec/Sub", false, true, false},
+        {"Rec/Sub/", true, true, false},
+        {"Lone", true, true, false},
+        {"Missing", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(LUserSettingTestKeyFullPathExists(kCFPreferencesCurrentUser, c.key), c.fullPath);
+        EXPECT_EQ(LUserSettingTestKeyExists(kCFPreferencesCurrentUser, c.key), c.key_);
+        EXPECT_EQ(LUserSettingTestKeyExists(c.key), c.key_);
+        EXPECT_EQ(_LSettingTestKeyHasValue(kCFPreferencesCurrentUser, c.key), c.hasValue);
+    }
+    EXPECT_TRUE(LUserSettingTestExists("Sect", "name"));
+    EXPECT_TRUE(LUserSettingTestExists(kCFPreferencesCurrentUser, "Sect/", "name"));
+    EXPECT_FALSE(LUserSettingTestExists("Sect", "other"));
+}
+
+TEST_F(UserSettingsExtras, RenamingARecordMovesItsKeys) {
+    Store({{"Sect/", "Sect"},
+           {"Sect/Old/", "Old"},
+           {"Sect/Old/field", "1"},
+           {"Sect/old/Inner/", "Inner"},
+           {"Sect/Old/Inner/deep", "2"},
+           {"Sect/Older/field", "3"},
+           {"Sect/Old", "a plain value"}});
+    for (const char* path : {"Sect/Old/", "Sect/Old"}) {
+        SCOPED_TRACE(path);
+        char newPath[260];
+        ASSERT_TRUE(_LSettingChangePrimaryKey(kCFPreferencesCurrentUser, path, "New", newPath));
+        EXPECT_STREQ(newPath, "Sect/New");
+        const Keys expected = {{"Sect/", "Sect"},
+                               {"Sect/New/", "New"},
+                               {"Sect/New/field", "1"},
+                               {"Sect/New/Inner/", "Inner"},
+                               {"Sect/New/Inner/deep", "2"},
+                               {"Sect/Older/field", "3"},
+                               {"Sect/Old", "a plain value"}};
+        EXPECT_EQ(StoredKeys(), expected);
+        // And back, for the form without a trailing slash.
+        ASSERT_TRUE(_LSettingChangePrimaryKey(kCFPreferencesCurrentUser, "Sect/New/", "Old", newPath));
+    }
+}
+
+TEST_F(UserSettingsExtras, RenamesThatCannotBeMade) {
+    char newPath[260] = "stale";
+    EXPECT_FALSE(_LSettingChangePrimaryKey(kCFPreferencesCurrentUser, "Sect/Old/", "New", newPath))
+        << "a domain without keys";
+    EXPECT_STREQ(newPath, "");
+    Store({{"Sect/Old/", "Old"}, {"Top/", "Top"}});
+    const Keys before = StoredKeys();
+    strcpy(newPath, "stale");
+    EXPECT_FALSE(_LSettingChangePrimaryKey(kCFPreferencesCurrentUser, "Sect/Old/", "", newPath));
+    EXPECT_STREQ(newPath, "");
+    EXPECT_FALSE(_LSettingChangePrimaryKey(kCFPreferencesCurrentUser, "Top/", "New", newPath)) << "no parent";
+    EXPECT_FALSE(_LSettingChangePrimaryKey(kCFPreferencesCurrentUser, "Top", "New", newPath));
+    EXPECT_EQ(StoredKeys(), before);
+}
+
+TEST_F(UserSettingsExtras, WideValues) {
+    const wchar_t text[] = L"Gr\u00FC\u00DFe \U0001F600";
+    LSettingSetUnicodeString("Wide", "Text", text);
+    EXPECT_EQ(StoredKeys()["Wide/Text"], "Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80");
+    wchar_t value[260];
+    EXPECT_STREQ(LSettingGetUnicodeString("Wide", "Text", L"default", value), text);
+    EXPECT_TRUE(_LSettingGetUnicodeString(kCFPreferencesCurrentUser, "Wide", "Text", L"default", value));
+
+    EXPECT_FALSE(_LSettingGetUnicodeString(kCFPreferencesCurrentUser, "Wide", "Missing", L"default", value));
+    EXPECT_STREQ(value, L"default");
+
+    const std::wstring longText(300, L'w');
+    _LSettingSetUnicodeString(kCFPreferencesCurrentUser, "Wide", "Long", longText.c_str());
+    LSettingGetUnicodeString("Wide", "Long", L"", value);
+    EXPECT_EQ(std::wstring(value), longText.substr(0, 259));
+    LSettingGetUnicodeString("Wide", "Missing", longText.c_str(), value);
+    EXPECT_EQ(std::wstring(value), longText.substr(0, 259));
+}
+
+TEST_F(UserSettingsExtras, TheProgramChoosesItsDomain) {
+    EXPECT_STREQ(LSettingsGetApplicationID(), kLSettingsApplicationID);
+    LSettingsSetApplicationID(kLSettingsHelperApplicationID);
+    LSettingSetString("Helper", "Value", "1");
+    LSettingsSetApplicationID(kLSettingsApplicationID);
+    EXPECT_EQ(TemporarySettingsHome::Keys(kLSettingsHelperApplicationID), (Keys{{"Helper/Value", "1"}}));
+    EXPECT_TRUE(StoredKeys().empty());
+}

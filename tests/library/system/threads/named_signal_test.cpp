@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -161,3 +162,48 @@ TEST_F(NamedSignal, AConnectionFromAnotherUserIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A named signal that has the connection a waiter accepted.
+class AcceptedNamedSignal : public LSignalObjectNamed {
+public:
+    AcceptedNamedSignal(const char* name, int connection) : LSignalObjectNamed(name) { m_descriptor = connection; }
+    const char* Path() const { return m_address.sun_path; }
+};
+
+}  // namespace
+
+TEST_F(NamedSignal, ANamedSignalReachesItsWaiterOrReportsThatNoneListens) {
+    LSignalObjectNamed nobody("unheard");
+    EXPECT_EQ(nobody.Signal(), -1);
+    nobody.Reset();  // no descriptor: nothing to drain
+
+    LSignalObjectNamedWaiter waiter("heard");
+    LSignalObjectNamed named("heard");
+    EXPECT_EQ(named.Signal(), 0);
+    EXPECT_TRUE(waiter.WaitSignal(10000));
+    EXPECT_EQ(InChild([](const std::string&) { _exit(LSignalObjectNamed("heard").Signal() == 0 ? 0 : 1); }, ""), 0);
+    EXPECT_TRUE(waiter.WaitSignal(10000));
+}
+
+TEST_F(NamedSignal, ANamedSignalDrainsAndClosesItsDescriptor) {
+    int ends[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, ends), 0);
+    std::string path;
+    {
+        AcceptedNamedSignal named("drained", ends[0]);
+        path = named.Path();
+        ASSERT_EQ(path, SocketPath("drained"));
+        std::ofstream(path) << "stands in for the socket file";
+        const char bytes[3] = {1, 1, 1};
+        ASSERT_EQ(write(ends[1], bytes, sizeof bytes), 3);
+        named.Reset();
+        char left;
+        EXPECT_EQ(read(ends[0], &left, 1), -1) << "nothing is left to read";
+    }
+    EXPECT_FALSE(std::filesystem::exists(path)) << "the socket file goes with the descriptor";
+    char byte = 1;
+    EXPECT_EQ(send(ends[1], &byte, 1, MSG_NOSIGNAL), -1) << "its end is closed";
+    close(ends[1]);
+}

@@ -7,7 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "library/foundation/vector.h"
 
@@ -190,3 +193,53 @@ TEST(SignalObjectGroup, GivesItsDescriptorsInOrder) {
 }
 
 }  // namespace
+
+TEST(SignalObject, WaitTripleSeesAnyOfThree) {
+    for (int set = -1; set < 3; ++set) {
+        SCOPED_TRACE(set);
+        LSignalObject signals[3];
+        if (set >= 0) signals[set].Signal();
+        EXPECT_EQ(signals[0].WaitSignalTriple(signals[1], signals[2], 0), set >= 0);
+    }
+    LSignalObject first;
+    LSignalObject second;
+    LSignalObject third;
+    std::thread setter([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        third.Signal();
+    });
+    EXPECT_TRUE(first.WaitSignalTriple(second, third, kLWaitForever));
+    setter.join();
+}
+
+TEST(SignalObjectGroup, AddingAGroupAppendsAsManyAsFit) {
+    std::vector<std::unique_ptr<LSignalObject>> signals;
+    for (int i = 0; i < 300; ++i) signals.push_back(std::make_unique<LSignalObject>());
+    LSignalObjectGroup small;
+    for (int i = 0; i < 3; ++i) small.Add(*signals[i]);
+    LSignalObjectGroup big;
+    for (int i = 3; i < 258; ++i) big.Add(*signals[i]);
+    ASSERT_EQ(big.GetCount(), 255u);
+
+    LSignalObjectGroup joined;
+    joined.Add(small);
+    EXPECT_EQ(joined.GetCount(), 3u);
+    joined.Add(big);
+    EXPECT_EQ(joined.GetCount(), 256u) << "only one of the big group fits";
+    LVector<int> descriptors;
+    joined.GetFileDescriptors(descriptors);
+    EXPECT_EQ(descriptors[0], signals[0]->GetPollFD());
+    EXPECT_EQ(descriptors[3], signals[3]->GetPollFD());
+    EXPECT_EQ(descriptors[255], signals[255]->GetPollFD());
+
+    signals[2]->Signal();
+    EXPECT_TRUE(joined.IsSignaled());
+    signals[2]->Reset();
+    signals[256]->Signal();
+    EXPECT_FALSE(joined.IsSignaled()) << "the events that did not fit are not in the group";
+
+    LSignalObjectGroup self;
+    self.Add(*signals[0]);
+    self.Add(self);
+    EXPECT_EQ(self.GetCount(), 2u);
+}

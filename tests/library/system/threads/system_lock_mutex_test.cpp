@@ -7,7 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
+
+#include "library/system/threads/process_interface.h"
 
 namespace {
 
@@ -156,3 +160,49 @@ TEST(SystemLockMutex, UsesOnlyASetOfItsOwnUser) {
 }
 
 }  // namespace
+
+namespace {
+
+// A job that asks to stop after it was asked a number of times.
+class StopAfter : public LProcessInterfaceVoid {
+public:
+    explicit StopAfter(int questions) : left(questions) {}
+    bool IsToStop() override { return --left < 0; }
+    int left;
+};
+
+}  // namespace
+
+TEST(SystemLockMutex, AJobWaitsForTheLockUntilItIsFreeOrTheJobStops) {
+    const std::string name = TestName("job");
+    LSystemLockMutex holder(name.c_str());
+    ASSERT_TRUE(holder.Lock(1000));
+
+    StopAfter stopping(1);
+    LSystemLockMutex waiter(name.c_str());
+    EXPECT_FALSE(waiter.Lock(stopping));
+    EXPECT_LT(stopping.left, 0);
+
+    {
+        StopAfter stopAtOnce(0);
+        LSystemLockMutexScope scope(stopAtOnce, name.c_str());
+        EXPECT_FALSE(scope.IsLocked());
+    }
+    // The scope that did not take the lock left it to its holder.
+    LSystemLockMutex probe(name.c_str());
+    EXPECT_FALSE(probe.Lock(25));
+
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        holder.Unlock();
+    });
+    LProcessInterfaceVoid never;
+    {
+        LSystemLockMutexScope scope(never, name.c_str());
+        EXPECT_TRUE(scope.IsLocked());
+        EXPECT_FALSE(probe.Lock(25));
+    }
+    release.join();
+    EXPECT_TRUE(probe.Lock(1000)) << "the scope gave the lock back";
+    probe.Unlock();
+}

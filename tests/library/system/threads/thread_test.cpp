@@ -402,6 +402,61 @@ TEST(DetachedThreads, AnOwnerMayEndWhileItsThreadsFinish) {
     EXPECT_EQ(ended, 300);
 }
 
+// A thread that ends when the test lets it.
+class GatedThread : public LDetachedThread {
+public:
+    GatedThread(std::atomic<int>& ended, LSignalObjectRef gate) : m_ended(ended), m_gate(gate) {}
+    ~GatedThread() override {
+        StopThreadNow();
+        ++m_ended;
+    }
+    void ThreadFunction() override { m_gate.WaitSignalForever(); }
+
+private:
+    std::atomic<int>& m_ended;
+    LSignalObjectRef m_gate;
+};
+
+// A job that asks to stop from the start.
+class StoppedJob : public LProcessInterfaceVoid {
+public:
+    bool IsToStop() override { return true; }
+    LProcessResult ProcessWaitSignal(LSignalObjectRef, unsigned int) override { return 1; }
+};
+
+TEST(DetachedThreads, WaitToStopWaitsWithinOneBudget) {
+    std::atomic<int> ended{0};
+    LSignalObject gate;
+    LDetachedThreadsOwner owner;
+    for (int i = 0; i < 3; ++i) owner.StartThreadNormal(new GatedThread(ended, gate));
+    LProcessInterfaceVoid job;
+
+    EXPECT_FALSE(owner.WaitToStop(job, 0)) << "no time at all";
+    EXPECT_FALSE(owner.WaitToStop(job, 50)) << "the threads still run";
+    StoppedJob stopped;
+    EXPECT_FALSE(owner.WaitToStop(stopped, 10000)) << "the job asked to stop";
+    EXPECT_EQ(ended, 0) << "every thread is still owned";
+
+    gate.Signal();
+    EXPECT_TRUE(owner.WaitToStop(job, 10000));
+    EXPECT_EQ(ended, 3);
+    EXPECT_TRUE(owner.WaitToStop(job, 0)) << "nothing left";
+}
+
+TEST(DetachedThreads, ThreadsLeftByWaitToStopAreStillStoppedWithTheOwner) {
+    std::atomic<int> ended{0};
+    LSignalObject gate;
+    {
+        LDetachedThreadsOwner owner;
+        owner.StartThreadNormal(new GatedThread(ended, gate));
+        owner.StartThreadNormal(new CountedThread(ended, true));
+        LProcessInterfaceVoid job;
+        EXPECT_FALSE(owner.WaitToStop(job, 20));
+        gate.Signal();
+    }
+    EXPECT_EQ(ended, 2);
+}
+
 void* DoNothing(void*) {
     return nullptr;
 }
@@ -437,6 +492,14 @@ TEST(ThreadFailures, AThreadThatCannotBeCreatedIsNeverActive) {
             if (ended != 0) code = 15;
             owner.StopThreadsNow();
             if (ended != 1) code = 16;
+        }
+        {
+            // A thread that never started goes without a wait.
+            LDetachedThreadsOwner owner;
+            owner.StartThreadNormal(new CountedThread(ended, true));
+            LProcessInterfaceVoid job;
+            if (!owner.WaitToStop(job, 60000)) code = 17;
+            if (ended != 2) code = 18;
         }
         _exit(code);
     }

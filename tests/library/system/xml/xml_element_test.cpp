@@ -427,3 +427,201 @@ TEST(XMLElement, ContentAsksToStopEvery512Characters) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string SaveNoFormatting(const LXMLElement& root) {
+    LStringLongTemplate<char> out;
+    for (LXMLElement::ConstElementIterator it(root); it.IsValid(); it.Next()) {
+        it.GetElement()->SaveToBufferNoFormatting(out);
+    }
+    return out.c_str();
+}
+
+}  // namespace
+
+TEST(XMLElementHelpers, WritingWithoutFormatting) {
+    struct Case {
+        const char* name;
+        const char* input;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"attributes in name order, escaped, and a text child", "<a c=\"x&amp;y\" b=\"1\">t</a>",
+         "<a b=\"1\" c=\"x&amp;y\">t</a>"},
+        {"nesting on one line", "<a><b>1</b><c/></a>", "<a><b>1</b><c/></a>"},
+        {"no children", "<a x=\"1\"></a>", "<a x=\"1\"/>"},
+        {"the declaration puts its version first", "<?xml encoding=\"UTF-8\" version=\"1.0\"?>",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"},
+        {"a comment keeps its text unescaped", "<!-- a < b & c -->", "<!-- a < b & c -->"},
+        {"a CDATA section", "<![CDATA[<x>&]]>", "<![CDATA[<x>&]]>"},
+        {"text is escaped", "<a>1 &lt; 2 &amp; &quot;q&quot;</a>", "<a>1 &lt; 2 &amp; &quot;q&quot;</a>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto parsed = Parse(c.input);
+        EXPECT_STREQ(parsed->error, "");
+        EXPECT_EQ(SaveNoFormatting(parsed->root), c.written);
+    }
+
+    // A formatted file read without its white space is written on one line.
+    auto formatted = Parse("<a>\n\t<b>1</b>\n\t<c/>\n</a>\n", false);
+    EXPECT_EQ(SaveNoFormatting(formatted->root), "<a><b>1</b><c/></a>");
+
+    // Only empty text children: written as an empty-element tag.
+    LXMLElement root;
+    LXMLElement* a = root.AddElement("a");
+    a->AddSimpleData("");
+    EXPECT_EQ(SaveNoFormatting(root), "<a/>");
+    // An empty text node writes nothing and says so.
+    LXMLElement emptyText;
+    emptyText.SetSimpleData("");
+    LStringLongTemplate<char> out;
+    EXPECT_FALSE(emptyText.SaveToBufferNoFormatting(out));
+    EXPECT_STREQ(out.c_str(), "");
+}
+
+TEST(XMLElementHelpers, TypedChildValues) {
+    auto parsed = Parse("<s><n>12ab</n><f>2.5</f><e></e><w>text</w><z>x</z></s>");
+    const LXMLElement& s = *parsed->root.GetElement("s");
+    char value[260];
+
+    struct IntCase {
+        const char* child;
+        int expected;
+    };
+    const IntCase ints[] = {{"n", 12}, {"w", 0}, {"e", 0}, {"missing", -7}};
+    for (const IntCase& c : ints) EXPECT_EQ(s.GetInt(c.child, -7), c.expected) << c.child;
+
+    EXPECT_FLOAT_EQ(s.GetFloat("f"), 2.5f);
+    EXPECT_FLOAT_EQ(s.GetFloat("missing"), 0.0f);
+    EXPECT_FLOAT_EQ(s.GetFloat("missing", 4.0f), 4.0f);
+    EXPECT_FLOAT_EQ(s.GetFloat("e", 4.0f), 4.0f) << "an empty value gives the default";
+    EXPECT_FLOAT_EQ(s.GetFloat("w", 4.0f), 0.0f);
+
+    EXPECT_STREQ(s.GetString("w", "d", value), "text");
+    EXPECT_STREQ(s.GetString("e", "d", value), "");
+    EXPECT_STREQ(s.GetString("missing", "d", value), "d");
+
+    EXPECT_TRUE(s.TestFieldExists("e"));
+    EXPECT_FALSE(s.TestFieldExists("missing"));
+
+    const std::string longText(300, 'l');
+    LXMLElement root;
+    root.AddElement("long")->AddSimpleData(longText.c_str());
+    EXPECT_EQ(std::string(root.GetString("long", "", value)), longText.substr(0, 259));
+}
+
+TEST(XMLElementHelpers, SettingChildValues) {
+    auto parsed = Parse("<s><n>old<x/>more</n><m/></s>");
+    LXMLElement& s = *parsed->root.GetElement("s");
+
+    s.SetString("n", "new");
+    EXPECT_EQ(Dump(s), "s(n(\"new\"),m())") << "the child's content is replaced by one text";
+    s.SetString("missing", "v");
+    EXPECT_EQ(Dump(s), "s(n(\"new\"),m())") << "no child is made";
+
+    s.SetInt("m", -42);
+    EXPECT_EQ(s.GetInt("m", 0), -42);
+    s.SetFloat("n", 1.5f);
+    char value[260];
+    EXPECT_STREQ(s.GetString("n", "", value), "1.500000");
+
+    LXMLElement* child = s.AddElement("added");
+    child->SetString("none", "x");
+    EXPECT_EQ(Dump(s), "s(n(\"1.500000\"),m(\"-42\"),added())");
+    EXPECT_EQ(SaveNoFormatting(parsed->root), "<s><n>1.500000</n><m>-42</m><added/></s>");
+
+    // A text taken from the child's own content.
+    s.SetString("m", s.GetElement("m")->GetElementData());
+    EXPECT_EQ(s.GetInt("m", 0), -42);
+}
+
+TEST(XMLElementHelpers, NewChildrenTakeTheParentsWhiteSpaceFlag) {
+    LXMLElement parent;
+    parent.PreserveWhiteSpace(false);
+    EXPECT_FALSE(parent.AddElement("c")->IsPreservingWhiteSpace());
+    parent.PreserveWhiteSpace(true);
+    EXPECT_TRUE(parent.AddElement("d")->IsPreservingWhiteSpace());
+}
+
+TEST(XMLElementHelpers, DeletingChildren) {
+    struct Case {
+        const char* name;
+        const char* input;
+        const char* child;
+        const char* left;
+    };
+    const Case cases[] = {
+        {"the middle of three", "<s><a/><b/><c/></s>", "b", "s(a(),c())"},
+        {"only the first of a name", "<s><a x=\"1\"/><a x=\"2\"/></s>", "a", "s(a{x=2}())"},
+        {"with everything in it", "<s><a><b><c/></b></a><d/></s>", "a", "s(d())"},
+        {"a text node has the empty name", "<s>text<a/></s>", "", "s(a())"},
+        {"a missing name changes nothing", "<s><a/></s>", "z", "s(a())"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto parsed = Parse(c.input);
+        LXMLElement& s = *parsed->root.GetElement("s");
+        s.DeleteElement(c.child);
+        EXPECT_EQ(Dump(s), c.left);
+    }
+}
+
+TEST(XMLElementHelpers, IteratingChildrenOfOneName) {
+    auto parsed = Parse("<s><i n=\"1\"/><o/><i n=\"2\"/>t<i n=\"3\"/></s>");
+    LXMLElement& s = *parsed->root.GetElement("s");
+    std::string seen;
+    for (LXMLElement::NamedElementIterator it(s, "i"); it.IsValid(); it.Next()) {
+        seen += it.GetElement()->GetAttribute("n", "?");
+        it.GetElement()->SetAttribute("seen", "1");
+    }
+    EXPECT_EQ(seen, "123");
+    EXPECT_EQ(Dump(s), "s(i{n=1,seen=1}(),o(),i{n=2,seen=1}(),\"t\",i{n=3,seen=1}())");
+
+    LXMLElement::NamedElementIterator none(s, "missing");
+    EXPECT_FALSE(none.IsValid());
+    LXMLElement::NamedElementIterator last(s, "o");
+    EXPECT_TRUE(last.IsValid());
+    EXPECT_FALSE(last.Next());
+}
+
+TEST(XMLElementHelpers, CopiesShareNothing) {
+    auto parsed = Parse("<?xml version=\"1.0\"?><s a=\"1\" b=\"2\"><c>t<d x=\"y\"/></c><!-- note --></s>");
+    const std::string before = Dump(parsed->root);
+
+    LXMLElement copy(*parsed->root.GetElement("s"));
+    EXPECT_EQ(Dump(copy), Dump(*parsed->root.GetElement("s")));
+    copy.SetAttribute("a", "changed");
+    copy.GetElement("c")->GetElement("d")->SetAttribute("x", "changed");
+    copy.SetString("c", "changed");
+    copy.DeleteElement("!--");
+    copy.SetElementName("renamed");
+    EXPECT_EQ(Dump(parsed->root), before);
+
+    // Assignment replaces everything the target held.
+    LXMLElement target;
+    target.SetElementName("old");
+    target.SetAttribute("gone", "1");
+    target.AddElement("gone");
+    target = *parsed->root.GetElement("s");
+    EXPECT_EQ(Dump(target), Dump(*parsed->root.GetElement("s")));
+    target = target;
+    EXPECT_EQ(Dump(target), Dump(*parsed->root.GetElement("s")));
+    // A node assigned from its own child.
+    target = *target.GetElement("c");
+    EXPECT_EQ(Dump(target), "c(\"t\",d{x=y}())");
+
+    // A copied list is a list of copies, in order, replacing what it held.
+    LList<LXMLElement> list;
+    list.AddBottom(NewElement("stale"));
+    const LXMLElement& source = *parsed->root.GetElement("s");
+    LList<LXMLElement> children;
+    children.AddBottom(new LXMLElement(source));
+    children.AddBottom(NewElement("second"));
+    LListCopy(list, children);
+    std::string names;
+    for (LListIterator<LXMLElement> it(list); it.IsValid(); it.Next()) names += it->GetElementName() + std::string(";");
+    EXPECT_EQ(names, "s;second;");
+    EXPECT_NE(list.GetTop(), children.GetTop());
+}
