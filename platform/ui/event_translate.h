@@ -1,0 +1,19 @@
+#pragma once
+// Internal to platform/ui: GDK events turned into Event, once per event.
+
+#include <gdk/gdk.h>
+
+#include "platform/ui/events.h"
+
+namespace zephon::ui::detail {
+
+// Installs the GDK event handler (once).
+void InstallEventHook();
+
+// The translated form of a GDK event: the current event when it is the one
+// under dispatch, else a translation made now.
+Event Translate(const GdkEvent* event);
+
+unsigned ModifiersFromState(unsigned state);
+
+}  // namespace zephon::ui::detail

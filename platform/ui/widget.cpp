@@ -1,0 +1,194 @@
+#include "platform/ui/widget.h"
+
+#include <cstdint>
+
+#include <gtk/gtk.h>
+
+#include "platform/ui/event_translate.h"
+
+// A fixed container that asks for no room: its children do not decide the
+// size of the window, as in the window system of the Parts.
+typedef struct {
+    GtkFixed parent;
+} ZephonFixed;
+typedef struct {
+    GtkFixedClass parent_class;
+} ZephonFixedClass;
+
+G_DEFINE_TYPE(ZephonFixed, zephon_fixed, GTK_TYPE_FIXED)
+
+static void zephon_fixed_preferred(GtkWidget*, gint* minimum, gint* natural) {
+    *minimum = 0;
+    *natural = 0;
+}
+
+static void zephon_fixed_class_init(ZephonFixedClass* klass) {
+    GtkWidgetClass* widget = GTK_WIDGET_CLASS(klass);
+    widget->get_preferred_width = zephon_fixed_preferred;
+    widget->get_preferred_height = zephon_fixed_preferred;
+}
+
+static void zephon_fixed_init(ZephonFixed*) {}
+
+namespace zephon::ui {
+namespace {
+
+const char kIdKey[] = "zephon-id";
+const char kOwnerKey[] = "zephon-owner";
+const char kWrapperKey[] = "zephon-widget";
+
+Widget* WrapperOf(GtkWidget* widget) {
+    return static_cast<Widget*>(g_object_get_data(G_OBJECT(widget), kWrapperKey));
+}
+
+gboolean OnMouseSignal(GtkWidget* widget, GdkEvent* gdk, gpointer) {
+    Widget* wrapper = WrapperOf(widget);
+    if (wrapper == nullptr || wrapper->sink() == nullptr) return FALSE;
+    const Event event = detail::Translate(gdk);
+    if (event.type == EventType::kNone) return FALSE;
+    return wrapper->sink()->OnMouse(event) ? TRUE : FALSE;
+}
+
+gboolean OnDrawSignal(GtkWidget* widget, cairo_t* cr, gpointer) {
+    Widget* wrapper = WrapperOf(widget);
+    if (wrapper == nullptr || wrapper->sink() == nullptr) return FALSE;
+    DrawContext context(cr, widget);
+    wrapper->sink()->OnDraw(context);
+    return FALSE;  // the children draw over the background
+}
+
+void OnSizeAllocate(GtkWidget* widget, GdkRectangle*, gpointer) {
+    Widget* wrapper = WrapperOf(widget);
+    if (wrapper != nullptr && wrapper->sink() != nullptr) wrapper->sink()->OnSizeChanged();
+}
+
+int Points(double value) {
+    return value >= 0 ? int(value + 0.5) : -int(-value + 0.5);
+}
+
+}  // namespace
+
+std::unique_ptr<Widget> Widget::CreateContentView() {
+    std::unique_ptr<Widget> view(new Widget());
+    GtkWidget* box = gtk_event_box_new();
+    g_object_ref_sink(box);
+    gtk_widget_set_app_paintable(box, TRUE);
+    gtk_event_box_set_above_child(GTK_EVENT_BOX(box), FALSE);
+    gtk_widget_add_events(box, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+                                   GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_SCROLL_MASK |
+                                   GDK_SMOOTH_SCROLL_MASK | GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK);
+    GtkWidget* fixed = GTK_WIDGET(g_object_new(zephon_fixed_get_type(), nullptr));
+    gtk_container_add(GTK_CONTAINER(box), fixed);
+    gtk_widget_show(fixed);
+    gtk_widget_show(box);
+    view->widget_ = box;
+    view->fixed_ = fixed;
+    view->ConnectSignals();
+    return view;
+}
+
+Widget::Widget(void* gtkWidget) : widget_(gtkWidget) {
+    g_object_ref_sink(G_OBJECT(widget_));
+    ConnectSignals();
+}
+
+Widget::~Widget() {
+    GtkWidget* widget = GTK_WIDGET(widget_);
+    g_signal_handlers_disconnect_matched(widget, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+    g_object_set_data(G_OBJECT(widget), kWrapperKey, nullptr);
+    GtkWidget* parent = gtk_widget_get_parent(widget);
+    if (parent != nullptr) gtk_container_remove(GTK_CONTAINER(parent), widget);
+    g_object_unref(widget);
+}
+
+void Widget::ConnectSignals() {
+    GtkWidget* widget = GTK_WIDGET(widget_);
+    g_object_set_data(G_OBJECT(widget), kWrapperKey, this);
+    const char* mouseSignals[] = {"button-press-event", "button-release-event", "motion-notify-event",
+                                  "enter-notify-event", "leave-notify-event", "scroll-event"};
+    for (const char* signal : mouseSignals) g_signal_connect_data(widget, signal, G_CALLBACK(OnMouseSignal), this, nullptr, GConnectFlags(0));
+    g_signal_connect_data(widget, "draw", G_CALLBACK(OnDrawSignal), this, nullptr, GConnectFlags(0));
+    g_signal_connect_data(widget, "size-allocate", G_CALLBACK(OnSizeAllocate), this, nullptr, G_CONNECT_AFTER);
+}
+
+void Widget::AddChild(Widget& child, const Rect& frame) {
+    if (fixed_ == nullptr) return;
+    GtkWidget* widget = GTK_WIDGET(child.widget_);
+    GtkWidget* parent = gtk_widget_get_parent(widget);
+    if (parent != nullptr) gtk_container_remove(GTK_CONTAINER(parent), widget);
+    gtk_fixed_put(GTK_FIXED(fixed_), widget, Points(frame.x), Points(frame.y));
+    gtk_widget_set_size_request(widget, Points(frame.width), Points(frame.height));
+}
+
+void Widget::MoveChild(Widget& child, const Rect& frame) {
+    if (fixed_ == nullptr) return;
+    GtkWidget* widget = GTK_WIDGET(child.widget_);
+    if (gtk_widget_get_parent(widget) != GTK_WIDGET(fixed_)) return;
+    gtk_fixed_move(GTK_FIXED(fixed_), widget, Points(frame.x), Points(frame.y));
+    gtk_widget_set_size_request(widget, Points(frame.width), Points(frame.height));
+}
+
+void Widget::RemoveChild(Widget& child) {
+    GtkWidget* widget = GTK_WIDGET(child.widget_);
+    if (fixed_ == nullptr || gtk_widget_get_parent(widget) != GTK_WIDGET(fixed_)) return;
+    gtk_container_remove(GTK_CONTAINER(fixed_), widget);
+}
+
+void Widget::SetSizeRequest(double width, double height) {
+    gtk_widget_set_size_request(GTK_WIDGET(widget_), Points(width), Points(height));
+}
+
+Rect Widget::Allocation() const {
+    GtkAllocation a;
+    gtk_widget_get_allocation(GTK_WIDGET(widget_), &a);
+    return Rect{double(a.x), double(a.y), double(a.width), double(a.height)};
+}
+
+void Widget::SetVisible(bool visible) { gtk_widget_set_visible(GTK_WIDGET(widget_), visible); }
+bool Widget::IsVisible() const { return gtk_widget_get_visible(GTK_WIDGET(widget_)); }
+void Widget::SetSensitive(bool sensitive) { gtk_widget_set_sensitive(GTK_WIDGET(widget_), sensitive); }
+bool Widget::IsSensitive() const { return gtk_widget_get_sensitive(GTK_WIDGET(widget_)); }
+void Widget::SetCanFocus(bool canFocus) { gtk_widget_set_can_focus(GTK_WIDGET(widget_), canFocus); }
+void Widget::GrabFocus() { gtk_widget_grab_focus(GTK_WIDGET(widget_)); }
+bool Widget::HasFocus() const { return gtk_widget_has_focus(GTK_WIDGET(widget_)); }
+void Widget::QueueDraw() { gtk_widget_queue_draw(GTK_WIDGET(widget_)); }
+
+bool Widget::RootOrigin(Point& origin) const {
+    GtkWidget* widget = GTK_WIDGET(widget_);
+    GtkWidget* top = gtk_widget_get_toplevel(widget);
+    GdkWindow* topWindow = gtk_widget_get_window(top);
+    if (!gtk_widget_get_realized(widget) || topWindow == nullptr) return false;
+    int tx = 0, ty = 0;
+    if (!gtk_widget_translate_coordinates(widget, top, 0, 0, &tx, &ty)) return false;
+    int ox = 0, oy = 0;
+    gdk_window_get_origin(topWindow, &ox, &oy);
+    origin = Point{double(ox + tx), double(oy + ty)};
+    return true;
+}
+
+void Widget::SetCursor(CursorKind kind) {
+    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(widget_));
+    if (window == nullptr) return;
+    GdkCursor* cursor = gdk_cursor_new_from_name(gdk_window_get_display(window),
+                                                 kind == CursorKind::kHand ? "pointer" : "default");
+    gdk_window_set_cursor(window, cursor);
+    if (cursor != nullptr) g_object_unref(cursor);
+}
+
+void Widget::SetId(int id) {
+    g_object_set_data(G_OBJECT(widget_), kIdKey, GINT_TO_POINTER(id));
+}
+
+int Widget::IdOf(void* gtkWidget) {
+    if (gtkWidget == nullptr) return 0;
+    return GPOINTER_TO_INT(g_object_get_data(G_OBJECT(gtkWidget), kIdKey));
+}
+
+void Widget::SetOwner(void* owner) { g_object_set_data(G_OBJECT(widget_), kOwnerKey, owner); }
+
+void* Widget::OwnerOf(void* gtkWidget) {
+    if (gtkWidget == nullptr) return nullptr;
+    return g_object_get_data(G_OBJECT(gtkWidget), kOwnerKey);
+}
+
+}  // namespace zephon::ui

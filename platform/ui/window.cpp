@@ -1,0 +1,300 @@
+#include "platform/ui/window.h"
+
+#include <algorithm>
+
+#include <gtk/gtk.h>
+
+#include "platform/ui/event_translate.h"
+#include "platform/ui/widget.h"
+
+namespace zephon::ui {
+namespace {
+
+const char kWindowKey[] = "zephon-window";
+
+Window* Of(gpointer data) { return static_cast<Window*>(data); }
+
+gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
+    if (Of(data)->sink() != nullptr) Of(data)->sink()->OnCloseRequest();
+    return TRUE;  // the owner closes the window itself
+}
+
+void OnActive(GObject*, GParamSpec*, gpointer data) {
+    if (Of(data)->sink() != nullptr) Of(data)->sink()->OnActiveChanged(Of(data)->IsActive());
+}
+
+gboolean OnKeyBefore(GtkWidget*, GdkEvent* gdk, gpointer data) {
+    if (Of(data)->sink() == nullptr) return FALSE;
+    return Of(data)->sink()->OnKeyEquivalent(detail::Translate(gdk)) ? TRUE : FALSE;
+}
+
+gboolean OnKeyAfter(GtkWidget*, GdkEvent* gdk, gpointer data) {
+    if (Of(data)->sink() == nullptr) return FALSE;
+    return Of(data)->sink()->OnKey(detail::Translate(gdk)) ? TRUE : FALSE;
+}
+
+gboolean OnState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
+    const GdkWindowState s = event->new_window_state;
+    Of(data)->NoteState((s & GDK_WINDOW_STATE_ICONIFIED) != 0, (s & GDK_WINDOW_STATE_MAXIMIZED) != 0,
+                        (s & GDK_WINDOW_STATE_FULLSCREEN) != 0);
+    if (Of(data)->sink() != nullptr) Of(data)->sink()->OnStateChanged();
+    return FALSE;
+}
+
+gboolean OnConfigure(GtkWidget*, GdkEvent*, gpointer data) {
+    Of(data)->NoteConfigured();
+    if (Of(data)->sink() != nullptr) Of(data)->sink()->OnFrameChanged();
+    return FALSE;
+}
+
+void OnScale(GObject*, GParamSpec*, gpointer data) {
+    const int old = Of(data)->lastScale();
+    const int now = Of(data)->ScaleFactor();
+    Of(data)->NoteScale(now);
+    if (Of(data)->sink() != nullptr && old != now) Of(data)->sink()->OnScaleChanged(old, now);
+}
+
+int Points(double value) { return value >= 0 ? int(value + 0.5) : -int(-value + 0.5); }
+
+}  // namespace
+
+Window::Window(const WindowStyle& style) : style_(style) {
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    g_object_ref_sink(window);
+    window_ = window;
+    g_object_set_data(G_OBJECT(window), kWindowKey, this);
+    GtkWindow* w = GTK_WINDOW(window);
+    gtk_window_set_resizable(w, style.resizable);
+    gtk_window_set_deletable(w, style.closable);
+    if (style.utility) gtk_window_set_type_hint(w, GDK_WINDOW_TYPE_HINT_DIALOG);
+    if (style.titled) {
+        GtkWidget* bar = gtk_header_bar_new();
+        gtk_header_bar_set_show_close_button(GTK_HEADER_BAR(bar), style.closable || style.miniaturizable || style.resizable);
+        std::string layout = ":";
+        if (style.miniaturizable) layout += "minimize,";
+        if (style.resizable) layout += "maximize,";
+        if (style.closable) layout += "close";
+        gtk_header_bar_set_decoration_layout(GTK_HEADER_BAR(bar), layout.c_str());
+        gtk_window_set_titlebar(w, bar);
+        gtk_widget_show(bar);
+        headerBar_ = bar;
+    } else {
+        gtk_window_set_decorated(w, FALSE);
+    }
+    gtk_widget_add_events(window, GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_STRUCTURE_MASK);
+    g_signal_connect(window, "delete-event", G_CALLBACK(OnDelete), this);
+    g_signal_connect(window, "notify::is-active", G_CALLBACK(OnActive), this);
+    g_signal_connect(window, "key-press-event", G_CALLBACK(OnKeyBefore), this);
+    g_signal_connect(window, "key-release-event", G_CALLBACK(OnKeyBefore), this);
+    g_signal_connect_after(window, "key-press-event", G_CALLBACK(OnKeyAfter), this);
+    g_signal_connect_after(window, "key-release-event", G_CALLBACK(OnKeyAfter), this);
+    g_signal_connect(window, "window-state-event", G_CALLBACK(OnState), this);
+    g_signal_connect(window, "configure-event", G_CALLBACK(OnConfigure), this);
+    g_signal_connect(window, "notify::scale-factor", G_CALLBACK(OnScale), this);
+    lastScale_ = gtk_widget_get_scale_factor(window);
+}
+
+Window::~Window() {
+    GtkWidget* window = GTK_WIDGET(window_);
+    g_signal_handlers_disconnect_matched(window, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+    g_object_set_data(G_OBJECT(window), kWindowKey, nullptr);
+    if (content_ != nullptr) gtk_container_remove(GTK_CONTAINER(window), GTK_WIDGET(content_->native()));
+    gtk_widget_destroy(window);
+    g_object_unref(window);
+}
+
+Window* Window::FromNative(void* gtkWindow) {
+    if (gtkWindow == nullptr) return nullptr;
+    return static_cast<Window*>(g_object_get_data(G_OBJECT(gtkWindow), kWindowKey));
+}
+
+void Window::SetContent(Widget& content) {
+    GtkWidget* window = GTK_WIDGET(window_);
+    if (content_ != nullptr) gtk_container_remove(GTK_CONTAINER(window), GTK_WIDGET(content_->native()));
+    content_ = &content;
+    GtkWidget* widget = GTK_WIDGET(content.native());
+    GtkWidget* parent = gtk_widget_get_parent(widget);
+    if (parent != nullptr) gtk_container_remove(GTK_CONTAINER(parent), widget);
+    gtk_container_add(GTK_CONTAINER(window), widget);
+}
+
+void Window::Show(bool activate) {
+    GtkWindow* w = GTK_WINDOW(window_);
+    if (requested_.width > 0 && !gtk_widget_get_mapped(GTK_WIDGET(window_))) {
+        gtk_window_move(w, Points(requested_.x), Points(requested_.y));
+    }
+    gtk_window_set_focus_on_map(w, activate);
+    if (activate) {
+        gtk_window_present(w);
+    } else {
+        gtk_widget_show(GTK_WIDGET(window_));
+    }
+}
+
+void Window::Hide() {
+    if (gtk_widget_get_mapped(GTK_WIDGET(window_))) requested_ = Frame();
+    gtk_widget_hide(GTK_WIDGET(window_));
+}
+
+bool Window::IsVisible() const { return gtk_widget_get_visible(GTK_WIDGET(window_)); }
+
+bool Window::IsActive() const { return gtk_window_is_active(GTK_WINDOW(window_)); }
+
+void Window::Present() { gtk_window_present(GTK_WINDOW(window_)); }
+
+double Window::TitleBarHeight() {
+    static double height = -1;
+    if (height >= 0) return height;
+    GtkWidget* bar = gtk_header_bar_new();
+    g_object_ref_sink(bar);
+    gtk_header_bar_set_show_close_button(GTK_HEADER_BAR(bar), TRUE);
+    gint minimum = 0, natural = 0;
+    gtk_widget_get_preferred_height(bar, &minimum, &natural);
+    gtk_widget_destroy(bar);
+    g_object_unref(bar);
+    height = natural;
+    return height;
+}
+
+double Window::OwnTitleBarHeight() const {
+    if (headerBar_ == nullptr) return 0;
+    GtkWidget* bar = GTK_WIDGET(headerBar_);
+    if (!gtk_widget_get_visible(bar)) return 0;
+    if (gtk_widget_get_realized(bar)) return gtk_widget_get_allocated_height(bar);
+    gint minimum = 0, natural = 0;
+    gtk_widget_get_preferred_height(bar, &minimum, &natural);
+    return natural;
+}
+
+Rect Window::Frame() const {
+    GtkWindow* w = GTK_WINDOW(window_);
+    if (!gtk_widget_get_mapped(GTK_WIDGET(window_)) || pendingFrame_) return requested_;
+    int x = 0, y = 0, width = 0, height = 0;
+    gtk_window_get_position(w, &x, &y);
+    gtk_window_get_size(w, &width, &height);
+    return Rect{double(x), double(y), double(width), double(height) + OwnTitleBarHeight()};
+}
+
+void Window::SetFrame(const Rect& frame) {
+    GtkWindow* w = GTK_WINDOW(window_);
+    requested_ = frame;
+    pendingFrame_ = gtk_widget_get_mapped(GTK_WIDGET(window_));
+    const int width = std::max(1, Points(frame.width));
+    const int height = std::max(1, Points(frame.height - OwnTitleBarHeight()));
+    gtk_window_move(w, Points(frame.x), Points(frame.y));
+    gtk_window_resize(w, width, height);
+    if (!style_.resizable && content_ != nullptr) content_->SetSizeRequest(width, height);
+    if (!gtk_widget_get_mapped(GTK_WIDGET(window_))) gtk_window_set_default_size(w, width, height);
+}
+
+void Window::SetFrameOrigin(Point origin) {
+    Rect frame = Frame();
+    frame.x = origin.x;
+    frame.y = origin.y;
+    requested_ = frame;
+    pendingFrame_ = gtk_widget_get_mapped(GTK_WIDGET(window_));
+    gtk_window_move(GTK_WINDOW(window_), Points(origin.x), Points(origin.y));
+}
+
+int Window::ScaleFactor() const { return gtk_widget_get_scale_factor(GTK_WIDGET(window_)); }
+
+void Window::SetTitle(const std::string& title) { gtk_window_set_title(GTK_WINDOW(window_), title.c_str()); }
+
+std::string Window::Title() const {
+    const char* title = gtk_window_get_title(GTK_WINDOW(window_));
+    return title != nullptr ? title : "";
+}
+
+void Window::SetCaption(const std::string& text, bool shown, double width) {
+    if (headerBar_ == nullptr) return;
+    if (caption_ == nullptr) {
+        GtkWidget* label = gtk_label_new(nullptr);
+        gtk_style_context_add_class(gtk_widget_get_style_context(label), "zephon-caption");
+        gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);
+        gtk_label_set_xalign(GTK_LABEL(label), 0.5f);
+        gtk_header_bar_set_custom_title(GTK_HEADER_BAR(headerBar_), label);
+        caption_ = label;
+    }
+    GtkWidget* label = GTK_WIDGET(caption_);
+    gtk_label_set_text(GTK_LABEL(label), text.c_str());
+    gtk_widget_set_size_request(label, std::max(0, Points(width)), -1);
+    gtk_widget_set_visible(label, shown);
+}
+
+void Window::RemoveCaption() {
+    if (caption_ == nullptr) return;
+    gtk_header_bar_set_custom_title(GTK_HEADER_BAR(headerBar_), nullptr);
+    caption_ = nullptr;
+}
+
+void Window::SetDarkTitleBar(bool dark) {
+    if (headerBar_ == nullptr) return;
+    GtkStyleContext* style = gtk_widget_get_style_context(GTK_WIDGET(headerBar_));
+    if (dark) {
+        gtk_style_context_add_class(style, "zephon-dark");
+    } else {
+        gtk_style_context_remove_class(style, "zephon-dark");
+    }
+}
+
+double Window::TextWidth(const std::string& text) const {
+    GtkWidget* widget = caption_ != nullptr ? GTK_WIDGET(caption_) : GTK_WIDGET(window_);
+    PangoLayout* layout = gtk_widget_create_pango_layout(widget, text.c_str());
+    int width = 0, height = 0;
+    pango_layout_get_pixel_size(layout, &width, &height);
+    g_object_unref(layout);
+    return width;
+}
+
+void Window::SetKeepAbove(bool above) { gtk_window_set_keep_above(GTK_WINDOW(window_), above); }
+
+void Window::SetTransientFor(Window* parent) {
+    gtk_window_set_transient_for(GTK_WINDOW(window_), parent != nullptr ? GTK_WINDOW(parent->window_) : nullptr);
+}
+
+void Window::SetModal(bool modal) { gtk_window_set_modal(GTK_WINDOW(window_), modal); }
+
+void Window::SetDeletable(bool deletable) {
+    style_.closable = deletable;
+    gtk_window_set_deletable(GTK_WINDOW(window_), deletable);
+    if (headerBar_ == nullptr) return;
+    std::string layout = ":";
+    if (style_.miniaturizable) layout += "minimize,";
+    if (style_.resizable) layout += "maximize,";
+    if (deletable) layout += "close";
+    gtk_header_bar_set_decoration_layout(GTK_HEADER_BAR(headerBar_), layout.c_str());
+}
+
+void Window::SetResizable(bool resizable) {
+    style_.resizable = resizable;
+    gtk_window_set_resizable(GTK_WINDOW(window_), resizable);
+}
+
+void Window::SetMinimumContentSize(double width, double height) {
+    GdkGeometry geometry = {};
+    geometry.min_width = std::max(1, Points(width));
+    geometry.min_height = std::max(1, Points(height));
+    gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &geometry, GDK_HINT_MIN_SIZE);
+}
+
+void Window::SetSkipTaskbar(bool skip) { gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window_), skip); }
+
+void Window::Iconify() { gtk_window_iconify(GTK_WINDOW(window_)); }
+void Window::Deiconify() { gtk_window_deiconify(GTK_WINDOW(window_)); }
+void Window::Maximize() { gtk_window_maximize(GTK_WINDOW(window_)); }
+void Window::Unmaximize() { gtk_window_unmaximize(GTK_WINDOW(window_)); }
+void Window::Fullscreen() { gtk_window_fullscreen(GTK_WINDOW(window_)); }
+void Window::Unfullscreen() { gtk_window_unfullscreen(GTK_WINDOW(window_)); }
+
+void* Window::FocusWidget() const { return gtk_window_get_focus(GTK_WINDOW(window_)); }
+void Window::ClearFocus() { gtk_window_set_focus(GTK_WINDOW(window_), nullptr); }
+
+void Window::NoteState(bool iconified, bool maximized, bool fullscreen) {
+    iconified_ = iconified;
+    maximized_ = maximized;
+    fullscreen_ = fullscreen;
+}
+
+void Window::NoteScale(int scale) { lastScale_ = scale; }
+
+}  // namespace zephon::ui

@@ -1,0 +1,129 @@
+#pragma once
+// A toplevel GtkWindow. A titled window gets a title bar drawn by GTK (a
+// header bar) with its close, minimise and maximise buttons as the style
+// asks, so windows look and measure the same with or without a window
+// manager; its frame is the title bar and the content together. A window
+// without a title has no decorations at all.
+
+#include <functional>
+#include <string>
+
+#include "platform/ui/events.h"
+#include "platform/ui/geometry.h"
+
+namespace zephon::ui {
+
+class Widget;
+
+struct WindowStyle {
+    bool titled = false;
+    bool closable = false;
+    bool miniaturizable = false;
+    bool resizable = false;
+    bool utility = false;  // a panel: a dialog to the window manager
+};
+
+// What the owner of a window is told; key handlers answer true when handled.
+class WindowEvents {
+public:
+    virtual ~WindowEvents() = default;
+    // The close button (or the window manager's close).
+    virtual void OnCloseRequest() = 0;
+    virtual void OnActiveChanged(bool active) = 0;
+    // Before GTK offers the key to the focused widget (shortcuts)...
+    virtual bool OnKeyEquivalent(const Event& event) = 0;
+    // ... and after, when neither the focused widget nor GTK took it.
+    virtual bool OnKey(const Event& event) = 0;
+    virtual void OnStateChanged() = 0;  // minimised, maximised, full screen
+    virtual void OnFrameChanged() = 0;
+    virtual void OnScaleChanged(int oldScale, int newScale) = 0;
+};
+
+class Window {
+public:
+    explicit Window(const WindowStyle& style);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    static Window* FromNative(void* gtkWindow);
+    void* native() const { return window_; }
+    const WindowStyle& style() const { return style_; }
+
+    void SetSink(WindowEvents* sink) { sink_ = sink; }
+    WindowEvents* sink() const { return sink_; }
+
+    // The content fills the window below the title bar.
+    void SetContent(Widget& content);
+
+    void Show(bool activate);
+    void Hide();
+    bool IsVisible() const;
+    bool IsActive() const;
+    void Present();
+
+    // The frame in the root space, title bar included.
+    Rect Frame() const;
+    void SetFrame(const Rect& frame);
+    void SetFrameOrigin(Point origin);
+    // The height of the title bar of a titled window, also before it is shown.
+    static double TitleBarHeight();
+    double OwnTitleBarHeight() const;
+    int ScaleFactor() const;
+
+    void SetTitle(const std::string& title);
+    std::string Title() const;
+    // The caption of the dark theme: a white label in place of the title.
+    void SetCaption(const std::string& text, bool shown, double width);
+    bool HasCaption() const { return caption_ != nullptr; }
+    void RemoveCaption();
+    // Paints the title bar in the grey of the dark theme.
+    void SetDarkTitleBar(bool dark);
+    double TextWidth(const std::string& text) const;
+
+    void SetKeepAbove(bool above);
+    void SetTransientFor(Window* parent);
+    void SetModal(bool modal);
+    void SetDeletable(bool deletable);
+    void SetResizable(bool resizable);
+    void SetMinimumContentSize(double width, double height);
+    void SetSkipTaskbar(bool skip);
+
+    void Iconify();
+    void Deiconify();
+    bool IsIconified() const { return iconified_; }
+    void Maximize();
+    void Unmaximize();
+    bool IsMaximized() const { return maximized_; }
+    void Fullscreen();
+    void Unfullscreen();
+    bool IsFullscreen() const { return fullscreen_; }
+
+    // The widget with the keyboard focus inside this window, or null.
+    void* FocusWidget() const;
+    void ClearFocus();
+
+    // For the signal callbacks.
+    void NoteState(bool iconified, bool maximized, bool fullscreen);
+    void NoteScale(int scale);
+    void NoteConfigured() { pendingFrame_ = false; }
+    int lastScale() const { return lastScale_; }
+
+private:
+    WindowStyle style_;
+    void* window_ = nullptr;    // GtkWindow*, one reference held
+    void* headerBar_ = nullptr; // GtkHeaderBar* of a titled window
+    void* caption_ = nullptr;   // GtkLabel* of the dark caption
+    Widget* content_ = nullptr;
+    WindowEvents* sink_ = nullptr;
+    Rect requested_;            // the frame asked for before the window is mapped
+    // A move or resize was asked of the mapped window and the server has not
+    // confirmed it yet: the frame asked for is the answer meanwhile.
+    bool pendingFrame_ = false;
+    bool iconified_ = false;
+    bool maximized_ = false;
+    bool fullscreen_ = false;
+    int lastScale_ = 1;
+};
+
+}  // namespace zephon::ui
