@@ -3,6 +3,7 @@
 // coordinates; the float form also reads, writes and moves them one by one.
 
 #include <concepts>
+#include <cstdint>
 
 template <class T>
 class LPointTemplate {
@@ -48,3 +49,6 @@ public:
     T x = 0;
     T y = 0;
 };
+
+// The integer point of the window layer: x, then y.
+using LPoint = LPointTemplate<int32_t>;

@@ -191,4 +191,12 @@ void* Widget::OwnerOf(void* gtkWidget) {
     return g_object_get_data(G_OBJECT(gtkWidget), kOwnerKey);
 }
 
+void* Widget::OwnerOfAncestor(void* gtkWidget) {
+    for (GtkWidget* w = static_cast<GtkWidget*>(gtkWidget); w != nullptr; w = gtk_widget_get_parent(w)) {
+        void* owner = g_object_get_data(G_OBJECT(w), kOwnerKey);
+        if (owner != nullptr) return owner;
+    }
+    return nullptr;
+}
+
 }  // namespace zephon::ui

@@ -71,6 +71,8 @@ public:
     static int IdOf(void* gtkWidget);
     void SetOwner(void* owner);
     static void* OwnerOf(void* gtkWidget);
+    // The owner of the widget or of its nearest ancestor that has one.
+    static void* OwnerOfAncestor(void* gtkWidget);
 
     // For the callbacks of the GTK signals.
     WidgetEvents* sink() const { return sink_; }

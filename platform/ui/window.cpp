@@ -289,6 +289,15 @@ void Window::Unfullscreen() { gtk_window_unfullscreen(GTK_WINDOW(window_)); }
 void* Window::FocusWidget() const { return gtk_window_get_focus(GTK_WINDOW(window_)); }
 void Window::ClearFocus() { gtk_window_set_focus(GTK_WINDOW(window_), nullptr); }
 
+bool Window::FocusIsText() const {
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window_));
+    return focus != nullptr && (GTK_IS_EDITABLE(focus) || GTK_IS_TEXT_VIEW(focus));
+}
+
+void Window::FocusFirst() { gtk_widget_child_focus(GTK_WIDGET(window_), GTK_DIR_TAB_FORWARD); }
+
+void Window::SetAcceptFocus(bool accept) { gtk_window_set_accept_focus(GTK_WINDOW(window_), accept); }
+
 void Window::NoteState(bool iconified, bool maximized, bool fullscreen) {
     iconified_ = iconified;
     maximized_ = maximized;

@@ -102,6 +102,11 @@ public:
     // The widget with the keyboard focus inside this window, or null.
     void* FocusWidget() const;
     void ClearFocus();
+    // The focused widget edits text (an entry or a text view).
+    bool FocusIsText() const;
+    // Moves the focus to the first widget that takes it.
+    void FocusFirst();
+    void SetAcceptFocus(bool accept);
 
     // For the signal callbacks.
     void NoteState(bool iconified, bool maximized, bool fullscreen);

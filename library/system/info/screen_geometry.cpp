@@ -86,3 +86,27 @@ void LMonitorInfo::GetMonitorRect(LScreenList screens, int index, LRectangle& re
     }
     rect.SetFromCGRect(PlaceOnPrimary(primary, screen, screen.frame));
 }
+
+namespace {
+
+LScreenSource gScreenSource = nullptr;
+
+}  // namespace
+
+void LSetScreenSource(LScreenSource source) { gScreenSource = source; }
+
+void LMonitorInfo::GetMonitorRect(int index, LRectangle& rect) {
+    rect.Clear();
+    std::vector<LScreenInfo> screens;
+    int viewScreen = -1;
+    if (gScreenSource == nullptr || !gScreenSource(screens, nullptr, viewScreen)) return;
+    GetMonitorRect(LScreenList(screens), index, rect);
+}
+
+void LMonitorInfo::GetMonitorRect(LNativeView* view, LRectangle& rect) {
+    rect.Clear();
+    std::vector<LScreenInfo> screens;
+    int viewScreen = -1;
+    if (gScreenSource == nullptr || !gScreenSource(screens, view, viewScreen)) return;
+    GetVisibleRectOfScreen(LScreenList(screens), viewScreen, rect);
+}

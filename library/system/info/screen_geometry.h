@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "library/foundation/rectangle.h"
 
@@ -54,8 +55,20 @@ using LScreenList = std::span<const LScreenInfo>;
 // The window layer's forms, GetMonitorRect(view, rect) and
 // GetMonitorRect(index, rect), take the live screen list (and, for a view,
 // the screen of its window) and call these.
+class LNativeView;
+
+// The window layer's live screens: the list, and the index of the screen
+// showing the view's window (the main screen when it shows on none).
+using LScreenSource = bool (*)(std::vector<LScreenInfo>& screens, LNativeView* view, int& viewScreen);
+void LSetScreenSource(LScreenSource source);
+
 class LMonitorInfo {
 public:
+    // Live forms over the window layer's screens: index 1 the first screen's
+    // frame (see below); the view's screen's visible area.
+    static void GetMonitorRect(int index, LRectangle& rect);
+    static void GetMonitorRect(LNativeView* view, LRectangle& rect);
+
     // The visible area of the screen at viewScreen in the list (the screen
     // that shows the view's window, or the main screen when the window is on
     // none). All zeros when the list is empty or viewScreen is not in it.

@@ -1,0 +1,179 @@
+#include "mac/shell/event_handler.h"
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+#include "library/foundation/list_iterators.h"
+#include "mac/shell/native_application.h"
+#include "mac/shell/native_window.h"
+#include "mac/shell/window.h"
+#include "platform/runloop/main_queue.h"
+#include "platform/runloop/main_thread.h"
+
+LIOSEventHandlerList gIOSEventHandlerList;
+
+LNativeView* LIOSEventHandlerRecord::GetWindowHandle() const {
+    return pWindow != nullptr ? pWindow->GetWindowHandle() : nullptr;
+}
+
+void LIOSEventHandlerRecord::ProcessEvent(int id, long data1, long data2, bool wait, bool defer) {
+    if (zephon::runloop::IsMainThread() && !defer) {
+        ProcessEventInt(id, data1, data2);
+        return;
+    }
+    // Later on the main thread, and only while the record is still listed.
+    LIOSEventHandlerRecord* record = this;
+    auto deliver = [record, id, data1, data2] {
+        if (gIOSEventHandlerList.Contains(record)) record->ProcessEventInt(id, data1, data2);
+    };
+    if (!wait || zephon::runloop::IsMainThread()) {
+        zephon::runloop::PostToMainThread(deliver);
+        return;
+    }
+    // A worker that already holds a record: it came from the main thread's lookup.
+    zephon::runloop::PostToMainThread(deliver);
+}
+
+void LIOSEventHandlerRecord::ProcessEventInt(int id, long data1, long data2) {
+    if (pWindow == nullptr || id == -1 || pHandler == nullptr) return;
+    if (pWindow->GetPlatformWindow() == nullptr && !pWindow->IsWindowValid()) return;
+    pHandler->EvInterWinMessage(id, data1, data2);
+}
+
+LIOSEventHandlerRecord* LIOSEventHandlerList::FindEventHandlerRecord(LWindow* window) const {
+    if (window == nullptr) return nullptr;
+    for (LListConstIterator<LIOSEventHandlerRecord> it(records); it.IsValid(); it.Next()) {
+        if (it.Get() == window) return const_cast<LIOSEventHandlerRecord*>(it.GetPtr());
+    }
+    return nullptr;
+}
+
+LIOSEventHandlerRecord* LIOSEventHandlerList::FindEventHandlerRecord(LNativeView* view) const {
+    if (view == nullptr) return nullptr;
+    for (LListConstIterator<LIOSEventHandlerRecord> it(records); it.IsValid(); it.Next()) {
+        if (it.Get() == view) return const_cast<LIOSEventHandlerRecord*>(it.GetPtr());
+    }
+    return nullptr;
+}
+
+LIOSEventHandlerRecord* LIOSEventHandlerList::Add(LWindow* window) {
+    auto* record = new LIOSEventHandlerRecord(window);
+    records.Add(record);
+    return record;
+}
+
+LIOSEventHandlerRecord* LIOSEventHandlerList::FindOrInstallEventHandlerRecord(LWindow* window) {
+    if (window == nullptr) return nullptr;
+    LIOSEventHandlerRecord* record = FindEventHandlerRecord(window);
+    return record != nullptr ? record : Add(window);
+}
+
+void LIOSEventHandlerList::RemoveEventHandlerRecord(LWindow* window) {
+    for (LListDeleteIterator<LIOSEventHandlerRecord> it(records); it.IsValid(); it.Next()) {
+        if (*it.GetPtr() == window) {
+            it.Delete();
+            return;
+        }
+    }
+}
+
+bool LIOSEventHandlerList::Contains(const LIOSEventHandlerRecord* record) const {
+    for (LListConstIterator<LIOSEventHandlerRecord> it(records); it.IsValid(); it.Next()) {
+        if (it.GetPtr() == record) return true;
+    }
+    return false;
+}
+
+void LInterWinMessageHandler::HandleInterWinMessage(LWindow& window, int id) {
+    if (id < 0 || pRegisteredWindow != nullptr) return;
+    if (LIOSEventHandler::Install(&window, this)) pRegisteredWindow = &window;
+}
+
+void LInterWinMessageHandler::InterWinMessageHandlerDestroy() {
+    if (pRegisteredWindow == nullptr) return;
+    LIOSEventHandler::Remove(pRegisteredWindow);
+    pRegisteredWindow = nullptr;
+}
+
+bool LIOSEventHandler::SendCommand(LNativeView* view, int id, long detail, LNativeView*) {
+    LWindow* window = LCocoaWindow::GetThisProperty(view);
+    if (window == nullptr) return false;
+    view->sendCommandExtraDetail(id, int(detail), window);
+    return true;
+}
+
+bool LIOSEventHandler::PostCommand(LNativeView* view, int id, long detail, LNativeView*) {
+    LWindow* window = LCocoaWindow::GetThisProperty(view);
+    if (window == nullptr) return false;
+    view->postCommandExtraDetail(id, int(detail), window);
+    return true;
+}
+
+namespace {
+
+struct SendState {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    bool delivered = false;
+};
+
+// On the main thread: the record of the view, and the message delivered.
+bool DeliverOnMain(LNativeView* view, int id, long data1, long data2) {
+    LIOSEventHandlerRecord* record = gIOSEventHandlerList.FindEventHandlerRecord(view);
+    if (record == nullptr) return false;
+    record->ProcessEventInt(id, data1, data2);
+    return true;
+}
+
+// A view named by a worker is used only when it is still a window's handle.
+bool IsLiveHandle(LNativeView* view) {
+    if (view == nullptr) return false;
+    if (gIOSEventHandlerList.FindEventHandlerRecord(view) != nullptr) return true;
+    for (LNativeWindow* window : LNativeApplication::Shared().windows()) {
+        if (window->contentView() == view) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool LIOSEventHandler::Send(LNativeView* view, int id, long data1, long data2) {
+    if (zephon::runloop::IsMainThread()) {
+        if (id == -1) return SendCommand(view, int(data1), data2, nullptr);
+        LIOSEventHandlerRecord* record = gIOSEventHandlerList.FindEventHandlerRecord(view);
+        if (record == nullptr) return false;
+        record->Send(id, data1, data2);
+        return true;
+    }
+    // A worker names the view only; the main thread resolves and delivers.
+    // The view is compared by address there, never used unless it is listed.
+    auto state = std::make_shared<SendState>();
+    const bool posted = zephon::runloop::PostToMainThread([state, view, id, data1, data2] {
+        const bool delivered = id == -1 ? (IsLiveHandle(view) && SendCommand(view, int(data1), data2, nullptr))
+                                        : DeliverOnMain(view, id, data1, data2);
+        std::lock_guard<std::mutex> lock(state->mutex);
+        state->finished = true;
+        state->delivered = delivered;
+        state->done.notify_all();
+    });
+    if (!posted) return false;
+    std::unique_lock<std::mutex> lock(state->mutex);
+    state->done.wait_for(lock, std::chrono::milliseconds(kInterWinSendWaitMs), [&] { return state->finished; });
+    return state->finished && state->delivered;
+}
+
+bool LIOSEventHandler::Install(LWindow* window, LInterWinMessageHandler* handler) {
+    LIOSEventHandlerRecord* record = gIOSEventHandlerList.FindOrInstallEventHandlerRecord(window);
+    if (record == nullptr) return false;
+    record->SetInterWinMsgHandler(handler);
+    return true;
+}
+
+bool LIOSEventHandler::Remove(LWindow* window) {
+    LIOSEventHandlerRecord* record = gIOSEventHandlerList.FindEventHandlerRecord(window);
+    if (record != nullptr) record->SetInterWinMsgHandler(nullptr);
+    gIOSEventHandlerList.RemoveEventHandlerRecord(window);
+    return true;
+}

@@ -1,0 +1,257 @@
+#pragma once
+// LMacWindow: the platform window of every window of the system. It creates
+// and owns the toplevel (or, for an embedded window, its view inside another
+// window), its delegate and its content view; runs the window modal, as a
+// popup or floating; converts sizes between pixels, points, character units
+// and dialog units; places windows in the screen pixel space; shows, hides,
+// enables and focuses them; and draws the dark theme's caption.
+//
+// Sizes and positions of this interface are device pixels; the window system
+// works in points (pixels / backing scale factor). Main thread only.
+
+#include <memory>
+#include <string>
+
+#include "library/foundation/point.h"
+#include "library/foundation/rectangle.h"
+#include "library/foundation/string_list.h"
+#include "mac/shell/cocoa_window.h"
+#include "mac/shell/native_geometry.h"
+
+class LAppDelegate;
+class LMacWindowManager;
+class LNativeWindow;
+class LResizableEvents;
+class LScrollView;
+class LKeyToCommandMap;
+
+// How a run places its window: 1 over the parent, 2 on its screen, any other
+// value leaves it where it is.
+using LCocoaDialogCenterMode = int;
+
+class LMacWindow : public LCocoaWindow {
+public:
+    LMacWindow();
+    // Not virtual (see LCocoaWindow); the owner closes the window first.
+    ~LMacWindow();
+
+    // Slots after those of LCocoaWindow.
+    void Close(int code) override;
+    void Close() override { Close(kCmdCancel); }
+    virtual void Command(int id, int notify);
+    virtual void CmHelp() { DisplayHelpContents(); }
+    virtual void EvShow() {}
+    virtual void EvHide() {}
+    virtual void EvActivate() {}
+    virtual void EvDeactivate() {}
+    virtual void WindowSizeSettingsStore(const char* section);
+    virtual void EnableMenuItem(int, bool) {}
+    virtual void EnableMenuItemList(const int*, bool) {}
+    virtual void EnableMenuItemRange(int, int, bool) {}
+    virtual void EnableMenuItems(const int*, bool) {}
+    virtual void CheckMenuItem(int, bool) {}
+    virtual void CheckMenuRadioItem(int, int, int) {}
+    virtual void SetMenuItemText(int, const char*) {}
+    virtual void SetMenuItemText(int, const char*, unsigned) {}
+    virtual void SetMenuItemText(int, const char*, const LKeyToCommandMap*, unsigned long) {}
+    virtual void RemoveMenuItem(int) {}
+    virtual void InsertMenuItem(int, int, const char*, unsigned) {}
+    virtual void InsertMenuItemSeparator(int) {}
+    virtual void InsertMenuItemSeparator(int, int) {}
+    virtual void EvDevicesAdded(const LStringListTemplate<char>&) {}
+    virtual void EvDevicesRemoved(const LStringListTemplate<char>&) {}
+    virtual void EvScrollX(int) {}
+    virtual void EvScrollY(int) {}
+
+    // Creation (sizes in pixels; parentView is the parent's window handle).
+    bool CreateNonResizableModelessWindow(int width, int height, LNativeView* parentView);
+    bool CreateResizableModelessWindow(int width, int height, LNativeView* parentView);
+    bool CreateNonResizableModalWindow(int width, int height, LNativeView* parentView);
+    bool CreateResizableModalWindow(int width, int height, LNativeView* parentView);
+    bool CreateModalWindow(int width, int height, unsigned long styleMask, LNativeView* parentView);
+    bool CreateBorderlessWindow(int width, int height, bool panel, LNativeView* parentView);
+    bool CreateCocoaWindow(int width, int height, unsigned long styleMask, bool panel, LNativeView* parentView);
+    LNativeView* CreateEmbeddedWindow(LMacWindow& parent, bool hScroll, bool vScroll);
+    // The embedded window's own handle (Part of the embedded window).
+    void SetEmbeddedHandle(LNativeView* handle) { hWindow = handle; }
+
+    // Runs.
+    void InitCommon(LCocoaDialogCenterMode mode, bool show);
+    bool RunModal(LWindow* parent, LCocoaDialogCenterMode mode);
+    bool RunPopup(LWindow* parent, LCocoaDialogCenterMode mode);
+    bool RunFloating(LWindow* parent, LCocoaDialogCenterMode mode, bool show);
+    void SetModal();
+    void SetModeless();
+    void SetFloating();
+    bool IsModal() const;
+    void DestroyCommon();
+    static void DestroyPaintControls(LNativeView* view);
+    void HandlersUninstallAll();
+
+    // Family.
+    void SetParent(LWindow* parent);
+    LWindow* GetParent() const;
+    LMacWindow* GetRealParent() const;
+    LNativeView* GetRealWindowHandle() const;
+    static LNativeWindow* GetCocoaWindow(LNativeView* view);
+    bool IsRealWindow() const { return bRealWindow; }
+    bool IsEmbeddedWindow() const { return !bRealWindow && pEmbeddedScrollView != nullptr; }
+    void UpdateScrollEmbeddedWindow();
+    void ModalDialogsPrevent() { bModalDialogsAllowed = false; }
+    void ModalDialogsAllow() { bModalDialogsAllowed = true; }
+    bool ModalDialogsAllowed() const { return bModalDialogsAllowed; }
+    bool IsLxaGenerated() const { return bLxaGenerated; }
+    bool IsReadyToCallLayoutControls() const { return bReadyToCallLayoutControls; }
+    bool IsInitDialogCalled() const { return bReadyToCallLayoutControls; }
+    void SetAppDelegate(LAppDelegate* delegate) { pAppDelegate = delegate; }
+    void DisplayHelpContents() { DisplayHelpPage("index"); }
+    void DisplayHelpPage(const char* page);
+    LNativeWindow* GetPlatformWindow() const { return pCocoaWindow.get(); }
+    LMacWindowManager* GetWindowManager() const { return pWindowManager.get(); }
+
+    // Units.
+    double GetBackingScaleFactor() const { return GetBackingScaleFactor(hWindow); }
+    static double GetBackingScaleFactor(LNativeView* view);
+    int GetPixelsFromLogicalPoints(int points) const;
+    int GetPixelsFromLogicalPoints(double points) const;
+    double GetPixelsFromLogicalPointsFloat(double points) const;
+    double GetLogicalPointsFromPixels(double pixels) const;
+    double GetLogicalPointsFromPixels(int pixels) const { return GetLogicalPointsFromPixels(double(pixels)); }
+    int MapCharacterUnitsToPixelsX(float units) const;
+    int MapCharacterUnitsToPixelsY(float units) const;
+    int MapCharacterUnitsToPixelsX(int units) const { return MapCharacterUnitsToPixelsX(float(units)); }
+    int MapCharacterUnitsToPixelsY(int units) const { return MapCharacterUnitsToPixelsY(float(units)); }
+    int MapDialogUnitsToPixelsX(int units) const { return GetPixelsFromLogicalPoints(2 * units); }
+    int MapDialogUnitsToPixelsY(int units) const { return GetPixelsFromLogicalPoints(2 * units); }
+    void UpdateCharacterSizes(float widthPixels, float heightPixels, float widthPoints, float heightPoints);
+    LNativeRect ConvertToCocoaRect(LNativeView* view, int x, int y, int width, int height) const;
+    void ConvertFromCocoaRect(LNativeView* view, const LNativeRect& rect, int& x, int& y, int& width, int& height) const;
+    void ConvertFromCocoaPoint(LNativeView* view, LNativePoint point, int& x, int& y) const;
+    float GetCharWidthPixels() const { return fCharWidthPixels; }
+    float GetCharHeightPixels() const { return fCharHeightPixels; }
+    float GetCharWidthPoints() const { return fCharWidthPoints; }
+    float GetCharHeightPoints() const { return fCharHeightPoints; }
+
+    // Geometry (pixels of the screen pixel space).
+    static LNativeRect ConvertScreenRectPixelsToPoints(const LNativeRect& pixels, int* screen);
+    static LNativeRect ConvertScreenRectPointsToPixels(const LNativeRect& points, int screen);
+    static int GetScreen(LNativeWindow* window);
+    static void GetCursorPosPixels(int& x, int& y);
+    void GetWindowPosition(int& x, int& y) const;
+    void GetWindowSize(int& width, int& height) const;
+    void GetClientSize(int& width, int& height) const;
+    void GetClientSizeMinusToolbarMinusStatusBar(int& width, int& height) const;
+    static void GetWindowRect(LNativeView* handle, RECT& rect);
+    static void GetWindowRect(LNativeView* handle, RECT* rect) {
+        if (rect != nullptr) GetWindowRect(handle, *rect);
+    }
+    void ClientToScreen(LPoint* point) const { ClientToScreen(hWindow, point); }
+    void ClientToScreen(LNativeView* view, LPoint* point) const;
+    void _GetControlAbsoluteScreenPositionPixels(LNativeView* view, int& x, int& y) const;
+    LNativePoint ConvertToCocoaPointScreen(int x, int y) const;
+    void MoveWindowPixels(int x, int y, int width, int height, bool restrictToScreen);
+    void MoveWindowPixelsDontRestrictToMainMonitor(int x, int y, int width, int height) {
+        MoveWindowPixels(x, y, width, height, false);
+    }
+    void SizeWindowPixels(int width, int height) { SizeDialogPixels(width, height); }
+    void SizeDialogPixels(int width, int height);
+    void SizeDialogPixelsMac(int width, int height, bool animate);
+    void CenterDialog();
+    void CenterToParent();
+    void WindowSizeSettingsRestore(const char* section, int defaultWidth, int defaultHeight, int minWidth,
+                                   int minHeight, bool defaultMaximized);
+    bool IsWindowMaximized() const { return IsWindowMaximized(hWindow); }
+    static bool IsWindowMaximized(LNativeView* handle);
+    bool IsWindowMinimized() const { return IsWindowMinimized(hWindow); }
+    static bool IsWindowMinimized(LNativeView* handle);
+    bool IsWindowInFullScreen() const;
+    int GetTitleBarHeightPixels() const { return GetTitleBarHeightPixels(hWindow); }
+    static int GetTitleBarHeightPixels(LNativeView* handle);
+    int GetToolbarHeightPixels() const { return GetToolbarHeightPixels(hWindow); }
+    static int GetToolbarHeightPixels(LNativeView* handle);
+    int GetStatusBarHeightPixels() const { return GetStatusBarHeightPixels(hWindow); }
+    static int GetStatusBarHeightPixels(LNativeView* handle);
+    int GetHScrollBarHeightPixels() const;
+    int GetVScrollBarWidthPixels() const { return GetHScrollBarHeightPixels(); }
+    int GetCenterMode() const { return iCenterMode; }
+
+    // Visibility, focus and activation.
+    void ShowWindow(bool show);
+    void HideWindow() { ShowWindow(false); }
+    bool IsWindowVisible() const;
+    static bool IsWindowVisible(LNativeView* handle);
+    bool IsWindowReallyVisible() const { return IsWindowReallyVisible(hWindow); }
+    static bool IsWindowReallyVisible(LNativeView* handle);
+    bool IsWindowEnabled() const;
+    void EnableWindow() { EnableWindow(hWindow); }
+    static void EnableWindow(LNativeView* handle) { EnableWindow(handle, true); }
+    static void EnableWindow(LNativeView* handle, bool enable);
+    void RedrawWindow();
+    void SetWindowCloseButton(bool show);
+    void MinimumSizeSet(int width, int height);
+    void ResizableHandlerSet(LResizableEvents* handler);
+    void SetFocus(int id);
+    void _SetFocus(LNativeView* view);
+    static LNativeView* GetFocus();
+    static LNativeView* GetActiveWindow();
+    bool IsWindowForeground() const { return IsWindowForeground(hWindow); }
+    static bool IsWindowForeground(LNativeView* handle);
+    static void SetWindowTop(LNativeView* handle);
+    static void SetWindowTopNoFocus(LNativeView* handle);
+    static void SetWindowFocusNoTop(LNativeView* handle);
+    static void SetForegroundWindow(LNativeView* handle);
+    bool IsCaptured() const;
+    static void ReleaseCapture();
+    void EvWindowDidBecomeKey();
+    void EvWindowDidResignKey();
+    void EvWindowWillMiniaturize();
+    void EvWindowDidDeminiaturize() { EvShow(); }
+    void EvApplicationWillHide() { EvWindowWillMiniaturize(); }
+    void EvApplicationWillUnhide() { EvWindowDidDeminiaturize(); }
+
+    // Controls by id: the view carrying the id, searched depth first.
+    LNativeView* GetControlHandle(int id) const;
+    bool GetControlPixels(int id, int& x, int& y, int& width, int& height) const;
+
+    // The dark theme's caption.
+    bool IsDarkThemeEnabled() const;
+    void SetCaption(const char* text);
+    void DarkThemeWindowCaptionViewAdd();
+    void DarkThemeWindowCaptionViewRemove();
+    bool DarkThemeWindowCaptionViewGet() const { return pCaptionView; }
+    void ResizeCaptionFrame();
+    void DarkThemeInitLXA();
+    void DisableDarkTheme();
+    std::string GetCaptionText() const { return strCaption; }
+
+protected:
+    std::shared_ptr<LNativeWindow> pCocoaWindow;
+    std::unique_ptr<LMacWindowManager> pWindowManager;
+    LAppDelegate* pAppDelegate = nullptr;
+    bool bPanel = false;
+    bool bRealWindow = false;
+    bool bEmbeddedHScroll = false;
+    bool bEmbeddedVScroll = false;
+    LScrollView* pEmbeddedScrollView = nullptr;
+    bool bReadyToCallLayoutControls = false;
+    float fCharWidthPixels;
+    float fCharHeightPixels;
+    float fCharWidthPoints = 8;
+    float fCharHeightPoints = 17;
+    int iCenterMode = 0;
+    bool bDarkTheme = true;
+    bool pCaptionView = false;  // the caption label exists in the title bar
+    std::string strCaption;
+    bool bLxaGenerated = false;
+    bool bModalDialogsAllowed = true;
+    bool bInModalRun = false;
+    // The embedded window's own view tree (its scroll view or content view).
+    std::shared_ptr<LNativeView> embeddedView_;
+
+    friend class LMacWindowManager;
+};
+
+// Opens a help page for a window; subsystem 20 installs the opener. Until
+// then nothing opens.
+using LHelpPageOpener = void (*)(LNativeView* view, const char* page);
+void LSetHelpPageOpener(LHelpPageOpener opener);

@@ -1,0 +1,240 @@
+#include "mac/shell/mac_window_manager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "library/system/info/os_version.h"
+#include "mac/shell/cocoa_view_base.h"
+#include "mac/shell/key_handler.h"
+#include "mac/shell/mac_window.h"
+#include "mac/shell/mouse_capture.h"
+#include "mac/shell/native_application.h"
+#include "mac/shell/native_window.h"
+#include "mac/shell/notification_center.h"
+#include "mac/shell/resizable_events.h"
+#include "platform/runloop/main_queue.h"
+#include "platform/ui/text_metrics.h"
+
+void LMacCharacterSize(float& widthPoints, float& heightPoints) {
+    double width = 0, height = 0;
+    if (zephon::ui::SystemFontCell(width, height) && width > 0 && height > 0) {
+        widthPoints = float(width);
+        heightPoints = float(height);
+        return;
+    }
+    widthPoints = 8;
+    heightPoints = 17;
+}
+
+LMacWindowManager::LMacWindowManager(LNativeWindow* window, LMacWindow* llibWindow)
+    : window_(window), pWindow(llibWindow) {
+    updateCharacterSize();
+}
+
+LMacWindowManager::~LMacWindowManager() {
+    LNotificationCenter::Default().removeObserver(activationTokens_[0]);
+    LNotificationCenter::Default().removeObserver(activationTokens_[1]);
+    LNotificationCenter::Default().removeObserversOf(this);
+}
+
+void LMacWindowManager::closeWindow() {
+    pWindow = nullptr;
+    pResizableHandler = nullptr;
+    if (window_ == nullptr) return;
+    for (LNativeWindow* child : std::vector<LNativeWindow*>(window_->childWindows())) window_->removeChildWindow(child);
+    if (isWindowInFullScreen()) {
+        bCloseOnExitingFromFullScreen = true;
+        window_->toggleFullScreen();
+        return;
+    }
+    if (bTogglingFullScreenOut) {
+        bCloseOnExitingFromFullScreen = true;
+        return;
+    }
+    window_->setContentView(nullptr);
+    window_->close();
+}
+
+void LMacWindowManager::relayoutControls() {
+    if (pResizableHandler != nullptr) pResizableHandler->RelayoutControls();
+}
+
+void LMacWindowManager::addEmbeddedWindow(LMacWindow* window) { arrEmbeddedWindows.push_back(window); }
+
+void LMacWindowManager::removeEmbeddedWindow(LMacWindow* window) {
+    auto it = std::find(arrEmbeddedWindows.begin(), arrEmbeddedWindows.end(), window);
+    if (it != arrEmbeddedWindows.end()) arrEmbeddedWindows.erase(it);
+}
+
+void LMacWindowManager::updateCharacterSize() {
+    if (pWindow == nullptr) return;
+    float w = 0, h = 0;
+    LMacCharacterSize(w, h);
+    fCharWidthPoints = std::round(w);
+    fCharHeightPoints = std::round(h);
+    if (window_ != nullptr && window_->screenIndex() >= 0) {
+        const float scale = float(window_->backingScaleFactor());
+        fCharWidthPixels = fCharWidthPoints * scale;
+        fCharHeightPixels = fCharHeightPoints * scale;
+    }
+    pWindow->UpdateCharacterSizes(fCharWidthPixels, fCharHeightPixels, fCharWidthPoints, fCharHeightPoints);
+    for (LMacWindow* embedded : arrEmbeddedWindows) {
+        if (embedded != nullptr)
+            embedded->UpdateCharacterSizes(fCharWidthPixels, fCharHeightPixels, fCharWidthPoints, fCharHeightPoints);
+    }
+}
+
+void LMacWindowManager::handleAppActivation(int id) {
+    activateCommand_ = id;
+    LNotificationCenter::Default().removeObserver(activationTokens_[0]);
+    activationTokens_[0] = LNotificationCenter::Default().addObserver(
+        kApplicationDidBecomeActiveNotification, &LNativeApplication::Shared(), [this](const void*) {
+            if (pWindow != nullptr && activateCommand_ != 0) pWindow->SendCommand(activateCommand_);
+        });
+}
+
+void LMacWindowManager::handleAppDeactivation(int id) {
+    deactivateCommand_ = id;
+    LNotificationCenter::Default().removeObserver(activationTokens_[1]);
+    activationTokens_[1] = LNotificationCenter::Default().addObserver(
+        kApplicationDidResignActiveNotification, &LNativeApplication::Shared(), [this](const void*) {
+            if (pWindow != nullptr && deactivateCommand_ != 0) pWindow->SendCommand(deactivateCommand_);
+        });
+}
+
+bool LMacWindowManager::cancel(const LNativeEvent* event) {
+    const bool isKey = event != nullptr && event->type == zephon::ui::EventType::kKeyDown;
+    auto* content = window_ != nullptr ? dynamic_cast<LCocoaViewBase*>(window_->contentView()) : nullptr;
+    if (isKey && content != nullptr && content->keyHandler() != nullptr &&
+        content->keyHandler()->EvKeyDown(LKey(0x35000000, false))) {
+        return true;
+    }
+    if (closeWindowByEsc_ && pWindow != nullptr) {
+        pWindow->SendCommand(kCmdCancel);
+        return true;
+    }
+    return false;
+}
+
+bool LMacWindowManager::isWindowInFullScreen() const {
+    return window_ != nullptr && (window_->styleMask() & LNativeWindow::kFullScreen) != 0;
+}
+
+void LMacWindowManager::notifySubviewsOfView(LNativeView* view, const char* notification) {
+    if (view == nullptr) return;
+    for (const auto& child : std::vector<std::shared_ptr<LNativeView>>(view->subviews())) {
+        LNotificationCenter::Default().post(notification, child.get());
+        child->frameDidChange();
+        notifySubviewsOfView(child.get(), notification);
+    }
+}
+
+void LMacWindowManager::windowDidBecomeKey() {
+    if (pWindow == nullptr) return;
+    pWindow->EvWindowDidBecomeKey();
+}
+
+void LMacWindowManager::windowDidResignKey() {
+    if (pWindow != nullptr) pWindow->EvWindowDidResignKey();
+    LCocoaMouseCaptureImpl::sharedMouseCapture().releaseCapture();
+}
+
+bool LMacWindowManager::windowShouldClose() {
+    if (pWindow == nullptr) return true;
+    window_->makeKeyAndOrderFront();
+    if (!pWindow->CmCancel()) return false;
+    if (isWindowInFullScreen()) {
+        bCloseOnExitingFromFullScreen = true;
+        window_->toggleFullScreen();
+        return false;
+    }
+    pWindow->Close();
+    return false;
+}
+
+void LMacWindowManager::windowWillClose() { LNotificationCenter::Default().removeObserversOf(window_); }
+
+void LMacWindowManager::windowWillMiniaturize() {
+    if (pWindow == nullptr) return;
+    pWindow->EvWindowWillMiniaturize();
+    if (pResizableHandler != nullptr) pResizableHandler->EvWindowWillMiniaturize(*pWindow);
+}
+
+void LMacWindowManager::windowDidDeminiaturize() {
+    if (pWindow != nullptr) pWindow->EvWindowDidDeminiaturize();
+}
+
+bool LMacWindowManager::windowShouldZoom(const LNativeRect& frame) {
+    if (pResizableHandler != nullptr && pWindow != nullptr) return pResizableHandler->EvWindowShouldZoom(*pWindow, frame);
+    return true;
+}
+
+void LMacWindowManager::windowWillResize() {
+    if (pResizableHandler != nullptr && window_ != nullptr) rcPreviousFrame = window_->frame();
+}
+
+void LMacWindowManager::windowDidResize() {
+    if (pResizableHandler != nullptr && pWindow != nullptr) pResizableHandler->EvWindowDidResize(*pWindow, rcPreviousFrame);
+}
+
+void LMacWindowManager::windowDidChangeBackingProperties(double oldScale) {
+    if (pWindow == nullptr || window_ == nullptr) return;
+    if (int(oldScale) == int(window_->backingScaleFactor())) return;
+    updateCharacterSize();
+    notifySubviewsOfView(window_->contentView(), kViewFrameDidChangeNotification);
+    if (pResizableHandler != nullptr) pResizableHandler->RelayoutControls();
+    pWindow->RedrawWindow();
+}
+
+void LMacWindowManager::windowDidChangeOcclusionState() {
+    if (pWindow == nullptr || !pWindow->IsWindowReallyVisible()) return;
+    pWindow->RedrawWindow();
+    if (IsOSBigSurOrLater()) LMacInvalidateHierarchy(pWindow->GetWindowHandle());
+}
+
+void LMacWindowManager::windowWillEnterFullScreen() {
+    if (window_ != nullptr) window_->platform().SetCaption(pWindow != nullptr ? pWindow->GetCaptionText() : "", false, 0);
+}
+
+void LMacWindowManager::windowDidEnterFullScreen() {
+    zephon::runloop::PostToMainThread([this] { relayoutControls(); });
+}
+
+void LMacWindowManager::windowWillExitFullScreen() { bTogglingFullScreenOut = true; }
+
+void LMacWindowManager::windowDidExitFullScreen() {
+    bTogglingFullScreenOut = false;
+    if (pWindow != nullptr) pWindow->ResizeCaptionFrame();
+    LNativeWindow* window = window_;
+    if (bCloseOnExitingFromFullScreen) {
+        bCloseOnExitingFromFullScreen = false;
+        LMacWindow* owner = pWindow;
+        zephon::runloop::PostToMainThread([owner, window] {
+            if (owner != nullptr && owner->IsWindowValid()) {
+                owner->Close();
+            } else {
+                window->setContentView(nullptr);
+                window->close();
+            }
+        });
+        return;
+    }
+    if (bHideOnExitingFromFullScreen) {
+        bHideOnExitingFromFullScreen = false;
+        zephon::runloop::PostToMainThread([window] { window->orderOut(); });
+        return;
+    }
+    if (!LRectIsEmpty(rcFrameAfterFullScreenExiting)) {
+        const LNativeRect frame = rcFrameAfterFullScreenExiting;
+        rcFrameAfterFullScreenExiting = LNativeRect{};
+        zephon::runloop::PostToMainThread([window, frame] { window->setFrame(frame, true); });
+        return;
+    }
+    if (bRedrawOnExitingFromFullScreen) {
+        bRedrawOnExitingFromFullScreen = false;
+        LMacWindow* owner = pWindow;
+        zephon::runloop::PostToMainThread([owner] {
+            if (owner != nullptr && owner->IsWindowReallyVisible()) owner->RedrawWindow();
+        });
+    }
+}

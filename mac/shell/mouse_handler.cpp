@@ -1,0 +1,155 @@
+#include "mac/shell/mouse_handler.h"
+
+#include <cmath>
+
+#include "mac/shell/cocoa_view_base.h"
+#include "mac/shell/key_codes.h"
+#include "mac/shell/native_application.h"
+#include "mac/shell/native_window.h"
+#include "mac/shell/window.h"
+#include "platform/ui/event_monitor.h"
+
+const unsigned char kHandleMouseEventsDirectly = 0;
+
+int LMouseWheelDelta(double delta, bool precise) {
+    const int rounded = delta > 0 ? int(std::ceil(delta)) : int(std::floor(delta));
+    return precise ? rounded : rounded * 8;
+}
+
+void LMouseHandler::MouseHandlerInit(LWindow& window, LCocoaViewBase* view) {
+    if (view == nullptr) return;
+    window_ = &window;
+    view_ = view;
+    view->setMouseHandler(this);
+}
+
+void LMouseHandler::MouseHandlerInit(LWindow& window) {
+    auto* view = dynamic_cast<LCocoaViewBase*>(window.GetWindowHandle());
+    if (view == nullptr) return;
+    if (LAssociatedData::GetDataForObject(view, &kHandleMouseEventsDirectly) != 0) {
+        window_ = &window;
+        view_ = view;
+        CreateMouseEventsHandler();
+        return;
+    }
+    MouseHandlerInit(window, view);
+}
+
+void LMouseHandler::MouseHandlerDestroy() {
+    if (eventMonitor_ != 0) zephon::ui::RemoveEventMonitor(eventMonitor_);
+    eventMonitor_ = 0;
+    if (window_ == nullptr && view_ == nullptr) return;
+    if (view_ != nullptr && view_->mouseHandler() == this) view_->setMouseHandler(nullptr);
+    window_ = nullptr;
+    view_ = nullptr;
+}
+
+bool LMouseHandler::MousePositionGet(const LNativeEvent* event, int& x, int& y) const {
+    if (window_ == nullptr || view_ == nullptr || event == nullptr) return false;
+    // The toolkit gives exact root positions; into the view they are moved by
+    // the view's own origin, which also covers events of other windows.
+    const LNativePoint p = view_->convertRootPoint(event->root);
+    x = int(window_->GetPixelsFromLogicalPointsFloat(p.x));
+    y = int(window_->GetPixelsFromLogicalPointsFloat(p.y));
+    return true;
+}
+
+bool LMouseHandler::EvMouseDown(const LNativeEvent& event) {
+    int x = 0, y = 0;
+    if (!MousePositionGet(&event, x, y)) return false;
+    if (LCocoaModifierFlagsFromNative(event.modifiers) & kCocoaControl) {
+        EvRButtonDown(x, y);
+    } else if (event.clickCount == 2) {
+        EvDoubleClick(x, y);
+    } else {
+        EvLButtonDown(x, y);
+    }
+    return false;
+}
+
+bool LMouseHandler::EvMouseUp(const LNativeEvent& event) {
+    int x = 0, y = 0;
+    if (!MousePositionGet(&event, x, y)) return false;
+    if (LCocoaModifierFlagsFromNative(event.modifiers) & kCocoaControl) {
+        EvRButtonUp(x, y);
+    } else {
+        EvLButtonUp(x, y);
+    }
+    return false;
+}
+
+bool LMouseHandler::EvRightMouseDown(const LNativeEvent& event) {
+    int x = 0, y = 0;
+    if (MousePositionGet(&event, x, y)) EvRButtonDown(x, y);
+    return false;
+}
+
+bool LMouseHandler::EvRightMouseUp(const LNativeEvent& event) {
+    int x = 0, y = 0;
+    if (MousePositionGet(&event, x, y)) EvRButtonUp(x, y);
+    return false;
+}
+
+bool LMouseHandler::EvMouseMoved(const LNativeEvent& event) {
+    int x = 0, y = 0;
+    if (MousePositionGet(&event, x, y)) EvMouseMove(x, y);
+    return false;
+}
+
+bool LMouseHandler::EvMouseWheel(const LNativeEvent& event) {
+    int x = 0, y = 0;
+    if (!MousePositionGet(&event, x, y)) return false;
+    if (event.deltaY != 0) {
+        EvMouseWheel(x, y, LMouseWheelDelta(event.deltaY, event.precise));
+    } else if (event.deltaX != 0) {
+        EvMouseHWheel(x, y, LMouseWheelDelta(event.deltaX, event.precise));
+    }
+    return false;
+}
+
+bool LMouseHandler::EvMouseEntered(const LNativeEvent*) {
+    EvMouseIn();
+    return false;
+}
+
+bool LMouseHandler::EvMouseExited(const LNativeEvent*) {
+    EvMouseOut();
+    return false;
+}
+
+void LMouseHandler::CreateMouseEventsHandler() {
+    LNativeWindow* captured = view_ != nullptr ? view_->window() : nullptr;
+    eventMonitor_ = zephon::ui::AddEventMonitor([this, captured](const zephon::ui::Event& event) {
+        using zephon::ui::EventType;
+        if (!zephon::ui::IsMouseEvent(event.type) || captured == nullptr) return false;
+        LNativeApplication& app = LNativeApplication::Shared();
+        LNativeWindow* own = LNativeWindow::FromPlatform(event.window);
+        const bool counts = own == captured || (captured == app.mainWindow() && own != nullptr &&
+                                                own != app.modalWindow() && own->isKeyWindow());
+        if (!counts || !captured->enabled() || (own == captured && !captured->isKeyWindow())) return false;
+        if (window_ == nullptr || !window_->IsWindowValid()) return false;
+        int x = 0, y = 0;
+        // View pixels, as every other handler gets them.
+        if (!MousePositionGet(&event, x, y)) return false;
+        switch (event.type) {
+            case EventType::kLeftMouseDown: EvLButtonDown(x, y); break;
+            case EventType::kLeftMouseUp: EvLButtonUp(x, y); break;
+            case EventType::kRightMouseDown: EvRButtonDown(x, y); break;
+            case EventType::kRightMouseUp: EvRButtonUp(x, y); break;
+            case EventType::kMouseMoved: EvMouseMove(x, y); break;
+            case EventType::kMouseEntered: EvMouseIn(); break;
+            case EventType::kMouseExited: EvMouseOut(); break;
+            case EventType::kScrollWheel: {
+                const int scale = event.precise ? 1 : 8;
+                if (event.deltaY != 0) {
+                    EvMouseWheel(x, y, int(std::lround(event.deltaY)) * scale);
+                } else if (event.deltaX != 0) {
+                    EvMouseHWheel(x, y, int(std::lround(event.deltaX)) * scale);
+                }
+                break;
+            }
+            default: break;
+        }
+        return false;
+    });
+}

@@ -1,0 +1,370 @@
+#include "mac/shell/native_view.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "library/foundation/string_helpers.h"
+#include "mac/shell/cocoa_view_base.h"
+#include "mac/shell/cocoa_window.h"
+#include "mac/shell/cocoa_window_content_view.h"
+#include "mac/shell/command_data.h"
+#include "mac/shell/event_handler.h"
+#include "mac/shell/key_codes.h"
+#include "mac/shell/window.h"
+#include "mac/shell/native_window.h"
+#include "platform/runloop/main_queue.h"
+
+namespace {
+
+const unsigned char kControlContainerKey = 0;
+const char kIsWindowViewKey[] = "IsWindowView";
+
+class LBoolData : public LAssociatedObject {
+public:
+    explicit LBoolData(bool v) : value(v) {}
+    bool value;
+};
+
+class LViewRef : public LAssociatedObject {
+public:
+    explicit LViewRef(LNativeView* v) : view(v) {}
+    LNativeView* view;
+};
+
+void HandlePostCommand(const LCommandData& data);
+
+}  // namespace
+
+LNativeView::LNativeView(const LNativeRect& frame) : LNativeView(frame, zephon::ui::Widget::CreateContentView()) {}
+
+LNativeView::LNativeView(const LNativeRect& frame, std::unique_ptr<zephon::ui::Widget> widget)
+    : widget_(std::move(widget)), frame_(frame) {
+    widget_->SetOwner(this);
+    widget_->SetSink(this);
+}
+
+LNativeView::~LNativeView() {
+    for (const auto& child : subviews_) child->superview_ = nullptr;
+    widget_->SetSink(nullptr);
+    widget_->SetOwner(nullptr);
+}
+
+LNativeView* LNativeView::FromWidget(void* gtkWidget) {
+    return static_cast<LNativeView*>(zephon::ui::Widget::OwnerOf(gtkWidget));
+}
+
+void LNativeView::addSubview(const std::shared_ptr<LNativeView>& view) {
+    if (!view || view.get() == this) return;
+    const std::shared_ptr<LNativeView> keep = view;
+    view->removeFromSuperview();
+    subviews_.push_back(view);
+    view->superview_ = this;
+    view->PlaceInSuperview();
+    view->widget_->SetVisible(!view->hidden_);
+}
+
+void LNativeView::removeFromSuperview() {
+    LNativeView* parent = superview_;
+    if (parent == nullptr) return;
+    const std::shared_ptr<LNativeView> keep = shared_from_this();
+    parent->widget_->RemoveChild(*widget_);
+    superview_ = nullptr;
+    std::erase_if(parent->subviews_, [this](const std::shared_ptr<LNativeView>& v) { return v.get() == this; });
+}
+
+bool LNativeView::isDescendantOf(const LNativeView* view) const {
+    for (const LNativeView* v = this; v != nullptr; v = v->superview_) {
+        if (v == view) return true;
+    }
+    return false;
+}
+
+LNativeWindow* LNativeView::window() const {
+    const LNativeView* v = this;
+    while (v->superview_ != nullptr) v = v->superview_;
+    return v->rootWindow_;
+}
+
+void LNativeView::PlaceInSuperview() {
+    if (superview_ == nullptr) return;
+    zephon::ui::Rect r{frame_.origin.x, frame_.origin.y, frame_.size.width, frame_.size.height};
+    if (!superview_->widget_->IsContainer()) return;
+    zephon::ui::Widget& parent = *superview_->widget_;
+    parent.RemoveChild(*widget_);
+    parent.AddChild(*widget_, r);
+}
+
+void LNativeView::setFrame(const LNativeRect& frame) {
+    const bool sized = frame.size.width != frame_.size.width || frame.size.height != frame_.size.height;
+    frame_ = frame;
+    if (superview_ != nullptr && superview_->widget_->IsContainer()) {
+        superview_->widget_->MoveChild(*widget_, zephon::ui::Rect{frame.origin.x, frame.origin.y, frame.size.width,
+                                                                  frame.size.height});
+    }
+    if (sized) frameDidChange();
+}
+
+void LNativeView::setFrameOrigin(LNativePoint origin) {
+    LNativeRect f = frame_;
+    f.origin.x = origin.x;
+    f.origin.y = origin.y;
+    setFrame(f);
+}
+
+void LNativeView::setFrameSize(LNativeSize size) {
+    LNativeRect f = frame_;
+    f.size.width = size.width;
+    f.size.height = size.height;
+    setFrame(f);
+}
+
+bool LNativeView::rootOrigin(zephon::ui::Point& origin) const { return widget_->RootOrigin(origin); }
+
+LNativePoint LNativeView::convertRootPoint(zephon::ui::Point root) const {
+    zephon::ui::Point origin;
+    if (!rootOrigin(origin)) return LNativePoint{root.x, root.y};
+    return LNativePoint{root.x - origin.x, root.y - origin.y};
+}
+
+void LNativeView::setHidden(bool hidden) {
+    hidden_ = hidden;
+    widget_->SetVisible(!hidden);
+}
+
+bool LNativeView::isHiddenOrHasHiddenAncestor() const {
+    for (const LNativeView* v = this; v != nullptr; v = v->superview_) {
+        if (v->hidden_) return true;
+    }
+    return false;
+}
+
+void LNativeView::setTag(int tag) {
+    tag_ = tag;
+    widget_->SetId(tag);
+}
+
+void LNativeView::setEnabled(bool enabled) { widget_->SetSensitive(enabled); }
+
+void LNativeView::setNeedsDisplay(bool needed) {
+    if (needed) widget_->QueueDraw();
+}
+
+bool LNativeView::dispatchMouse(const LNativeEvent& event) { return OnMouse(event); }
+
+bool LNativeView::OnMouse(const zephon::ui::Event& event) {
+    using zephon::ui::EventType;
+    switch (event.type) {
+        case EventType::kLeftMouseDown: return mouseDown(event);
+        case EventType::kRightMouseDown: return rightMouseDown(event);
+        case EventType::kOtherMouseDown: return otherMouseDown(event);
+        case EventType::kLeftMouseUp: return mouseUp(event);
+        case EventType::kRightMouseUp: return rightMouseUp(event);
+        case EventType::kMouseMoved: return mouseMoved(event);
+        case EventType::kLeftMouseDragged: return mouseDragged(event);
+        case EventType::kRightMouseDragged: return rightMouseDragged(event);
+        case EventType::kMouseEntered: return event.isGrabCrossing ? false : mouseEntered(&event);
+        case EventType::kMouseExited: return event.isGrabCrossing ? false : mouseExited(&event);
+        case EventType::kScrollWheel: return scrollWheel(event);
+        default: return false;
+    }
+}
+
+void LNativeView::OnDraw(zephon::ui::DrawContext& context) {
+    const zephon::ui::Rect clip = context.ClipBounds();
+    drawRect(context, LMakeRect(clip.x, clip.y, clip.width, clip.height));
+}
+
+void LNativeView::setLWindowOrigin(LNativePoint origin) {
+    setLWindowRect(LMakeRect(origin.x, origin.y, frame_.size.width, frame_.size.height));
+}
+
+void LNativeView::setLWindowSize(LNativeSize size) {
+    setLWindowRect(LMakeRect(frame_.origin.x, frame_.origin.y, size.width, size.height));
+}
+
+void LNativeView::setLWindowRect(const LNativeRect& rect) { setFrame(rect); }
+
+void LNativeView::setLWindowText(const char*) {}
+
+void LNativeView::getLWindowText(char* buffer, unsigned long bufferSize) const {
+    if (buffer != nullptr && bufferSize != 0) buffer[0] = 0;
+}
+
+std::string LNativeView::getLWindowText() const { return std::string(); }
+
+void LNativeView::startLWindowEditMode() {
+    if (superview_ != nullptr) superview_->startLWindowEditMode();
+}
+
+void LNativeView::finishLWindowEditMode() {
+    if (superview_ != nullptr) superview_->finishLWindowEditMode();
+}
+
+void LNativeView::relayoutLWindowEditMode() {
+    if (superview_ != nullptr) superview_->relayoutLWindowEditMode();
+}
+
+LNativeView* LNativeView::getControlContainer() {
+    auto* held = dynamic_cast<LViewRef*>(LAssociatedData::GetDataDirect(this, &kControlContainerKey));
+    return held != nullptr && held->view != nullptr ? held->view : this;
+}
+
+void LNativeView::setControlContainer(LNativeView* container) {
+    LAssociatedData::SetDataDirect(std::make_shared<LViewRef>(container), this, &kControlContainerKey);
+}
+
+void LNativeView::setCommandId(int id, const void* key) {
+    LAssociatedData::SetDataDirect(std::make_shared<LCommandAssoc>(id), this, key);
+}
+
+int LNativeView::getCommandId(const void* key) {
+    auto* held = dynamic_cast<LCommandAssoc*>(LAssociatedData::GetDataDirect(this, key));
+    return held != nullptr ? held->commandId : -1;
+}
+
+bool LNativeView::sendCommandWithKey(const void* key, LMacWindow* window) {
+    return sendCommand(getCommandId(key), window);
+}
+
+bool LNativeView::sendCommand(int id, LMacWindow* window) { return sendCommandWithExtraDetail(id, 0, window); }
+
+bool LNativeView::sendCommandWithExtraDetail(int id, int detail, LMacWindow* window) {
+    if (this->window() == nullptr || window == nullptr || !window->IsWindowValid()) return false;
+    if (id < 0) {
+        if (window->IsWindowVisible()) window->EnableControls();
+        return false;
+    }
+    window->Command(id, detail);
+    if (window->IsWindowValid() && window->IsWindowVisible()) window->EnableControls();
+    return true;
+}
+
+bool LNativeView::postCommand(int id, LMacWindow* window) {
+    if (window == nullptr || !window->IsWindowValid() || id < 0) return false;
+    window->PostCommand(id);
+    return true;
+}
+
+bool LNativeView::performKeyEquivalentCommon(const LNativeEvent& event) {
+    LNativeWindow* w = window();
+    if (w == nullptr || w->firstResponder() != this) return false;
+    const unsigned flags = LCocoaModifierFlagsFromNative(event.modifiers) & 0xFFFF0000u;
+    const std::string& chars = event.charactersIgnoringModifiers;
+    if (flags == kCocoaCommand) {
+        static const char* const kActions[][2] = {{"x", "cut"}, {"c", "copy"}, {"v", "paste"}, {"a", "selectAll"}};
+        for (const auto& pair : kActions) {
+            if (chars == pair[0] && respondsToEditAction(pair[1])) return performEditAction(pair[1]);
+        }
+        if (chars == "z") {
+            performEditAction("undo");
+            return true;
+        }
+    }
+    if (flags == (kCocoaCommand | kCocoaShift) && chars == "Z") {
+        performEditAction("redo");
+        return true;
+    }
+    if ((flags & (kCocoaCommand | kCocoaOption)) == 0) {
+        if (LMacKeyCodeFromNative(event) == kMacKeyEscape) return false;
+        std::weak_ptr<LNativeView> weak = weak_from_this();
+        const LNativeEvent copy = event;
+        zephon::runloop::PostToMainThread([weak, copy] {
+            const std::shared_ptr<LNativeView> view = weak.lock();
+            if (view && view->window() != nullptr && view->window()->firstResponder() == view.get()) view->keyDown(copy);
+        });
+        return true;
+    }
+    if (isTextControl() || isEditView()) {
+        auto* content = dynamic_cast<LCocoaViewBase*>(w->contentView());
+        return content != nullptr && content->handleKeyDown(event);
+    }
+    return false;
+}
+
+void LNativeView::loseEditControlFocus() {
+    LNativeWindow* w = window();
+    if (w == nullptr || w->firstResponderResignDone()) return;
+    LNativeView* responder = w->firstResponder();
+    if (responder != nullptr && (responder->isEditView() || responder->isTextControl())) {
+        if (!w->makeFirstResponder(nullptr)) w->endEditingFor(responder);
+    }
+    w->setFirstResponderResignDone(true);
+    std::weak_ptr<LAssociatedObject> weak = w->weak_from_this();
+    zephon::runloop::PostToMainThread([weak] {
+        if (auto held = std::static_pointer_cast<LNativeWindow>(weak.lock())) held->setFirstResponderResignDone(false);
+    });
+}
+
+void LNativeView::sendCommandExtraDetail(int id, int detail, LMacWindow* window) {
+    if (window == nullptr || !window->IsWindowValid()) return;
+    window->Command(id, detail);
+    if (window->IsWindowValid() && window->IsWindowVisible()) window->EnableControls();
+}
+
+namespace {
+
+void QueuePost(LCommandData data) {
+    zephon::runloop::PostToMainThread([data = std::move(data)] { HandlePostCommand(data); });
+}
+
+void HandlePostCommand(const LCommandData& data) {
+    LNativeView* target = data.view.get();
+    if (target == nullptr) return;
+    LWindow* window = LCocoaWindow::GetThisProperty(target);
+    if (window == nullptr) {
+        if (dynamic_cast<LCocoaWindowContentView*>(target) != nullptr) return;
+        target->paintControlCommand(data.command, data.extraDetail);
+        return;
+    }
+    if (!window->IsWindowValid()) return;
+    window->Command(data.command, data.extraDetail);
+    if (window->IsWindowValid() && window->IsWindowVisible()) window->EnableControls();
+}
+
+}  // namespace
+
+void LNativeView::postCommandExtraDetail(int id, int detail, LMacWindow* window) {
+    if (window == nullptr || window->GetWindowHandle() == nullptr) return;
+    QueuePost(LCommandData{window->GetWindowHandle()->shared_from_this(), id, detail});
+}
+
+void LNativeView::postCommandExtraDetailToPaintControl(int id, int detail, LNativeView* controlView) {
+    if (controlView == nullptr) return;
+    QueuePost(LCommandData{controlView->shared_from_this(), id, detail});
+}
+
+void LNativeView::postCommandFromSender(LNativeView* sender) {
+    if (sender != nullptr) postCommandWID(sender->tag(), 0);
+}
+
+void LNativeView::postCommandDelayedFromSender(LNativeView* sender) { postCommandFromSender(sender); }
+
+void LNativeView::postCommandWID(int id, int notifyCode) { postCommandInternal(id, notifyCode, false); }
+
+void LNativeView::postCommandDelayedWID(int id, int notifyCode) { postCommandInternal(id, notifyCode, true); }
+
+void LNativeView::postCommandInternal(int id, int notifyCode, bool) {
+    if (id == 0) return;
+    if (gIOSEventHandlerList.FindEventHandlerRecord(this) != nullptr) {
+        LIOSEventHandler::PostCommand(this, id, notifyCode, nullptr);
+        return;
+    }
+    if (isWindowView() || superview_ == nullptr) return;
+    superview_->postCommandInternal(id, notifyCode, false);
+}
+
+bool LNativeView::isWindowView() {
+    auto* held = dynamic_cast<LBoolData*>(LAssociatedData::GetDataDirect(this, kIsWindowViewKey));
+    return held != nullptr && held->value;
+}
+
+void LNativeView::setIsWindowView(bool isWindowView) {
+    LAssociatedData::SetDataDirect(std::make_shared<LBoolData>(isWindowView), this, kIsWindowViewKey);
+}
+
+void LMacInvalidateHierarchy(LNativeView* view) {
+    if (view == nullptr) return;
+    view->setNeedsDisplay(true);
+    const std::vector<std::shared_ptr<LNativeView>> children = view->subviews();
+    for (const auto& child : children) LMacInvalidateHierarchy(child.get());
+}

@@ -1,0 +1,285 @@
+#include "mac/shell/native_window.h"
+
+#include <algorithm>
+
+#include "mac/shell/key_codes.h"
+#include "mac/shell/mac_window_manager.h"
+#include "mac/shell/native_application.h"
+#include "mac/shell/screen_space.h"
+#include "platform/ui/screens.h"
+
+namespace {
+
+zephon::ui::WindowStyle StyleOf(unsigned long mask, bool panel) {
+    zephon::ui::WindowStyle style;
+    style.titled = (mask & LNativeWindow::kTitled) != 0;
+    style.closable = (mask & LNativeWindow::kClosable) != 0;
+    style.miniaturizable = (mask & LNativeWindow::kMiniaturizable) != 0;
+    style.resizable = (mask & LNativeWindow::kResizable) != 0;
+    style.utility = panel && style.titled;
+    return style;
+}
+
+bool IsPlainSpace(const LNativeEvent& event) {
+    return event.type == zephon::ui::EventType::kKeyDown && event.characters == " " &&
+           (LCocoaModifierFlagsFromNative(event.modifiers) & 0xFFFF0000u & ~kCocoaCapsLock) == 0;
+}
+
+}  // namespace
+
+int LNativeWindow::LevelForKey(int key) {
+    switch (key) {
+        case 5: return kFloatingLevel;
+        case 10: return kModalPanelLevel;
+        case 11: return kPopUpMenuLevel;
+        default: return kNormalLevel;
+    }
+}
+
+LNativeWindow::LNativeWindow(const LNativeRect& contentRect, unsigned long styleMask, bool panel)
+    : platform_(std::make_unique<zephon::ui::Window>(StyleOf(styleMask, panel))), styleMask_(styleMask), panel_(panel) {
+    platform_->SetSink(this);
+    setFrame(frameRectForContentRect(contentRect, styleMask), false);
+    lastSize_ = LNativeSize{contentRect.size.width, contentRect.size.height};
+    LNativeApplication::Shared().addWindow(this);
+}
+
+LNativeWindow::~LNativeWindow() {
+    platform_->SetSink(nullptr);
+    if (parent_ != nullptr) parent_->removeChildWindow(this);
+    for (LNativeWindow* child : std::vector<LNativeWindow*>(children_)) removeChildWindow(child);
+    LNativeApplication::Shared().removeWindow(this);
+    if (contentView_) contentView_->setWindowOfRoot(nullptr);
+}
+
+LNativeWindow* LNativeWindow::FromPlatform(const zephon::ui::Window* window) {
+    if (window == nullptr) return nullptr;
+    return dynamic_cast<LNativeWindow*>(window->sink());
+}
+
+void LNativeWindow::setStyleMask(unsigned long mask) {
+    const unsigned long changed = mask ^ styleMask_;
+    styleMask_ = mask;
+    if (changed & kClosable) platform_->SetDeletable((mask & kClosable) != 0);
+    if (changed & kResizable) platform_->SetResizable((mask & kResizable) != 0);
+}
+
+void LNativeWindow::setContentView(const std::shared_ptr<LNativeView>& view) {
+    if (contentView_) contentView_->setWindowOfRoot(nullptr);
+    contentView_ = view;
+    if (!view) return;
+    view->removeFromSuperview();
+    view->setWindowOfRoot(this);
+    platform_->SetContent(view->widget());
+}
+
+LNativeRect LNativeWindow::frame() const {
+    return LGlobalRectFromRoot(platform_->Frame(), LNativeScreens::PrimaryRootGeometry());
+}
+
+void LNativeWindow::setFrame(const LNativeRect& frame, bool) {
+    platform_->SetFrame(LRootRectFromGlobal(frame, LNativeScreens::PrimaryRootGeometry()));
+}
+
+void LNativeWindow::setFrameOrigin(LNativePoint origin) {
+    LNativeRect f = frame();
+    f.origin.x = origin.x;
+    f.origin.y = origin.y;
+    const zephon::ui::Rect root = LRootRectFromGlobal(f, LNativeScreens::PrimaryRootGeometry());
+    platform_->SetFrameOrigin(zephon::ui::Point{root.x, root.y});
+}
+
+LNativeRect LNativeWindow::contentRectForFrameRect(const LNativeRect& frame, unsigned long style) {
+    if ((style & kTitled) == 0) return frame;
+    const double bar = zephon::ui::Window::TitleBarHeight();
+    return LMakeRect(frame.origin.x, frame.origin.y, frame.size.width, std::max(0.0, frame.size.height - bar));
+}
+
+LNativeRect LNativeWindow::frameRectForContentRect(const LNativeRect& content, unsigned long style) {
+    if ((style & kTitled) == 0) return content;
+    const double bar = zephon::ui::Window::TitleBarHeight();
+    return LMakeRect(content.origin.x, content.origin.y, content.size.width, content.size.height + bar);
+}
+
+int LNativeWindow::screenIndex() const {
+    const std::vector<LScreenInfo> screens = LNativeScreens::Current();
+    return LNativeScreens::ScreenOfRect(screens, frame());
+}
+
+double LNativeWindow::backingScaleFactor() const { return platform_->ScaleFactor(); }
+
+void LNativeWindow::setLevel(int level) {
+    level_ = level;
+    platform_->SetKeepAbove(level > kNormalLevel);
+}
+
+bool LNativeWindow::isVisible() const { return platform_->IsVisible() && !closed_; }
+
+void LNativeWindow::orderOut() { platform_->Hide(); }
+
+void LNativeWindow::orderFront() {
+    if (closed_) return;
+    platform_->Show(false);
+}
+
+void LNativeWindow::makeKeyAndOrderFront() {
+    if (closed_) return;
+    platform_->Show(canBecomeKeyWindow());
+}
+
+bool LNativeWindow::isKeyWindow() const { return LNativeApplication::Shared().keyWindow() == this; }
+
+bool LNativeWindow::isMainWindow() const { return LNativeApplication::Shared().mainWindow() == this; }
+
+void LNativeWindow::zoom() {
+    if (platform_->IsMaximized()) {
+        platform_->Unmaximize();
+    } else {
+        platform_->Maximize();
+    }
+}
+
+void LNativeWindow::toggleFullScreen() {
+    if (platform_->IsFullscreen()) {
+        if (delegate_ != nullptr) delegate_->windowWillExitFullScreen();
+        platform_->Unfullscreen();
+    } else {
+        if (delegate_ != nullptr) delegate_->windowWillEnterFullScreen();
+        platform_->Fullscreen();
+    }
+}
+
+LNativeView* LNativeWindow::firstResponder() const {
+    return static_cast<LNativeView*>(zephon::ui::Widget::OwnerOfAncestor(platform_->FocusWidget()));
+}
+
+bool LNativeWindow::makeFirstResponder(LNativeView* view) {
+    if (view == nullptr) {
+        platform_->ClearFocus();
+        return true;
+    }
+    if (!view->acceptsFirstResponder()) return false;
+    view->widget().SetCanFocus(true);
+    view->widget().GrabFocus();
+    return true;
+}
+
+void LNativeWindow::selectNextKeyView() { platform_->FocusFirst(); }
+
+void LNativeWindow::addChildWindow(LNativeWindow* child) {
+    if (child == nullptr || child == this || child->parent_ == this) return;
+    if (child->parent_ != nullptr) child->parent_->removeChildWindow(child);
+    child->parent_ = this;
+    children_.push_back(child);
+    child->platform_->SetTransientFor(platform_.get());
+}
+
+void LNativeWindow::removeChildWindow(LNativeWindow* child) {
+    if (child == nullptr || child->parent_ != this) return;
+    std::erase(children_, child);
+    child->parent_ = nullptr;
+    child->platform_->SetTransientFor(nullptr);
+}
+
+void LNativeWindow::setMinSize(LNativeSize size) {
+    const LNativeRect content = contentRectForFrameRect(LMakeRect(0, 0, size.width, size.height), styleMask_);
+    platform_->SetMinimumContentSize(content.size.width, content.size.height);
+}
+
+void LNativeWindow::close() {
+    if (closed_) return;
+    if (delegate_ != nullptr) delegate_->windowWillClose();
+    closed_ = true;
+    platform_->Hide();
+    if (parent_ != nullptr) parent_->removeChildWindow(this);
+    if (LNativeApplication::Shared().keyWindow() == this) LNativeApplication::Shared().noteActive(this, false);
+}
+
+bool LNativeWindow::passSpaceToDelegate(const LNativeEvent& event) {
+    if (!IsPlainSpace(event)) return false;
+    if (delegate_ != nullptr) delegate_->keyDown(event);
+    return true;
+}
+
+bool LNativeWindow::performKeyEquivalent(const LNativeEvent&) { return false; }
+
+bool LNativeWindow::keyDown(const LNativeEvent& event) {
+    if (performKeyEquivalent(event)) return true;
+    if (LMacKeyCodeFromNative(event) == kMacKeyEscape && delegate_ != nullptr) return delegate_->cancel(&event);
+    return false;
+}
+
+bool LNativeWindow::keyUp(const LNativeEvent&) { return false; }
+
+void LNativeWindow::OnCloseRequest() {
+    if (delegate_ == nullptr) {
+        close();
+        return;
+    }
+    if (delegate_->windowShouldClose()) close();
+}
+
+void LNativeWindow::OnActiveChanged(bool active) {
+    LNativeApplication::Shared().noteActive(this, active);
+    if (delegate_ == nullptr) return;
+    if (active) {
+        delegate_->windowDidBecomeKey();
+    } else {
+        delegate_->windowDidResignKey();
+    }
+}
+
+bool LNativeWindow::OnKeyEquivalent(const zephon::ui::Event& event) {
+    if (event.type != zephon::ui::EventType::kKeyDown || platform_->FocusIsText()) return false;
+    const unsigned flags = LCocoaModifierFlagsFromNative(event.modifiers);
+    if ((flags & kCocoaCommand) == 0 && !IsPlainSpace(event)) return false;
+    return performKeyEquivalent(event);
+}
+
+bool LNativeWindow::OnKey(const zephon::ui::Event& event) {
+    using zephon::ui::EventType;
+    if (event.type == EventType::kFlagsChanged) {
+        LNativeView* responder = firstResponder();
+        if (responder == nullptr) responder = contentView_.get();
+        return responder != nullptr && responder->flagsChanged(event);
+    }
+    if (event.type == EventType::kKeyUp) return keyUp(event);
+    if (event.type != EventType::kKeyDown) return false;
+    // A text control had the key first; its shortcuts come now.
+    if (platform_->FocusIsText() && (LCocoaModifierFlagsFromNative(event.modifiers) & kCocoaCommand) != 0 &&
+        performKeyEquivalent(event)) {
+        return true;
+    }
+    return keyDown(event);
+}
+
+void LNativeWindow::OnStateChanged() {
+    const bool iconified = platform_->IsIconified();
+    const bool fullscreen = platform_->IsFullscreen();
+    if (fullscreen) {
+        styleMask_ |= kFullScreen;
+    } else {
+        styleMask_ &= ~kFullScreen;
+    }
+    if (delegate_ != nullptr) {
+        if (iconified && !wasIconified_) delegate_->windowWillMiniaturize();
+        if (!iconified && wasIconified_) delegate_->windowDidDeminiaturize();
+        if (fullscreen && !wasFullscreen_) delegate_->windowDidEnterFullScreen();
+        if (!fullscreen && wasFullscreen_) delegate_->windowDidExitFullScreen();
+    }
+    wasIconified_ = iconified;
+    wasFullscreen_ = fullscreen;
+}
+
+void LNativeWindow::OnFrameChanged() {
+    const LNativeRect content = contentRectForFrameRect(frame(), styleMask_);
+    const LNativeSize size{content.size.width, content.size.height};
+    if (size.width == lastSize_.width && size.height == lastSize_.height) return;
+    if (delegate_ != nullptr) delegate_->windowWillResize();
+    lastSize_ = size;
+    if (delegate_ != nullptr) delegate_->windowDidResize();
+}
+
+void LNativeWindow::OnScaleChanged(int oldScale, int) {
+    if (delegate_ != nullptr) delegate_->windowDidChangeBackingProperties(oldScale);
+}

@@ -1,0 +1,159 @@
+#pragma once
+// LNativeWindow stands for the window system's window (NSWindow* in the
+// Parts): a toplevel of the toolkit with its content view, its delegate, its
+// level and its children. Frames are in the Parts' global space (points,
+// bottom-left corner of the primary screen at 0, 0); the toolkit's top-left
+// root space is converted at this line. LCocoaWindowImpl and LCocoaPanelImpl
+// derive from it. Main thread only.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "library/system/cf/associated_data.h"
+#include "mac/shell/native_geometry.h"
+#include "mac/shell/native_view.h"
+#include "platform/ui/window.h"
+
+class LMacWindowManager;
+
+class LNativeWindow : public LAssociatedObject,
+                      public std::enable_shared_from_this<LNativeWindow>,
+                      public zephon::ui::WindowEvents {
+public:
+    // Style mask bits.
+    static constexpr unsigned long kTitled = 1;
+    static constexpr unsigned long kClosable = 2;
+    static constexpr unsigned long kMiniaturizable = 4;
+    static constexpr unsigned long kResizable = 8;
+    static constexpr unsigned long kTexturedBackground = 0x100;
+    static constexpr unsigned long kFullScreen = 1ul << 14;
+    // Window levels by their keys: normal (4), floating (5), modal panel (10),
+    // pop-up menu (11).
+    static constexpr int kNormalLevel = 0;
+    static constexpr int kFloatingLevel = 3;
+    static constexpr int kModalPanelLevel = 8;
+    static constexpr int kPopUpMenuLevel = 101;
+    static int LevelForKey(int key);
+    // Collection behaviour bits.
+    static constexpr unsigned long kMoveToActiveSpace = 2;
+    static constexpr unsigned long kManaged = 4;
+    static constexpr unsigned long kFullScreenPrimary = 0x80;
+    static constexpr unsigned long kFullScreenAuxiliary = 0x100;
+
+    LNativeWindow(const LNativeRect& contentRect, unsigned long styleMask, bool panel);
+    ~LNativeWindow() override;
+
+    static LNativeWindow* FromPlatform(const zephon::ui::Window* window);
+    zephon::ui::Window& platform() const { return *platform_; }
+    bool isPanel() const { return panel_; }
+
+    unsigned long styleMask() const { return styleMask_; }
+    void setStyleMask(unsigned long mask);
+
+    LNativeView* contentView() const { return contentView_.get(); }
+    void setContentView(const std::shared_ptr<LNativeView>& view);
+
+    LMacWindowManager* delegate() const { return delegate_; }
+    void setDelegate(LMacWindowManager* delegate) { delegate_ = delegate; }
+
+    // Frame in the global space, title bar included.
+    LNativeRect frame() const;
+    void setFrame(const LNativeRect& frame, bool display);
+    void setFrameOrigin(LNativePoint origin);
+    // The content of a frame for a style (the title bar taken off a titled one).
+    static LNativeRect contentRectForFrameRect(const LNativeRect& frame, unsigned long style);
+    static LNativeRect frameRectForContentRect(const LNativeRect& content, unsigned long style);
+
+    // The screen showing most of the window, -1 for none; its scale.
+    int screenIndex() const;
+    double backingScaleFactor() const;
+
+    int level() const { return level_; }
+    void setLevel(int level);
+    bool hidesOnDeactivate() const { return hidesOnDeactivate_; }
+    void setHidesOnDeactivate(bool hides) { hidesOnDeactivate_ = hides; }
+    unsigned long collectionBehavior() const { return collectionBehavior_; }
+    void setCollectionBehavior(unsigned long behavior) { collectionBehavior_ = behavior; }
+    void setMovableByWindowBackground(bool) {}
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+
+    bool isVisible() const;
+    void orderOut();
+    void orderFront();
+    void makeKeyAndOrderFront();
+    bool isKeyWindow() const;
+    bool isMainWindow() const;
+    bool isMiniaturized() const { return platform_->IsIconified(); }
+    void miniaturize() { platform_->Iconify(); }
+    void deminiaturize() { platform_->Deiconify(); }
+    bool isZoomed() const { return platform_->IsMaximized(); }
+    void zoom();
+    void toggleFullScreen();
+    // The window has been on screen and not covered up since (X11 reports
+    // no occlusion, so a mapped window counts as seen).
+    bool hasOcclusionState() const { return false; }
+
+    LNativeView* firstResponder() const;
+    bool makeFirstResponder(LNativeView* view);
+    void endEditingFor(LNativeView*) { platform_->ClearFocus(); }
+    bool firstResponderResignDone() const { return firstResponderResignDone_; }
+    void setFirstResponderResignDone(bool done) { firstResponderResignDone_ = done; }
+    void selectNextKeyView();
+
+    void addChildWindow(LNativeWindow* child);
+    void removeChildWindow(LNativeWindow* child);
+    const std::vector<LNativeWindow*>& childWindows() const { return children_; }
+    LNativeWindow* parentWindow() const { return parent_; }
+
+    std::string title() const { return platform_->Title(); }
+    void setTitle(const std::string& title) { platform_->SetTitle(title); }
+    void setMinSize(LNativeSize size);
+    void setBackgroundRGB(int red, int green, int blue) { background_[0] = red, background_[1] = green, background_[2] = blue; }
+    // Closes the window: hidden, out of every list; the object stays until released.
+    void close();
+    bool isClosed() const { return closed_; }
+
+    virtual bool canBecomeKeyWindow() const { return enabled_; }
+    virtual bool canBecomeMainWindow() const { return enabled_; }
+    // Shortcuts, before the focused control sees the key.
+    virtual bool performKeyEquivalent(const LNativeEvent& event);
+    // Keys no control took.
+    virtual bool keyDown(const LNativeEvent& event);
+    virtual bool keyUp(const LNativeEvent& event);
+    virtual bool isOpaque() const { return true; }
+
+protected:
+    // zephon::ui::WindowEvents
+    void OnCloseRequest() override;
+    void OnActiveChanged(bool active) override;
+    bool OnKeyEquivalent(const zephon::ui::Event& event) override;
+    bool OnKey(const zephon::ui::Event& event) override;
+    void OnStateChanged() override;
+    void OnFrameChanged() override;
+    void OnScaleChanged(int oldScale, int newScale) override;
+
+    // The delegate's keyDown: (the space of a key equivalent); nothing answers it.
+    bool passSpaceToDelegate(const LNativeEvent& event);
+
+private:
+    std::unique_ptr<zephon::ui::Window> platform_;
+    std::shared_ptr<LNativeView> contentView_;
+    LMacWindowManager* delegate_ = nullptr;
+    LNativeWindow* parent_ = nullptr;
+    std::vector<LNativeWindow*> children_;
+    unsigned long styleMask_ = 0;
+    unsigned long collectionBehavior_ = 0;
+    int level_ = kNormalLevel;
+    bool panel_ = false;
+    bool enabled_ = true;
+    bool hidesOnDeactivate_ = false;
+    bool firstResponderResignDone_ = false;
+    bool closed_ = false;
+    bool wasIconified_ = false;
+    bool wasFullscreen_ = false;
+    LNativeSize lastSize_;
+    int background_[3] = {0, 0, 0};
+};

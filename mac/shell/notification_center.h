@@ -1,0 +1,38 @@
+#pragma once
+// The default notification centre of the window layer: observers of a name,
+// for one object or for any (null), called on the posting (main) thread.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class LNotificationCenter {
+public:
+    using Observer = std::function<void(const void* object)>;
+
+    static LNotificationCenter& Default();
+
+    // The token removes the observer again.
+    int addObserver(const std::string& name, const void* object, Observer observer);
+    void removeObserver(int token);
+    // Removes every observer registered for the object.
+    void removeObserversOf(const void* object);
+    void post(const std::string& name, const void* object);
+
+private:
+    struct Entry {
+        int token;
+        std::string name;
+        const void* object;
+        Observer observer;
+    };
+    std::vector<Entry> entries_;
+    int nextToken_ = 1;
+};
+
+extern const char kLMacWindowDestroyNotification[];
+extern const char kApplicationWillResignActiveNotification[];
+extern const char kApplicationWillBecomeActiveNotification[];
+extern const char kApplicationDidBecomeActiveNotification[];
+extern const char kApplicationDidResignActiveNotification[];
+extern const char kViewFrameDidChangeNotification[];
