@@ -67,7 +67,10 @@ void LNativeWindow::setStyleMask(unsigned long mask) {
 void LNativeWindow::setContentView(const std::shared_ptr<LNativeView>& view) {
     if (contentView_) contentView_->setWindowOfRoot(nullptr);
     contentView_ = view;
-    if (!view) return;
+    if (!view) {
+        platform_->ClearContent();
+        return;
+    }
     view->removeFromSuperview();
     view->setWindowOfRoot(this);
     platform_->SetContent(view->widget());

@@ -98,7 +98,8 @@ Window::~Window() {
     GtkWidget* window = GTK_WIDGET(window_);
     g_signal_handlers_disconnect_matched(window, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
     g_object_set_data(G_OBJECT(window), kWindowKey, nullptr);
-    if (content_ != nullptr) gtk_container_remove(GTK_CONTAINER(window), GTK_WIDGET(content_->native()));
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(window));
+    if (child != nullptr) gtk_container_remove(GTK_CONTAINER(window), child);
     gtk_widget_destroy(window);
     g_object_unref(window);
 }
@@ -110,12 +111,18 @@ Window* Window::FromNative(void* gtkWindow) {
 
 void Window::SetContent(Widget& content) {
     GtkWidget* window = GTK_WIDGET(window_);
-    if (content_ != nullptr) gtk_container_remove(GTK_CONTAINER(window), GTK_WIDGET(content_->native()));
+    ClearContent();
     content_ = &content;
     GtkWidget* widget = GTK_WIDGET(content.native());
     GtkWidget* parent = gtk_widget_get_parent(widget);
     if (parent != nullptr) gtk_container_remove(GTK_CONTAINER(parent), widget);
     gtk_container_add(GTK_CONTAINER(window), widget);
+}
+
+void Window::ClearContent() {
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(window_));
+    if (child != nullptr) gtk_container_remove(GTK_CONTAINER(window_), child);
+    content_ = nullptr;
 }
 
 void Window::Show(bool activate) {
@@ -145,9 +152,15 @@ void Window::Present() { gtk_window_present(GTK_WINDOW(window_)); }
 double Window::TitleBarHeight() {
     static double height = -1;
     if (height >= 0) return height;
+    // Measured as every title bar is built: buttons and the caption label.
     GtkWidget* bar = gtk_header_bar_new();
     g_object_ref_sink(bar);
     gtk_header_bar_set_show_close_button(GTK_HEADER_BAR(bar), TRUE);
+    gtk_header_bar_set_decoration_layout(GTK_HEADER_BAR(bar), ":minimize,maximize,close");
+    GtkWidget* label = gtk_label_new("Ag");
+    gtk_style_context_add_class(gtk_widget_get_style_context(label), "zephon-caption");
+    gtk_header_bar_set_custom_title(GTK_HEADER_BAR(bar), label);
+    gtk_widget_show(label);
     gint minimum = 0, natural = 0;
     gtk_widget_get_preferred_height(bar, &minimum, &natural);
     gtk_widget_destroy(bar);
@@ -161,9 +174,7 @@ double Window::OwnTitleBarHeight() const {
     GtkWidget* bar = GTK_WIDGET(headerBar_);
     if (!gtk_widget_get_visible(bar)) return 0;
     if (gtk_widget_get_realized(bar)) return gtk_widget_get_allocated_height(bar);
-    gint minimum = 0, natural = 0;
-    gtk_widget_get_preferred_height(bar, &minimum, &natural);
-    return natural;
+    return TitleBarHeight();
 }
 
 Rect Window::Frame() const {

@@ -55,6 +55,7 @@ public:
 
     // The content fills the window below the title bar.
     void SetContent(Widget& content);
+    void ClearContent();
 
     void Show(bool activate);
     void Hide();

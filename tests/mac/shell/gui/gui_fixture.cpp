@@ -1,0 +1,80 @@
+#include "gui_fixture.h"
+
+#include <cstdlib>
+
+#include <gtk/gtk.h>
+
+#include "library/system/threads/tick_count.h"
+#include "mac/shell/shell_init.h"
+#include "platform/runloop/main_loop.h"
+#include "platform/runloop/timer.h"
+
+namespace {
+bool gDisplay = false;
+}
+
+void GuiTest::SetUpTestSuite() { gDisplay = LShellInit(); }
+
+void GuiTest::SetUp() {
+    if (gDisplay) return;
+    if (std::getenv("CI") != nullptr) FAIL() << "CI runs the window tests on a display (scripts/gui-tests)";
+    GTEST_SKIP() << "no display";
+}
+
+void GuiTest::TearDown() {
+    if (HasFailure() && gDisplay) {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        SaveScreenshot(std::string(info->test_suite_name()) + "." + info->name());
+    }
+    Pump(20);
+}
+
+bool GuiTest::WaitFor(const std::function<bool()>& done, unsigned timeoutMs) {
+    const uint32_t start = LGetTickCountMS();
+    zephon::runloop::Timer tick;
+    while (!done()) {
+        if (LGetTickCountMS() - start >= timeoutMs) return done();
+        tick.Start(20, [] {});
+        zephon::runloop::MainLoop::Iterate(true);
+    }
+    return true;
+}
+
+void GuiTest::Pump(unsigned ms) {
+    const uint32_t start = LGetTickCountMS();
+    WaitFor([&] { return LGetTickCountMS() - start >= ms; }, ms + 100);
+}
+
+Rgb GuiTest::ScreenPixel(int x, int y) {
+    gdk_display_sync(gdk_display_get_default());
+    GdkWindow* root = gdk_get_default_root_window();
+    const int width = gdk_window_get_width(root), height = gdk_window_get_height(root);
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(root, 0, 0, width, height);
+    Rgb rgb;
+    if (shot == nullptr) return rgb;
+    // The picture may be in device pixels or in points.
+    const double perPixel = double(gdk_pixbuf_get_width(shot)) / (width * Scale());
+    const int px = int(x * perPixel), py = int(y * perPixel);
+    if (px >= 0 && py >= 0 && px < gdk_pixbuf_get_width(shot) && py < gdk_pixbuf_get_height(shot)) {
+        const guchar* p = gdk_pixbuf_get_pixels(shot) + py * gdk_pixbuf_get_rowstride(shot) +
+                          px * gdk_pixbuf_get_n_channels(shot);
+        rgb = Rgb{p[0], p[1], p[2]};
+    }
+    g_object_unref(shot);
+    return rgb;
+}
+
+void GuiTest::SaveScreenshot(const std::string& name) {
+    const char* folder = std::getenv("ZEPHON_GUI_ARTIFACTS");
+    const std::string dir = folder != nullptr ? folder : ZEPHON_BINARY_DIR "/Testing/Temporary";
+    g_mkdir_with_parents(dir.c_str(), 0755);
+    GdkWindow* root = gdk_get_default_root_window();
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
+    if (shot == nullptr) return;
+    const std::string path = dir + "/" + name + (Scale() > 1 ? ".scale2" : "") + ".png";
+    gdk_pixbuf_save(shot, path.c_str(), "png", nullptr, nullptr);
+    g_object_unref(shot);
+    std::fprintf(stderr, "screenshot: %s\n", path.c_str());
+}
+
+int GuiTest::Scale() { return gdk_window_get_scale_factor(gdk_get_default_root_window()); }

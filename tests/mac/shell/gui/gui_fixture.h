@@ -1,0 +1,27 @@
+#pragma once
+// A display for the window tests, bounded waits on the main loop, and
+// screenshots: a test whose pixel check fails saves the screen beside its log.
+
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+class GuiTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs the main loop until done() or the time-out; the answer is done().
+    static bool WaitFor(const std::function<bool()>& done, unsigned timeoutMs = 5000);
+    static void Pump(unsigned ms);
+    // A pixel of the screen, in device pixels.
+    static Rgb ScreenPixel(int x, int y);
+    void SaveScreenshot(const std::string& name);
+    static int Scale();
+};
