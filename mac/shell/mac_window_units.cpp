@@ -132,7 +132,7 @@ void LMacWindow::GetClientSize(int& width, int& height) const {
     width = height = 0;
     if (hWindow == nullptr) return;
     const LNativeRect f = bRealWindow && pCocoaWindow
-                              ? LNativeWindow::contentRectForFrameRect(pCocoaWindow->frame(), pCocoaWindow->styleMask())
+                              ? pCocoaWindow->contentRectForFrame(pCocoaWindow->frame())
                               : hWindow->frame();
     width = GetPixelsFromLogicalPoints(f.size.width);
     height = GetPixelsFromLogicalPoints(f.size.height);
@@ -348,8 +348,9 @@ bool LMacWindow::IsWindowInFullScreen() const { return pWindowManager && pWindow
 int LMacWindow::GetTitleBarHeightPixels(LNativeView* handle) {
     LWindow* window = GetThisProperty(handle);
     if (window == nullptr || !window->IsRealWindow() || window->GetPlatformWindow() == nullptr) return 0;
+    // The title bar drawn for the window (a window without one has none).
     const LNativeRect frame = window->GetPlatformWindow()->frame();
-    const LNativeRect content = LNativeWindow::contentRectForFrameRect(frame, LNativeWindow::kTitled);
+    const LNativeRect content = window->GetPlatformWindow()->contentRectForFrame(frame);
     return window->GetPixelsFromLogicalPoints(frame.size.height) - window->GetPixelsFromLogicalPoints(content.size.height);
 }
 

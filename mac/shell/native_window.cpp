@@ -39,7 +39,9 @@ int LNativeWindow::LevelForKey(int key) {
 LNativeWindow::LNativeWindow(const LNativeRect& contentRect, unsigned long styleMask, bool panel)
     : platform_(std::make_unique<zephon::ui::Window>(StyleOf(styleMask, panel))), styleMask_(styleMask), panel_(panel) {
     platform_->SetSink(this);
-    setFrame(frameRectForContentRect(contentRect, styleMask), false);
+    LNativeRect frame = contentRect;
+    frame.size.height += platform_->OwnTitleBarHeight();
+    setFrame(frame, false);
     lastSize_ = LNativeSize{contentRect.size.width, contentRect.size.height};
     LNativeApplication::Shared().addWindow(this);
 }
@@ -102,6 +104,11 @@ LNativeRect LNativeWindow::frameRectForContentRect(const LNativeRect& content, u
     if ((style & kTitled) == 0) return content;
     const double bar = zephon::ui::Window::TitleBarHeight();
     return LMakeRect(content.origin.x, content.origin.y, content.size.width, content.size.height + bar);
+}
+
+LNativeRect LNativeWindow::contentRectForFrame(const LNativeRect& frame) const {
+    return LMakeRect(frame.origin.x, frame.origin.y, frame.size.width,
+                     std::max(0.0, frame.size.height - platform_->OwnTitleBarHeight()));
 }
 
 int LNativeWindow::screenIndex() const {
@@ -185,7 +192,7 @@ void LNativeWindow::removeChildWindow(LNativeWindow* child) {
 }
 
 void LNativeWindow::setMinSize(LNativeSize size) {
-    const LNativeRect content = contentRectForFrameRect(LMakeRect(0, 0, size.width, size.height), styleMask_);
+    const LNativeRect content = contentRectForFrame(LMakeRect(0, 0, size.width, size.height));
     platform_->SetMinimumContentSize(content.size.width, content.size.height);
 }
 
@@ -275,7 +282,7 @@ void LNativeWindow::OnStateChanged() {
 }
 
 void LNativeWindow::OnFrameChanged() {
-    const LNativeRect content = contentRectForFrameRect(frame(), styleMask_);
+    const LNativeRect content = contentRectForFrame(frame());
     const LNativeSize size{content.size.width, content.size.height};
     if (size.width == lastSize_.width && size.height == lastSize_.height) return;
     if (delegate_ != nullptr) delegate_->windowWillResize();

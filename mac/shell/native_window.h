@@ -64,6 +64,9 @@ public:
     // The content of a frame for a style (the title bar taken off a titled one).
     static LNativeRect contentRectForFrameRect(const LNativeRect& frame, unsigned long style);
     static LNativeRect frameRectForContentRect(const LNativeRect& content, unsigned long style);
+    // The same for this window's own title bar.
+    LNativeRect contentRectForFrame(const LNativeRect& frame) const;
+    double titleBarHeight() const { return platform_->OwnTitleBarHeight(); }
 
     // The screen showing most of the window, -1 for none; its scale.
     int screenIndex() const;

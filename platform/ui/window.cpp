@@ -174,7 +174,9 @@ double Window::OwnTitleBarHeight() const {
     GtkWidget* bar = GTK_WIDGET(headerBar_);
     if (!gtk_widget_get_visible(bar)) return 0;
     if (gtk_widget_get_realized(bar)) return gtk_widget_get_allocated_height(bar);
-    return TitleBarHeight();
+    gint minimum = 0, natural = 0;
+    gtk_widget_get_preferred_height(bar, &minimum, &natural);
+    return natural;
 }
 
 Rect Window::Frame() const {

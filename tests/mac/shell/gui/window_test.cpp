@@ -75,7 +75,8 @@ TEST_F(WindowTest, OpensAtTheAskedSizeAndPlaceWithTheDarkBackground) {
     gdk_window_get_origin(ContentGdkWindow(w), &ox, &oy);
     for (const auto& p : {std::pair{200, 150}, std::pair{2, 2}, std::pair{390, 290}}) {
         const Rgb c = ScreenPixel((ox + p.first) * s, (oy + p.second) * s);
-        EXPECT_EQ(c.r, 75) << p.first << "," << p.second;
+        const zephon::ui::Rect a = w.GetWindowHandle()->widget().Allocation();
+        EXPECT_EQ(c.r, 75) << p.first << "," << p.second << " content " << a.width << "x" << a.height << " origin " << ox << "," << oy;
         EXPECT_EQ(c.g, 75);
         EXPECT_EQ(c.b, 75);
     }
