@@ -2,6 +2,11 @@
 // Notifications from worker threads to the main thread. A worker posts an id
 // and a copy of some bytes through an LQueuedNotifyDataSender; the paired
 // LQueuedNotifyDataHandler receives them on the main thread, in posting order.
+//
+// A sender holds the handler's companion, a shared token that says whether
+// the handler still takes notifications, never the handler itself: a post
+// that races the handler's destruction finds the token cleared and is
+// dropped instead of reaching freed memory.
 
 #include <atomic>
 #include <memory>
@@ -28,16 +33,15 @@ private:
     const std::shared_ptr<Companion> m_companion;
 };
 
-// The handler must outlive the threads that post through a sender bound to
-// it, or those threads must unbind the sender first.
 class LQueuedNotifyDataSender {
 public:
     LQueuedNotifyDataSender() = default;
     LQueuedNotifyDataSender(const LQueuedNotifyDataSender&) = delete;
     LQueuedNotifyDataSender& operator=(const LQueuedNotifyDataSender&) = delete;
 
-    void SetNotifyHandler(LQueuedNotifyDataHandler& handler) { m_handler.store(&handler); }
-    void InvalidateNotifyHandler() { m_handler.store(nullptr); }
+    // Binding and unbinding may happen while a worker posts.
+    void SetNotifyHandler(LQueuedNotifyDataHandler& handler);
+    void InvalidateNotifyHandler();
 
     void NotifyData(unsigned int id) { PostNotify(id, nullptr, 0); }
     // An id and a number without data; the number arrives as the length.
@@ -46,9 +50,10 @@ public:
     void NotifyData() { PostNotify(0, nullptr, 0); }
     void NotifyData(unsigned int id, const void* data, unsigned long length) { PostNotify(id, data, length); }
     // Copies length bytes of data, when data is not null, so the caller may
-    // reuse its buffer at once. Nothing is posted while no handler is set.
+    // reuse its buffer at once. Nothing is posted while no handler is set or
+    // once the handler has stopped. Any thread; never waits for the main one.
     void PostNotify(unsigned int id, const void* data, unsigned long length);
 
 private:
-    std::atomic<LQueuedNotifyDataHandler*> m_handler{nullptr};
+    std::atomic<std::shared_ptr<LQueuedNotifyDataHandler::Companion>> m_companion;
 };

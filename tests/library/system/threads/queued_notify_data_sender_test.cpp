@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -120,6 +122,48 @@ TEST(QueuedNotifyData, NotificationsQueuedForADestroyedHandlerAreDropped) {
     }
     DispatchPending();  // must not reach the handler that is gone
     SUCCEED();
+}
+
+TEST(QueuedNotifyData, DataOfNoBytesStillArrivesAsData) {
+    Handler handler;
+    LQueuedNotifyDataSender sender;
+    sender.SetNotifyHandler(handler);
+    sender.NotifyData(3, "x", 0);
+    ASSERT_TRUE(DispatchUntil(handler, 1));
+    EXPECT_TRUE(handler.received[0].hasData) << "receivers tell data from a number by the pointer";
+    EXPECT_EQ(handler.received[0].length, 0u);
+}
+
+// A worker keeps posting while the main thread destroys the handler its
+// sender is bound to and binds a new one: no post may reach a handler that
+// is gone (the address sanitizer reports any that does).
+TEST(QueuedNotifyData, PostsRacingTheHandlersDestructionAreDropped) {
+    struct Counting : LQueuedNotifyDataHandler {
+        explicit Counting(std::atomic<int>& alive) : alive(alive) { ++alive; }
+        ~Counting() override { --alive; }
+        void EvNotify(unsigned int, const void*, unsigned long) override { ASSERT_GT(alive.load(), 0); }
+        std::atomic<int>& alive;
+    };
+    std::atomic<int> alive{0};
+    LQueuedNotifyDataSender sender;
+    std::atomic<bool> stop{false};
+    auto handler = std::make_unique<Counting>(alive);
+    sender.SetNotifyHandler(*handler);
+    std::thread worker([&] {
+        const char bytes[4] = {1, 2, 3, 4};
+        while (!stop.load()) sender.NotifyData(1, bytes, sizeof bytes);
+    });
+    for (int round = 0; round < 200; ++round) {
+        zephon::runloop::MainLoop::Iterate(false);
+        handler.reset();  // still bound: the race of a careless owner
+        handler = std::make_unique<Counting>(alive);
+        sender.SetNotifyHandler(*handler);
+    }
+    stop.store(true);
+    worker.join();
+    handler.reset();
+    DispatchPending();
+    EXPECT_EQ(alive.load(), 0);
 }
 
 }  // namespace
