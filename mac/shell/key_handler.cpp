@@ -59,8 +59,6 @@ public:
 
 bool AnswerIsKeyPressed(LKey key) { return LKeyHandler::IsKeyPressed(key); }
 
-void SendTo(LWindow& window, int command) { window.SendCommand(command); }
-
 }  // namespace
 
 void LKeyInstallDisplayLayout() {
@@ -156,66 +154,68 @@ bool LKeyHandler::IsKeyPressed(LKey key) {
 }
 
 bool LKeyHandler::MapKeyToCommand(LWindow& window, LKey key, const LKeyToCommandMap* rows, unsigned long count) {
+    const LKeyCommand action = FindKeyCommand(key, rows, count, window.IsModal());
+    switch (action.kind) {
+        case LKeyCommand::kSend:
+            window.SendCommand(action.command);
+            return true;
+        case LKeyCommand::kHelp:
+            window.CmHelp();
+            return true;
+        case LKeyCommand::kNone:
+            return false;
+    }
+    return false;
+}
+
+namespace {
+
+constexpr unsigned kKeyEscape = 0x35000000;
+constexpr unsigned kKeyDelete = 0x33000000;
+constexpr unsigned kKeyCommandDelete = 0x33010000;
+constexpr unsigned kKeyHelp = 0x3002F;  // Command+Shift+/, Command+? on US layouts
+
+// The standard shortcuts and the four-character commands they send.
+struct StandardKey {
+    unsigned key;
+    int command;
+};
+constexpr StandardKey kStandardKeys[] = {
+    {0x1002C, 0x70726566},  // Command+,         'pref'
+    {0x10048, 0x68696465},  // Command+H         'hide'
+    {0x90048, 0x6869646F},  // Command+Option+H  'hido'
+    {0x1004D, 0x6D696E69},  // Command+M         'mini'
+    {0x9004D, 0x6D696E61},  // Command+Option+M  'mina'
+    {0x10051, 0x71756974},  // Command+Q         'quit'
+    {0x10057, 0x6E6F7421},  // Command+W         'not!'
+};
+
+LKeyCommand Send(int command) { return LKeyCommand{LKeyCommand::kSend, command}; }
+
+}  // namespace
+
+LKeyCommand LKeyHandler::FindKeyCommand(LKey key, const LKeyToCommandMap* rows, unsigned long count, bool modal) {
     const unsigned v = key;
-    for (unsigned long i = 0; rows != nullptr && i < count; ++i) {
-        if (unsigned(rows[i].key) == v) {
-            SendTo(window, rows[i].command);
-            return true;
+    if (rows == nullptr) count = 0;
+    for (unsigned long i = 0; i < count; ++i) {
+        if (unsigned(rows[i].key) == v) return Send(rows[i].command);
+    }
+    for (const StandardKey& standard : kStandardKeys) {
+        if (standard.key == v) return Send(standard.command);
+    }
+    if (v == kKeyHelp) return LKeyCommand{LKeyCommand::kHelp, 0};
+    if (v == kKeyEscape) return modal ? Send(kCmdCancel) : LKeyCommand{};
+    // Delete and Command+Delete stand in for each other: Delete takes the
+    // first Command+Delete row, Command+Delete the last Delete row.
+    if (v == kKeyDelete) {
+        for (unsigned long i = 0; i < count; ++i) {
+            if (unsigned(rows[i].key) == kKeyCommandDelete) return Send(rows[i].command);
         }
     }
-    struct Fixed {
-        unsigned key;
-        int command;
-    };
-    static const Fixed kFixed[] = {{0x1002C, 0x70726566}, {0x10048, 0x68696465}, {0x90048, 0x6869646F},
-                                   {0x1004D, 0x6D696E69}, {0x9004D, 0x6D696E61}, {0x10051, 0x71756974},
-                                   {0x10057, 0x6E6F7421}};
-    for (const Fixed& f : kFixed) {
-        if (f.key == v) {
-            SendTo(window, f.command);
-            return true;
+    if (v == kKeyCommandDelete) {
+        for (unsigned long i = count; i > 0; --i) {
+            if (unsigned(rows[i - 1].key) == kKeyDelete) return Send(rows[i - 1].command);
         }
     }
-    if (v == 0x3002F) {
-        window.CmHelp();
-        return true;
-    }
-    if (v == 0x35000000) {
-        if (!window.IsModal()) return false;
-        SendTo(window, 0x6E6F7421);
-        return true;
-    }
-    if (v == 0x33000000) {
-        for (unsigned long i = 0; rows != nullptr && i < count; ++i) {
-            if (unsigned(rows[i].key) == 0x33010000u) {
-                SendTo(window, rows[i].command);
-                return true;
-            }
-        }
-        return false;
-    }
-    if (v == 0x33010000) {
-        for (unsigned long i = count; rows != nullptr && i > 0; --i) {
-            if (unsigned(rows[i - 1].key) == 0x33000000u) {
-                SendTo(window, rows[i - 1].command);
-                return true;
-            }
-        }
-        return false;
-    }
-    return false;
-}
-
-bool FindKey(const LKeyToCommandMap* rows, unsigned long count, int command, unsigned long& index) {
-    for (unsigned long i = 0; rows != nullptr && i < count; ++i) {
-        if (rows[i].command == command) {
-            index = i;
-            return true;
-        }
-    }
-    return false;
-}
-
-bool LFindKey(const LKeyToCommandMap* rows, unsigned long count, int command, unsigned long& index) {
-    return FindKey(rows, count, command, index);
+    return LKeyCommand{};
 }

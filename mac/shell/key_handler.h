@@ -5,13 +5,16 @@
 // The last key down is process-wide and answers IsKeyPressed.
 
 #include "library/system/key.h"
+#include "library/system/key_to_command_map.h"
 #include "mac/shell/native_view.h"
 
 class LWindow;
 
-// One row of a shortcut table: a key and the command it sends.
-struct LKeyToCommandMap {
-    LKey key;
+// What MapKeyToCommand does with a key: send a command, call the window's
+// CmHelp, or nothing (the key is not taken).
+struct LKeyCommand {
+    enum Kind { kNone, kSend, kHelp };
+    Kind kind = kNone;
     int command = 0;
 };
 
@@ -35,6 +38,9 @@ public:
 
     static bool IsKeyPressed(LKey key);
     static bool MapKeyToCommand(LWindow& window, LKey key, const LKeyToCommandMap* rows, unsigned long count);
+    // The decision of MapKeyToCommand: the table first, then the standard
+    // keys; Escape only counts in a modal window.
+    static LKeyCommand FindKeyCommand(LKey key, const LKeyToCommandMap* rows, unsigned long count, bool modal);
 
     static LKey KeyDown;
 
@@ -44,9 +50,6 @@ private:
 };
 
 LKey LKeyFromRawKeyEvent(const LNativeEvent& event);
-
-bool FindKey(const LKeyToCommandMap* rows, unsigned long count, int command, unsigned long& index);
-bool LFindKey(const LKeyToCommandMap* rows, unsigned long count, int command, unsigned long& index);
 
 // Installs the display's keyboard layout for LKey and the answer of
 // IsKeyPressed; the window layer calls it once the display is open.

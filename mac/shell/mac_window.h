@@ -23,7 +23,7 @@ class LMacWindowManager;
 class LNativeWindow;
 class LResizableEvents;
 class LScrollView;
-class LKeyToCommandMap;
+struct LKeyToCommandMap;
 
 // How a run places its window: 1 over the parent, 2 on its screen, any other
 // value leaves it where it is.

@@ -13,6 +13,7 @@
 #include "mac/shell/native_window.h"
 #include "mac/shell/screen_space.h"
 #include "mac/shell/window.h"
+#include "mac/shell/window_units.h"
 #include "platform/ui/screens.h"
 
 namespace {
@@ -31,23 +32,30 @@ double LMacWindow::GetBackingScaleFactor(LNativeView* view) {
         const int main = LNativeScreens::MainScreenIndex();
         if (main >= 0) scale = screens[size_t(main)].backingScaleFactor;
     }
-    if (std::isnan(scale) || scale < 1) scale = 1;
-    return scale;
+    return LUsableBackingScale(scale);
 }
 
-int LMacWindow::GetPixelsFromLogicalPoints(int points) const { return Trunc(points * GetBackingScaleFactor()); }
+int LMacWindow::GetPixelsFromLogicalPoints(int points) const {
+    return LPixelsFromPointsTruncated(points, GetBackingScaleFactor());
+}
 
 int LMacWindow::GetPixelsFromLogicalPoints(double points) const {
-    return Trunc(points * GetBackingScaleFactor() + 0.5);
+    return LPixelsFromPointsRounded(points, GetBackingScaleFactor());
 }
 
-double LMacWindow::GetPixelsFromLogicalPointsFloat(double points) const { return points * GetBackingScaleFactor(); }
+double LMacWindow::GetPixelsFromLogicalPointsFloat(double points) const {
+    return LPixelsFromPointsFloat(points, GetBackingScaleFactor());
+}
 
-double LMacWindow::GetLogicalPointsFromPixels(double pixels) const { return pixels / GetBackingScaleFactor(); }
+double LMacWindow::GetLogicalPointsFromPixels(double pixels) const {
+    return LPointsFromPixels(pixels, GetBackingScaleFactor());
+}
 
-int LMacWindow::MapCharacterUnitsToPixelsX(float units) const { return Trunc(float(units * fCharWidthPixels) + 0.5f); }
+int LMacWindow::MapCharacterUnitsToPixelsX(float units) const { return LPixelsFromCharacterUnits(units, fCharWidthPixels); }
 
-int LMacWindow::MapCharacterUnitsToPixelsY(float units) const { return Trunc(float(units * fCharHeightPixels) + 0.5f); }
+int LMacWindow::MapCharacterUnitsToPixelsY(float units) const {
+    return LPixelsFromCharacterUnits(units, fCharHeightPixels);
+}
 
 void LMacWindow::UpdateCharacterSizes(float widthPixels, float heightPixels, float widthPoints, float heightPoints) {
     fCharWidthPixels = widthPixels;
@@ -57,22 +65,15 @@ void LMacWindow::UpdateCharacterSizes(float widthPixels, float heightPixels, flo
 }
 
 LNativeRect LMacWindow::ConvertToCocoaRect(LNativeView*, int x, int y, int width, int height) const {
-    const double s = GetBackingScaleFactor();
-    return LMakeRect(x / s, y / s, width / s, height / s);
+    return LPointsRectFromPixels(x, y, width, height, GetBackingScaleFactor());
 }
 
 void LMacWindow::ConvertFromCocoaRect(LNativeView*, const LNativeRect& r, int& x, int& y, int& width, int& height) const {
-    const double s = GetBackingScaleFactor();
-    x = Trunc(r.origin.x * s + 0.5);
-    y = Trunc(r.origin.y * s + 0.5);
-    width = Trunc(r.size.width * s + 0.5);
-    height = Trunc(r.size.height * s + 0.5);
+    LPixelsFromPointsRect(r, GetBackingScaleFactor(), x, y, width, height);
 }
 
 void LMacWindow::ConvertFromCocoaPoint(LNativeView*, LNativePoint p, int& x, int& y) const {
-    const double s = GetBackingScaleFactor();
-    x = Trunc(p.x * s + 0.5);
-    y = Trunc(p.y * s + 0.5);
+    LPixelsFromPointsPoint(p, GetBackingScaleFactor(), x, y);
 }
 
 // ---- Geometry ---------------------------------------------------------------
@@ -158,8 +159,8 @@ void LMacWindow::GetWindowRect(LNativeView* handle, RECT& rect) {
     LNativeWindow* platform = window->GetPlatformWindow();
     if (platform == nullptr || platform->contentView() != handle) return;
     const LNativeRect p = ConvertScreenRectPointsToPixels(platform->frame(), platform->screenIndex());
-    const int x = Trunc(p.origin.x), y = Trunc(p.origin.y);
-    rect = RECT{x, y, x + Trunc(p.size.width), y + Trunc(p.size.height)};
+    rect = RECT{Trunc(p.origin.x), Trunc(p.origin.y), Trunc(p.origin.x + p.size.width),
+                Trunc(p.origin.y + p.size.height)};
 }
 
 void LMacWindow::ClientToScreen(LNativeView* view, LPoint* point) const {
