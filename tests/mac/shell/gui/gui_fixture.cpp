@@ -2,9 +2,12 @@
 
 #include <cstdlib>
 
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include "library/system/threads/tick_count.h"
+#include "mac/shell/native_view.h"
 #include "mac/shell/shell_init.h"
 #include "platform/runloop/main_loop.h"
 #include "platform/runloop/timer.h"
@@ -78,3 +81,29 @@ void GuiTest::SaveScreenshot(const std::string& name) {
 }
 
 int GuiTest::Scale() { return gdk_window_get_scale_factor(gdk_get_default_root_window()); }
+
+namespace {
+
+Display* XDisplay() { return GDK_DISPLAY_XDISPLAY(gdk_display_get_default()); }
+
+}  // namespace
+
+void GuiTest::MovePointerTo(LNativeView& view, double x, double y) {
+    zephon::ui::Point origin;
+    ASSERT_TRUE(view.rootOrigin(origin)) << "the view is not on screen";
+    // The X server works in device pixels.
+    const int s = Scale();
+    XTestFakeMotionEvent(XDisplay(), -1, int((origin.x + x) * s), int((origin.y + y) * s), CurrentTime);
+    XFlush(XDisplay());
+}
+
+void GuiTest::Button(int button, bool down) {
+    XTestFakeButtonEvent(XDisplay(), unsigned(button), down ? True : False, CurrentTime);
+    XFlush(XDisplay());
+}
+
+void GuiTest::Click(LNativeView& view, double x, double y, int button) {
+    MovePointerTo(view, x, y);
+    Button(button, true);
+    Button(button, false);
+}

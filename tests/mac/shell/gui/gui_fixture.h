@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+class LNativeView;
+
 struct Rgb {
     int r = 0, g = 0, b = 0;
 };
@@ -24,4 +26,11 @@ protected:
     static Rgb ScreenPixel(int x, int y);
     void SaveScreenshot(const std::string& name);
     static int Scale();
+
+    // Real input through the X server (XTest), as a user's: the pointer
+    // moves to a point of a view, given in the view's points, and buttons go
+    // down and up there. Events arrive as the main loop turns.
+    static void MovePointerTo(LNativeView& view, double x, double y);
+    static void Button(int button, bool down);
+    static void Click(LNativeView& view, double x, double y, int button = 1);
 };

@@ -162,11 +162,9 @@ TEST_F(WindowTest, ClickInARegionPostsItsCommand) {
     w.ShowWindow(true);
     ASSERT_TRUE(WaitFor([&] { return w.IsShown(); }));
     Pump(100);
-    GdkWindow* content = ContentGdkWindow(w);
-    gdk_test_simulate_button(content, 10, 10, 1, GdkModifierType(0), GDK_BUTTON_PRESS);
-    gdk_test_simulate_button(content, 10, 10, 1, GdkModifierType(0), GDK_BUTTON_RELEASE);
-    gdk_test_simulate_button(content, 60, 50, 1, GdkModifierType(0), GDK_BUTTON_PRESS);
-    gdk_test_simulate_button(content, 60, 50, 1, GdkModifierType(0), GDK_BUTTON_RELEASE);
+    Click(*w.GetWindowHandle(), 10, 10);
+    Pump(500);  // apart, so the second click is no double click
+    Click(*w.GetWindowHandle(), 60, 50);
     ASSERT_TRUE(WaitFor([&] { return !w.commands.empty(); }));
     Pump(100);
     EXPECT_EQ(w.commands, std::vector<int>({900})) << "the click outside the region posts nothing";
