@@ -18,7 +18,7 @@ public:
     void setFloatingPanel(bool flag);
     bool isFloatingPanel() const { return floating_; }
     bool canBecomeKeyWindow() const override;
-    bool canBecomeMainWindow() const override { return enabled(); }
+    bool canBecomeMainWindow() const override { return platformCanBecomeKey(); }
     bool worksWhenModal() const;
     bool performKeyEquivalent(const LNativeEvent& event) override;
     bool keyDown(const LNativeEvent& event) override;

@@ -44,7 +44,9 @@ bool LCocoaViewBase::acceptsFirstResponder() const {
 void LCocoaViewBase::setMouseHandler(LMouseHandler* handler) {
     if (handler == pMouseHandler) return;
     pMouseHandler = handler;
+    trackingArea = false;
     if (handler == nullptr) return;
+    createTrackingArea();
     // The handler learns at once that the pointer is already over the view.
     zephon::ui::Point pointer, origin;
     if (zephon::ui::PointerPosition(pointer) && rootOrigin(origin)) {
@@ -56,11 +58,34 @@ void LCocoaViewBase::setMouseHandler(LMouseHandler* handler) {
     }
 }
 
+void LCocoaViewBase::createTrackingArea() { trackingArea = true; }
+
+void LCocoaViewBase::updateTrackingAreas() {
+    if (pMouseHandler != nullptr) createTrackingArea();
+}
+
+void LCocoaViewBase::setDropTarget(LDropTarget* target) {
+    pDropTarget = target;
+    widget().SetDropTarget(target != nullptr || pDragDropHandler != nullptr, target != nullptr);
+}
+
+void LCocoaViewBase::setDragDropHandler(LDragDropHandler* handler) {
+    pDragDropHandler = handler;
+    widget().SetDropTarget(handler != nullptr || pDropTarget != nullptr, pDropTarget != nullptr);
+}
+
 void LCocoaViewBase::setKeyHandler(LKeyHandler* handler) {
     if (pKeyHandler == nullptr || handler == nullptr || handler == pKeyHandler) pKeyHandler = handler;
 }
 
 bool LCocoaViewBase::IsActive() const { return pMouseHandler != nullptr && isEnabled(); }
+
+namespace {
+
+// The tracking area of a view reports only while the application is active.
+bool Tracking(bool trackingArea) { return trackingArea && LNativeApplication::Shared().isActive(); }
+
+}  // namespace
 
 bool LCocoaViewBase::ModalBlocksThis() const {
     LNativeWindow* modal = LNativeApplication::Shared().modalWindow();
@@ -126,7 +151,7 @@ bool LCocoaViewBase::mouseMoved(const LNativeEvent& event) {
         LWindow* parent = pWindow != nullptr ? pWindow->GetParent() : nullptr;
         if (parent == nullptr || LCocoaWindow::GetThisProperty(modal->contentView()) != parent) return true;
     }
-    if (IsActive()) pMouseHandler->EvMouseMoved(event);
+    if (IsActive() && Tracking(trackingArea)) pMouseHandler->EvMouseMoved(event);
     return false;
 }
 
@@ -158,7 +183,7 @@ bool LCocoaViewBase::mouseDraggedCommon(const LNativeEvent& event) {
 
 bool LCocoaViewBase::mouseEntered(const LNativeEvent* event) {
     if (ModalBlocksThis()) return true;
-    if (!IsActive()) return false;
+    if (!IsActive() || !Tracking(trackingArea)) return false;
     bMouseIn = true;
     if (gCurrentDraggedView != nullptr && gCurrentDraggedView != this) return false;
     pMouseHandler->EvMouseEntered(event);
@@ -167,7 +192,7 @@ bool LCocoaViewBase::mouseEntered(const LNativeEvent* event) {
 
 bool LCocoaViewBase::mouseExited(const LNativeEvent* event) {
     if (ModalBlocksThis()) return true;
-    if (!IsActive()) return false;
+    if (!IsActive() || !Tracking(trackingArea)) return false;
     bMouseIn = false;
     if (gCurrentDraggedView != nullptr && gCurrentDraggedView != this) return false;
     if (!bMouseDragging) pMouseHandler->EvMouseExited(event);
@@ -184,26 +209,96 @@ bool LCocoaViewBase::keyDown(const LNativeEvent& event) { return handleKeyDown(e
 bool LCocoaViewBase::keyUp(const LNativeEvent& event) { return handleKeyUp(event); }
 
 bool LCocoaViewBase::handleKeyDown(const LNativeEvent& event) {
-    if (isPaintControlView()) {
-        bool handled = false;
-        paintControlKeyDown(event, &handled);
-        return handled;
-    }
-    if (pKeyHandler == nullptr || !isEnabled()) return false;
-    return pKeyHandler->EvKeyDown(event);
+    if (!isPaintControlView() && (pKeyHandler == nullptr || !isEnabled())) return false;
+    if (!isPaintControlView()) return pKeyHandler->EvKeyDown(event);
+    if (!hasPaintControl()) return false;
+    const LKey key = LKeyFromRawKeyEvent(event);
+    if (event.isRepeat) return paintControlEvKeyRepeat(key);
+    if (paintControlEvKeyDown(key)) return true;
+    if (key.HasCommand()) return false;
+    // A character that fits in 8 bits is offered as one.
+    const unsigned short c = key.GetCharUCS2();
+    if ((c & 0xFF00) != 0) return false;
+    return paintControlEvChar(static_cast<char>(c));
 }
 
 bool LCocoaViewBase::handleKeyUp(const LNativeEvent& event) {
-    if (isPaintControlView()) {
-        bool handled = false;
-        paintControlKeyUp(event, &handled);
-        return handled;
-    }
-    if (pKeyHandler == nullptr || !isEnabled()) return false;
-    return pKeyHandler->EvKeyUp(event);
+    if (!isPaintControlView() && (pKeyHandler == nullptr || !isEnabled())) return false;
+    if (!isPaintControlView()) return pKeyHandler->EvKeyUp(event);
+    return hasPaintControl() && paintControlEvKeyUp(LKeyFromRawKeyEvent(event));
 }
 
 bool LCocoaViewBase::flagsChanged(const LNativeEvent& event) {
     if (pKeyHandler != nullptr && isEnabled()) return pKeyHandler->EvKeyFlagsChanged(event);
     return false;
+}
+
+// ---- Drags ----------------------------------------------------------------
+
+bool LCocoaViewBase::TargetApplies(const LDraggingInfo& info) const {
+    return pDropTarget != nullptr && (info.hasDraggingSource || pDropTarget->GetDropFormat() == kDragFormatFilePaths);
+}
+
+void LCocoaViewBase::draggingSessionEnded(const LDraggingInfo& info) {
+    if (pDragSource == nullptr) return;
+    pDragSource->EvDraggingEnded(info);
+    if (!bMouseDown || pMouseHandler == nullptr || !isEnabled()) return;
+    gCurrentDraggedView = nullptr;
+    bMouseDown = false;
+    bMouseDragging = false;
+    // The release that ended the drag is the handler's mouse-up.
+    const LNativeEvent* current = LNativeApplication::Shared().currentEvent();
+    if (current != nullptr && current->type == zephon::ui::EventType::kLeftMouseUp) pMouseHandler->EvMouseUp(*current);
+}
+
+int LCocoaViewBase::draggingEntered(const LDraggingInfo& info) {
+    if (TargetApplies(info)) return pDropTarget->EvDraggingEntered(info, this);
+    return pDragDropHandler != nullptr ? 1 : 0;
+}
+
+int LCocoaViewBase::draggingUpdated(const LDraggingInfo& info) {
+    if (!TargetApplies(info)) return pDragDropHandler != nullptr ? 1 : 0;
+    pDropTarget->EvDraggingUpdated(info, this);
+    return 1;
+}
+
+void LCocoaViewBase::draggingExited(const LDraggingInfo& info) {
+    if (TargetApplies(info)) pDropTarget->EvDraggingExited(info, this);
+}
+
+void LCocoaViewBase::draggingEnded(const LDraggingInfo& info) {
+    if (TargetApplies(info)) pDropTarget->EvDraggingEnded();
+}
+
+bool LCocoaViewBase::prepareForDragOperation(const LDraggingInfo& info) {
+    return pDragDropHandler != nullptr || TargetApplies(info);
+}
+
+bool LCocoaViewBase::performDragOperation(const LDraggingInfo& info) {
+    if (TargetApplies(info)) return pDropTarget->EvPerformDragOperation(info, this);
+    if (pDragDropHandler == nullptr) return false;
+    pDragDropHandler->EvDragDrop(info, this);
+    return true;
+}
+
+int LCocoaViewBase::draggingEvent(const zephon::ui::DragEvent& event) {
+    using zephon::ui::DragPhase;
+    const LDraggingInfo info{event.fromThisApplication, event.root, event.context};
+    switch (event.phase) {
+        case DragPhase::kEnter: return draggingEntered(info);
+        case DragPhase::kMotion: return draggingUpdated(info);
+        case DragPhase::kLeave:
+            draggingExited(info);
+            draggingEnded(info);
+            return 0;
+        case DragPhase::kDrop: {
+            const bool taken = prepareForDragOperation(info) && performDragOperation(info);
+            draggingEnded(info);
+            return taken ? 1 : 0;
+        }
+        case DragPhase::kSourceEnded:
+            draggingSessionEnded(info);
+            return 0;
+    }
+    return 0;
 }

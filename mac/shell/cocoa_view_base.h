@@ -1,17 +1,17 @@
 #pragma once
 // LCocoaViewBase: the view under every window content view and every
 // custom-drawn control view. It knows its window, uses a top-left origin,
-// and hands mouse events to an attached LMouseHandler and keys to an
-// attached LKeyHandler (or to the control of a custom-drawn view).
+// and hands mouse events to an attached LMouseHandler, keys to an attached
+// LKeyHandler (or to the control of a custom-drawn view) and drags to an
+// attached drag source, drop target or drag-drop handler.
 
+#include "library/system/key.h"
+#include "mac/shell/drag_receivers.h"
 #include "mac/shell/native_view.h"
 
 class LMacWindow;
 class LMouseHandler;
 class LKeyHandler;
-class LDragSource;
-class LDropTarget;
-class LDragDropHandler;
 
 class LCocoaViewBase : public LNativeView {
 public:
@@ -26,9 +26,11 @@ public:
     LDragSource* dragSource() const { return pDragSource; }
     void setDragSource(LDragSource* source) { pDragSource = source; }
     LDropTarget* dropTarget() const { return pDropTarget; }
-    void setDropTarget(LDropTarget* target) { pDropTarget = target; }
+    // The view takes drags while a target is attached.
+    void setDropTarget(LDropTarget* target);
     LDragDropHandler* dragDropHandler() const { return pDragDropHandler; }
-    void setDragDropHandler(LDragDropHandler* handler) { pDragDropHandler = handler; }
+    // With a handler the view takes drags of files, without it none.
+    void setDragDropHandler(LDragDropHandler* handler);
     bool isOpaque() const override { return _opaque; }
     void setOpaque(bool opaque) { _opaque = opaque; }
     bool isEnabled() const override { return true; }
@@ -38,6 +40,9 @@ public:
     bool acceptsFirstResponder() const override;
     static LNativeView* draggedView();
     bool isMouseIn() const { return bMouseIn; }
+    bool hasTrackingArea() const { return trackingArea; }
+    void createTrackingArea();
+    void updateTrackingAreas();
 
     bool mouseDown(const LNativeEvent& event) override;
     bool rightMouseDown(const LNativeEvent& event) override;
@@ -56,15 +61,31 @@ public:
     bool handleKeyUp(const LNativeEvent& event);
     bool flagsChanged(const LNativeEvent& event) override;
 
+    // Drags: the source's side and the destination's side.
+    int draggingSourceOperationMask() const { return pDragSource != nullptr ? 17 : 0; }
+    void draggingSessionEnded(const LDraggingInfo& info);
+    int draggingEntered(const LDraggingInfo& info);
+    int draggingUpdated(const LDraggingInfo& info);
+    void draggingExited(const LDraggingInfo& info);
+    void draggingEnded(const LDraggingInfo& info);
+    bool prepareForDragOperation(const LDraggingInfo& info);
+    bool performDragOperation(const LDraggingInfo& info);
+    int draggingEvent(const zephon::ui::DragEvent& event) override;
+
 protected:
-    // A custom-drawn control view hands its keys to its control.
+    // A custom-drawn control view hands its keys to its control, when it
+    // has one.
     virtual bool isPaintControlView() const { return false; }
-    virtual bool paintControlKeyDown(const LNativeEvent&, bool*) { return false; }
-    virtual bool paintControlKeyUp(const LNativeEvent&, bool*) { return false; }
+    virtual bool hasPaintControl() const { return false; }
+    virtual bool paintControlEvKeyDown(LKey) { return false; }
+    virtual bool paintControlEvKeyRepeat(LKey) { return false; }
+    virtual bool paintControlEvKeyUp(LKey) { return false; }
+    virtual bool paintControlEvChar(char) { return false; }
 
 private:
     bool IsActive() const;
     bool ModalBlocksThis() const;
+    bool TargetApplies(const LDraggingInfo& info) const;
 
     LMacWindow* pWindow;
     LMouseHandler* pMouseHandler = nullptr;
@@ -76,4 +97,7 @@ private:
     bool bMouseIn = false;
     bool bMouseDragging = false;
     bool _opaque = false;
+    // The view follows the pointer (entered, exited, moved) while a mouse
+    // handler is attached.
+    bool trackingArea = false;
 };

@@ -9,8 +9,8 @@ public:
         : LNativeWindow(contentRect, styleMask, false) {}
 
     bool isOpaque() const override { return true; }
-    bool canBecomeKeyWindow() const override { return enabled(); }
-    bool canBecomeMainWindow() const override { return enabled(); }
+    bool canBecomeKeyWindow() const override { return enabled() && platformCanBecomeKey(); }
+    bool canBecomeMainWindow() const override { return enabled() && platformCanBecomeKey(); }
     // A plain space goes to the delegate and counts as handled.
     bool performKeyEquivalent(const LNativeEvent& event) override;
     bool keyDown(const LNativeEvent& event) override;

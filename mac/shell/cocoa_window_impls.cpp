@@ -78,8 +78,10 @@ void LCocoaPanelImpl::setFloatingPanel(bool flag) {
 }
 
 bool LCocoaPanelImpl::canBecomeKeyWindow() const {
+    // A panel without title bar and resize frame becomes key whenever it is
+    // enabled, where the window system would refuse.
     if ((styleMask() & 9) == 0) return enabled();
-    return enabled();
+    return enabled() && platformCanBecomeKey();
 }
 
 bool LCocoaPanelImpl::worksWhenModal() const {

@@ -1,6 +1,8 @@
 #include "mac/shell/event_handler.h"
 
+#include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -17,27 +19,57 @@ LNativeView* LIOSEventHandlerRecord::GetWindowHandle() const {
     return pWindow != nullptr ? pWindow->GetWindowHandle() : nullptr;
 }
 
+namespace {
+
+struct SendState {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    bool delivered = false;
+};
+
+// Runs work on the main thread and, from a worker, waits for it a bounded
+// time, so a main thread that joins the worker meanwhile never deadlocks
+// with it. True when the work ran in time and answered true.
+bool RunOnMainThread(std::function<bool()> work, bool wait) {
+    if (!wait) return zephon::runloop::PostToMainThread([work = std::move(work)] { work(); });
+    auto state = std::make_shared<SendState>();
+    const bool posted = zephon::runloop::PostToMainThread([state, work = std::move(work)] {
+        const bool delivered = work();
+        std::lock_guard<std::mutex> lock(state->mutex);
+        state->finished = true;
+        state->delivered = delivered;
+        state->done.notify_all();
+    });
+    if (!posted) return false;
+    std::unique_lock<std::mutex> lock(state->mutex);
+    state->done.wait_for(lock, std::chrono::milliseconds(kInterWinSendWaitMs), [&] { return state->finished; });
+    return state->finished && state->delivered;
+}
+
+}  // namespace
+
 void LIOSEventHandlerRecord::ProcessEvent(int id, long data1, long data2, bool wait, bool defer) {
-    if (zephon::runloop::IsMainThread() && !defer) {
+    const bool onMain = zephon::runloop::IsMainThread();
+    if (onMain && !defer) {
         ProcessEventInt(id, data1, data2);
         return;
     }
-    // Later on the main thread, and only while the record is still listed.
+    // Later on the main thread, and only while the record is still listed:
+    // the record is compared by address and used only when it is.
     LIOSEventHandlerRecord* record = this;
-    auto deliver = [record, id, data1, data2] {
-        if (gIOSEventHandlerList.Contains(record)) record->ProcessEventInt(id, data1, data2);
-    };
-    if (!wait || zephon::runloop::IsMainThread()) {
-        zephon::runloop::PostToMainThread(deliver);
-        return;
-    }
-    // A worker that already holds a record: it came from the main thread's lookup.
-    zephon::runloop::PostToMainThread(deliver);
+    RunOnMainThread(
+        [record, id, data1, data2] {
+            if (!gIOSEventHandlerList.Contains(record)) return false;
+            record->ProcessEventInt(id, data1, data2);
+            return true;
+        },
+        wait && !onMain);
 }
 
 void LIOSEventHandlerRecord::ProcessEventInt(int id, long data1, long data2) {
     if (pWindow == nullptr || id == -1 || pHandler == nullptr) return;
-    if (pWindow->GetPlatformWindow() == nullptr && !pWindow->IsWindowValid()) return;
+    if (LMacWindow::GetCocoaWindow(pWindow->GetWindowHandle()) == nullptr) return;
     pHandler->EvInterWinMessage(id, data1, data2);
 }
 
@@ -112,13 +144,6 @@ bool LIOSEventHandler::PostCommand(LNativeView* view, int id, long detail, LNati
 
 namespace {
 
-struct SendState {
-    std::mutex mutex;
-    std::condition_variable done;
-    bool finished = false;
-    bool delivered = false;
-};
-
 // On the main thread: the record of the view, and the message delivered.
 bool DeliverOnMain(LNativeView* view, int id, long data1, long data2) {
     LIOSEventHandlerRecord* record = gIOSEventHandlerList.FindEventHandlerRecord(view);
@@ -149,19 +174,12 @@ bool LIOSEventHandler::Send(LNativeView* view, int id, long data1, long data2) {
     }
     // A worker names the view only; the main thread resolves and delivers.
     // The view is compared by address there, never used unless it is listed.
-    auto state = std::make_shared<SendState>();
-    const bool posted = zephon::runloop::PostToMainThread([state, view, id, data1, data2] {
-        const bool delivered = id == -1 ? (IsLiveHandle(view) && SendCommand(view, int(data1), data2, nullptr))
-                                        : DeliverOnMain(view, id, data1, data2);
-        std::lock_guard<std::mutex> lock(state->mutex);
-        state->finished = true;
-        state->delivered = delivered;
-        state->done.notify_all();
-    });
-    if (!posted) return false;
-    std::unique_lock<std::mutex> lock(state->mutex);
-    state->done.wait_for(lock, std::chrono::milliseconds(kInterWinSendWaitMs), [&] { return state->finished; });
-    return state->finished && state->delivered;
+    return RunOnMainThread(
+        [view, id, data1, data2] {
+            if (id == -1) return IsLiveHandle(view) && SendCommand(view, int(data1), data2, nullptr);
+            return DeliverOnMain(view, id, data1, data2);
+        },
+        true);
 }
 
 bool LIOSEventHandler::Install(LWindow* window, LInterWinMessageHandler* handler) {

@@ -12,7 +12,9 @@ void LMacDispatchEvents() {
     int monitor = 0;
     if (modal != nullptr) {
         monitor = zephon::ui::AddEventMonitor([modal](const zephon::ui::Event& event) {
-            const bool input = zephon::ui::IsMouseEvent(event.type) || zephon::ui::IsKeyEvent(event.type);
+            // Presses, releases, moves and the wheel; a change of the modifier keys passes.
+            const bool input = zephon::ui::IsMouseEvent(event.type) || event.type == zephon::ui::EventType::kKeyDown ||
+                               event.type == zephon::ui::EventType::kKeyUp;
             return input && LNativeWindow::FromPlatform(event.window) != modal;
         });
     }

@@ -8,6 +8,7 @@
 #include "mac/shell/cocoa_panel_impl.h"
 #include "mac/shell/cocoa_window_content_view.h"
 #include "mac/shell/cocoa_window_impl.h"
+#include "mac/shell/custom_cocoa_scroll_view.h"
 #include "mac/shell/mac_window_manager.h"
 #include "mac/shell/mouse_capture.h"
 #include "mac/shell/mouse_handler.h"
@@ -40,7 +41,13 @@ void ReleaseLater(std::shared_ptr<LNativeWindow> window) {
 
 }  // namespace
 
+const unsigned char kTabViewItemKey = 0;
+
 void LSetHelpPageOpener(LHelpPageOpener opener) { gHelpPageOpener = opener; }
+
+void LMacWindow::TrackableTipHide(TrackableTip& tip) {
+    if (tip.panel) tip.panel->orderOut();
+}
 
 LMacWindow::LMacWindow() {
     const float scale = MainScreenScale();
@@ -131,18 +138,41 @@ bool LMacWindow::CreateCocoaWindow(int width, int height, unsigned long styleMas
 LNativeView* LMacWindow::CreateEmbeddedWindow(LMacWindow& parent, bool hScroll, bool vScroll) {
     bEmbeddedHScroll = hScroll;
     bEmbeddedVScroll = vScroll;
-    auto view = std::make_shared<LCocoaWindowContentView>(LNativeRect{}, this);
-    view->setIsParentEmbeddedWindow(true);
     const bool dark = parent.IsDarkThemeEnabled() && IsDarkThemeEnabled();
+    std::shared_ptr<LCocoaWindowContentView> view;
+    if (hScroll || vScroll) {
+        auto scroll = std::make_shared<LCustomCocoaScrollView>(LNativeRect{}, -1);
+        scroll->setHasHorizontalScroller(hScroll);
+        scroll->setHasVerticalScroller(vScroll);
+        const LNativeSize size = scroll->contentSize();
+        view = std::make_shared<LCocoaWindowContentView>(LMakeRect(0, 0, size.width, size.height), this);
+        view->setIsParentEmbeddedWindow(true);
+        scroll->setSubView(view);
+        if (parent.GetWindowHandle() != nullptr) parent.GetWindowHandle()->addSubview(scroll);
+        embeddedView_ = scroll;
+    } else {
+        view = std::make_shared<LCocoaWindowContentView>(LNativeRect{}, this);
+        view->setIsParentEmbeddedWindow(true);
+        if (parent.GetWindowHandle() != nullptr) parent.GetWindowHandle()->addSubview(view);
+        embeddedView_ = view;
+    }
+    // The handle from now on, so that turning the theme off reaches the
+    // window around this one.
+    hWindow = view.get();
     if (dark) {
+        if (LCustomCocoaScrollView* scroll = GetEmbeddedScrollView()) scroll->enableDarkTheme(true);
         view->setHasDarkBackground(true);
     } else {
         DisableDarkTheme();
     }
-    if (parent.GetWindowHandle() != nullptr) parent.GetWindowHandle()->addSubview(view);
-    embeddedView_ = view;
-    if (parent.GetWindowManager() != nullptr) parent.GetWindowManager()->addEmbeddedWindow(this);
+    LMacWindow* real = parent.GetRealParent();
+    if (real != nullptr && real->GetWindowManager() != nullptr) real->GetWindowManager()->addEmbeddedWindow(this);
     return view.get();
+}
+
+LCustomCocoaScrollView* LMacWindow::GetEmbeddedScrollView() const {
+    if (bRealWindow || !(bEmbeddedHScroll || bEmbeddedVScroll)) return nullptr;
+    return dynamic_cast<LCustomCocoaScrollView*>(embeddedView_.get());
 }
 
 // ---- Runs -------------------------------------------------------------------
@@ -282,6 +312,12 @@ void LMacWindow::DestroyCommon() {
     if (pCocoaWindow) pCocoaWindow->setDelegate(nullptr);
     ReleaseLater(std::move(pCocoaWindow));
     if (embeddedView_) {
+        // The window around, while this one still lies in it, stops handing
+        // it the character cell.
+        LMacWindow* real = GetRealParent();
+        if (real != nullptr && real != this && real->GetWindowManager() != nullptr) {
+            real->GetWindowManager()->removeEmbeddedWindow(this);
+        }
         embeddedView_->removeFromSuperview();
         embeddedView_.reset();
     }

@@ -19,6 +19,7 @@
 #include "mac/shell/native_geometry.h"
 
 class LAppDelegate;
+class LCustomCocoaScrollView;
 class LMacWindowManager;
 class LNativeWindow;
 class LResizableEvents;
@@ -31,6 +32,14 @@ using LCocoaDialogCenterMode = int;
 
 class LMacWindow : public LCocoaWindow {
 public:
+    // A tip that follows the pointer: its panel, made when it is first
+    // shown, lives as long as the record. Owned by the code that shows it.
+    struct TrackableTip {
+        std::shared_ptr<LNativeWindow> panel;
+    };
+    // Hides the tip's panel when there is one.
+    static void TrackableTipHide(TrackableTip& tip);
+
     LMacWindow();
     // Not virtual (see LCocoaWindow); the owner closes the window first.
     ~LMacWindow();
@@ -72,8 +81,9 @@ public:
     bool CreateBorderlessWindow(int width, int height, bool panel, LNativeView* parentView);
     bool CreateCocoaWindow(int width, int height, unsigned long styleMask, bool panel, LNativeView* parentView);
     LNativeView* CreateEmbeddedWindow(LMacWindow& parent, bool hScroll, bool vScroll);
-    // The embedded window's own handle (Part of the embedded window).
-    void SetEmbeddedHandle(LNativeView* handle) { hWindow = handle; }
+    // The scroll view around an embedded window with scrollers; null
+    // otherwise.
+    LCustomCocoaScrollView* GetEmbeddedScrollView() const;
 
     // Runs.
     void InitCommon(LCocoaDialogCenterMode mode, bool show);
@@ -249,6 +259,15 @@ protected:
     std::shared_ptr<LNativeView> embeddedView_;
 
     friend class LMacWindowManager;
+};
+
+// A tab page's view carries its tab item under this key; an embedded window
+// on a page counts as visible only while its page is the selected one.
+extern const unsigned char kTabViewItemKey;
+class LTabViewItemState : public LAssociatedObject {
+public:
+    // 0 for the selected page.
+    virtual int tabState() const = 0;
 };
 
 // Opens a help page for a window; subsystem 20 installs the opener. Until

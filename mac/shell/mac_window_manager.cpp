@@ -37,6 +37,10 @@ LMacWindowManager::~LMacWindowManager() {
     LNotificationCenter::Default().removeObserversOf(this);
 }
 
+void LMacWindowManager::showWindow() {
+    if (window_ != nullptr) window_->makeKeyAndOrderFront();
+}
+
 void LMacWindowManager::closeWindow() {
     pWindow = nullptr;
     pResizableHandler = nullptr;
@@ -196,8 +200,15 @@ void LMacWindowManager::windowWillEnterFullScreen() {
     if (window_ != nullptr) window_->platform().SetCaption(pWindow != nullptr ? pWindow->GetCaptionText() : "", false, 0);
 }
 
+void LMacWindowManager::Later(std::function<void(LMacWindowManager&)> work) {
+    std::weak_ptr<int> alive = alive_;
+    zephon::runloop::PostToMainThread([this, alive, work = std::move(work)] {
+        if (alive.lock()) work(*this);
+    });
+}
+
 void LMacWindowManager::windowDidEnterFullScreen() {
-    zephon::runloop::PostToMainThread([this] { relayoutControls(); });
+    Later([](LMacWindowManager& self) { self.relayoutControls(); });
 }
 
 void LMacWindowManager::windowWillExitFullScreen() { bTogglingFullScreenOut = true; }
@@ -205,36 +216,38 @@ void LMacWindowManager::windowWillExitFullScreen() { bTogglingFullScreenOut = tr
 void LMacWindowManager::windowDidExitFullScreen() {
     bTogglingFullScreenOut = false;
     if (pWindow != nullptr) pWindow->ResizeCaptionFrame();
-    LNativeWindow* window = window_;
     if (bCloseOnExitingFromFullScreen) {
         bCloseOnExitingFromFullScreen = false;
-        LMacWindow* owner = pWindow;
-        zephon::runloop::PostToMainThread([owner, window] {
-            if (owner != nullptr && owner->IsWindowValid()) {
-                owner->Close();
-            } else {
-                window->setContentView(nullptr);
-                window->close();
+        // The platform window is held until the close has run.
+        std::shared_ptr<LNativeWindow> held = window_ != nullptr ? window_->shared_from_this() : nullptr;
+        Later([held](LMacWindowManager& self) {
+            if (self.pWindow != nullptr && self.pWindow->IsWindowValid()) {
+                self.pWindow->Close();
+            } else if (held) {
+                held->setContentView(nullptr);
+                held->close();
             }
         });
         return;
     }
     if (bHideOnExitingFromFullScreen) {
         bHideOnExitingFromFullScreen = false;
-        zephon::runloop::PostToMainThread([window] { window->orderOut(); });
+        Later([](LMacWindowManager& self) {
+            if (self.window_ != nullptr) self.window_->orderOut();
+        });
         return;
     }
     if (!LRectIsEmpty(rcFrameAfterFullScreenExiting)) {
-        const LNativeRect frame = rcFrameAfterFullScreenExiting;
-        rcFrameAfterFullScreenExiting = LNativeRect{};
-        zephon::runloop::PostToMainThread([window, frame] { window->setFrame(frame, true); });
+        Later([](LMacWindowManager& self) {
+            if (self.window_ != nullptr) self.window_->setFrame(self.rcFrameAfterFullScreenExiting, true);
+            self.rcFrameAfterFullScreenExiting = LNativeRect{};
+        });
         return;
     }
     if (bRedrawOnExitingFromFullScreen) {
         bRedrawOnExitingFromFullScreen = false;
-        LMacWindow* owner = pWindow;
-        zephon::runloop::PostToMainThread([owner] {
-            if (owner != nullptr && owner->IsWindowReallyVisible()) owner->RedrawWindow();
+        Later([](LMacWindowManager& self) {
+            if (self.pWindow != nullptr && self.pWindow->IsWindowReallyVisible()) self.pWindow->RedrawWindow();
         });
     }
 }

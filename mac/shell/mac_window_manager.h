@@ -4,6 +4,8 @@
 // events, measures the character cell, handles the close button, Escape,
 // resizing and full-screen transitions. Main thread only.
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "mac/shell/native_geometry.h"
@@ -27,6 +29,8 @@ public:
     bool closeWindowByEsc() const { return closeWindowByEsc_; }
     void setCloseWindowByEsc(bool close) { closeWindowByEsc_ = close; }
 
+    // Shows the window in front and makes it key when it may become key.
+    void showWindow();
     void closeWindow();
     void relayoutControls();
     void addEmbeddedWindow(LMacWindow* window);
@@ -72,6 +76,10 @@ public:
     void windowDidExitFullScreen();
 
 private:
+    // Runs work in a later turn of the main loop while this delegate lives.
+    void Later(std::function<void(LMacWindowManager&)> work);
+
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     LNativeWindow* window_;
     LMacWindow* pWindow;
     std::vector<LMacWindow*> arrEmbeddedWindows;

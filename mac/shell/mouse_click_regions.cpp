@@ -47,7 +47,10 @@ void LMouseClickRegions::EvMouseMove(int x, int y) {
     for (LListConstIterator<LMouseRegion> it(regions); it.IsValid(); it.Next()) {
         const LMouseRegion& r = it.Get();
         const bool in = x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
-        if (!in) continue;
+        if (!in) {
+            if (currentRegion == r.controlId) LMacWindow::TrackableTipHide(tip);
+            continue;
+        }
         SetCursorHand(true);
         inside = true;
         if (currentRegion != r.controlId) {

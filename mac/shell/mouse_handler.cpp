@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "mac/shell/cocoa_view_base.h"
+#include "mac/shell/custom_cocoa_scroll_view.h"
 #include "mac/shell/key_codes.h"
 #include "mac/shell/native_application.h"
 #include "mac/shell/native_window.h"
@@ -46,12 +47,21 @@ void LMouseHandler::MouseHandlerDestroy() {
 
 bool LMouseHandler::MousePositionGet(const LNativeEvent* event, int& x, int& y) const {
     if (window_ == nullptr || view_ == nullptr || event == nullptr) return false;
-    // The toolkit gives exact root positions; into the view they are moved by
-    // the view's own origin, which also covers events of other windows.
-    const LNativePoint p = view_->convertRootPoint(event->root);
+    // The toolkit gives exact root positions of the pixel under the pointer,
+    // also for events of other windows (a capture delivers those); into the
+    // view they are moved by the view's own origin. The document of a scroll
+    // view counts from the visible area, not from the scrolled document.
+    const LNativeWindow* platform = view_->window();
+    const bool content = platform != nullptr && platform->contentView() == view_;
+    LNativeView* space = view_;
+    if (!content && dynamic_cast<LCustomCocoaScrollView*>(view_->superview()) != nullptr) space = view_->superview();
+    const LNativePoint p = space->convertRootPoint(event->root);
     x = int(window_->GetPixelsFromLogicalPointsFloat(p.x));
     y = int(window_->GetPixelsFromLogicalPointsFloat(p.y));
-    return true;
+    if (!content) return true;
+    // Below the toolbar; a point above the content (the title bar) is none.
+    y += window_->GetToolbarHeightPixels();
+    return p.y >= 0;
 }
 
 bool LMouseHandler::EvMouseDown(const LNativeEvent& event) {
@@ -129,8 +139,9 @@ void LMouseHandler::CreateMouseEventsHandler() {
         if (!counts || !captured->enabled() || (own == captured && !captured->isKeyWindow())) return false;
         if (window_ == nullptr || !window_->IsWindowValid()) return false;
         int x = 0, y = 0;
-        // View pixels, as every other handler gets them.
-        if (!MousePositionGet(&event, x, y)) return false;
+        // View pixels, as every other handler gets them, for every event the
+        // monitor sees (also those above the view or in a child panel).
+        MousePositionGet(&event, x, y);
         switch (event.type) {
             case EventType::kLeftMouseDown: EvLButtonDown(x, y); break;
             case EventType::kLeftMouseUp: EvLButtonUp(x, y); break;

@@ -59,7 +59,7 @@ void LNativeView::addSubview(const std::shared_ptr<LNativeView>& view) {
     view->removeFromSuperview();
     subviews_.push_back(view);
     view->superview_ = this;
-    view->PlaceInSuperview();
+    placeSubviewWidget(*view);
     view->widget_->SetVisible(!view->hidden_);
 }
 
@@ -67,7 +67,7 @@ void LNativeView::removeFromSuperview() {
     LNativeView* parent = superview_;
     if (parent == nullptr) return;
     const std::shared_ptr<LNativeView> keep = shared_from_this();
-    parent->widget_->RemoveChild(*widget_);
+    parent->removeSubviewWidget(*this);
     superview_ = nullptr;
     std::erase_if(parent->subviews_, [this](const std::shared_ptr<LNativeView>& v) { return v.get() == this; });
 }
@@ -85,22 +85,28 @@ LNativeWindow* LNativeView::window() const {
     return v->rootWindow_;
 }
 
-void LNativeView::PlaceInSuperview() {
-    if (superview_ == nullptr) return;
-    zephon::ui::Rect r{frame_.origin.x, frame_.origin.y, frame_.size.width, frame_.size.height};
-    if (!superview_->widget_->IsContainer()) return;
-    zephon::ui::Widget& parent = *superview_->widget_;
-    parent.RemoveChild(*widget_);
-    parent.AddChild(*widget_, r);
+namespace {
+
+zephon::ui::Rect RectOf(const LNativeRect& r) { return zephon::ui::Rect{r.origin.x, r.origin.y, r.size.width, r.size.height}; }
+
+}  // namespace
+
+void LNativeView::placeSubviewWidget(LNativeView& child) {
+    if (!widget_->IsContainer()) return;
+    widget_->RemoveChild(*child.widget_);
+    widget_->AddChild(*child.widget_, RectOf(child.frame_));
 }
+
+void LNativeView::moveSubviewWidget(LNativeView& child) {
+    if (widget_->IsContainer()) widget_->MoveChild(*child.widget_, RectOf(child.frame_));
+}
+
+void LNativeView::removeSubviewWidget(LNativeView& child) { widget_->RemoveChild(*child.widget_); }
 
 void LNativeView::setFrame(const LNativeRect& frame) {
     const bool sized = frame.size.width != frame_.size.width || frame.size.height != frame_.size.height;
     frame_ = frame;
-    if (superview_ != nullptr && superview_->widget_->IsContainer()) {
-        superview_->widget_->MoveChild(*widget_, zephon::ui::Rect{frame.origin.x, frame.origin.y, frame.size.width,
-                                                                  frame.size.height});
-    }
+    if (superview_ != nullptr) superview_->moveSubviewWidget(*this);
     if (sized) frameDidChange();
 }
 
@@ -144,6 +150,43 @@ void LNativeView::setTag(int tag) {
 }
 
 void LNativeView::setEnabled(bool enabled) { widget_->SetSensitive(enabled); }
+
+void LNativeView::enableDarkTheme(bool enable) {
+    if (enable) {
+        LNativeWindow* w = window();
+        auto* content = w != nullptr ? dynamic_cast<LCocoaWindowContentView*>(w->contentView()) : nullptr;
+        if (content == nullptr || !content->hasDarkBackground()) enable = false;
+    }
+    if (enable == darkTheme_) return;
+    darkTheme_ = enable;
+    darkThemeChanged();
+}
+
+namespace {
+
+const unsigned char kDefaultCursorKey = 0;
+
+class LCursorData : public LAssociatedObject {
+public:
+    explicit LCursorData(zephon::ui::Cursor c) : cursor(std::move(c)) {}
+    zephon::ui::Cursor cursor;
+};
+
+}  // namespace
+
+void LNativeView::setDefaultCursor(bool keep) {
+    if (keep) {
+        LAssociatedData::SetDataDirect(std::make_shared<LCursorData>(widget_->CurrentCursor()), this, &kDefaultCursorKey);
+    } else {
+        LAssociatedData::SetDataDirect(nullptr, this, &kDefaultCursorKey);
+    }
+    widget_->SetCursor(defaultCursor());
+}
+
+zephon::ui::Cursor LNativeView::defaultCursor() {
+    auto* held = dynamic_cast<LCursorData*>(LAssociatedData::GetDataDirect(this, &kDefaultCursorKey));
+    return held != nullptr ? held->cursor : zephon::ui::Cursor();
+}
 
 void LNativeView::setNeedsDisplay(bool needed) {
     if (needed) widget_->QueueDraw();

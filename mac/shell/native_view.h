@@ -73,6 +73,17 @@ public:
     virtual bool isEnabled() const { return true; }
     virtual void setEnabled(bool enabled);
 
+    // NSView(LDarkTheme): a view takes the dark theme only while the
+    // content view of its window has the dark background; views that draw
+    // themselves adapt in darkThemeChanged.
+    void enableDarkTheme(bool enable);
+    bool isDarkThemeEnabled() const { return darkTheme_; }
+
+    // The cursor shown over a custom-drawn view (setDefaultCursor: YES keeps
+    // the one shown now); empty when none was kept.
+    void setDefaultCursor(bool keep);
+    zephon::ui::Cursor defaultCursor();
+
     virtual bool acceptsFirstResponder() const { return false; }
     virtual bool isOpaque() const { return false; }
     void setNeedsDisplay(bool needed = true);
@@ -96,6 +107,9 @@ public:
     virtual bool flagsChanged(const LNativeEvent&) { return false; }
     virtual void drawRect(zephon::ui::DrawContext&, const LNativeRect&) {}
     virtual void frameDidChange() {}
+    // A drag over a view that takes drops, or the end of a drag that began
+    // on it: the answer of zephon::ui::WidgetEvents::OnDrag.
+    virtual int draggingEvent(const zephon::ui::DragEvent&) { return 0; }
     // Mouse events routed to this view by the shared capture.
     bool dispatchMouse(const LNativeEvent& event);
 
@@ -156,9 +170,16 @@ protected:
     bool OnMouse(const zephon::ui::Event& event) override;
     void OnDraw(zephon::ui::DrawContext& context) override;
     void OnSizeChanged() override {}
+    int OnDrag(const zephon::ui::DragEvent& event) override { return draggingEvent(event); }
+
+    virtual void darkThemeChanged() {}
+    // How a subview's widget goes into this view's widget and out of it: a
+    // plain view places it by its frame; a scroll view shows it as document.
+    virtual void placeSubviewWidget(LNativeView& child);
+    virtual void moveSubviewWidget(LNativeView& child);
+    virtual void removeSubviewWidget(LNativeView& child);
 
 private:
-    void PlaceInSuperview();
 
     std::unique_ptr<zephon::ui::Widget> widget_;
     LNativeView* superview_ = nullptr;
@@ -166,6 +187,7 @@ private:
     LNativeWindow* rootWindow_ = nullptr;
     LNativeRect frame_;
     bool hidden_ = false;
+    bool darkTheme_ = false;
     int tag_ = 0;
 };
 

@@ -118,6 +118,13 @@ int LNativeWindow::screenIndex() const {
 
 double LNativeWindow::backingScaleFactor() const { return platform_->ScaleFactor(); }
 
+void LNativeWindow::setBackgroundRGB(int red, int green, int blue) {
+    background_[0] = red;
+    background_[1] = green;
+    background_[2] = blue;
+    platform_->SetBackgroundRGB(red, green, blue);
+}
+
 void LNativeWindow::setLevel(int level) {
     level_ = level;
     platform_->SetKeepAbove(level > kNormalLevel);
@@ -127,14 +134,22 @@ bool LNativeWindow::isVisible() const { return platform_->IsVisible() && !closed
 
 void LNativeWindow::orderOut() { platform_->Hide(); }
 
+void LNativeWindow::setEnabled(bool enabled) {
+    enabled_ = enabled;
+    platform_->SetAcceptFocus(canBecomeKeyWindow());
+}
+
 void LNativeWindow::orderFront() {
     if (closed_) return;
+    platform_->SetAcceptFocus(canBecomeKeyWindow());
     platform_->Show(false);
 }
 
 void LNativeWindow::makeKeyAndOrderFront() {
     if (closed_) return;
-    platform_->Show(canBecomeKeyWindow());
+    const bool key = canBecomeKeyWindow();
+    platform_->SetAcceptFocus(key);
+    platform_->Show(key);
 }
 
 bool LNativeWindow::isKeyWindow() const { return LNativeApplication::Shared().keyWindow() == this; }
@@ -292,4 +307,8 @@ void LNativeWindow::OnFrameChanged() {
 
 void LNativeWindow::OnScaleChanged(int oldScale, int) {
     if (delegate_ != nullptr) delegate_->windowDidChangeBackingProperties(oldScale);
+}
+
+void LNativeWindow::OnOcclusionChanged() {
+    if (delegate_ != nullptr) delegate_->windowDidChangeOcclusionState();
 }

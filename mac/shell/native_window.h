@@ -81,7 +81,7 @@ public:
     void setMovableByWindowBackground(bool) {}
 
     bool enabled() const { return enabled_; }
-    void setEnabled(bool enabled) { enabled_ = enabled; }
+    void setEnabled(bool enabled);
 
     bool isVisible() const;
     void orderOut();
@@ -95,9 +95,10 @@ public:
     bool isZoomed() const { return platform_->IsMaximized(); }
     void zoom();
     void toggleFullScreen();
-    // The window has been on screen and not covered up since (X11 reports
-    // no occlusion, so a mapped window counts as seen).
-    bool hasOcclusionState() const { return false; }
+    // Whether the window system has said if the window can be seen, and
+    // whether it can (shown and not wholly covered).
+    bool hasOcclusionState() const { return platform_->HasOcclusionState(); }
+    bool occlusionStateVisible() const { return isVisible() && platform_->IsUnobscured(); }
 
     LNativeView* firstResponder() const;
     bool makeFirstResponder(LNativeView* view);
@@ -114,13 +115,18 @@ public:
     std::string title() const { return platform_->Title(); }
     void setTitle(const std::string& title) { platform_->SetTitle(title); }
     void setMinSize(LNativeSize size);
-    void setBackgroundRGB(int red, int green, int blue) { background_[0] = red, background_[1] = green, background_[2] = blue; }
+    // The colour behind the content view; a negative red: the theme's.
+    void setBackgroundRGB(int red, int green, int blue);
+    int backgroundRed() const { return background_[0]; }
     // Closes the window: hidden, out of every list; the object stays until released.
     void close();
     bool isClosed() const { return closed_; }
 
-    virtual bool canBecomeKeyWindow() const { return enabled_; }
-    virtual bool canBecomeMainWindow() const { return enabled_; }
+    // The window system's own rule: a window with a title bar or a resize
+    // frame may become key; one without either may not.
+    bool platformCanBecomeKey() const { return (styleMask_ & (kTitled | kResizable)) != 0; }
+    virtual bool canBecomeKeyWindow() const { return platformCanBecomeKey(); }
+    virtual bool canBecomeMainWindow() const { return platformCanBecomeKey(); }
     // Shortcuts, before the focused control sees the key.
     virtual bool performKeyEquivalent(const LNativeEvent& event);
     // Keys no control took.
@@ -137,6 +143,7 @@ protected:
     void OnStateChanged() override;
     void OnFrameChanged() override;
     void OnScaleChanged(int oldScale, int newScale) override;
+    void OnOcclusionChanged() override;
 
     // The delegate's keyDown: (the space of a key equivalent); nothing answers it.
     bool passSpaceToDelegate(const LNativeEvent& event);
@@ -158,5 +165,5 @@ private:
     bool wasIconified_ = false;
     bool wasFullscreen_ = false;
     LNativeSize lastSize_;
-    int background_[3] = {0, 0, 0};
+    int background_[3] = {-1, -1, -1};
 };

@@ -66,7 +66,112 @@ int Points(double value) {
     return value >= 0 ? int(value + 0.5) : -int(-value + 0.5);
 }
 
+DragEvent DragOf(DragPhase phase, GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time) {
+    DragEvent event;
+    event.phase = phase;
+    event.context = context;
+    event.time = time;
+    event.fromThisApplication = gtk_drag_get_source_widget(context) != nullptr;
+    GdkWindow* window = gtk_widget_get_window(widget);
+    GtkAllocation a;
+    gtk_widget_get_allocation(widget, &a);
+    int ox = 0, oy = 0;
+    if (window != nullptr) gdk_window_get_origin(window, &ox, &oy);
+    // x and y are in the widget's allocation; a widget without a window of
+    // its own shares its parent's, where the allocation lies.
+    const bool ownWindow = gtk_widget_get_has_window(widget);
+    event.root = Point{double(ox + x + (ownWindow ? 0 : a.x)), double(oy + y + (ownWindow ? 0 : a.y))};
+    return event;
+}
+
+int Report(GtkWidget* widget, const DragEvent& event) {
+    Widget* wrapper = WrapperOf(widget);
+    if (wrapper == nullptr || wrapper->sink() == nullptr) return 0;
+    return wrapper->sink()->OnDrag(event);
+}
+
+gboolean ReportLeave(gpointer data) {
+    GtkWidget* widget = GTK_WIDGET(data);
+    Widget* wrapper = WrapperOf(widget);
+    if (wrapper != nullptr) {
+        wrapper->pendingLeave = 0;
+        wrapper->dragInside = false;
+        DragEvent event;
+        event.phase = DragPhase::kLeave;
+        Report(widget, event);
+    }
+    return G_SOURCE_REMOVE;
+}
+
+void CancelPendingLeave(Widget* wrapper) {
+    if (wrapper == nullptr || wrapper->pendingLeave == 0) return;
+    g_source_remove(wrapper->pendingLeave);
+    wrapper->pendingLeave = 0;
+}
+
+gboolean OnDragMotion(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time, gpointer) {
+    Widget* wrapper = WrapperOf(widget);
+    if (wrapper == nullptr) return FALSE;
+    CancelPendingLeave(wrapper);
+    const DragPhase phase = wrapper->dragInside ? DragPhase::kMotion : DragPhase::kEnter;
+    wrapper->dragInside = true;
+    const DragEvent event = DragOf(phase, widget, context, x, y, time);
+    Widget::AnswerDrag(event, Report(widget, event));
+    return TRUE;
+}
+
+// GTK reports a leave also just before a drop; the leave is told only when
+// no drop follows in the same turn.
+void OnDragLeave(GtkWidget* widget, GdkDragContext*, guint, gpointer) {
+    Widget* wrapper = WrapperOf(widget);
+    if (wrapper == nullptr || wrapper->pendingLeave != 0) return;
+    wrapper->pendingLeave = g_idle_add(ReportLeave, widget);
+}
+
+gboolean OnDragDrop(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time, gpointer) {
+    Widget* wrapper = WrapperOf(widget);
+    if (wrapper == nullptr) return FALSE;
+    CancelPendingLeave(wrapper);
+    wrapper->dragInside = false;
+    const DragEvent event = DragOf(DragPhase::kDrop, widget, context, x, y, time);
+    const bool taken = Report(widget, event) != 0;
+    gtk_drag_finish(context, taken, FALSE, time);
+    return TRUE;
+}
+
+void OnDragEnd(GtkWidget* widget, GdkDragContext* context, gpointer) {
+    DragEvent event;
+    event.phase = DragPhase::kSourceEnded;
+    event.context = context;
+    event.fromThisApplication = true;
+    GdkDisplay* display = gtk_widget_get_display(widget);
+    GdkSeat* seat = gdk_display_get_default_seat(display);
+    GdkDevice* pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
+    int px = 0, py = 0;
+    if (pointer != nullptr) gdk_device_get_position(pointer, nullptr, &px, &py);
+    event.root = Point{double(px), double(py)};
+    Report(widget, event);
+}
+
 }  // namespace
+
+Cursor::Cursor(void* gdkCursor) : cursor_(gdkCursor) {
+    if (cursor_ != nullptr) g_object_ref(cursor_);
+}
+
+Cursor::Cursor(const Cursor& other) : Cursor(other.cursor_) {}
+
+Cursor& Cursor::operator=(const Cursor& other) {
+    if (this == &other) return *this;
+    if (other.cursor_ != nullptr) g_object_ref(other.cursor_);
+    if (cursor_ != nullptr) g_object_unref(cursor_);
+    cursor_ = other.cursor_;
+    return *this;
+}
+
+Cursor::~Cursor() {
+    if (cursor_ != nullptr) g_object_unref(cursor_);
+}
 
 std::unique_ptr<Widget> Widget::CreateContentView() {
     std::unique_ptr<Widget> view(new Widget());
@@ -87,6 +192,18 @@ std::unique_ptr<Widget> Widget::CreateContentView() {
     return view;
 }
 
+std::unique_ptr<Widget> Widget::CreateScrollView() {
+    std::unique_ptr<Widget> view(new Widget());
+    GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
+    g_object_ref_sink(scrolled);
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled), GTK_POLICY_NEVER, GTK_POLICY_NEVER);
+    gtk_widget_show(scrolled);
+    view->widget_ = scrolled;
+    view->scrolled_ = true;
+    view->ConnectSignals();
+    return view;
+}
+
 Widget::Widget(void* gtkWidget) : widget_(gtkWidget) {
     g_object_ref_sink(G_OBJECT(widget_));
     ConnectSignals();
@@ -94,6 +211,7 @@ Widget::Widget(void* gtkWidget) : widget_(gtkWidget) {
 
 Widget::~Widget() {
     GtkWidget* widget = GTK_WIDGET(widget_);
+    CancelPendingLeave(this);
     g_signal_handlers_disconnect_matched(widget, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
     g_object_set_data(G_OBJECT(widget), kWrapperKey, nullptr);
     GtkWidget* parent = gtk_widget_get_parent(widget);
@@ -109,6 +227,85 @@ void Widget::ConnectSignals() {
     for (const char* signal : mouseSignals) g_signal_connect_data(widget, signal, G_CALLBACK(OnMouseSignal), this, nullptr, GConnectFlags(0));
     g_signal_connect_data(widget, "draw", G_CALLBACK(OnDrawSignal), this, nullptr, GConnectFlags(0));
     g_signal_connect_data(widget, "size-allocate", G_CALLBACK(OnSizeAllocate), this, nullptr, G_CONNECT_AFTER);
+    g_signal_connect_data(widget, "drag-motion", G_CALLBACK(OnDragMotion), this, nullptr, GConnectFlags(0));
+    g_signal_connect_data(widget, "drag-leave", G_CALLBACK(OnDragLeave), this, nullptr, GConnectFlags(0));
+    g_signal_connect_data(widget, "drag-drop", G_CALLBACK(OnDragDrop), this, nullptr, GConnectFlags(0));
+    g_signal_connect_data(widget, "drag-end", G_CALLBACK(OnDragEnd), this, nullptr, GConnectFlags(0));
+}
+
+void Widget::SetDocument(Widget* document) {
+    if (!scrolled_) return;
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(widget_));
+    if (child != nullptr) {
+        // The viewport that wraps the document goes with it.
+        GtkWidget* old = document_ != nullptr ? GTK_WIDGET(document_->widget_) : nullptr;
+        if (old != nullptr && gtk_widget_get_parent(old) != nullptr) {
+            gtk_container_remove(GTK_CONTAINER(gtk_widget_get_parent(old)), old);
+        }
+        gtk_container_remove(GTK_CONTAINER(widget_), child);
+    }
+    document_ = document;
+    if (document == nullptr) return;
+    GtkWidget* widget = GTK_WIDGET(document->widget_);
+    GtkWidget* parent = gtk_widget_get_parent(widget);
+    if (parent != nullptr) gtk_container_remove(GTK_CONTAINER(parent), widget);
+    gtk_container_add(GTK_CONTAINER(widget_), widget);
+}
+
+void Widget::SetScrollers(bool horizontal, bool vertical) {
+    if (!scrolled_) return;
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(widget_), horizontal ? GTK_POLICY_ALWAYS : GTK_POLICY_NEVER,
+                                   vertical ? GTK_POLICY_ALWAYS : GTK_POLICY_NEVER);
+}
+
+Rect Widget::VisibleArea() const {
+    if (!scrolled_) return Allocation();
+    GtkAdjustment* h = gtk_scrolled_window_get_hadjustment(GTK_SCROLLED_WINDOW(widget_));
+    GtkAdjustment* v = gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(widget_));
+    return Rect{gtk_adjustment_get_value(h), gtk_adjustment_get_value(v), gtk_adjustment_get_page_size(h),
+                gtk_adjustment_get_page_size(v)};
+}
+
+void Widget::SetBackgroundRGB(double red, double green, double blue) {
+    static const char kClass[] = "zephon-area";
+    GtkWidget* widget = GTK_WIDGET(widget_);
+    GtkStyleContext* style = gtk_widget_get_style_context(widget);
+    auto* provider = static_cast<GtkCssProvider*>(g_object_get_data(G_OBJECT(widget), "zephon-area-css"));
+    if (provider == nullptr) {
+        provider = gtk_css_provider_new();
+        gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(provider), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+        g_object_set_data_full(G_OBJECT(widget), "zephon-area-css", provider, g_object_unref);
+        gtk_style_context_add_class(style, kClass);
+    }
+    char css[160] = "";
+    if (red >= 0) {
+        g_snprintf(css, sizeof css, ".%s, .%s viewport { background-color: rgb(%d,%d,%d); }", kClass, kClass,
+                   int(red * 255 + 0.5), int(green * 255 + 0.5), int(blue * 255 + 0.5));
+    }
+    gtk_css_provider_load_from_data(provider, css, -1, nullptr);
+}
+
+void Widget::SetDropTarget(bool accept, bool anyType) {
+    GtkWidget* widget = GTK_WIDGET(widget_);
+    if (!accept) {
+        gtk_drag_dest_unset(widget);
+        return;
+    }
+    static const GtkTargetEntry kFiles[] = {{const_cast<gchar*>("text/uri-list"), 0, 0}};
+    // No defaults: every step of the drag is answered by the sink.
+    gtk_drag_dest_set(widget, GtkDestDefaults(0), anyType ? nullptr : kFiles, anyType ? 0 : 1,
+                      GdkDragAction(GDK_ACTION_COPY | GDK_ACTION_MOVE));
+}
+
+void Widget::AnswerDrag(const DragEvent& event, int operation) {
+    if (event.context == nullptr) return;
+    GdkDragAction action = GdkDragAction(0);
+    if (operation & 1) {
+        action = GDK_ACTION_COPY;
+    } else if (operation & 16) {
+        action = GDK_ACTION_MOVE;
+    }
+    gdk_drag_status(static_cast<GdkDragContext*>(event.context), action, event.time);
 }
 
 void Widget::AddChild(Widget& child, const Rect& frame) {
@@ -164,6 +361,16 @@ bool Widget::RootOrigin(Point& origin) const {
     gdk_window_get_origin(topWindow, &ox, &oy);
     origin = Point{double(ox + tx), double(oy + ty)};
     return true;
+}
+
+void Widget::SetCursor(const Cursor& cursor) {
+    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(widget_));
+    if (window != nullptr) gdk_window_set_cursor(window, static_cast<GdkCursor*>(cursor.native()));
+}
+
+Cursor Widget::CurrentCursor() const {
+    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(widget_));
+    return Cursor(window != nullptr ? gdk_window_get_cursor(window) : nullptr);
 }
 
 void Widget::SetCursor(CursorKind kind) {

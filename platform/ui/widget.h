@@ -15,6 +15,18 @@
 
 namespace zephon::ui {
 
+// One step of a drag over a widget that takes drops, or the end of a drag
+// that started on a widget.
+enum class DragPhase { kEnter, kMotion, kLeave, kDrop, kSourceEnded };
+
+struct DragEvent {
+    DragPhase phase = DragPhase::kEnter;
+    Point root;                        // the pointer in the root space
+    bool fromThisApplication = false;  // the drag started in one of our widgets
+    void* context = nullptr;           // the GdkDragContext, for the data of a drop
+    unsigned time = 0;
+};
+
 // What the owner of a widget is told. Mouse handlers answer true when the
 // event must not travel on to the enclosing widget.
 class WidgetEvents {
@@ -23,14 +35,33 @@ public:
     virtual bool OnMouse(const Event& event) = 0;
     virtual void OnDraw(DrawContext& context) = 0;
     virtual void OnSizeChanged() = 0;
+    // Enter and motion answer the operation offered (0 none, 1 copy, 16
+    // move); a drop answers 1 when it was taken. Leave and source ends: 0.
+    virtual int OnDrag(const DragEvent&) { return 0; }
 };
 
 enum class CursorKind { kArrow, kHand };
+
+// A cursor of the display, held by reference; empty for the default cursor.
+class Cursor {
+public:
+    Cursor() = default;
+    explicit Cursor(void* gdkCursor);  // takes a reference
+    Cursor(const Cursor& other);
+    Cursor& operator=(const Cursor& other);
+    ~Cursor();
+    void* native() const { return cursor_; }
+
+private:
+    void* cursor_ = nullptr;
+};
 
 class Widget {
 public:
     // The event box and its fixed container.
     static std::unique_ptr<Widget> CreateContentView();
+    // A scrolled area that shows one document widget (see SetDocument).
+    static std::unique_ptr<Widget> CreateScrollView();
     // Takes a reference to an existing GtkWidget (a native control).
     explicit Widget(void* gtkWidget);
     ~Widget();
@@ -39,6 +70,15 @@ public:
 
     void* native() const { return widget_; }
     bool IsContainer() const { return fixed_ != nullptr; }
+    bool IsScrollView() const { return scrolled_; }
+
+    // Scroll views: the document (null: none), which scrollers show, the
+    // size of the visible area and the scroll position (points).
+    void SetDocument(Widget* document);
+    void SetScrollers(bool horizontal, bool vertical);
+    Rect VisibleArea() const;
+    // The area's background; a negative red leaves the theme's.
+    void SetBackgroundRGB(double red, double green, double blue);
 
     void SetSink(WidgetEvents* sink) { sink_ = sink; }
 
@@ -66,6 +106,15 @@ public:
     bool RootOrigin(Point& origin) const;
 
     void SetCursor(CursorKind kind);
+    void SetCursor(const Cursor& cursor);
+    // The cursor the widget shows now (the default one: empty).
+    Cursor CurrentCursor() const;
+
+    // Drops: the widget takes drags of file lists (and, with anyType, of any
+    // data) and reports them to its sink; false stops taking them.
+    void SetDropTarget(bool accept, bool anyType);
+    // Answers a step of a drag with the operation offered (OnDrag's answer).
+    static void AnswerDrag(const DragEvent& event, int operation);
 
     void SetId(int id);
     static int IdOf(void* gtkWidget);
@@ -77,12 +126,18 @@ public:
     // For the callbacks of the GTK signals.
     WidgetEvents* sink() const { return sink_; }
 
+    // For the drag callbacks: a drag is over the widget now.
+    bool dragInside = false;
+    unsigned pendingLeave = 0;  // the idle source that reports a leave
+
 private:
     Widget() = default;
     void ConnectSignals();
 
     void* widget_ = nullptr;  // GtkWidget*, one reference held
     void* fixed_ = nullptr;   // the fixed container of a content view
+    bool scrolled_ = false;   // a GtkScrolledWindow
+    Widget* document_ = nullptr;
     WidgetEvents* sink_ = nullptr;
 };
 

@@ -47,6 +47,12 @@ gboolean OnConfigure(GtkWidget*, GdkEvent*, gpointer data) {
     return FALSE;
 }
 
+gboolean OnVisibility(GtkWidget*, GdkEventVisibility* event, gpointer data) {
+    Of(data)->NoteVisibility(event->state != GDK_VISIBILITY_FULLY_OBSCURED);
+    if (Of(data)->sink() != nullptr) Of(data)->sink()->OnOcclusionChanged();
+    return FALSE;
+}
+
 void OnScale(GObject*, GParamSpec*, gpointer data) {
     const int old = Of(data)->lastScale();
     const int now = Of(data)->ScaleFactor();
@@ -81,7 +87,8 @@ Window::Window(const WindowStyle& style) : style_(style) {
     } else {
         gtk_window_set_decorated(w, FALSE);
     }
-    gtk_widget_add_events(window, GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_STRUCTURE_MASK);
+    gtk_widget_add_events(window,
+                          GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_STRUCTURE_MASK | GDK_VISIBILITY_NOTIFY_MASK);
     g_signal_connect(window, "delete-event", G_CALLBACK(OnDelete), this);
     g_signal_connect(window, "notify::is-active", G_CALLBACK(OnActive), this);
     g_signal_connect(window, "key-press-event", G_CALLBACK(OnKeyBefore), this);
@@ -91,6 +98,7 @@ Window::Window(const WindowStyle& style) : style_(style) {
     g_signal_connect(window, "window-state-event", G_CALLBACK(OnState), this);
     g_signal_connect(window, "configure-event", G_CALLBACK(OnConfigure), this);
     g_signal_connect(window, "notify::scale-factor", G_CALLBACK(OnScale), this);
+    g_signal_connect(window, "visibility-notify-event", G_CALLBACK(OnVisibility), this);
     lastScale_ = gtk_widget_get_scale_factor(window);
 }
 
@@ -102,6 +110,7 @@ Window::~Window() {
     if (child != nullptr) gtk_container_remove(GTK_CONTAINER(window), child);
     gtk_widget_destroy(window);
     g_object_unref(window);
+    if (background_ != nullptr) g_object_unref(background_);
 }
 
 Window* Window::FromNative(void* gtkWindow) {
@@ -248,6 +257,18 @@ void Window::SetDarkTitleBar(bool dark) {
     } else {
         gtk_style_context_remove_class(style, "zephon-dark");
     }
+}
+
+void Window::SetBackgroundRGB(int red, int green, int blue) {
+    GtkStyleContext* style = gtk_widget_get_style_context(GTK_WIDGET(window_));
+    if (background_ == nullptr) {
+        GtkCssProvider* provider = gtk_css_provider_new();
+        gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(provider), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+        background_ = provider;
+    }
+    char css[96] = "";
+    if (red >= 0) g_snprintf(css, sizeof css, "window { background-color: rgb(%d,%d,%d); }", red, green, blue);
+    gtk_css_provider_load_from_data(GTK_CSS_PROVIDER(background_), css, -1, nullptr);
 }
 
 double Window::TextWidth(const std::string& text) const {

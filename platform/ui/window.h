@@ -37,6 +37,8 @@ public:
     virtual void OnStateChanged() = 0;  // minimised, maximised, full screen
     virtual void OnFrameChanged() = 0;
     virtual void OnScaleChanged(int oldScale, int newScale) = 0;
+    // The window was covered up or uncovered (see Window::IsUnobscured).
+    virtual void OnOcclusionChanged() {}
 };
 
 class Window {
@@ -61,6 +63,10 @@ public:
     void Hide();
     bool IsVisible() const;
     bool IsActive() const;
+    // The X server has said whether the window is covered; until then false.
+    bool HasOcclusionState() const { return occlusionKnown_; }
+    // Some part of it can be seen (the last report of the X server).
+    bool IsUnobscured() const { return unobscured_; }
     void Present();
 
     // The frame in the root space, title bar included.
@@ -80,6 +86,8 @@ public:
     void RemoveCaption();
     // Paints the title bar in the grey of the dark theme.
     void SetDarkTitleBar(bool dark);
+    // The colour behind the content (0-255); a negative red: the theme's.
+    void SetBackgroundRGB(int red, int green, int blue);
     double TextWidth(const std::string& text) const;
 
     void SetKeepAbove(bool above);
@@ -113,6 +121,10 @@ public:
     void NoteState(bool iconified, bool maximized, bool fullscreen);
     void NoteScale(int scale);
     void NoteConfigured() { pendingFrame_ = false; }
+    void NoteVisibility(bool unobscured) {
+        occlusionKnown_ = true;
+        unobscured_ = unobscured;
+    }
     int lastScale() const { return lastScale_; }
 
 private:
@@ -120,6 +132,7 @@ private:
     void* window_ = nullptr;    // GtkWindow*, one reference held
     void* headerBar_ = nullptr; // GtkHeaderBar* of a titled window
     void* caption_ = nullptr;   // GtkLabel* of the dark caption
+    void* background_ = nullptr;  // GtkCssProvider* of the background colour
     Widget* content_ = nullptr;
     WindowEvents* sink_ = nullptr;
     Rect requested_;            // the frame asked for before the window is mapped
@@ -129,6 +142,8 @@ private:
     bool iconified_ = false;
     bool maximized_ = false;
     bool fullscreen_ = false;
+    bool occlusionKnown_ = false;
+    bool unobscured_ = false;
     int lastScale_ = 1;
 };
 
