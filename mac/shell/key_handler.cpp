@@ -102,17 +102,20 @@ void LKeyHandler::InitKeyHandler(LWindow& window) {
     auto* view = dynamic_cast<LCocoaViewBase*>(window.GetWindowHandle());
     if (view == nullptr) return;
     window_ = &window;
-    view_ = view;
+    view_ = view->weak_from_this();
+    started_ = true;
     view->setKeyHandler(this);
 }
 
 void LKeyHandler::DestroyKeyHandler() {
-    if (window_ == nullptr && view_ == nullptr) return;
-    if (auto* view = dynamic_cast<LCocoaViewBase*>(view_); view != nullptr && view->keyHandler() == this) {
+    if (!started_) return;
+    const std::shared_ptr<LNativeView> held = view_.lock();
+    if (auto* view = dynamic_cast<LCocoaViewBase*>(held.get()); view != nullptr && view->keyHandler() == this) {
         view->setKeyHandler(nullptr);
     }
     window_ = nullptr;
-    view_ = nullptr;
+    view_.reset();
+    started_ = false;
 }
 
 bool LKeyHandler::EvKeyDown(const LNativeEvent& event) {

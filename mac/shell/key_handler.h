@@ -4,6 +4,8 @@
 // through a shortcut table and the standard keys (Command is the Ctrl key).
 // The last key down is process-wide and answers IsKeyPressed.
 
+#include <memory>
+
 #include "library/system/key.h"
 #include "library/system/key_to_command_map.h"
 #include "mac/shell/native_view.h"
@@ -46,7 +48,9 @@ public:
 
 private:
     LWindow* window_ = nullptr;
-    LNativeView* view_ = nullptr;
+    // The window's handle; the handler may outlive it.
+    std::weak_ptr<LNativeView> view_;
+    bool started_ = false;
 };
 
 LKey LKeyFromRawKeyEvent(const LNativeEvent& event);

@@ -208,7 +208,7 @@ bool LMacWindow::RunModal(LWindow* parent, LCocoaDialogCenterMode mode) {
     if (pWindowManager) pWindowManager->setCloseWindowByEsc(true);
     int code = kCmdCancel;
     const std::shared_ptr<LNativeWindow> window = pCocoaWindow;
-    if (!bClosing && window) {
+    if (!IsClosingOrGone() && window) {
         bInModalRun = true;
         code = LNativeApplication::Shared().runModalForWindow(window.get());
     }
@@ -221,7 +221,7 @@ bool LMacWindow::RunPopup(LWindow* parent, LCocoaDialogCenterMode) {
     SetParent(parent);
     SetModal();
     InitCommon(0, true);
-    if (bClosing) return false;
+    if (IsClosingOrGone()) return false;
     SetWindowTop(hWindow);
     // Until the popup closes, or a left press lands on another window, which
     // ends the popup and is not delivered.
@@ -248,7 +248,7 @@ bool LMacWindow::RunFloating(LWindow* parent, LCocoaDialogCenterMode mode, bool 
         parent->GetPlatformWindow()->addChildWindow(pCocoaWindow.get());
     }
     if (pWindowManager) pWindowManager->setCloseWindowByEsc(true);
-    return !bClosing;
+    return !IsClosingOrGone();
 }
 
 void LMacWindow::SetModal() {

@@ -258,6 +258,9 @@ protected:
     // The embedded window's own view tree (its scroll view or content view).
     std::shared_ptr<LNativeView> embeddedView_;
 
+    // Closing, or closed and destroyed already (during its own start).
+    bool IsClosingOrGone() const { return bClosing || hWindow == nullptr; }
+
     friend class LMacWindowManager;
 };
 

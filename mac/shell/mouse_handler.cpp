@@ -17,10 +17,15 @@ int LMouseWheelDelta(double delta, bool precise) {
     return precise ? rounded : rounded * 8;
 }
 
+void LMouseHandler::SetView(LCocoaViewBase* view) {
+    view_ = view;
+    viewRef_ = view != nullptr ? view->weak_from_this() : std::weak_ptr<LNativeView>();
+}
+
 void LMouseHandler::MouseHandlerInit(LWindow& window, LCocoaViewBase* view) {
     if (view == nullptr) return;
     window_ = &window;
-    view_ = view;
+    SetView(view);
     view->setMouseHandler(this);
 }
 
@@ -29,7 +34,7 @@ void LMouseHandler::MouseHandlerInit(LWindow& window) {
     if (view == nullptr) return;
     if (LAssociatedData::GetDataForObject(view, &kHandleMouseEventsDirectly) != 0) {
         window_ = &window;
-        view_ = view;
+        SetView(view);
         CreateMouseEventsHandler();
         return;
     }
@@ -40,13 +45,14 @@ void LMouseHandler::MouseHandlerDestroy() {
     if (eventMonitor_ != 0) zephon::ui::RemoveEventMonitor(eventMonitor_);
     eventMonitor_ = 0;
     if (window_ == nullptr && view_ == nullptr) return;
-    if (view_ != nullptr && view_->mouseHandler() == this) view_->setMouseHandler(nullptr);
+    LCocoaViewBase* view = GetView();
+    if (view != nullptr && view->mouseHandler() == this) view->setMouseHandler(nullptr);
     window_ = nullptr;
-    view_ = nullptr;
+    SetView(nullptr);
 }
 
 bool LMouseHandler::MousePositionGet(const LNativeEvent* event, int& x, int& y) const {
-    if (window_ == nullptr || view_ == nullptr || event == nullptr) return false;
+    if (window_ == nullptr || GetView() == nullptr || event == nullptr) return false;
     // The toolkit gives exact root positions of the pixel under the pointer,
     // also for events of other windows (a capture delivers those); into the
     // view they are moved by the view's own origin. The document of a scroll
@@ -128,15 +134,17 @@ bool LMouseHandler::EvMouseExited(const LNativeEvent*) {
 }
 
 void LMouseHandler::CreateMouseEventsHandler() {
-    LNativeWindow* captured = view_ != nullptr ? view_->window() : nullptr;
-    eventMonitor_ = zephon::ui::AddEventMonitor([this, captured](const zephon::ui::Event& event) {
+    LNativeWindow* window = view_ != nullptr ? view_->window() : nullptr;
+    std::weak_ptr<LNativeWindow> held = window != nullptr ? window->weak_from_this() : std::weak_ptr<LNativeWindow>();
+    eventMonitor_ = zephon::ui::AddEventMonitor([this, held](const zephon::ui::Event& event) {
         using zephon::ui::EventType;
+        const std::shared_ptr<LNativeWindow> captured = held.lock();
         if (!zephon::ui::IsMouseEvent(event.type) || captured == nullptr) return false;
         LNativeApplication& app = LNativeApplication::Shared();
         LNativeWindow* own = LNativeWindow::FromPlatform(event.window);
-        const bool counts = own == captured || (captured == app.mainWindow() && own != nullptr &&
-                                                own != app.modalWindow() && own->isKeyWindow());
-        if (!counts || !captured->enabled() || (own == captured && !captured->isKeyWindow())) return false;
+        const bool counts = own == captured.get() || (captured.get() == app.mainWindow() && own != nullptr &&
+                                                      own != app.modalWindow() && own->isKeyWindow());
+        if (!counts || !captured->enabled() || (own == captured.get() && !captured->isKeyWindow())) return false;
         if (window_ == nullptr || !window_->IsWindowValid()) return false;
         int x = 0, y = 0;
         // View pixels, as every other handler gets them, for every event the

@@ -4,6 +4,8 @@
 // whose content view carries kHandleMouseEventsDirectly) the handler watches
 // the application's events itself and still reports view pixels.
 
+#include <memory>
+
 #include "mac/shell/native_view.h"
 
 class LWindow;
@@ -45,13 +47,17 @@ public:
     bool EvMouseExited(const LNativeEvent* event);
 
     LWindow* GetWindow() const { return window_; }
-    LCocoaViewBase* GetView() const { return view_; }
+    // The view, while it lives.
+    LCocoaViewBase* GetView() const { return viewRef_.expired() ? nullptr : view_; }
 
 private:
     void CreateMouseEventsHandler();
 
+    void SetView(LCocoaViewBase* view);
+
     LWindow* window_ = nullptr;
     LCocoaViewBase* view_ = nullptr;
+    std::weak_ptr<LNativeView> viewRef_;  // the handler may outlive the view
     int eventMonitor_ = 0;
 };
 

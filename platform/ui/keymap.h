@@ -18,7 +18,7 @@ unsigned KeycodeForCharacter(unsigned character);
 // Called on the main thread whenever the layout changes.
 void SetKeymapChangedCallback(std::function<void()> callback);
 
-// The modifier keys held now (Modifier bits).
+// The modifier keys held now (Modifier bits), as the X server knows them.
 unsigned CurrentModifiers();
 
 }  // namespace zephon::ui

@@ -67,6 +67,16 @@ Rgb GuiTest::ScreenPixel(int x, int y) {
     return rgb;
 }
 
+Rgb GuiTest::ViewPixel(LNativeView& view, double x, double y) {
+    zephon::ui::Point origin;
+    if (!view.rootOrigin(origin)) {
+        ADD_FAILURE() << "the view is not on screen";
+        return Rgb{};
+    }
+    const int s = Scale();
+    return ScreenPixel(int((origin.x + x) * s), int((origin.y + y) * s));
+}
+
 void GuiTest::SaveScreenshot(const std::string& name) {
     const char* folder = std::getenv("ZEPHON_GUI_ARTIFACTS");
     const std::string dir = folder != nullptr ? folder : ZEPHON_BINARY_DIR "/Testing/Temporary";
@@ -106,4 +116,18 @@ void GuiTest::Click(LNativeView& view, double x, double y, int button) {
     MovePointerTo(view, x, y);
     Button(button, true);
     Button(button, false);
+}
+
+void GuiTest::Key(unsigned keysym, bool down) {
+    const KeyCode code = XKeysymToKeycode(XDisplay(), keysym);
+    ASSERT_NE(code, 0) << "no key types " << keysym;
+    XTestFakeKeyEvent(XDisplay(), code, down ? True : False, CurrentTime);
+    XFlush(XDisplay());
+}
+
+void GuiTest::Type(unsigned keysym, std::initializer_list<unsigned> modifiers) {
+    for (unsigned m : modifiers) Key(m, true);
+    Key(keysym, true);
+    Key(keysym, false);
+    for (unsigned m : modifiers) Key(m, false);
 }

@@ -3,6 +3,7 @@
 // screenshots: a test whose pixel check fails saves the screen beside its log.
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -24,6 +25,8 @@ protected:
     static void Pump(unsigned ms);
     // A pixel of the screen, in device pixels.
     static Rgb ScreenPixel(int x, int y);
+    // The pixel of the screen under a point of a view (in the view's points).
+    static Rgb ViewPixel(LNativeView& view, double x, double y);
     void SaveScreenshot(const std::string& name);
     static int Scale();
 
@@ -33,4 +36,9 @@ protected:
     static void MovePointerTo(LNativeView& view, double x, double y);
     static void Button(int button, bool down);
     static void Click(LNativeView& view, double x, double y, int button = 1);
+    // A key of the keyboard (an X key symbol) goes down or up through the
+    // X server, to the window that has the focus.
+    static void Key(unsigned keysym, bool down);
+    // Down and up, with the modifier keys (X key symbols) held around it.
+    static void Type(unsigned keysym, std::initializer_list<unsigned> modifiers = {});
 };
