@@ -47,6 +47,11 @@ gboolean OnConfigure(GtkWidget*, GdkEvent*, gpointer data) {
     return FALSE;
 }
 
+gboolean OnMap(GtkWidget*, GdkEvent*, gpointer data) {
+    Of(data)->NoteMapped();
+    return FALSE;
+}
+
 gboolean OnVisibility(GtkWidget*, GdkEventVisibility* event, gpointer data) {
     Of(data)->NoteVisibility(event->state != GDK_VISIBILITY_FULLY_OBSCURED);
     if (Of(data)->sink() != nullptr) Of(data)->sink()->OnOcclusionChanged();
@@ -99,6 +104,7 @@ Window::Window(const WindowStyle& style) : style_(style) {
     g_signal_connect(window, "configure-event", G_CALLBACK(OnConfigure), this);
     g_signal_connect(window, "notify::scale-factor", G_CALLBACK(OnScale), this);
     g_signal_connect(window, "visibility-notify-event", G_CALLBACK(OnVisibility), this);
+    g_signal_connect(window, "map-event", G_CALLBACK(OnMap), this);
     lastScale_ = gtk_widget_get_scale_factor(window);
 }
 
@@ -140,11 +146,21 @@ void Window::Show(bool activate) {
         gtk_window_move(w, Points(requested_.x), Points(requested_.y));
     }
     gtk_window_set_focus_on_map(w, activate);
+    focusOnMap_ = activate && !gtk_widget_get_mapped(GTK_WIDGET(window_));
     if (activate) {
         gtk_window_present(w);
     } else {
         gtk_widget_show(GTK_WIDGET(window_));
     }
+}
+
+void Window::NoteMapped() {
+    if (!focusOnMap_) return;
+    focusOnMap_ = false;
+    // Asked again once the window can take the focus: without a window
+    // manager nobody else gives it.
+    GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window_));
+    if (gdkWindow != nullptr) gdk_window_focus(gdkWindow, gtk_get_current_event_time());
 }
 
 void Window::Hide() {

@@ -121,6 +121,7 @@ public:
     void NoteState(bool iconified, bool maximized, bool fullscreen);
     void NoteScale(int scale);
     void NoteConfigured() { pendingFrame_ = false; }
+    void NoteMapped();
     void NoteVisibility(bool unobscured) {
         occlusionKnown_ = true;
         unobscured_ = unobscured;
@@ -142,6 +143,7 @@ private:
     bool iconified_ = false;
     bool maximized_ = false;
     bool fullscreen_ = false;
+    bool focusOnMap_ = false;
     bool occlusionKnown_ = false;
     bool unobscured_ = false;
     int lastScale_ = 1;
