@@ -266,10 +266,18 @@ bool LNativeWindow::OnKey(const zephon::ui::Event& event) {
     if (event.type == EventType::kFlagsChanged) {
         LNativeView* responder = firstResponder();
         if (responder == nullptr) responder = contentView_.get();
-        return responder != nullptr && responder->flagsChanged(event);
+        for (LNativeView* v = responder; v != nullptr; v = v->superview()) {
+            if (v->flagsChanged(event)) return true;
+        }
+        return false;
+    }
+    if (event.type != EventType::kKeyDown && event.type != EventType::kKeyUp) return false;
+    // The focused view and the views around it, up to the content view,
+    // whose turn comes with the window's.
+    for (LNativeView* v = firstResponder(); v != nullptr && v != contentView_.get(); v = v->superview()) {
+        if (event.type == EventType::kKeyDown ? v->keyDown(event) : v->keyUp(event)) return true;
     }
     if (event.type == EventType::kKeyUp) return keyUp(event);
-    if (event.type != EventType::kKeyDown) return false;
     // A text control had the key first; its shortcuts come now.
     if (platform_->FocusIsText() && (LCocoaModifierFlagsFromNative(event.modifiers) & kCocoaCommand) != 0 &&
         performKeyEquivalent(event)) {

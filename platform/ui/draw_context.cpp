@@ -13,9 +13,17 @@ void DrawContext::FillRect(const Rect& rect, double red, double green, double bl
 }
 
 void DrawContext::FillThemeBackground(const Rect& rect) {
-    GtkWidget* widget = GTK_WIDGET(widget_);
-    GtkWidget* top = gtk_widget_get_toplevel(widget);
-    GtkStyleContext* style = gtk_widget_get_style_context(top != nullptr ? top : widget);
+    // The theme's own window background, not the colour a window was given.
+    static GtkStyleContext* style = nullptr;
+    if (style == nullptr) {
+        style = gtk_style_context_new();
+        GtkWidgetPath* path = gtk_widget_path_new();
+        gtk_widget_path_append_type(path, GTK_TYPE_WINDOW);
+        gtk_widget_path_iter_add_class(path, -1, GTK_STYLE_CLASS_BACKGROUND);
+        gtk_style_context_set_path(style, path);
+        gtk_widget_path_unref(path);
+        gtk_style_context_set_screen(style, gtk_widget_get_screen(GTK_WIDGET(widget_)));
+    }
     gtk_render_background(style, cr_, rect.x, rect.y, rect.width, rect.height);
 }
 
