@@ -164,7 +164,10 @@ void Window::NoteMapped() {
 }
 
 void Window::Hide() {
-    if (gtk_widget_get_mapped(GTK_WIDGET(window_))) requested_ = Frame();
+    if (gtk_widget_get_mapped(GTK_WIDGET(window_))) {
+        const Rect frame = Frame();
+        requested_ = Rect{frame.x, frame.y, frame.width, frame.height - OwnTitleBarHeight()};
+    }
     gtk_widget_hide(GTK_WIDGET(window_));
 }
 
@@ -206,7 +209,10 @@ double Window::OwnTitleBarHeight() const {
 
 Rect Window::Frame() const {
     GtkWindow* w = GTK_WINDOW(window_);
-    if (!gtk_widget_get_mapped(GTK_WIDGET(window_)) || pendingFrame_) return requested_;
+    // The content asked for keeps its size; the title bar is measured now.
+    if (!gtk_widget_get_mapped(GTK_WIDGET(window_)) || pendingFrame_) {
+        return Rect{requested_.x, requested_.y, requested_.width, requested_.height + OwnTitleBarHeight()};
+    }
     int x = 0, y = 0, width = 0, height = 0;
     gtk_window_get_position(w, &x, &y);
     gtk_window_get_size(w, &width, &height);
@@ -215,10 +221,10 @@ Rect Window::Frame() const {
 
 void Window::SetFrame(const Rect& frame) {
     GtkWindow* w = GTK_WINDOW(window_);
-    requested_ = frame;
+    requested_ = Rect{frame.x, frame.y, frame.width, frame.height - OwnTitleBarHeight()};
     pendingFrame_ = gtk_widget_get_mapped(GTK_WIDGET(window_));
     const int width = std::max(1, Points(frame.width));
-    const int height = std::max(1, Points(frame.height - OwnTitleBarHeight()));
+    const int height = std::max(1, Points(requested_.height));
     gtk_window_move(w, Points(frame.x), Points(frame.y));
     gtk_window_resize(w, width, height);
     if (!style_.resizable && content_ != nullptr) content_->SetSizeRequest(width, height);
@@ -226,10 +232,8 @@ void Window::SetFrame(const Rect& frame) {
 }
 
 void Window::SetFrameOrigin(Point origin) {
-    Rect frame = Frame();
-    frame.x = origin.x;
-    frame.y = origin.y;
-    requested_ = frame;
+    const Rect frame = Frame();
+    requested_ = Rect{origin.x, origin.y, frame.width, frame.height - OwnTitleBarHeight()};
     pendingFrame_ = gtk_widget_get_mapped(GTK_WIDGET(window_));
     gtk_window_move(GTK_WINDOW(window_), Points(origin.x), Points(origin.y));
 }

@@ -136,7 +136,9 @@ private:
     void* background_ = nullptr;  // GtkCssProvider* of the background colour
     Widget* content_ = nullptr;
     WindowEvents* sink_ = nullptr;
-    Rect requested_;            // the frame asked for before the window is mapped
+    // The place and content size asked for before the window is mapped (or
+    // before the server has confirmed them).
+    Rect requested_;
     // A move or resize was asked of the mapped window and the server has not
     // confirmed it yet: the frame asked for is the answer meanwhile.
     bool pendingFrame_ = false;
