@@ -117,6 +117,7 @@ Window::~Window() {
     gtk_widget_destroy(window);
     g_object_unref(window);
     if (background_ != nullptr) g_object_unref(background_);
+    if (caption_ != nullptr) g_object_unref(caption_);
 }
 
 Window* Window::FromNative(void* gtkWindow) {
@@ -251,21 +252,46 @@ void Window::SetCaption(const std::string& text, bool shown, double width) {
     if (headerBar_ == nullptr) return;
     if (caption_ == nullptr) {
         GtkWidget* label = gtk_label_new(nullptr);
+        g_object_ref_sink(label);
         gtk_style_context_add_class(gtk_widget_get_style_context(label), "zephon-caption");
         gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);
         gtk_label_set_xalign(GTK_LABEL(label), 0.5f);
-        gtk_header_bar_set_custom_title(GTK_HEADER_BAR(headerBar_), label);
         caption_ = label;
     }
     GtkWidget* label = GTK_WIDGET(caption_);
     gtk_label_set_text(GTK_LABEL(label), text.c_str());
     gtk_widget_set_size_request(label, std::max(0, Points(width)), -1);
     gtk_widget_set_visible(label, shown);
+    // A hidden caption leaves the title bar to the window's own title.
+    GtkHeaderBar* bar = GTK_HEADER_BAR(headerBar_);
+    GtkWidget* current = gtk_header_bar_get_custom_title(bar);
+    if (shown && current != label) gtk_header_bar_set_custom_title(bar, label);
+    if (!shown && current == label) gtk_header_bar_set_custom_title(bar, nullptr);
+}
+
+std::string Window::CaptionText() const {
+    if (caption_ == nullptr) return std::string();
+    return gtk_label_get_text(GTK_LABEL(caption_));
+}
+
+double Window::CaptionWidth() const {
+    if (caption_ == nullptr) return 0;
+    gint width = 0;
+    gtk_widget_get_size_request(GTK_WIDGET(caption_), &width, nullptr);
+    return width;
+}
+
+bool Window::IsCaptionShown() const {
+    return caption_ != nullptr && gtk_widget_get_visible(GTK_WIDGET(caption_)) &&
+           gtk_header_bar_get_custom_title(GTK_HEADER_BAR(headerBar_)) == GTK_WIDGET(caption_);
 }
 
 void Window::RemoveCaption() {
     if (caption_ == nullptr) return;
-    gtk_header_bar_set_custom_title(GTK_HEADER_BAR(headerBar_), nullptr);
+    if (gtk_header_bar_get_custom_title(GTK_HEADER_BAR(headerBar_)) == GTK_WIDGET(caption_)) {
+        gtk_header_bar_set_custom_title(GTK_HEADER_BAR(headerBar_), nullptr);
+    }
+    g_object_unref(caption_);
     caption_ = nullptr;
 }
 

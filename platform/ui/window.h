@@ -83,6 +83,10 @@ public:
     // The caption of the dark theme: a white label in place of the title.
     void SetCaption(const std::string& text, bool shown, double width);
     bool HasCaption() const { return caption_ != nullptr; }
+    // What the caption shows and how wide it is asked to be.
+    std::string CaptionText() const;
+    double CaptionWidth() const;
+    bool IsCaptionShown() const;
     void RemoveCaption();
     // Paints the title bar in the grey of the dark theme.
     void SetDarkTitleBar(bool dark);
