@@ -16,6 +16,7 @@
 #include "mac/shell/window.h"
 #include "mac/shell/window_units.h"
 #include "platform/ui/screens.h"
+#include "platform/ui/widget.h"
 
 namespace {
 
@@ -313,5 +314,9 @@ int LMacWindow::GetStatusBarHeightPixels(LNativeView* handle) {
     return int(30 * window->GetBackingScaleFactor());
 }
 
-int LMacWindow::GetHScrollBarHeightPixels() const { return int(GetPixelsFromLogicalPointsFloat(15)); }
+int LMacWindow::GetHScrollBarHeightPixels() const {
+    // The theme's scroller, measured once; both directions alike.
+    static const double kWidth = zephon::ui::Widget::ScrollerWidth();
+    return int(GetPixelsFromLogicalPointsFloat(kWidth));
+}
 

@@ -252,6 +252,19 @@ void Widget::SetDocument(Widget* document) {
     gtk_container_add(GTK_CONTAINER(widget_), widget);
 }
 
+double Widget::ScrollerWidth() {
+    if (gdk_display_get_default() == nullptr) return 0;
+    // Measured in a window of its own, where the theme styles it.
+    GtkWidget* window = gtk_offscreen_window_new();
+    GtkWidget* scrollbar = gtk_scrollbar_new(GTK_ORIENTATION_VERTICAL, nullptr);
+    gtk_container_add(GTK_CONTAINER(window), scrollbar);
+    gtk_widget_show_all(window);
+    gint minimum = 0, natural = 0;
+    gtk_widget_get_preferred_width(scrollbar, &minimum, &natural);
+    gtk_widget_destroy(window);
+    return natural;
+}
+
 void Widget::SetScrollers(bool horizontal, bool vertical) {
     if (!scrolled_) return;
     gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(widget_), horizontal ? GTK_POLICY_ALWAYS : GTK_POLICY_NEVER,

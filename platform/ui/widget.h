@@ -72,6 +72,10 @@ public:
     bool IsContainer() const { return fixed_ != nullptr; }
     bool IsScrollView() const { return scrolled_; }
 
+    // The width of a vertical scroller of the theme, in points; 0 without
+    // a display.
+    static double ScrollerWidth();
+
     // Scroll views: the document (null: none), which scrollers show, the
     // size of the visible area and the scroll position (points).
     void SetDocument(Widget* document);

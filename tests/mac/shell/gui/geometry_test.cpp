@@ -123,6 +123,8 @@ TEST_F(GeometryTest, BarHeights) {
     titled.GetClientSizeMinusToolbarMinusStatusBar(width, height);
     EXPECT_EQ(height, 100 - 30 * s);
     EXPECT_EQ(titled.GetHScrollBarHeightPixels(), titled.GetVScrollBarWidthPixels());
+    EXPECT_GT(titled.GetVScrollBarWidthPixels(), 0);
+    EXPECT_EQ(titled.GetVScrollBarWidthPixels() % s, 0) << "whole points";
     embedded.Close();
     borderless.Close();
     titled.Close();
