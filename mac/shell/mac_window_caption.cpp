@@ -1,21 +1,12 @@
 // LMacWindow: the dark theme and its window caption.
-#include <algorithm>
-#include <cmath>
 
-#include "library/system/settings/user_settings.h"
-#include "mac/shell/cocoa_panel_impl.h"
+#include <algorithm>
+
 #include "mac/shell/cocoa_window_content_view.h"
 #include "mac/shell/dark_theme.h"
 #include "mac/shell/mac_window.h"
-#include "mac/shell/mac_window_manager.h"
-#include "mac/shell/mouse_capture.h"
-#include "mac/shell/mouse_handler.h"
-#include "mac/shell/native_application.h"
 #include "mac/shell/native_window.h"
-#include "mac/shell/screen_space.h"
 #include "mac/shell/window.h"
-#include "mac/shell/window_units.h"
-#include "platform/ui/screens.h"
 
 bool LMacWindow::IsDarkThemeEnabled() const { return LDarkThemeIsEnabledGlobal() && bDarkTheme; }
 

@@ -1,20 +1,12 @@
 // LMacWindow: units and metrics.
-#include <algorithm>
-#include <cmath>
 
-#include "library/system/settings/user_settings.h"
-#include "mac/shell/cocoa_panel_impl.h"
-#include "mac/shell/cocoa_window_content_view.h"
+#include <vector>
+
 #include "mac/shell/mac_window.h"
-#include "mac/shell/mac_window_manager.h"
-#include "mac/shell/mouse_capture.h"
-#include "mac/shell/mouse_handler.h"
-#include "mac/shell/native_application.h"
 #include "mac/shell/native_window.h"
 #include "mac/shell/screen_space.h"
 #include "mac/shell/window.h"
 #include "mac/shell/window_units.h"
-#include "platform/ui/screens.h"
 
 double LMacWindow::GetBackingScaleFactor(LNativeView* view) {
     double scale = 0;
