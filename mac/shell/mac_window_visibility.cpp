@@ -133,7 +133,14 @@ void LMacWindow::ResizableHandlerSet(LResizableEvents* handler) {
 }
 
 void LMacWindow::SetFocus(int id) {
-    if (LNativeView* view = GetControlHandle(id)) _SetFocus(view);
+    LNativeView* view = GetControlHandle(id);
+    if (view == nullptr) return;
+    // A cool button becomes the default button (Return) instead.
+    if (view->isTypeCoolButton()) {
+        view->setKeyEquivalent("\r");
+        return;
+    }
+    _SetFocus(view);
 }
 
 void LMacWindow::_SetFocus(LNativeView* view) {

@@ -137,6 +137,10 @@ public:
     bool postCommand(int id, LMacWindow* window);
     bool performKeyEquivalentCommon(const LNativeEvent& event);
     void loseEditControlFocus();
+    // Buttons answer these: a cool button takes Return as its key
+    // equivalent instead of the focus.
+    virtual bool isTypeCoolButton() const { return false; }
+    virtual void setKeyEquivalent(const char*) {}
     // Text controls answer these; a plain view has no editing actions.
     virtual bool respondsToEditAction(const char*) const { return false; }
     virtual bool performEditAction(const char*) { return false; }

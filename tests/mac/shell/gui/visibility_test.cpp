@@ -182,6 +182,19 @@ TEST_F(VisibilityTest, TheFocusGoesToAControlById) {
     ASSERT_TRUE(WaitFor([&] { return LMacWindow::GetFocus() == control.get(); }));
     w.SetFocus(99);  // no such control: nothing
     EXPECT_EQ(LMacWindow::GetFocus(), control.get());
+    struct CoolButton : Focusable {
+        using Focusable::Focusable;
+        bool isTypeCoolButton() const override { return true; }
+        void setKeyEquivalent(const char* key) override { equivalent = key; }
+        std::string equivalent;
+    };
+    auto cool = std::make_shared<CoolButton>(LMakeRect(60, 10, 40, 20));
+    cool->setTag(32);
+    w.GetWindowHandle()->addSubview(cool);
+    w.SetFocus(32);
+    EXPECT_EQ(cool->equivalent, "\r") << "the default button instead of the focus";
+    Pump(100);
+    EXPECT_EQ(LMacWindow::GetFocus(), control.get());
     w.Close();
 }
 
