@@ -6,6 +6,8 @@
 #include "gui_fixture.h"
 #include "library/system/info/screen_geometry.h"
 #include "library/system/settings/user_settings.h"
+#include "mac/shell/mac_window_manager.h"
+#include "mac/shell/resizable_events.h"
 #include "mac/shell/screen_space.h"
 #include "test_window.h"
 #include "tests/library/system/settings_home.h"
@@ -61,6 +63,34 @@ TEST_F(GeometryTest, UnitsFollowTheScaleOfTheWindowsScreen) {
     EXPECT_EQ(w.GetCharWidthPixels(), widthPoints * s);
     EXPECT_EQ(w.GetCharHeightPixels(), heightPoints * s);
     EXPECT_EQ(w.MapCharacterUnitsToPixelsX(2), int(2 * widthPoints * s + 0.5f));
+    w.Close();
+}
+
+TEST_F(GeometryTest, ANewScaleReMeasuresTheCellAndRelaysOutOnlyWhenItsWholeNumberChanges) {
+    struct Relayouts : LResizableEvents {
+        int count = 0;
+        void RelayoutControls() override { ++count; }
+        void EvWindowWillMiniaturize(LMacWindow&) override {}
+        bool EvWindowShouldZoom(LMacWindow&, const LNativeRect&) override { return true; }
+        void EvWindowDidResize(LMacWindow&, const LNativeRect&) override {}
+    } relayouts;
+    const int s = Scale();
+    RecordingWindow w;
+    Open(w, 100, 100, 300, 200, false);
+    w.ResizableHandlerSet(&relayouts);
+    RecordingWindow embedded;
+    ASSERT_NE(embedded.CreateEmbeddedWindow(w, false, false), nullptr);
+    w.UpdateCharacterSizes(1, 1, 1, 1);
+    embedded.UpdateCharacterSizes(1, 1, 1, 1);
+    w.GetWindowManager()->windowDidChangeBackingProperties(s + 0.5);  // the same whole scale
+    EXPECT_EQ(relayouts.count, 0);
+    EXPECT_EQ(w.GetCharWidthPixels(), 1);
+    w.GetWindowManager()->windowDidChangeBackingProperties(s + 1);
+    EXPECT_EQ(relayouts.count, 1);
+    EXPECT_EQ(w.GetCharWidthPixels(), w.GetCharWidthPoints() * s) << "measured again for the scale it has now";
+    EXPECT_EQ(embedded.GetCharHeightPixels(), w.GetCharHeightPixels()) << "handed on to the embedded windows";
+    embedded.Close();
+    w.ResizableHandlerSet(nullptr);
     w.Close();
 }
 
