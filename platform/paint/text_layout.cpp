@@ -164,6 +164,8 @@ void TextLayout::Configure(PangoLayout* layout, const std::string& text, LineBre
     const Font font = StyleFont(style_);
     pango_layout_set_font_description(layout, font.native());
     PangoAttrList* attributes = pango_attr_list_new();
+    // Words broken between characters get no hyphen, as on the platform.
+    pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
     if (style_.underline) pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
     if (style_.strikethrough) pango_attr_list_insert(attributes, pango_attr_strikethrough_new(TRUE));
     pango_layout_set_attributes(layout, attributes);
