@@ -1,5 +1,5 @@
 #pragma once
-// Scopes that change one piece of paint state for the lifetime of a block
+// Scopes that change one item of paint state for the lifetime of a block
 // and put it back at its end. None owns the context it refers to, which
 // must outlive it.
 

@@ -37,7 +37,7 @@ unsigned long PairEnd(const float* stops, unsigned long count, float t) {
     return i;
 }
 
-// The piecewise linear function of the stops, held to 0 ... 1 per component as
+// The function of the stops (linear between them), held to 0 ... 1 per component as
 // the colour space does, as drawing stops: one at 0, at 1, at every stop
 // position between, and wherever a component crosses 0 or 1.
 std::vector<GradientStop> DrawingStops(const std::vector<float>& block) {

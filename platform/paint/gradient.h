@@ -1,7 +1,7 @@
 #pragma once
 // A gradient as the graphics context paints it: an axis from a start point to
-// an end point, or two circles about their centres, coloured by a piecewise
-// linear function of the position t given by its stops. Between two stops
+// an end point, or two circles about their centres, coloured by a function
+// of the position t that runs linearly between its stops. Between two stops
 // the colour runs linearly; before the first and after the last stop it
 // stays at the stop's colour. `extend` paints beyond the ends with the end
 // colours; without it nothing is painted there. The geometry is in pattern

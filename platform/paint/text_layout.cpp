@@ -268,7 +268,13 @@ int TextLayout::LineCount() const {
     return int(lines_.size());
 }
 
-double TextLayout::DefaultLineHeight() const { return StyleFont(style_).Metrics().lineHeight; }
+double TextLayout::DefaultLineHeight() const {
+    const Font font = StyleFont(style_);
+    if (lineHeightFont_ && *lineHeightFont_ == font) return lineHeight_;
+    lineHeight_ = font.Metrics().lineHeight;
+    lineHeightFont_ = font;
+    return lineHeight_;
+}
 
 std::vector<CharacterLocation> TextLayout::CharacterLocations() const {
     Update();

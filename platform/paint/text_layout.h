@@ -128,6 +128,9 @@ private:
     mutable std::vector<Line> lines_;
     mutable int fittingLines_ = 0;
     mutable Size used_;
+    // The line height of the font last asked about.
+    mutable std::optional<Font> lineHeightFont_;
+    mutable double lineHeight_ = 0;
 };
 
 // The glyphs of a text laid out in lines without a width, for turning text

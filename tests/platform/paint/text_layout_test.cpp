@@ -111,6 +111,21 @@ TEST(TextLayout, OnlyLinesThatFitTheHeightAreLaidOut) {
     EXPECT_EQ(locations[4].byteOffset, 4u);
 }
 
+TEST(TextLayout, WordsBrokenBetweenCharactersFillTheLineWithoutAHyphen) {
+    TextLayout layout;
+    TextStyle style;
+    style.font = *Font::FromFamily("DejaVu Sans Mono", 20, false, false, 0);
+    layout.SetStyle(style);
+    layout.SetText("0000000000");
+    const double advance = layout.UsedSize().width / 10;
+    layout.SetText("abcdefghijklmnop");
+    layout.SetContainerSize({advance * 10 + 0.25, TextLayout::kUnbounded});
+    EXPECT_EQ(layout.LineCount(), 2);
+    const auto locations = layout.CharacterLocations();
+    EXPECT_NEAR(locations[9].x, advance * 9, 0.01);
+    EXPECT_EQ(locations[10].x, 0);
+}
+
 TEST(TextLayout, LineBreakModesKeepLinesInsideTheWidth) {
     struct Case {
         LineBreak paragraph;
