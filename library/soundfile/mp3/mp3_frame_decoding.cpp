@@ -2,6 +2,7 @@
 // the bit reservoir, scale factors, Huffman decoding, requantization and
 // joint stereo; then alias reduction, IMDCT and synthesis into samples.
 
+#include <bit>
 #include <cstring>
 
 #include "library/soundfile/mp3/mp3_huffman.h"
@@ -27,6 +28,16 @@ public:
 
     // Keeps at least 57 bits ready: a pair with both escapes needs 47.
     void Refill() {
+        if (m_count > 56) return;
+        if (m_index + 8 <= m_end) {
+            // Eight bytes at once; only the whole bytes that fit are taken.
+            uint64_t word = 0;
+            for (int i = 0; i < 8; ++i) word = (word << 8) | m_bytes[m_index + i];
+            m_cache |= word >> m_count;
+            m_index += (63 - m_count) >> 3;
+            m_count |= 56;
+            return;
+        }
         while (m_count <= 56) {
             const uint64_t byte = m_index < m_end ? m_bytes[m_index] : 0;
             m_cache |= byte << (56 - m_count);
@@ -69,12 +80,14 @@ inline int DecodeValue(MainDataBits& bits, const LMP3HuffmanTable& table) {
     return entry & 0xFF;
 }
 
-// |x|^(4/3) with its sign.
+// |x|^(4/3) with its sign; the sign bit follows a value other than 0. Taken
+// without a branch on the value, which is as often 0 as not.
 inline float BigValue(MainDataBits& bits, int x, int linbits, const float* power) {
     if (x == 15) x += int(bits.Get(linbits));
-    if (x == 0) return 0.0f;
-    const float value = power[x];
-    return bits.Get(1) != 0 ? -value : value;
+    const uint32_t nonZero = x != 0 ? 1u : 0u;
+    const uint32_t sign = bits.Peek(1) & nonZero;
+    bits.Skip(int(nonZero));
+    return std::bit_cast<float>(std::bit_cast<uint32_t>(power[x]) | (sign << 31));
 }
 
 // The short band (0..12) that holds a bitstream line of a short granule.

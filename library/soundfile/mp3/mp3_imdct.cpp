@@ -13,18 +13,19 @@ namespace {
 using mp3math::kPi;
 
 // [k][j] = cos(pi / N (j + 1/2)(k + 1/2)), laid out so that the sum over k
-// runs along contiguous rows.
-template <int N>
-constexpr std::array<std::array<float, N>, N> BuildDct4() {
-    std::array<std::array<float, N>, N> matrix{};
+// runs along contiguous rows; rows are padded with zeros to a multiple of
+// four, so that each row is whole vector registers.
+template <int N, int Padded = (N + 3) / 4 * 4>
+constexpr std::array<std::array<float, Padded>, N> BuildDct4() {
+    std::array<std::array<float, Padded>, N> matrix{};
     for (int k = 0; k < N; ++k) {
         for (int j = 0; j < N; ++j) matrix[k][j] = float(mp3math::Cos(kPi / N * (j + 0.5) * (k + 0.5)));
     }
     return matrix;
 }
 
-constexpr auto kDct18 = BuildDct4<18>();
-constexpr auto kDct6 = BuildDct4<6>();
+alignas(16) constexpr auto kDct18 = BuildDct4<18>();
+constexpr auto kDct6 = BuildDct4<6, 6>();
 
 // Windows by block type: 0 normal, 1 start, 3 stop (2 holds the normal
 // window and is not used: short blocks have their own).
@@ -68,11 +69,11 @@ constexpr auto kShortWindow = BuildShortWindow();
 }  // namespace
 
 void LMP3Source::FDCT18(const float* in, float* out) {
-    float sums[18] = {};
+    alignas(16) float sums[20] = {};
     for (int k = 0; k < 18; ++k) {
         const float x = in[k];
         const float* row = kDct18[k].data();
-        for (int j = 0; j < 18; ++j) sums[j] += x * row[j];
+        for (int j = 0; j < 20; ++j) sums[j] += x * row[j];
     }
     for (int j = 0; j < 18; ++j) out[j] = sums[j];
 }

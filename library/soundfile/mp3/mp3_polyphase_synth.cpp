@@ -91,10 +91,12 @@ struct Dct2<1> {
 
 constexpr float kMaxIntFloat = 2147483520.0f;  // the largest float below 2^31
 
+// Truncation toward zero; out of range (only from damaged data) is held at
+// the limits, and not-a-number gives the lower one. Written without branches
+// so that the loops over a slot vectorise.
 inline int ToSample(float sum) {
-    // Truncation toward zero; out of range (only from damaged data) is held at the limits.
-    if (!(sum > -2147483648.0f)) return sum != sum ? 0 : INT32_MIN;
-    if (sum > kMaxIntFloat) return INT32_MAX;
+    sum = sum > -2147483648.0f ? sum : -2147483648.0f;
+    sum = sum < kMaxIntFloat ? sum : kMaxIntFloat;
     return int(sum);
 }
 
@@ -124,14 +126,22 @@ void LMP3PolyphaseSynth::Synthesize(const float* subbands, int* out, bool stereo
         }
         m_writeIndex += 1024;
     }
+    alignas(16) float sums[2][32];
     const int channels = stereo ? 2 : 1;
     for (int channel = 0; channel < channels; ++channel) {
-        SynthesizeChannel(subbands + 32 * channel, m_buffer.get() + channel * kHalf + m_writeIndex, out + channel,
-                          channels);
+        SynthesizeChannel(subbands + 32 * channel, m_buffer.get() + channel * kHalf + m_writeIndex, sums[channel]);
+    }
+    if (!stereo) {
+        for (int j = 0; j < 32; ++j) out[j] = ToSample(sums[0][j]);
+        return;
+    }
+    for (int j = 0; j < 32; ++j) {
+        out[2 * j] = ToSample(sums[0][j]);
+        out[2 * j + 1] = ToSample(sums[1][j]);
     }
 }
 
-void LMP3PolyphaseSynth::SynthesizeChannel(const float* subbands, float* v, int* out, int step) {
+void LMP3PolyphaseSynth::SynthesizeChannel(const float* subbands, float* v, float* sums) {
     // V = the 64 × 32 matrix cos((16 + i)(2k + 1) pi / 64) times the subband
     // samples, which is a DCT-II of size 32 read with its symmetries.
     float x[32];
@@ -142,11 +152,16 @@ void LMP3PolyphaseSynth::SynthesizeChannel(const float* subbands, float* v, int*
     for (int i = 48; i < 64; ++i) v[i] = -x[i - 48];
 
     // The standard's U vector read from V in place, windowed and summed.
-    alignas(16) float sums[32] = {};
-    for (int m = 0; m < 16; ++m) {
-        const float* window = kScaledD.data() + 32 * m;
-        const float* u = v + 64 * m + ((m & 1) != 0 ? 32 : 0);
-        for (int j = 0; j < 32; ++j) sums[j] += window[j] * u[j];
+    // Term m reads V at 64m for even m and at 64m + 32 for odd m.
+    // Four outputs at a time, each group's sum held in registers.
+    for (int group = 0; group < 32; group += 4) {
+        float acc[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        for (int pair = 0; pair < 8; ++pair) {
+            const float* even = kScaledD.data() + 64 * pair + group;
+            const float* odd = even + 32;
+            const float* u = v + 128 * pair + group;
+            for (int j = 0; j < 4; ++j) acc[j] += even[j] * u[j] + odd[j] * u[96 + j];
+        }
+        for (int j = 0; j < 4; ++j) sums[group + j] = acc[j];
     }
-    for (int j = 0; j < 32; ++j) out[j * step] = ToSample(sums[j]);
 }

@@ -23,7 +23,8 @@ public:
     void Reset();
 
 private:
-    void SynthesizeChannel(const float* subbands, float* v, int* out, int step);
+    // Writes V at v and the channel's 32 windowed sums.
+    void SynthesizeChannel(const float* subbands, float* v, float* sums);
 
     LAlignedArray<16, float> m_buffer;  // 2 × kHalf
     int m_writeIndex = 0;
