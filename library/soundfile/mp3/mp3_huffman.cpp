@@ -324,6 +324,12 @@ constexpr CodeSet kSet24{kCodes24, kLengths24, 256, 16};
 constexpr CodeSet kSetA{kCodesA, kLengthsA, 16, 0};
 constexpr CodeSet kSetB{kCodesB, kLengthsB, 16, 0};
 
+// Offsets of deeper levels must fit the entries' 11 bits.
+static_assert(TableSize(kSet13) < 2048);
+static_assert(TableSize(kSet15) < 2048);
+static_assert(TableSize(kSet16) < 2048);
+static_assert(TableSize(kSet24) < 2048);
+
 constexpr auto HuffmanCodeTable1 = BuildTable<TableSize(kSet1)>(kSet1);
 constexpr auto HuffmanCodeTable2 = BuildTable<TableSize(kSet2)>(kSet2);
 constexpr auto HuffmanCodeTable3 = BuildTable<TableSize(kSet3)>(kSet3);
@@ -339,15 +345,15 @@ constexpr auto HuffmanCodeTable13 = BuildTable<TableSize(kSet13)>(kSet13);
 constexpr auto HuffmanCodeTable15 = BuildTable<TableSize(kSet15)>(kSet15);
 constexpr auto HuffmanCodeTable16 = BuildTable<TableSize(kSet16)>(kSet16);
 constexpr auto HuffmanCodeTable24 = BuildTable<TableSize(kSet24)>(kSet24);
-constexpr auto HuffmanCodeTableA_ = BuildTable<TableSize(kSetA)>(kSetA);
-constexpr auto HuffmanCodeTableB_ = BuildTable<TableSize(kSetB)>(kSetB);
+constexpr auto kCount1LookupA = BuildTable<TableSize(kSetA)>(kSetA);
+constexpr auto kCount1LookupB = BuildTable<TableSize(kSetB)>(kSetB);
 
 template <const auto& Table>
-constexpr LMP3HuffmanTable Entry(const CodeSet& set, int linbits) {
-    return LMP3HuffmanTable{Table.data(), uint8_t(RootBits(set)), uint8_t(linbits)};
+constexpr LMP3HuffmanTable Entry(const CodeSet& set) {
+    return LMP3HuffmanTable{Table.data(), RootBits(set)};
 }
 
-constexpr LMP3HuffmanTable kNone{nullptr, 0, 0};
+constexpr LMP3HuffmanTable kNone{nullptr, 0};
 
 struct Published {
     const uint16_t* codes;
@@ -373,41 +379,41 @@ constexpr Published kPublished[32] = {
 
 const LMP3HuffmanTable HuffmanCodeTableIndex[32] = {
     kNone,
-    Entry<HuffmanCodeTable1>(kSet1, 0),
-    Entry<HuffmanCodeTable2>(kSet2, 0),
-    Entry<HuffmanCodeTable3>(kSet3, 0),
+    Entry<HuffmanCodeTable1>(kSet1),
+    Entry<HuffmanCodeTable2>(kSet2),
+    Entry<HuffmanCodeTable3>(kSet3),
     kNone,
-    Entry<HuffmanCodeTable5>(kSet5, 0),
-    Entry<HuffmanCodeTable6>(kSet6, 0),
-    Entry<HuffmanCodeTable7>(kSet7, 0),
-    Entry<HuffmanCodeTable8>(kSet8, 0),
-    Entry<HuffmanCodeTable9>(kSet9, 0),
-    Entry<HuffmanCodeTable10>(kSet10, 0),
-    Entry<HuffmanCodeTable11>(kSet11, 0),
-    Entry<HuffmanCodeTable12>(kSet12, 0),
-    Entry<HuffmanCodeTable13>(kSet13, 0),
+    Entry<HuffmanCodeTable5>(kSet5),
+    Entry<HuffmanCodeTable6>(kSet6),
+    Entry<HuffmanCodeTable7>(kSet7),
+    Entry<HuffmanCodeTable8>(kSet8),
+    Entry<HuffmanCodeTable9>(kSet9),
+    Entry<HuffmanCodeTable10>(kSet10),
+    Entry<HuffmanCodeTable11>(kSet11),
+    Entry<HuffmanCodeTable12>(kSet12),
+    Entry<HuffmanCodeTable13>(kSet13),
     kNone,
-    Entry<HuffmanCodeTable15>(kSet15, 0),
-    Entry<HuffmanCodeTable16>(kSet16, 1),
-    Entry<HuffmanCodeTable16>(kSet16, 2),
-    Entry<HuffmanCodeTable16>(kSet16, 3),
-    Entry<HuffmanCodeTable16>(kSet16, 4),
-    Entry<HuffmanCodeTable16>(kSet16, 6),
-    Entry<HuffmanCodeTable16>(kSet16, 8),
-    Entry<HuffmanCodeTable16>(kSet16, 10),
-    Entry<HuffmanCodeTable16>(kSet16, 13),
-    Entry<HuffmanCodeTable24>(kSet24, 4),
-    Entry<HuffmanCodeTable24>(kSet24, 5),
-    Entry<HuffmanCodeTable24>(kSet24, 6),
-    Entry<HuffmanCodeTable24>(kSet24, 7),
-    Entry<HuffmanCodeTable24>(kSet24, 8),
-    Entry<HuffmanCodeTable24>(kSet24, 9),
-    Entry<HuffmanCodeTable24>(kSet24, 11),
-    Entry<HuffmanCodeTable24>(kSet24, 13),
+    Entry<HuffmanCodeTable15>(kSet15),
+    Entry<HuffmanCodeTable16>(kSet16),
+    Entry<HuffmanCodeTable16>(kSet16),
+    Entry<HuffmanCodeTable16>(kSet16),
+    Entry<HuffmanCodeTable16>(kSet16),
+    Entry<HuffmanCodeTable16>(kSet16),
+    Entry<HuffmanCodeTable16>(kSet16),
+    Entry<HuffmanCodeTable16>(kSet16),
+    Entry<HuffmanCodeTable16>(kSet16),
+    Entry<HuffmanCodeTable24>(kSet24),
+    Entry<HuffmanCodeTable24>(kSet24),
+    Entry<HuffmanCodeTable24>(kSet24),
+    Entry<HuffmanCodeTable24>(kSet24),
+    Entry<HuffmanCodeTable24>(kSet24),
+    Entry<HuffmanCodeTable24>(kSet24),
+    Entry<HuffmanCodeTable24>(kSet24),
+    Entry<HuffmanCodeTable24>(kSet24),
 };
 
-const LMP3HuffmanTable HuffmanCodeTableA = Entry<HuffmanCodeTableA_>(kSetA, 0);
-const LMP3HuffmanTable HuffmanCodeTableB = Entry<HuffmanCodeTableB_>(kSetB, 0);
+const LMP3HuffmanTable HuffmanCodeTableA = Entry<kCount1LookupA>(kSetA);
+const LMP3HuffmanTable HuffmanCodeTableB = Entry<kCount1LookupB>(kSetB);
 
 LMP3HuffmanCodeTable LMP3GetPublishedHuffmanCodes(int tableSelect) {
     if (tableSelect < 0 || tableSelect > 31) return {nullptr, nullptr, 0};

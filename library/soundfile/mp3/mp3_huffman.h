@@ -14,12 +14,12 @@
 
 struct LMP3HuffmanTable {
     const int16_t* entries;  // null: every value is 0 and no bit is read
-    uint8_t rootBits;
-    uint8_t linbits;
+    int rootBits;
 };
 
 // By table_select 0..31: tables 4 and 14 read as table 0, tables 16 to 23
-// share one code and tables 24 to 31 another, each with its escape bits.
+// share one code and tables 24 to 31 another (their escape bits are
+// LMP3Source::linbits_table).
 extern const LMP3HuffmanTable HuffmanCodeTableIndex[32];
 extern const LMP3HuffmanTable HuffmanCodeTableA;
 extern const LMP3HuffmanTable HuffmanCodeTableB;

@@ -351,7 +351,10 @@ void LMP3Source::Read(int* buffer, long long frames) {
     }
     const int channels = GetChannels();
     while (wanted > 0) {
-        const long long left = GetToEndInternal();
+        // The encoder's padding behind the public end is not played.
+        const long long toPublicEnd = GetEndSample() - GetPositionSample();
+        const long long toEnd = GetToEndInternal();
+        const long long left = toPublicEnd < toEnd ? toPublicEnd : toEnd;
         if (left <= 0) break;
         const long long n = left < wanted ? left : wanted;
         if (m_offsetInFrame < 0) {
