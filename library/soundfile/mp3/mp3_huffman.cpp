@@ -254,11 +254,10 @@ constexpr int ValueOf(const CodeSet& set, int index) {
     return (index / set.columns) * 16 + index % set.columns;
 }
 
-// Builds the level for the `prefixLength` bits of `prefix` at `offset`
-// (when `out` is given) and answers the entries that it and its deeper
-// levels take.
-template <class Out>
-constexpr int BuildLevel(const CodeSet& set, uint32_t prefix, int prefixLength, int bits, int offset, Out* out) {
+// Builds the level for the `prefixLength` bits of `prefix` at `offset` of
+// `out` (when given) and answers the entries that it and its deeper levels
+// take.
+constexpr int BuildLevel(const CodeSet& set, uint32_t prefix, int prefixLength, int bits, int offset, int16_t* out) {
     int used = 1 << bits;
     for (int i = 0; i < (1 << bits); ++i) {
         const uint32_t full = (prefix << bits) | uint32_t(i);
@@ -286,23 +285,19 @@ constexpr int BuildLevel(const CodeSet& set, uint32_t prefix, int prefixLength, 
             // No code starts with these bits: consume them and give 0.
             entry = int16_t(bits << 8);
         }
-        if (out != nullptr) (*out)[offset + i] = entry;
+        if (out != nullptr) out[offset + i] = entry;
     }
     return used;
 }
 
-struct NoOutput {
-    int16_t& operator[](int) const;
-};
-
 constexpr int TableSize(const CodeSet& set) {
-    return BuildLevel<NoOutput>(set, 0, 0, RootBits(set), 0, nullptr);
+    return BuildLevel(set, 0, 0, RootBits(set), 0, nullptr);
 }
 
 template <int Size>
 constexpr std::array<int16_t, Size> BuildTable(const CodeSet& set) {
     std::array<int16_t, Size> table{};
-    BuildLevel(set, 0, 0, RootBits(set), 0, &table);
+    BuildLevel(set, 0, 0, RootBits(set), 0, table.data());
     return table;
 }
 

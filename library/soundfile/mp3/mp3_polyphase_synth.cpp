@@ -44,7 +44,6 @@ constexpr std::array<float, 512> BuildWindow(double scale) {
     return window;
 }
 
-constexpr std::array<float, 512> kD = BuildWindow(1.0);
 // The window with the output scale folded in.
 alignas(16) constexpr std::array<float, 512> kScaledD = BuildWindow(LMP3PolyphaseSynth::kScale);
 
