@@ -9,6 +9,7 @@
 #include "library/soundfile/mp3/mp3_file.h"
 #include "library/soundfile/mp3/mp3_lookup_tables.h"
 #include "library/soundfile/mp3/mp3_source.h"
+#include "library/soundfile/wav/wave_file.h"
 #include "library/system/files/file_ref.h"
 #include "tests/library/soundfile/mp3/mp3_test_support.h"
 #include "tests/library/system/temporary_folder.h"
@@ -211,6 +212,29 @@ TEST_F(MP3SourceOnOpenFile, SearchesFromTheFilesOffsetAndTakesItOver) {
     LSoundSource plain = LMP3File::OpenSource(Mp3Path(kFixtures[1]).c_str(), false);
     EXPECT_EQ(source.GetEndSample(), plain.GetEndSample());
     EXPECT_EQ(ReadFrames(source, source.GetEndSample()), ReadFrames(plain, plain.GetEndSample()));
+}
+
+TEST_F(MP3SourceOnOpenFile, PlaysMp3InsideAWavFile) {
+    // The format of MP3 in WAV: 30 bytes, 12 of its own after the extra size
+    // (id, flags as two halves, block size, frames per block, codec delay).
+    soundfile_test::Bytes format = soundfile_test::FormatContent(0x55, 2, 44100, 0, 12);
+    for (uint16_t field : {1, 2, 0, 417, 1, 1393}) soundfile_test::Put16(format, field);
+    soundfile_test::Bytes chunks;
+    soundfile_test::PutChunk(chunks, "fmt ", format);
+    soundfile_test::PutChunk(chunks, "data", mp3_test::ReadBytes(Mp3Path(kFixtures[1])));
+    soundfile_test::PutChunk(chunks, "LIST", soundfile_test::Bytes(64, 'i'));
+    const std::string path = Path("mp3.wav");
+    mp3_test::WriteBytes(path, soundfile_test::Riff(chunks));
+
+    LSoundSource source = LWaveFile::OpenSource(path.c_str());
+    ASSERT_EQ(source.GetErrorCode(), 0);
+    const LMP3Source* mp3 = AsMP3(source);
+    ASSERT_NE(mp3, nullptr);
+    // Every frame was walked at opening.
+    EXPECT_EQ(mp3->GetFrameCache().GetHighestEntry(), mp3->GetFrameCount() - 1);
+    LSoundSource plain = LMP3File::OpenSource(Mp3Path(kFixtures[1]).c_str(), false);
+    EXPECT_EQ(source.GetEndSample(), plain.GetEndSample());
+    EXPECT_EQ(ReadFrames(source, source.GetEndSample() + 1000), ReadFrames(plain, plain.GetEndSample() + 1000));
 }
 
 }  // namespace

@@ -6,29 +6,20 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "library/sound/sound_source.h"
+#include "tests/library/soundfile/soundfile_test_files.h"
 
 namespace mp3_test {
 
-using Bytes = std::vector<unsigned char>;
+using soundfile_test::Bytes;
+using soundfile_test::ReadBytes;
+using soundfile_test::WriteBytes;
 
 inline std::string Fixture(const std::string& name) {
     return std::string(ZEPHON_TEST_DATA_DIR) + "/soundfile/mp3/" + name;
-}
-
-inline Bytes ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void WriteBytes(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 inline std::vector<float> ReadFloats(const std::string& path) {
