@@ -274,11 +274,14 @@ bool LMP3Source::GetNearestPreviousFrame(long long frame, long long& found, uint
     return true;
 }
 
+// A source that failed to open has nothing: it stays at 0 of 0.
 long long LMP3Source::GetPositionSample() const {
+    if (m_shared == nullptr) return 0;
     return GetInternalPosition() - kDecoderDelay - (m_skipEncoderDelay ? m_encoderDelay : 0);
 }
 
 long long LMP3Source::GetEndSample() const {
+    if (m_shared == nullptr) return 0;
     return GetEndSampleInternal() - (m_skipEncoderDelay ? m_encoderDelay + m_endPadding : 0);
 }
 

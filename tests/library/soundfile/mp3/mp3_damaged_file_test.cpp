@@ -82,8 +82,15 @@ TEST_F(MP3DamagedFile, RefusesFilesWithoutLayerThreeAudio) {
         SCOPED_TRACE(c.name);
         LSoundSource source = Open(c.bytes);
         EXPECT_EQ(source.GetErrorCode(), kLSoundErrorFormat);
+        EXPECT_EQ(source.GetEndSample(), 0);
+        EXPECT_EQ(source.GetPositionSample(), 0);
         ExpectReadsCleanly(source);
     }
+    // A Xing tag whose frame is the only one: its count is no length.
+    const Bytes vbr = mp3_test::ReadBytes(Fixture("vbr0_stereo.mp3"));
+    LSoundSource tagOnly = Open(Bytes(vbr.begin(), vbr.begin() + 417));
+    EXPECT_EQ(tagOnly.GetErrorCode(), kLSoundErrorFormat);
+    EXPECT_EQ(tagOnly.GetEndSample(), 0);
 }
 
 TEST_F(MP3DamagedFile, FindsTheAudioBetweenTagsAndJunk) {
