@@ -387,6 +387,11 @@ void LMP3Source::Read(int* buffer, long long frames) {
 }
 
 void LMP3Source::Seek(long long position) {
+    // Far beyond any sound, and far enough from the limits of the type that
+    // adding the delays cannot overflow.
+    constexpr long long kFarthest = 1LL << 60;
+    if (position > kFarthest) position = kFarthest;
+    if (position < -kFarthest) position = -kFarthest;
     SeekTo(position, 0);
 }
 

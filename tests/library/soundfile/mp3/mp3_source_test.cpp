@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -126,6 +127,13 @@ TEST(MP3Source, SeeksOutsideTheSoundGiveSilence) {
     read = ReadFrames(source, 1000);
     EXPECT_TRUE(std::all_of(read.begin(), read.end(), [](float v) { return v == 0.0f; }));
     EXPECT_EQ(source.GetPositionSample(), end + 11000);
+
+    // As far as the type goes, both ways.
+    for (long long far : {LLONG_MAX, LLONG_MIN}) {
+        source.Seek(far);
+        read = ReadFrames(source, 100);
+        EXPECT_TRUE(std::all_of(read.begin(), read.end(), [](float v) { return v == 0.0f; }));
+    }
 
     // And back.
     source.Seek(0);
