@@ -90,6 +90,27 @@ inline float BigValue(MainDataBits& bits, int x, int linbits, const float* power
     return std::bit_cast<float>(std::bit_cast<uint32_t>(power[x]) | (sign << 31));
 }
 
+// Pairs of big values for lines [line, end); long granules keep the
+// bitstream's order, short ones go through the reorder table.
+template <bool Reordered>
+int DecodePairs(MainDataBits& bits, const LMP3HuffmanTable& table, int linbits, const float* power,
+                const uint16_t* reorder, float* spectrum, int line, int end) {
+    for (; line < end; line += 2) {
+        bits.Refill();
+        const int pair = DecodeValue(bits, table);
+        const float x = BigValue(bits, pair >> 4, linbits, power);
+        const float y = BigValue(bits, pair & 15, linbits, power);
+        if constexpr (Reordered) {
+            spectrum[reorder[line]] = x;
+            spectrum[reorder[line + 1]] = y;
+        } else {
+            spectrum[line] = x;
+            spectrum[line + 1] = y;
+        }
+    }
+    return line;
+}
+
 // The short band (0..12) that holds a bitstream line of a short granule.
 int ShortBandOf(const uint16_t* starts, int line) {
     int band = 0;
@@ -354,11 +375,10 @@ void LMP3Source::DecodeHuffmanData(const LMP3SideInfo& info, float* spectrum, sh
             continue;
         }
         const int linbits = linbits_table[info.tableSelect[region]];
-        for (; line < end; line += 2) {
-            bits.Refill();
-            const int pair = DecodeValue(bits, table);
-            spectrum[reorder[line]] = BigValue(bits, pair >> 4, linbits, power);
-            spectrum[reorder[line + 1]] = BigValue(bits, pair & 15, linbits, power);
+        if (info.blockType != 2) {
+            line = DecodePairs<false>(bits, table, linbits, power, nullptr, spectrum, line, end);
+        } else {
+            line = DecodePairs<true>(bits, table, linbits, power, reorder, spectrum, line, end);
         }
     }
 
