@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "library/foundation/string_helpers.h"
+#include "library/soundfile/mp3/mp3_source.h"
 #include "library/soundfile/raw_file_data_sound_source.h"
 #include "library/soundfile/wav/pcm_file_sink.h"
 #include "library/soundfile/wav/pcm_file_source.h"
@@ -107,9 +108,12 @@ LSoundSource OpenDataSource(LSharedReadFile& file, const LWavFormatChunk& format
         case kLWaveFormatTrueSpeech:
         case kLWaveFormatG726:
             return LSoundSource(kLSoundErrorNotDecoded);
+        case kLWaveFormatMP3:
+            // The MP3 source takes over the file at the data's first byte and
+            // walks every frame at once, so its length is exact.
+            return LSoundSource(new LMP3Source(file, true, true));
         case kLWaveFormatIMAADPCM:
         case kLWaveFormatGSM610:
-        case kLWaveFormatMP3:
             // Recognised; their decoders are not part of the library yet.
             return LSoundSource(kLSoundErrorCodec);
         default:

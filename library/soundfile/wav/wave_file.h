@@ -2,10 +2,11 @@
 // Opening WAV files as sources and creating them as sinks.
 //
 // OpenSource walks the RIFF structure to the "fmt " and "data" chunks and
-// returns a source for the data: 8- and 16-bit PCM, A-law and µ-law here;
-// every other format gives an error source (code 5: no decoder here, code 7:
-// recognised but never decoded). Codecs decoded elsewhere (IMA ADPCM, GSM
-// 06.10, MP3) answer code 5 until their decoders are part of the library.
+// returns a source for the data: 8- and 16-bit PCM, A-law and µ-law here,
+// MP3 through the MP3 source; every other format gives an error source (code
+// 5: no decoder here, code 7: recognised but never decoded). Codecs decoded
+// elsewhere (IMA ADPCM, GSM 06.10) answer code 5 until their decoders are
+// part of the library.
 
 #include <cstdint>
 

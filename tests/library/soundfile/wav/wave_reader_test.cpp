@@ -171,7 +171,8 @@ std::vector<HeaderCase> HeaderCases() {
     cases.push_back({"G.726", Wav(FormatContent(0x45, 1, 8000, 4), data), kLSoundErrorNotDecoded});
     cases.push_back({"IMA ADPCM", Wav(FormatContent(0x11, 1, 8000, 4), data), kLSoundErrorCodec});
     cases.push_back({"GSM 6.10", Wav(FormatContent(0x31, 1, 8000, 0), data), kLSoundErrorCodec});
-    cases.push_back({"MP3", Wav(FormatContent(0x55, 2, 44100, 0), data), kLSoundErrorCodec});
+    // MP3 data has a decoder of its own, which finds no frame in these bytes.
+    cases.push_back({"MP3 without frames", Wav(FormatContent(0x55, 2, 44100, 0), data), kLSoundErrorFormat});
     cases.push_back({"unregistered tag", Wav(FormatContent(0x1234, 1, 8000, 16), data), kLSoundErrorCodec});
     cases.push_back({"PCM 8 bits", Wav(FormatContent(1, 2, 8000, 8), data), 0, 10, 2});
     cases.push_back({"PCM 0 bits reads as 8", Wav(FormatContent(1, 1, 8000, 0), data), 0, 20});
