@@ -17,9 +17,8 @@ public:
     explicit LXPCMachServer(LXPCServerEventNotify* notify);
     ~LXPCMachServer() override;
 
-    // Who may connect; runs on the listener's queue for each new peer. Until
-    // one is set (and after an empty one), a peer is taken when the kernel
-    // knows its process.
+    // Who may connect; runs for each new peer before anything is read from it.
+    // Until one is set (and after an empty one), every peer is refused.
     void SetPeerPolicy(xpc::PeerPolicy policy) { SetPolicy(std::move(policy)); }
 
     // Listens on the service in the service folder (or on the socket a

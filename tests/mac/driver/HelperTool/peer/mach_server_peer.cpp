@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
     notify.SetServer(&server);
     server.AddKeys(arVADHelperTxKeys, true);
     server.AddKeys(arVADHelperRxKeys, false);
+    server.SetPeerPolicy(xpc::SameUserPolicy());
     server.Start(argv[2]);
     return 1;
 }
