@@ -32,7 +32,17 @@ void ConnectionCore::AttachOwner(Connection* owner)
     owner_ = owner;
 }
 
-void ConnectionCore::DetachOwner()
+void ConnectionCore::DetachOwner() noexcept
+{
+    try {
+        DetachOwnerOrThrow();
+    } catch (...) {
+        // Runs in the owner's destructor: out of memory, the rest is left to
+        // the queue's own end.
+    }
+}
+
+void ConnectionCore::DetachOwnerOrThrow()
 {
     {
         std::lock_guard<std::mutex> lock(ownerMutex_);
@@ -40,6 +50,9 @@ void ConnectionCore::DetachOwner()
         handler_.reset();
     }
     Cancel();
+    // Nobody can resume it any more: what is queued runs now (and, with no
+    // owner, delivers nothing), so its memory and descriptors go with it.
+    queue_.Drain();
 }
 
 void ConnectionCore::SetEventHandler(EventHandler handler)

@@ -19,8 +19,8 @@ public:
     ~ConnectionCore() override = default;
 
     void AttachOwner(Connection* owner);
-    // The owner is being destroyed: cancel quietly.
-    void DetachOwner();
+    // The owner is being destroyed: cancel quietly and let the queue run dry.
+    void DetachOwner() noexcept;
 
     void SetEventHandler(EventHandler handler);
     void Resume() { queue_.Resume(); }
@@ -62,6 +62,8 @@ protected:
     SerialQueue queue_;
 
 private:
+    void DetachOwnerOrThrow();
+
     std::mutex ownerMutex_;
     Connection* owner_ = nullptr;
     std::shared_ptr<const EventHandler> handler_;
