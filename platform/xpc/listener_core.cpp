@@ -213,12 +213,36 @@ void ListenerCore::ReadRendezvousLocked(uint64_t registration)
         if (result == IoResult::Empty || truncated ||
             DecodeFrame(buffer.data(), size, std::move(descriptors), &frame) != DecodeStatus::Ok ||
             frame.kind != FrameKind::Connect || !IsSeqpacketUnixSocket(frame.connection.Get())) {
-            PostError(Error::MalformedMessage);
+            MalformedRequestLocked();
             continue;
         }
         AdmitLocked(std::move(frame.connection));
     }
     Reactor::Get().Rearm(registration, it->second.Get(), EPOLLIN | EPOLLRDHUP);
+}
+
+void ListenerCore::MalformedRequestLocked()
+{
+    // One event tells of a burst of them.
+    if (malformedPending_) {
+        return;
+    }
+    malformedPending_ = true;
+    auto self = std::static_pointer_cast<ListenerCore>(shared_from_this());
+    uint64_t epoch = Epoch();
+    queue_.Post([self, epoch] {
+        {
+            std::lock_guard<std::mutex> lock(self->mutex_);
+            self->malformedPending_ = false;
+        }
+        self->DeliverNow(epoch, [](Connection* owner, const EventHandler& handler) {
+            Event event;
+            event.kind = EventKind::Error;
+            event.connection = owner;
+            event.error = Error::MalformedMessage;
+            handler(event);
+        });
+    });
 }
 
 void ListenerCore::AdmitLocked(UniqueFd socket)

@@ -39,6 +39,7 @@ private:
     void AcceptLocked();
     void ReadRendezvousLocked(uint64_t registration);
     void AdmitLocked(UniqueFd socket);
+    void MalformedRequestLocked();
     void CloseAllLocked();
 
     const bool anonymous_;
@@ -52,6 +53,7 @@ private:
     ino_t socketInode_ = 0;
     // The listener's ends of its endpoints' rendezvous pairs, by registration.
     std::map<uint64_t, UniqueFd> rendezvous_;
+    bool malformedPending_ = false;
 };
 
 } // namespace xpc
