@@ -13,20 +13,27 @@ namespace xpc {
 
 // A listener: a named one accepts on a listening socket; an anonymous one has
 // no socket of its own and takes connection requests over the rendezvous
-// socket pairs of its endpoints. Each new peer is screened by the policy on
-// the listener's queue and then handed to its event handler.
+// socket pairs of its endpoints. Each new peer is counted against the peer
+// limits on the I/O thread, screened by the policy on the listener's queue and
+// only then handed to its event handler; nothing is read from it before.
+// While many peers wait for the queue, the listener takes no more (the kernel
+// holds them).
 class ListenerCore final : public ConnectionCore {
 public:
     // socketPath: the file to remove again when the listener ends; empty for
     // a socket the listener did not bind itself.
-    static std::shared_ptr<ListenerCore> OnSocket(UniqueFd listening, std::string socketPath, PeerPolicy policy);
-    static std::shared_ptr<ListenerCore> Anonymous(PeerPolicy policy);
+    static std::shared_ptr<ListenerCore> OnSocket(UniqueFd listening, std::string socketPath, PeerPolicy policy,
+                                                  PeerLimits limits = {});
+    static std::shared_ptr<ListenerCore> Anonymous(PeerPolicy policy, PeerLimits limits = {});
+
+    // Most new peers waiting for the listener's queue.
+    static constexpr size_t kMaxWaitingPeers = 64;
 
     // Binds and listens at the path; a socket file that nobody listens on any
     // more is replaced. Invalid on failure.
     static UniqueFd BindListening(const std::string& path, mode_t mode);
 
-    ListenerCore(bool anonymous, PeerPolicy policy);
+    ListenerCore(bool anonymous, PeerPolicy policy, PeerLimits limits);
     ~ListenerCore() override;
 
     bool IsListener() const override { return true; }
@@ -39,10 +46,18 @@ private:
     void AcceptLocked();
     void ReadRendezvousLocked(uint64_t registration);
     void AdmitLocked(UniqueFd socket);
+    void Admitted();
+    void RearmAllLocked();
     void MalformedRequestLocked();
+
+    class PeerCount;
     void CloseAllLocked();
 
     const bool anonymous_;
+    const PeerLimits limits_;
+    const std::shared_ptr<PeerCount> peers_;
+    size_t waiting_ = 0;
+    bool acceptPaused_ = false;
     mutable std::mutex mutex_;
     bool cancelled_ = false;
     std::shared_ptr<const PeerPolicy> policy_;

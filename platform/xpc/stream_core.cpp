@@ -64,11 +64,13 @@ std::shared_ptr<StreamCore> StreamCore::ToService(std::string path)
     return core;
 }
 
-std::shared_ptr<StreamCore> StreamCore::OnSocket(UniqueFd socket, Role role, PeerCredentials credentials)
+std::shared_ptr<StreamCore> StreamCore::OnSocket(UniqueFd socket, Role role, PeerCredentials credentials,
+                                                 std::shared_ptr<void> place)
 {
     auto core = std::make_shared<StreamCore>(role);
     std::lock_guard<std::mutex> lock(core->mutex_);
     core->credentials_ = std::move(credentials);
+    core->place_ = std::move(place);
     if (!core->AttachSocketLocked(std::move(socket))) {
         return nullptr;
     }
@@ -497,6 +499,7 @@ void StreamCore::CloseSocketLocked()
     Reactor::Get().Remove(registration_, socket_.Get());
     registration_ = 0;
     socket_.Reset();
+    place_.reset();
 }
 
 void StreamCore::FailPendingLocked(Error error)

@@ -40,7 +40,9 @@ public:
 
     static std::shared_ptr<StreamCore> ToService(std::string path);
     // Null when the socket cannot be watched.
-    static std::shared_ptr<StreamCore> OnSocket(UniqueFd socket, Role role, PeerCredentials credentials);
+    // place: held while the socket is open (a listener's count of its peers).
+    static std::shared_ptr<StreamCore> OnSocket(UniqueFd socket, Role role, PeerCredentials credentials,
+                                                std::shared_ptr<void> place = {});
 
     explicit StreamCore(Role role);
     ~StreamCore() override;
@@ -94,6 +96,7 @@ private:
 
     mutable std::mutex mutex_;
     UniqueFd socket_;
+    std::shared_ptr<void> place_;
     uint64_t registration_ = 0;
     bool cancelled_ = false;
     bool broken_ = false;

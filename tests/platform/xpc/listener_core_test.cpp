@@ -12,9 +12,11 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/xpc/peer_credentials.h"
 #include "platform/xpc/xpc_connection.h"
+#include "tests/platform/xpc/process_usage.h"
 #include "tests/platform/xpc/xpc_test_support.h"
 
 namespace {
@@ -196,6 +198,51 @@ TEST(XpcNamedService, PolicyDecidesWhoMayConnect)
             EXPECT_TRUE(serverLog.Peers().empty());
         }
         client->Cancel();
+        listener->Cancel();
+    }
+}
+
+// A user may hold only so many connections; a place comes free when one of
+// them ends.
+TEST(XpcNamedService, PeersBeyondTheLimitsAreRefused)
+{
+    struct Case {
+        const char* name;
+        xpc::PeerLimits limits;
+    };
+    const Case cases[] = {
+        {"per user", {100, 3}},
+        {"in all", {3, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        xpc_test::TempFolder folder;
+        EventLog serverLog;
+        serverLog.SetResponder(xpc_test::Echo);
+        xpc::ListenerOptions options;
+        options.folder = folder.Path();
+        options.acceptActivation = false;
+        options.limits = c.limits;
+        Ref<Connection> listener = Ref<Connection>::Adopt(Connection::CreateServiceListener("limited", options));
+        ASSERT_TRUE(listener);
+        listener->SetEventHandler(serverLog.Handler());
+        listener->Resume();
+        EventLog clientLog;
+        std::vector<Ref<Connection>> clients;
+        for (int i = 0; i < 5; ++i) {
+            clients.push_back(Client("limited", folder.Path(), clientLog));
+            Error error = Error::None;
+            EXPECT_EQ(EchoNumber(clients.back().Get(), &error), i < 3 ? 1 : -1) << i;
+        }
+        EXPECT_EQ(serverLog.Peers().size(), 3u);
+        EXPECT_TRUE(serverLog.WaitFor([](const Seen& s) { return s.kind == EventKind::PeerRefused; }, 2));
+        // The server lets one go: the next one is taken.
+        serverLog.Peers()[0]->Cancel();
+        Error error = Error::None;
+        EXPECT_TRUE(xpc_test::WaitUntil([&] { return EchoNumber(clients[4].Get(), &error) == 1; }, kWait));
+        for (auto& client : clients) {
+            client->Cancel();
+        }
         listener->Cancel();
     }
 }
