@@ -138,7 +138,7 @@ std::shared_ptr<ListenerCore> ListenerCore::Anonymous(PeerPolicy policy, PeerLim
     return std::make_shared<ListenerCore>(true, std::move(policy), limits);
 }
 
-UniqueFd ListenerCore::BindListening(const std::string& path, mode_t mode)
+UniqueFd ListenerCore::BindListening(const std::string& path, mode_t mode, gid_t group)
 {
     UniqueFd fd(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!fd.IsValid() || path.size() >= sizeof(sockaddr_un::sun_path)) {
@@ -166,7 +166,10 @@ UniqueFd ListenerCore::BindListening(const std::string& path, mode_t mode)
             return {};
         }
     }
-    if (::chmod(privateName.c_str(), mode) != 0 || ::listen(fd.Get(), SOMAXCONN) != 0) {
+    // Group and mode are set before the socket gets its service name, so it
+    // is never reachable with others.
+    const bool grouped = group == static_cast<gid_t>(-1) || ::chown(privateName.c_str(), -1, group) == 0;
+    if (!grouped || ::chmod(privateName.c_str(), mode) != 0 || ::listen(fd.Get(), SOMAXCONN) != 0) {
         ::unlink(privateName.c_str());
         return {};
     }

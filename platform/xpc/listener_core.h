@@ -29,9 +29,10 @@ public:
     // Most new peers waiting for the listener's queue.
     static constexpr size_t kMaxWaitingPeers = 64;
 
-    // Binds and listens at the path; a socket file that nobody listens on any
-    // more is replaced. Invalid on failure.
-    static UniqueFd BindListening(const std::string& path, mode_t mode);
+    // Binds and listens at the path, the socket file with the mode and group
+    // (-1 keeps ours); a socket file that nobody listens on any more is
+    // replaced. Invalid on failure.
+    static UniqueFd BindListening(const std::string& path, mode_t mode, gid_t group = static_cast<gid_t>(-1));
 
     ListenerCore(bool anonymous, PeerPolicy policy, PeerLimits limits);
     ~ListenerCore() override;

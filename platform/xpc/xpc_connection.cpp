@@ -93,7 +93,7 @@ Connection* Connection::CreateServiceListener(std::string_view name, const Liste
     if (!EnsureServiceFolder(folder, options.folderMode) || !MakeServicePath(folder, name, &path)) {
         return nullptr;
     }
-    UniqueFd fd = ListenerCore::BindListening(path, options.socketMode);
+    UniqueFd fd = ListenerCore::BindListening(path, options.socketMode, options.socketGroup);
     if (!fd.IsValid()) {
         return nullptr;
     }

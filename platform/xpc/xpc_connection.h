@@ -71,6 +71,7 @@ struct ListenerOptions {
     std::string folder;                 // empty: DefaultServiceFolder()
     mode_t folderMode = 0700;           // when the folder has to be created
     mode_t socketMode = 0600;           // connecting needs write permission
+    gid_t socketGroup = static_cast<gid_t>(-1); // the socket's group; -1 keeps ours
     PeerPolicy policy;                  // empty: every peer is taken
     bool acceptActivation = true;       // take a socket passed by the service manager
     PeerLimits limits;

@@ -1,6 +1,7 @@
 #include "mac/driver/HelperTool/xpc_mach_server.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -189,6 +190,22 @@ TEST_F(MachServer, WithoutAPolicyEveryPeerIsRefused) {
     const std::vector<SeenEvent> messages = notify.record.OfKind(EventKind::Message);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].items[0].bytes, "/open");
+}
+
+// With a service group, only its members reach the socket at all.
+TEST_F(MachServer, WithAServiceGroupTheSocketIsTheGroups) {
+    server.SetServiceGroup(::getegid());
+    server.SetPeerPolicy(xpc::GroupPolicy(::getegid()));
+    AnswerLoadRequests();
+    Serve([&] {
+        struct stat st {};
+        ASSERT_EQ(::lstat(SocketPath().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, LXPCMachServer::kServiceGroupSocketMode);
+        EXPECT_EQ(st.st_gid, ::getegid());
+        Client& app = AddClient();
+        RequestLoad(app.client, "/member");
+        EXPECT_TRUE(app.notify.record.WaitForKind(EventKind::Reply));
+    });
 }
 
 TEST_F(MachServer, SendReplyAnswersOnTheConnectionTheMessageCameFrom) {
