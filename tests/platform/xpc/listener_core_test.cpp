@@ -287,8 +287,9 @@ TEST(XpcNamedService, PeersBeyondTheLimitsAreRefused)
             Error error = Error::None;
             EXPECT_EQ(EchoNumber(clients.back().Get(), &error), i < 3 ? 1 : -1) << i;
         }
-        EXPECT_EQ(serverLog.Peers().size(), 3u);
+        EXPECT_TRUE(serverLog.WaitFor([](const Seen& s) { return s.kind == EventKind::NewPeer; }, 3));
         EXPECT_TRUE(serverLog.WaitFor([](const Seen& s) { return s.kind == EventKind::PeerRefused; }, 2));
+        ASSERT_EQ(serverLog.Peers().size(), 3u);
         // The server lets one go: the next one is taken.
         serverLog.Peers()[0]->Cancel();
         Error error = Error::None;
