@@ -57,6 +57,12 @@ size_t ResidentBytes(pid_t pid)
     return kib < 0 ? 0 : static_cast<size_t>(kib) * 1024;
 }
 
+size_t PeakResidentBytes(pid_t pid)
+{
+    long kib = StatusField(pid, "VmHWM:");
+    return kib < 0 ? 0 : static_cast<size_t>(kib) * 1024;
+}
+
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
 {
     auto deadline = std::chrono::steady_clock::now() + timeout;
