@@ -102,15 +102,20 @@ void ConnectionCore::PostDelivery(Delivery delivery)
     });
 }
 
-void ConnectionCore::PostError(Error error)
+ConnectionCore::Delivery ConnectionCore::ErrorDelivery(Error error)
 {
-    PostDelivery([error](Connection* owner, const EventHandler& handler) {
+    return [error](Connection* owner, const EventHandler& handler) {
         Event event;
         event.kind = EventKind::Error;
         event.connection = owner;
         event.error = error;
         handler(event);
-    });
+    };
+}
+
+void ConnectionCore::PostError(Error error)
+{
+    PostDelivery(ErrorDelivery(error));
 }
 
 void ConnectionCore::PostReply(ReplyHandler handler, Ref<Dictionary> reply, Error error)

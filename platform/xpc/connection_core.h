@@ -52,6 +52,7 @@ protected:
     void DeliverNow(uint64_t epoch, const Delivery& delivery);
     void PostDelivery(Delivery delivery);
     void PostError(Error error);
+    static Delivery ErrorDelivery(Error error);
     // A reply handler runs whatever became of the connection.
     void PostReply(ReplyHandler handler, Ref<Dictionary> reply, Error error);
     // Events posted before this are dropped.

@@ -310,13 +310,7 @@ void ListenerCore::MalformedRequestLocked()
             std::lock_guard<std::mutex> lock(self->mutex_);
             self->malformedPending_ = false;
         }
-        self->DeliverNow(epoch, [](Connection* owner, const EventHandler& handler) {
-            Event event;
-            event.kind = EventKind::Error;
-            event.connection = owner;
-            event.error = Error::MalformedMessage;
-            handler(event);
-        });
+        self->DeliverNow(epoch, ErrorDelivery(Error::MalformedMessage));
     });
 }
 

@@ -424,13 +424,7 @@ void StreamCore::MalformedFrameLocked()
             self->malformedPending_ = false;
         }
         self->MessageDelivered(0, 0);
-        self->DeliverNow(epoch, [](Connection* owner, const EventHandler& handler) {
-            Event event;
-            event.kind = EventKind::Error;
-            event.connection = owner;
-            event.error = Error::MalformedMessage;
-            handler(event);
-        });
+        self->DeliverNow(epoch, ErrorDelivery(Error::MalformedMessage));
     });
 }
 

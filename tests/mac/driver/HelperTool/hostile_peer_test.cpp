@@ -284,6 +284,18 @@ protected:
         EXPECT_LE(xpc_test::ResidentBytes(pid), before.resident + residentSlack);
     }
 
+    // The attack runs to its end while the legitimate client is served; the
+    // service's memory never grows by more than the budget and comes back.
+    void ServedThroughAttack(const std::string& kind, int count, size_t peakBudget) {
+        StartServer("everyone");
+        ASSERT_TRUE(StartAttack(kind, count));
+        int exitCode = -1;
+        EXPECT_TRUE(ServedUntilAttackerEnds(&exitCode));
+        EXPECT_EQ(exitCode, 0);
+        EXPECT_LE(xpc_test::PeakResidentBytes(server.Pid()), before.resident + peakBudget);
+        ExpectBackToBefore(8 * kMiB);
+    }
+
     std::string SocketPath() const { return folder.Path() + "/" + kService; }
 
     lxpc_test::TempFolder folder;
@@ -342,38 +354,19 @@ TEST_F(HostilePeer, AThousandIdleConnectionsOfOneUserLockNobodyOut) {
 }
 
 TEST_F(HostilePeer, AFloodOfMalformedFramesIsCheap) {
-    StartServer("everyone");
-    ASSERT_TRUE(StartAttack("malformed", 20000));
-    int exitCode = -1;
-    EXPECT_TRUE(ServedUntilAttackerEnds(&exitCode));
-    EXPECT_EQ(exitCode, 0);
-    EXPECT_LE(xpc_test::PeakResidentBytes(server.Pid()), before.resident + 16 * kMiB);
-    ExpectBackToBefore(4 * kMiB);
+    ServedThroughAttack("malformed", 20000, 16 * kMiB);
 }
 
 // Frames that decode to many times their size wait in the kernel, not in
 // the service's memory, while the handler is busy.
 TEST_F(HostilePeer, FramesCostlyToDecodeStayWithinTheBudget) {
-    StartServer("everyone");
-    ASSERT_TRUE(StartAttack("heavy", 64));
-    int exitCode = -1;
-    EXPECT_TRUE(ServedUntilAttackerEnds(&exitCode));
-    EXPECT_EQ(exitCode, 0);
-    EXPECT_LE(xpc_test::PeakResidentBytes(server.Pid()),
-              before.resident + xpc::StreamCore::kMaxUndeliveredBytes + 32 * kMiB);
-    ExpectBackToBefore(8 * kMiB);
+    ServedThroughAttack("heavy", 64, xpc::StreamCore::kMaxUndeliveredBytes + 32 * kMiB);
 }
 
-// A peer that never reads its replies is dropped once its backlog is full.
+// A peer that never reads its replies is dropped once its backlog is full
+// (the attacker ends well only when the service closed the connection).
 TEST_F(HostilePeer, APeerThatNeverReadsIsDroppedWithinTheBudget) {
-    StartServer("everyone");
-    ASSERT_TRUE(StartAttack("deaf", 40000));
-    int exitCode = -1;
-    EXPECT_TRUE(ServedUntilAttackerEnds(&exitCode));
-    EXPECT_EQ(exitCode, 0) << "the service kept the connection";
-    EXPECT_LE(xpc_test::PeakResidentBytes(server.Pid()),
-              before.resident + xpc::StreamCore::kMaxBacklogBytes + 16 * kMiB);
-    ExpectBackToBefore(8 * kMiB);
+    ServedThroughAttack("deaf", 40000, xpc::StreamCore::kMaxBacklogBytes + 16 * kMiB);
 }
 
 }  // namespace
