@@ -1,5 +1,6 @@
 #include "library/sound/sound_process_factory.h"
 
+#include "library/sound/dynamics/compressor.h"
 #include "library/sound/equalizer/eq_band.h"
 #include "library/sound/equalizer/eq_point_line.h"
 #include "library/sound/equalizer/eq_simple.h"
@@ -16,7 +17,11 @@ namespace {
 // comment gives the constructor arguments that are its factory defaults.
 const LSoundProcessFactoryEntry kFactory[] = {
     {1, []() -> LSoundProcess* { return new LSPGain(); }, "LSPGain"},
-    {2, nullptr, "LSPDRCSimple"},  // LdB -48, double 1.0, LSoundTime 20 ms, LSoundTime 500 ms, LdB 12
+    {2,
+     []() -> LSoundProcess* {
+         return new LSPDRCSimple(LdB<signed char>(-48), 1.0, LSoundTime(20), LSoundTime(500), LdB<signed char>(12));
+     },
+     "LSPDRCSimple"},
 
     {3, nullptr, "LSPEcho"},  // int 50, LSoundTime 1000 ms
 
