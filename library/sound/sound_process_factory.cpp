@@ -1,6 +1,7 @@
 #include "library/sound/sound_process_factory.h"
 
 #include "library/sound/dynamics/compressor.h"
+#include "library/sound/dynamics/noise_gate.h"
 #include "library/sound/equalizer/eq_band.h"
 #include "library/sound/equalizer/eq_point_line.h"
 #include "library/sound/equalizer/eq_simple.h"
@@ -75,7 +76,11 @@ const LSoundProcessFactoryEntry kFactory[] = {
 
     {29, nullptr, "LSPTelephone"},  // none
 
-    {30, nullptr, "LSPNoiseGate"},  // LdB -30, int 200, int 0, int 0, LdB -127
+    {30,
+     []() -> LSoundProcess* {
+         return new LSPNoiseGate(LdB<signed char>(-30), 200, 0, 0, LdB<signed char>(-127));
+     },
+     "LSPNoiseGate"},
 
     {31, nullptr, "LSPMultiBandNoiseGating"},  // LdB -20
 

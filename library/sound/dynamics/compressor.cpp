@@ -11,8 +11,7 @@
 namespace {
 
 LdB<signed char> ClampDB(const LdB<signed char>& level, int lowest, int highest) {
-    const int dB = level.GetDB();
-    return LdB<signed char>(dB < lowest ? lowest : dB > highest ? highest : dB);
+    return clamp(level, LdB<signed char>(lowest), LdB<signed char>(highest));
 }
 
 long long ClampMS(long long ms) {
