@@ -1,6 +1,7 @@
 #include "library/sound/sound_process_factory.h"
 
 #include "library/sound/dynamics/compressor.h"
+#include "library/sound/dynamics/distortion.h"
 #include "library/sound/dynamics/noise_gate.h"
 #include "library/sound/equalizer/eq_band.h"
 #include "library/sound/equalizer/eq_point_line.h"
@@ -28,7 +29,7 @@ const LSoundProcessFactoryEntry kFactory[] = {
 
     {4, nullptr, "LSPChorus"},  // int 40, double 0.5, int 5, int 70
 
-    {5, nullptr, "LSPDistortion"},  // double 0.5, LdB -8, int 100
+    {5, []() -> LSoundProcess* { return new LSPDistortion(0.5, LdB<signed char>(-8), 100); }, "LSPDistortion"},
 
     {6, []() -> LSoundProcess* { return new LSPHighPass(50, 100); }, "LSPHighPass"},
 
