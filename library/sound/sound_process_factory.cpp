@@ -10,6 +10,8 @@
 #include "library/sound/equalizer/low_pass.h"
 #include "library/sound/equalizer/point_list_eq.h"
 #include "library/sound/gain.h"
+#include "library/sound/modulation/am_radio.h"
+#include "library/sound/modulation/telephone.h"
 #include "library/sound/sound_process_multi.h"
 #include "library/sound/sound_process_unknown.h"
 
@@ -73,9 +75,9 @@ const LSoundProcessFactoryEntry kFactory[] = {
 
     {27, nullptr, "LSPPhaser"},  // int 5, int 100
 
-    {28, nullptr, "LSPAMRadio"},  // none
+    {28, []() -> LSoundProcess* { return new LSPAMRadio(); }, "LSPAMRadio"},
 
-    {29, nullptr, "LSPTelephone"},  // none
+    {29, []() -> LSoundProcess* { return new LSPTelephone(); }, "LSPTelephone"},
 
     {30,
      []() -> LSoundProcess* {
