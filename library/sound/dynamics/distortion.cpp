@@ -1,6 +1,8 @@
 #include "library/sound/dynamics/distortion.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "library/foundation/input_stream_buffer.h"
 #include "library/foundation/input_stream_file.h"
@@ -174,7 +176,12 @@ void LSPDistortion::ResetToDefault() {
 }
 
 LSRCDistortion::LSRCDistortion(const LSoundSource& input, double degree, float level, int mix)
-    : LSoundProcessBase(input), m_degree(degree), m_level(level), m_mix(mix) {
+    : LSoundProcessBase(input),
+      m_degree(degree),
+      m_level(level),
+      m_mix(mix),
+      m_wet(static_cast<float>(mix)),
+      m_dry(static_cast<float>(100 - mix)) {
     m_knee1 = level / 4.0f;
     m_knee2 = level;
     m_slope3 = static_cast<float>(1.0 - degree);
@@ -187,30 +194,41 @@ LSRCDistortion::LSRCDistortion(const LSoundSource& input, double degree, float l
 
 LSRCDistortion::~LSRCDistortion() = default;
 
-float LSRCDistortion::Apply(float x) const {
-    float y;
-    if (!(x < 0.0f)) {
-        if (x < m_knee1) {
-            y = x * m_slope1;
-        } else if (x < m_knee2) {
-            y = x * m_slope2 + m_offset2;
-        } else {
-            y = x * m_slope3 + m_offset3;
-        }
-    } else if (x > -m_knee1) {
-        y = x * m_slope1;
-    } else if (x > -m_knee2) {
-        y = x * m_slope2 - m_offset2;
-    } else {
-        y = x * m_slope3 - m_offset3;
+namespace {
+
+// The curve is odd: the negative half is the positive half of |x| with the
+// sign bit set, which is exactly what the segments give for x < 0. Every
+// segment is computed and one chosen through bit masks, without branches,
+// so loops over it vectorize.
+struct Curve {
+    float knee1, knee2, slope1, slope2, slope3, offset2, offset3, wet, dry;
+
+    float operator()(float x) const {
+        const float a = std::fabs(x);
+        const uint32_t low = std::bit_cast<uint32_t>(a * slope1);
+        const uint32_t middle = std::bit_cast<uint32_t>(a * slope2 + offset2);
+        const uint32_t high = std::bit_cast<uint32_t>(a * slope3 + offset3);
+        const uint32_t inFirst = 0u - static_cast<uint32_t>(a < knee1);
+        const uint32_t inSecond = 0u - static_cast<uint32_t>(a < knee2);
+        uint32_t bent = (middle & inSecond) | (high & ~inSecond);
+        bent = (low & inFirst) | (bent & ~inFirst);
+        const float y = std::bit_cast<float>(bent ^ (std::bit_cast<uint32_t>(x) & 0x80000000u));
+        return y * wet / 100.0f + x * dry / 100.0f;
     }
-    const float mix = static_cast<float>(m_mix);
-    return y * mix / 100.0f + x * (100.0f - mix) / 100.0f;
+};
+
+}  // namespace
+
+float LSRCDistortion::Apply(float x) const {
+    const Curve curve{m_knee1, m_knee2, m_slope1, m_slope2, m_slope3, m_offset2, m_offset3, m_wet, m_dry};
+    return curve(x);
 }
 
 void LSRCDistortion::Read(float* buffer, long long frames) {
     if (buffer == nullptr || frames <= 0) return;
     m_input.Read(buffer, frames);
+    // A copy of the settings, so the compiler knows the buffer cannot change them.
+    const Curve curve{m_knee1, m_knee2, m_slope1, m_slope2, m_slope3, m_offset2, m_offset3, m_wet, m_dry};
     const long long n = frames * GetChannels();
-    for (long long i = 0; i < n; ++i) buffer[i] = Apply(buffer[i]);
+    for (long long i = 0; i < n; ++i) buffer[i] = curve(buffer[i]);
 }

@@ -97,4 +97,7 @@ private:
     double m_degree;
     float m_level;
     int m_mix;
+    // The mix as the two factors of the sum, in percent.
+    float m_wet;
+    float m_dry;
 };

@@ -2,7 +2,9 @@
 // parameters, presets, stored forms and extreme settings.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -46,6 +48,34 @@ TEST(Distortion, CurveAtTheDefaultsAndThePresets) {
     EXPECT_FLOAT_EQ(LSPDistortion::DBToLevel(0), 0.25118864f);
     EXPECT_NEAR(LSPDistortion::DBToLevel(-8), 0.1f, 1e-4f);
     EXPECT_EQ(LSPDistortion::LevelToDB(0.1f).GetDB(), -8);
+
+    // Sample by sample, the curve is the three segments as written, for both
+    // signs, the knees themselves and signed zeros.
+    struct Setting {
+        double degree;
+        int dB, mix;
+    };
+    for (const Setting& setting : {Setting{0.5, -8, 100}, Setting{1.0, -20, 100}, Setting{0.1, 12, 30}}) {
+        const LSRCDistortion curve(silence, setting.degree, LSPDistortion::DBToLevel(setting.dB), setting.mix);
+        const float k1 = LSPDistortion::DBToLevel(setting.dB) / 4.0f, k2 = LSPDistortion::DBToLevel(setting.dB);
+        const float s3 = float(1.0 - setting.degree), s2 = float(1.0 - 0.22 * setting.degree);
+        const float s1 = float(4.0 - 3.0 * (1.0 - 0.22 * setting.degree));
+        const float o2 = k1 * s1 - k1 * s2, o3 = k2 * s2 + o2 - k2 * s3;
+        std::vector<float> xs = {0.0f, -0.0f, k1, -k1, k2, -k2, std::nextafter(k1, 0.0f), std::nextafter(-k2, 0.0f)};
+        for (int i = -3000; i <= 3000; ++i) xs.push_back(float(i) / 997.0f);
+        for (float x : xs) {
+            float y;
+            if (x >= 0.0f) {
+                y = x < k1 ? x * s1 : x < k2 ? x * s2 + o2 : x * s3 + o3;
+            } else {
+                y = x > -k1 ? x * s1 : x > -k2 ? x * s2 - o2 : x * s3 - o3;
+            }
+            const float mix = float(setting.mix);
+            const float expected = y * mix / 100.0f + x * (100.0f - mix) / 100.0f;
+            const float got = curve.Apply(x);
+            ASSERT_EQ(std::bit_cast<uint32_t>(got), std::bit_cast<uint32_t>(expected)) << setting.degree << " at " << x;
+        }
+    }
 
     // The curve is odd and never falls.
     LSPDistortion heavy(0.6, LdB<signed char>(-12), 100);
