@@ -301,8 +301,7 @@ void LSRCCompressorSimple::BlockStep() {
         m_input.Read(m_current.get(), n);
         const LdB<signed char> level = GetBufferRMSDB(m_current.get(), n, channels);
         const LdB<signed char> gain = GainDB(level);
-        // The block's own gain: the output starts at the level it settles to.
-        m_gain = m_previousTarget = gain.GetLin();
+        m_gain = m_previousTarget = (level + gain).GetLin();
         m_lastLevel = level;
         m_lastGain = gain;
         m_restart = false;

@@ -184,13 +184,33 @@ TEST(Compressor, AttackAndReleaseLimitTheGainPerBlock) {
     auto* source = static_cast<LSRCCompressorSimple*>(output.get());
     std::vector<float> block(882);
     source->Read(block.data(), 882);
-    const float first = source->GetCurrentGain();
     EXPECT_EQ(source->GetLastGain().GetDB(), 15);
+    const float target = LdB<signed char>(15).GetLin();
     for (int b = 0; b < 25; ++b) {
         source->Read(block.data(), 882);
         ASSERT_EQ(source->GetLastGain().GetDB(), 15) << b;
-        ASSERT_NEAR(source->GetCurrentGain(), first, 1e-5f) << b;
+        ASSERT_LE(source->GetCurrentGain(), target * 1.0001f) << b;
     }
+    EXPECT_NEAR(source->GetCurrentGain(), target, target * 1e-4f);
+}
+
+// After a start or a seek the gain starts from the first block's level plus
+// its gain, 10^((L + G) / 20), and heads for the targets from there.
+TEST(Compressor, RestartGain) {
+    LSPDRCSimple compressor = Compressor(-10, 1.0, 20, 500, 4);
+    LSoundSource input(new VectorSource(Blocks(std::vector<double>(20, -20.5)), 1));
+    LSoundSource output = compressor.OpenSource(input);
+    auto* source = static_cast<LSRCCompressorSimple*>(output.get());
+    std::vector<float> frame(1);
+    source->Read(frame.data(), 1);
+    // -20 dB and its +14 dB: -6 dB, less one frame's slope.
+    EXPECT_NEAR(source->GetCurrentGain(), LdB<signed char>(-6).GetLin(), 2e-3f);
+    std::vector<float> block(882 * 10);
+    source->Read(block.data(), 882 * 10);
+    EXPECT_NEAR(source->GetCurrentGain(), LdB<signed char>(14).GetLin(), 0.01f);
+    source->Seek(0);
+    source->Read(frame.data(), 1);
+    EXPECT_NEAR(source->GetCurrentGain(), LdB<signed char>(-6).GetLin(), 2e-3f);
 }
 
 TEST(Compressor, BlockLengthPeakAndPositions) {
