@@ -2,6 +2,7 @@
 
 #include "library/sound/dynamics/compressor.h"
 #include "library/sound/dynamics/distortion.h"
+#include "library/sound/dynamics/graphic_compressor.h"
 #include "library/sound/dynamics/noise_gate.h"
 #include "library/sound/equalizer/eq_band.h"
 #include "library/sound/equalizer/eq_point_line.h"
@@ -69,7 +70,7 @@ const LSoundProcessFactoryEntry kFactory[] = {
 
     {22, nullptr, "LSPWahwah"},  // none
 
-    {23, nullptr, "LSPDRCPointLine"},  // none
+    {23, []() -> LSoundProcess* { return new LSPDRCPointLine(); }, "LSPDRCPointLine"},
 
     {24, nullptr, "LSPVoicePitch"},  // double 1.0, bool true
 

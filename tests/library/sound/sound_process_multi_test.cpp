@@ -146,6 +146,12 @@ bool StoresTheSameOnBothStreamKinds(LSoundProcessType type) {
     return type != 9 && type != 16 && type != 17;
 }
 
+// The graphic compressor keeps its curve and settings through file streams
+// only, too.
+bool PortableEffect(LSoundProcessType type) {
+    return StoresTheSameOnBothStreamKinds(type) && type != 23;
+}
+
 // Every effect the factory can make (that keep accepts), with settings off
 // their defaults where the effect has any, then an unknown code whose chunks
 // include an empty one and a nested container.
@@ -200,7 +206,7 @@ TYPED_TEST(SoundProcessListStreams, WriteReadWriteIsByteIdentical) {
     // stored form is the same on both kinds.
     LSoundProcessMulti portable;
     LSoundProcessMulti portableUnknown;
-    FillWithEveryEffect(portable, portableUnknown, StoresTheSameOnBothStreamKinds);
+    FillWithEveryEffect(portable, portableUnknown, PortableEffect);
     const Bytes portableForm = SaveList<TypeParam>(portable);
     LSoundProcessMulti again;
     ASSERT_EQ(LoadList<LOutputStreamByteArray>(portableForm, again), LSoundProcessListLoad::kLoaded);
