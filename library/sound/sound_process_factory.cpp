@@ -3,6 +3,7 @@
 #include "library/sound/dynamics/compressor.h"
 #include "library/sound/dynamics/distortion.h"
 #include "library/sound/dynamics/graphic_compressor.h"
+#include "library/sound/dynamics/multi_band_noise_gating.h"
 #include "library/sound/dynamics/noise_gate.h"
 #include "library/sound/equalizer/eq_band.h"
 #include "library/sound/equalizer/eq_point_line.h"
@@ -86,7 +87,8 @@ const LSoundProcessFactoryEntry kFactory[] = {
      },
      "LSPNoiseGate"},
 
-    {31, nullptr, "LSPMultiBandNoiseGating"},  // LdB -20
+    {31, []() -> LSoundProcess* { return new LSPMultiBandNoiseGating(LdB<signed char>(-20)); },
+     "LSPMultiBandNoiseGating"},
 
     {39, []() -> LSoundProcess* { return new LSPGainMultiChannels(2); }, "LSPGainMultiChannels"},
     {40, nullptr, "LSPDelay"},  // int 50, int 1, LSoundTime 1000 ms
