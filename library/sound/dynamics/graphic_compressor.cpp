@@ -296,15 +296,8 @@ void LSRCCompressor::ReadRMS(float* buffer, long long frames) {
     long long i = 0;
     while (i < frames) {
         const long long end = ConstrainSamples(frames, i + m_blockFrames - m_cursor);
-        const float* in = m_mainCurrent.get() + m_cursor * channels;
-        float* out = buffer + i * channels;
-        float gain = m_gain;
-        const float slope = m_slope;
-        for (long long f = i; f < end; ++f) {
-            for (unsigned char c = 0; c < channels; ++c) *out++ = *in++ * gain;
-            gain += slope;
-        }
-        m_gain = gain;
+        m_gain = GainAudioBufferRamp(m_mainCurrent.get() + m_cursor * channels, buffer + i * channels, end - i, channels,
+                                     m_gain, m_slope);
         m_cursor += end - i;
         i = end;
         if (m_cursor >= m_blockFrames) BlockStep();
