@@ -1,5 +1,8 @@
 #include "library/sound/sound_process_factory.h"
 
+#include "library/sound/delay/delay.h"
+#include "library/sound/delay/echo.h"
+#include "library/sound/delay/reverb.h"
 #include "library/sound/equalizer/eq_band.h"
 #include "library/sound/equalizer/eq_point_line.h"
 #include "library/sound/equalizer/eq_simple.h"
@@ -18,7 +21,7 @@ const LSoundProcessFactoryEntry kFactory[] = {
     {1, []() -> LSoundProcess* { return new LSPGain(); }, "LSPGain"},
     {2, nullptr, "LSPDRCSimple"},  // LdB -48, double 1.0, LSoundTime 20 ms, LSoundTime 500 ms, LdB 12
 
-    {3, nullptr, "LSPEcho"},  // int 50, LSoundTime 1000 ms
+    {3, []() -> LSoundProcess* { return new LSPEcho(50, LSoundTime(1000)); }, "LSPEcho"},
 
     {4, nullptr, "LSPChorus"},  // int 40, double 0.5, int 5, int 70
 
@@ -28,7 +31,11 @@ const LSoundProcessFactoryEntry kFactory[] = {
 
     {7, nullptr, "LSPFlanger"},  // int 5, double 0.5, int 70, int 60
 
-    {8, nullptr, "LSPReverb3"},  // int 100, unsigned char 20, LdB 0, LdB 0
+    {8,
+     []() -> LSoundProcess* {
+         return new LSPReverb3(100, 20, LdB<signed char>(0), LdB<signed char>(0));
+     },
+     "LSPReverb3"},
 
     {9, []() -> LSoundProcess* { return new LSPPointListEq(); }, "LSPPointListEq"},
 
@@ -75,7 +82,7 @@ const LSoundProcessFactoryEntry kFactory[] = {
     {31, nullptr, "LSPMultiBandNoiseGating"},  // LdB -20
 
     {39, []() -> LSoundProcess* { return new LSPGainMultiChannels(2); }, "LSPGainMultiChannels"},
-    {40, nullptr, "LSPDelay"},  // int 50, int 1, LSoundTime 1000 ms
+    {40, []() -> LSoundProcess* { return new LSPDelay(50, 1, LSoundTime(1000)); }, "LSPDelay"},
 };
 
 }  // namespace
