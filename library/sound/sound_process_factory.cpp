@@ -10,6 +10,8 @@
 #include "library/sound/equalizer/low_pass.h"
 #include "library/sound/equalizer/point_list_eq.h"
 #include "library/sound/gain.h"
+#include "library/sound/modulation/chorus.h"
+#include "library/sound/modulation/flanger.h"
 #include "library/sound/sound_process_multi.h"
 #include "library/sound/sound_process_unknown.h"
 
@@ -23,13 +25,13 @@ const LSoundProcessFactoryEntry kFactory[] = {
 
     {3, []() -> LSoundProcess* { return new LSPEcho(50, LSoundTime(1000)); }, "LSPEcho"},
 
-    {4, nullptr, "LSPChorus"},  // int 40, double 0.5, int 5, int 70
+    {4, []() -> LSoundProcess* { return new LSPChorus(40, 0.5, 5, 70); }, "LSPChorus"},
 
     {5, nullptr, "LSPDistortion"},  // double 0.5, LdB -8, int 100
 
     {6, []() -> LSoundProcess* { return new LSPHighPass(50, 100); }, "LSPHighPass"},
 
-    {7, nullptr, "LSPFlanger"},  // int 5, double 0.5, int 70, int 60
+    {7, []() -> LSoundProcess* { return new LSPFlanger(5, 0.5, 70, 60); }, "LSPFlanger"},
 
     {8,
      []() -> LSoundProcess* {
