@@ -12,6 +12,9 @@
 #include "library/sound/gain.h"
 #include "library/sound/modulation/chorus.h"
 #include "library/sound/modulation/flanger.h"
+#include "library/sound/modulation/tremolo.h"
+#include "library/sound/modulation/vibrato.h"
+#include "library/sound/modulation/wahwah.h"
 #include "library/sound/sound_process_multi.h"
 #include "library/sound/sound_process_unknown.h"
 
@@ -61,13 +64,13 @@ const LSoundProcessFactoryEntry kFactory[] = {
      },
      "LSPEqSimple3Band"},
 
-    {19, nullptr, "LSPTremolo"},  // none
+    {19, []() -> LSoundProcess* { return new LSPTremolo(); }, "LSPTremolo"},
 
-    {20, nullptr, "LSPVibrato"},  // none
+    {20, []() -> LSoundProcess* { return new LSPVibrato(); }, "LSPVibrato"},
 
     {21, nullptr, "LSPDoppler"},  // none
 
-    {22, nullptr, "LSPWahwah"},  // none
+    {22, []() -> LSoundProcess* { return new LSPWahwah(); }, "LSPWahwah"},
 
     {23, nullptr, "LSPDRCPointLine"},  // none
 
