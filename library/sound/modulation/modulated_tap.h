@@ -8,8 +8,8 @@ struct LModulatedTap {
     // `frames` behind `write` in a line of `size` samples; frames + 1 frames
     // of channels must fit into the line.
     LModulatedTap(unsigned long long write, unsigned long long size, long long frames, unsigned channels)
-        : a((write + size - static_cast<unsigned long long>(frames) * channels) % size),
-          b((write + size - static_cast<unsigned long long>(frames + 1) * channels) % size) {}
+        : a(Wrap(write + size - static_cast<unsigned long long>(frames) * channels, size)),
+          b(Wrap(write + size - static_cast<unsigned long long>(frames + 1) * channels, size)) {}
 
     double Read(const float* line, double fraction) const {
         return line[a] * (1.0 - fraction) + line[b] * fraction;
@@ -21,4 +21,10 @@ struct LModulatedTap {
 
     unsigned long long a;
     unsigned long long b;
+
+private:
+    // The position modulo size, for a value below 2 size (cheaper than a division).
+    static unsigned long long Wrap(unsigned long long value, unsigned long long size) {
+        return value >= size ? value - size : value;
+    }
 };

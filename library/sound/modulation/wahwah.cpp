@@ -179,7 +179,7 @@ double LSRCWahwah::TriangleWave(long long n) const {
     const double k = std::floor(p);
     const double r = p - k;
     // Rising on even half periods, falling on odd ones.
-    const bool rising = std::fmod(k, 2.0) == 0.0;
+    const bool rising = (static_cast<unsigned long long>(k) & 1u) == 0;
     return rising ? m_lowest + r * m_halfPeriod * m_slope : m_highest - r * m_halfPeriod * m_slope;
 }
 
