@@ -41,14 +41,22 @@ const std::vector<Pair>& Pairs() {
     static const std::vector<Pair> pairs = {
         {"Reverb", [] { return new LSPReverb3(100, 20, LdB<signed char>(0), LdB<signed char>(0)); }, "reverb", {}},
         {"Echo", [] { return new LSPEcho(50, LSoundTime(1000)); }, "echo", {"1", "1", "1000", "0.5"}},
-        {"Delay", [] { return new LSPDelay(20, 3, LSoundTime(800)); }, "echo",
+        {"Delay",
+         [] { return new LSPDelay(20, 3, LSoundTime(800)); },
+         "echo",
          {"1", "1", "800", "0.2", "1600", "0.04", "2400", "0.008"}},
-        {"Chorus", [] { return new LSPChorus(40, 0.5, 5, 70); }, "chorus",
+        {"Chorus",
+         [] { return new LSPChorus(40, 0.5, 5, 70); },
+         "chorus",
          {"1", "1", "40", "0.7", "0.375", "2", "-s", "40", "0.35", "0.625", "2", "-s"}},
-        {"Flanger", [] { return new LSPFlanger(5, 0.5, 70, 60); }, "flanger",
+        {"Flanger",
+         [] { return new LSPFlanger(5, 0.5, 70, 60); },
+         "flanger",
          {"1.5", "7", "0", "60", "0.5", "sine", "25", "lin"}},
         {"Tremolo", [] { return new LSPTremolo(5, 50); }, "tremolo", {"5", "50"}},
-        {"Vibrato", [] { return new LSPVibrato(10, 0.19); }, "flanger",
+        {"Vibrato",
+         [] { return new LSPVibrato(10, 0.19); },
+         "flanger",
          {"0", "0.6", "0", "100", "10", "sine", "0", "lin"}},
         {"Wahwah", [] { return new LSPWahwah(80, 100, 500, 5); }, "bandpass", {"500", "2q"}},
     };
@@ -99,12 +107,12 @@ private:
 
 int main(int argc, char** argv) {
     for (const Pair& pair : Pairs()) {
-        benchmark::RegisterBenchmark((std::string("Zephon/") + pair.name).c_str(),
-                                     [&pair](benchmark::State& state) { RunOurs(state, pair); })
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("Sox/") + pair.name).c_str(),
-                                     [&pair](benchmark::State& state) { RunSox(state, pair); })
-            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("Zephon/") + pair.name).c_str(), [&pair](benchmark::State& state) {
+            RunOurs(state, pair);
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("Sox/") + pair.name).c_str(), [&pair](benchmark::State& state) {
+            RunSox(state, pair);
+        })->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -18,6 +18,7 @@
 #include "library/foundation/output_stream_byte_array.h"
 #include "library/foundation/output_stream_file.h"
 #include "library/sound/sound_process.h"
+#include "library/sound/sound_time.h"
 
 template <class Effect>
 class LSoundProcessStored : public LSoundProcess {
@@ -49,7 +50,9 @@ class LSoundProcessOlderReader {
 public:
     explicit LSoundProcessOlderReader(LSDFReaderChunkIterator<S>& it) : m_it(it) {}
 
-    bool Int(int& value) { return Take([&](LSDFReaderChunk<S>& chunk) { return LSoundProcessReadInt(chunk, value); }); }
+    bool Int(int& value) {
+        return Take([&](LSDFReaderChunk<S>& chunk) { return LSoundProcessReadInt(chunk, value); });
+    }
     bool Float(float& value) {
         return Take([&](LSDFReaderChunk<S>& chunk) { return LSoundProcessReadFloat(chunk, value); });
     }
@@ -65,6 +68,31 @@ private:
 
     LSDFReaderChunkIterator<S>& m_it;
 };
+
+// A time stored twice, in whole milliseconds: as an int under `id` and then
+// as a 64-bit int under `id64`, which, coming later, is the one that stays
+// when both are read.
+template <class S>
+void LSoundProcessWriteTime(LSDFWriter<S>& writer, uint16_t id, uint16_t id64, const LSoundTime& time) {
+    writer.WriteInt(id, static_cast<int>(time.GetMilliSecondsInt()));
+    writer.WriteInt64(id64, time.GetMilliSecondsInt());
+}
+
+// Reads the chunk into the time when it is one of the two; false for any other id.
+template <class S>
+bool LSoundProcessReadTime(LSDFReaderChunk<S>& chunk, uint16_t id, uint16_t id64, LSoundTime& time) {
+    if (chunk.GetChunkID() == id) {
+        int milliseconds = 0;
+        if (LSoundProcessReadInt(chunk, milliseconds)) time = LSoundTime(milliseconds);
+        return true;
+    }
+    if (chunk.GetChunkID() == id64) {
+        long long milliseconds = 0;
+        if (LSoundProcessReadInt64(chunk, milliseconds)) time = LSoundTime(milliseconds);
+        return true;
+    }
+    return false;
+}
 
 // A stored value brought into low..high before a source uses it; a value
 // that is not a number (a damaged float chunk) counts as low.

@@ -103,8 +103,7 @@ void LSPDelay::Save(LSDFWriter<S>& writer) const {
     WriteBaseBlockContainer(writer);
     writer.WriteInt(kGainID, m_gain);
     writer.WriteInt(kRepeatsID, m_repeats);
-    writer.WriteInt(kTimeID, int(m_time.GetMilliSecondsInt()));
-    writer.WriteInt64(kTime64ID, m_time.GetMilliSecondsInt());
+    LSoundProcessWriteTime(writer, kTimeID, kTime64ID, m_time);
 }
 
 template <class S>
@@ -117,18 +116,8 @@ void LSPDelay::Load(LSDFReader<S>& reader, LSDFReaderChunkIterator<S>& it) {
         case kRepeatsID:
             LSoundProcessReadInt(chunk, m_repeats);
             return true;
-        case kTimeID: {
-            int milliseconds = 0;
-            if (LSoundProcessReadInt(chunk, milliseconds)) m_time = LSoundTime(milliseconds);
-            return true;
-        }
-        case kTime64ID: {
-            long long milliseconds = 0;
-            if (LSoundProcessReadInt64(chunk, milliseconds)) m_time = LSoundTime(milliseconds);
-            return true;
-        }
         default:
-            return false;
+            return LSoundProcessReadTime(chunk, kTimeID, kTime64ID, m_time);
         }
     });
 }

@@ -26,8 +26,8 @@ public:
     LSPDelay(int gain, int repeats, LSoundTime time);
     ~LSPDelay() override;
 
-    void SetGainPercent(int gain);     // kept within 1..100
-    void SetRepeats(int repeats);      // kept within 1..5
+    void SetGainPercent(int gain);       // kept within 1..100
+    void SetRepeats(int repeats);        // kept within 1..5
     void SetDelayTime(LSoundTime time);  // kept within 1..4000 ms
     int GetGainPercent() const { return m_gain; }
     int GetRepeats() const { return m_repeats; }

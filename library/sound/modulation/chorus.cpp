@@ -16,13 +16,12 @@ const int LSPChorus::iChorusDepth[LSPChorus::kNumPresets] = {5, 5, 5};
 const int LSPChorus::iChorusGain[LSPChorus::kNumPresets] = {80, 80, 50};
 const char* const LSPChorus::szChorusPreset[LSPChorus::kNumPresets] = {"Strong", "Medium", "Soft"};
 
-LSPChorus::LSPChorus(int delay, double frequency, int depth, int gain)
-    : m_delay(delay), m_frequency(frequency), m_depth(depth), m_gain(gain) {}
+LSPChorus::LSPChorus(int delay, double frequency, int depth, int gain) : m_values{delay, frequency, depth, gain} {}
 
 LSPChorus::~LSPChorus() = default;
 
 LSoundSource LSPChorus::OpenSource(LSoundSource& input) {
-    return LSoundSource(new LSRCChorus(input, m_delay, m_frequency, m_depth, m_gain));
+    return LSoundSource(new LSRCChorus(input, m_values.delay, m_values.frequency, m_values.depth, m_values.gain));
 }
 
 char* LSPChorus::GetName(char* name) const {
@@ -31,15 +30,15 @@ char* LSPChorus::GetName(char* name) const {
 }
 
 LSoundProcess* LSPChorus::GetNewCopy() const {
-    return new LSPChorus(m_delay, m_frequency, m_depth, m_gain);
+    return new LSPChorus(m_values.delay, m_values.frequency, m_values.depth, m_values.gain);
 }
 
 void LSPChorus::SetParameterByIndex(int index, const void* value) {
     if (value == nullptr) return;
-    if (index == 0) m_gain = LSoundProcessValue<int>(value);
-    if (index == 1) m_delay = LSoundProcessValue<int>(value);
-    if (index == 2) m_frequency = LSoundProcessValue<double>(value);
-    if (index == 3) m_depth = LSoundProcessValue<int>(value);
+    if (index == 0) m_values.gain = LSoundProcessValue<int>(value);
+    if (index == 1) m_values.delay = LSoundProcessValue<int>(value);
+    if (index == 2) m_values.frequency = LSoundProcessValue<double>(value);
+    if (index == 3) m_values.depth = LSoundProcessValue<int>(value);
 }
 
 void LSPChorus::GetParameterByIndex(int index, LSoundProcessParameter* parameter) const {
@@ -47,19 +46,19 @@ void LSPChorus::GetParameterByIndex(int index, LSoundProcessParameter* parameter
     switch (index) {
     case 0:
         parameter->Init<int>(kLSoundParameterInt, kMinGain, kMaxGain, "Gain Percentage", "%");
-        parameter->SetCurrentValue<int>(m_gain);
+        parameter->SetCurrentValue<int>(m_values.gain);
         break;
     case 1:
         parameter->Init<int>(kLSoundParameterInt, kMinDelay, kMaxDelay, "Delay Time", "ms");
-        parameter->SetCurrentValue<int>(m_delay);
+        parameter->SetCurrentValue<int>(m_values.delay);
         break;
     case 2:
         parameter->Init<double>(kLSoundParameterDouble, 0.0, kMaxFrequency, "Modulation Frequency", "Hz");
-        parameter->SetCurrentValue<double>(m_frequency);
+        parameter->SetCurrentValue<double>(m_values.frequency);
         break;
     case 3:
         parameter->Init<int>(kLSoundParameterInt, 0, kMaxDepth, "Modulation Depth", "%");
-        parameter->SetCurrentValue<int>(m_depth);
+        parameter->SetCurrentValue<int>(m_values.depth);
         break;
     default:
         break;
@@ -69,43 +68,17 @@ void LSPChorus::GetParameterByIndex(int index, LSoundProcessParameter* parameter
 template <class S>
 void LSPChorus::Save(LSDFWriter<S>& writer) const {
     WriteBaseBlockContainer(writer);
-    writer.WriteInt(kDelayID, m_delay);
-    writer.WriteFloat(kFrequencyID, static_cast<float>(m_frequency));
-    writer.WriteInt(kDepthID, m_depth);
-    writer.WriteInt(kGainID, m_gain);
+    m_values.Write(writer);
 }
 
 template <class S>
 void LSPChorus::Load(LSDFReader<S>& reader, LSDFReaderChunkIterator<S>& it) {
-    LoadEffectChunks(reader, it, [this](LSDFReaderChunk<S>& chunk) {
-        float frequency = 0.0f;
-        switch (chunk.GetChunkID()) {
-        case kDelayID:
-            LSoundProcessReadInt(chunk, m_delay);
-            return true;
-        case kFrequencyID:
-            if (LSoundProcessReadFloat(chunk, frequency)) m_frequency = frequency;
-            return true;
-        case kDepthID:
-            LSoundProcessReadInt(chunk, m_depth);
-            return true;
-        case kGainID:
-            LSoundProcessReadInt(chunk, m_gain);
-            return true;
-        default:
-            return false;
-        }
-    });
+    LoadEffectChunks(reader, it, [this](LSDFReaderChunk<S>& chunk) { return m_values.Read(chunk); });
 }
 
 template <class S>
 void LSPChorus::LoadOlder(LSDFReaderChunkIterator<S>& it) {
-    LSoundProcessOlderReader<S> older(it);
-    float frequency = 0.0f;
-    older.Int(m_delay);
-    if (older.Float(frequency)) m_frequency = frequency;
-    older.Int(m_depth);
-    older.Int(m_gain);
+    m_values.ReadOlder(it);
 }
 
 void LSPChorus::GetPresetsName(int index, char* name) const {
@@ -115,16 +88,16 @@ void LSPChorus::GetPresetsName(int index, char* name) const {
 
 void LSPChorus::SetPreset(int index) {
     if (index < 0 || index >= kNumPresets) return;
-    m_delay = iChorusDelay[index];
-    m_frequency = dChorusMod[index];
-    m_depth = iChorusDepth[index];
-    m_gain = iChorusGain[index];
+    m_values.delay = iChorusDelay[index];
+    m_values.frequency = dChorusMod[index];
+    m_values.depth = iChorusDepth[index];
+    m_values.gain = iChorusGain[index];
 }
 
 int LSPChorus::GetIndexInPreset() const {
     for (int i = 0; i < kNumPresets; ++i) {
-        if (iChorusDelay[i] == m_delay && iChorusDepth[i] == m_depth && iChorusGain[i] == m_gain &&
-            std::fabs(dChorusMod[i] - m_frequency) <= 0.01) {
+        if (iChorusDelay[i] == m_values.delay && iChorusDepth[i] == m_values.depth && iChorusGain[i] == m_values.gain &&
+            std::fabs(dChorusMod[i] - m_values.frequency) <= 0.01) {
             return i;
         }
     }
@@ -132,10 +105,10 @@ int LSPChorus::GetIndexInPreset() const {
 }
 
 void LSPChorus::ResetToDefault() {
-    m_delay = 40;
-    m_frequency = 0.5;
-    m_depth = 5;
-    m_gain = 70;
+    m_values.delay = 40;
+    m_values.frequency = 0.5;
+    m_values.depth = 5;
+    m_values.gain = 70;
 }
 
 LSRCChorus::LSRCChorus(const LSoundSource& input, int delay, double frequency, int depth, int gain)

@@ -6,16 +6,13 @@
 // voice 2 the other way round. Nothing is fed back.
 
 #include "library/foundation/array.h"
+#include "library/sound/modulation/modulated_delay_values.h"
 #include "library/sound/sound_process_base.h"
 #include "library/sound/sound_process_stored.h"
 
 class LSPChorus : public LSoundProcessStored<LSPChorus> {
 public:
     static constexpr LSoundProcessType kType = 4;
-    static constexpr uint16_t kDelayID = 8192;
-    static constexpr uint16_t kFrequencyID = 8193;
-    static constexpr uint16_t kDepthID = 8194;
-    static constexpr uint16_t kGainID = 8195;
     static constexpr int kNumPresets = 3;
     // The parameter ranges.
     static constexpr int kMinGain = 1;
@@ -35,10 +32,10 @@ public:
     LSPChorus(int delay, double frequency, int depth, int gain);
     ~LSPChorus() override;
 
-    int GetDelay() const { return m_delay; }
-    double GetFrequency() const { return m_frequency; }
-    int GetDepth() const { return m_depth; }
-    int GetGain() const { return m_gain; }
+    int GetDelay() const { return m_values.delay; }
+    double GetFrequency() const { return m_values.frequency; }
+    int GetDepth() const { return m_values.depth; }
+    int GetGain() const { return m_values.gain; }
 
     LSoundSource OpenSource(LSoundSource& input) override;
     char* GetName(char* name) const override;
@@ -65,10 +62,7 @@ private:
     template <class S>
     void LoadOlder(LSDFReaderChunkIterator<S>& it);
 
-    int m_delay;
-    double m_frequency;
-    int m_depth;
-    int m_gain;
+    LModulatedDelayValues m_values;
 };
 
 class LSRCChorus : public LSoundProcessBase {

@@ -30,7 +30,7 @@ LSPFlanger::LSPFlanger(int delay, double modulation, int depth, int gain) {
 LSPFlanger::~LSPFlanger() = default;
 
 LSoundSource LSPFlanger::OpenSource(LSoundSource& input) {
-    return LSoundSource(new LSRCFlanger(input, m_delay, m_modulation, m_depth, m_gain));
+    return LSoundSource(new LSRCFlanger(input, m_values.delay, m_values.frequency, m_values.depth, m_values.gain));
 }
 
 char* LSPFlanger::GetName(char* name) const {
@@ -39,15 +39,15 @@ char* LSPFlanger::GetName(char* name) const {
 }
 
 LSoundProcess* LSPFlanger::GetNewCopy() const {
-    return new LSPFlanger(m_delay, m_modulation, m_depth, m_gain);
+    return new LSPFlanger(m_values.delay, m_values.frequency, m_values.depth, m_values.gain);
 }
 
 void LSPFlanger::SetParameterByIndex(int index, const void* value) {
     if (value == nullptr) return;
-    if (index == 0) m_delay = LSoundProcessValue<int>(value);
-    if (index == 1) m_modulation = LSoundProcessValue<double>(value);
-    if (index == 2) m_depth = LSoundProcessValue<int>(value);
-    if (index == 3) m_gain = LSoundProcessValue<int>(value);
+    if (index == 0) m_values.delay = LSoundProcessValue<int>(value);
+    if (index == 1) m_values.frequency = LSoundProcessValue<double>(value);
+    if (index == 2) m_values.depth = LSoundProcessValue<int>(value);
+    if (index == 3) m_values.gain = LSoundProcessValue<int>(value);
 }
 
 void LSPFlanger::GetParameterByIndex(int index, LSoundProcessParameter* parameter) const {
@@ -55,19 +55,19 @@ void LSPFlanger::GetParameterByIndex(int index, LSoundProcessParameter* paramete
     switch (index) {
     case 0:
         parameter->Init<int>(kLSoundParameterInt, 0, kMaxDelay, "Delay", "ms");
-        parameter->SetCurrentValue<int>(m_delay);
+        parameter->SetCurrentValue<int>(m_values.delay);
         break;
     case 1:
         parameter->Init<double>(kLSoundParameterDouble, 0.0, kMaxModulation, "Modulation Frequency", "Hz");
-        parameter->SetCurrentValue<double>(m_modulation);
+        parameter->SetCurrentValue<double>(m_values.frequency);
         break;
     case 2:
         parameter->Init<int>(kLSoundParameterInt, 0, kMaxDepth, "Modulation Depth", "%");
-        parameter->SetCurrentValue<int>(m_depth);
+        parameter->SetCurrentValue<int>(m_values.depth);
         break;
     case 3:
         parameter->Init<int>(kLSoundParameterInt, 0, kMaxGain, "Gain", "%");
-        parameter->SetCurrentValue<int>(m_gain);
+        parameter->SetCurrentValue<int>(m_values.gain);
         break;
     default:
         break;
@@ -77,43 +77,17 @@ void LSPFlanger::GetParameterByIndex(int index, LSoundProcessParameter* paramete
 template <class S>
 void LSPFlanger::Save(LSDFWriter<S>& writer) const {
     WriteBaseBlockContainer(writer);
-    writer.WriteInt(kDelayID, m_delay);
-    writer.WriteFloat(kModulationID, static_cast<float>(m_modulation));
-    writer.WriteInt(kDepthID, m_depth);
-    writer.WriteInt(kGainID, m_gain);
+    m_values.Write(writer);
 }
 
 template <class S>
 void LSPFlanger::Load(LSDFReader<S>& reader, LSDFReaderChunkIterator<S>& it) {
-    LoadEffectChunks(reader, it, [this](LSDFReaderChunk<S>& chunk) {
-        float modulation = 0.0f;
-        switch (chunk.GetChunkID()) {
-        case kDelayID:
-            LSoundProcessReadInt(chunk, m_delay);
-            return true;
-        case kModulationID:
-            if (LSoundProcessReadFloat(chunk, modulation)) m_modulation = modulation;
-            return true;
-        case kDepthID:
-            LSoundProcessReadInt(chunk, m_depth);
-            return true;
-        case kGainID:
-            LSoundProcessReadInt(chunk, m_gain);
-            return true;
-        default:
-            return false;
-        }
-    });
+    LoadEffectChunks(reader, it, [this](LSDFReaderChunk<S>& chunk) { return m_values.Read(chunk); });
 }
 
 template <class S>
 void LSPFlanger::LoadOlder(LSDFReaderChunkIterator<S>& it) {
-    LSoundProcessOlderReader<S> older(it);
-    float modulation = 0.0f;
-    older.Int(m_delay);
-    if (older.Float(modulation)) m_modulation = modulation;
-    older.Int(m_depth);
-    older.Int(m_gain);
+    m_values.ReadOlder(it);
 }
 
 void LSPFlanger::GetPresetsName(int index, char* name) const {
@@ -130,11 +104,12 @@ void LSPFlanger::SetPreset(int index) {
 }
 
 int LSPFlanger::GetIndexInPreset() const {
-    if (m_delay != kPresetDelay || m_depth != kPresetDepth || std::fabs(m_modulation - kPresetModulation) > 0.01) {
+    if (m_values.delay != kPresetDelay || m_values.depth != kPresetDepth ||
+        std::fabs(m_values.frequency - kPresetModulation) > 0.01) {
         return -1;
     }
     for (int i = 0; i < kNumPresets; ++i) {
-        if (iFlangerGain[i] == m_gain) return i;
+        if (iFlangerGain[i] == m_values.gain) return i;
     }
     return -1;
 }

@@ -4,16 +4,13 @@
 // Nothing is fed back.
 
 #include "library/foundation/array.h"
+#include "library/sound/modulation/modulated_delay_values.h"
 #include "library/sound/sound_process_base.h"
 #include "library/sound/sound_process_stored.h"
 
 class LSPFlanger : public LSoundProcessStored<LSPFlanger> {
 public:
     static constexpr LSoundProcessType kType = 7;
-    static constexpr uint16_t kDelayID = 8192;
-    static constexpr uint16_t kModulationID = 8193;
-    static constexpr uint16_t kDepthID = 8194;
-    static constexpr uint16_t kGainID = 8195;
     static constexpr int kNumPresets = 3;
     // The parameter ranges.
     static constexpr int kMaxDelay = 100;
@@ -28,14 +25,14 @@ public:
     ~LSPFlanger() override;
 
     // Each stores its value unchanged.
-    void SetDelay(int delay) { m_delay = delay; }
-    void SetModulation(double modulation) { m_modulation = modulation; }
-    void SetDepth(int depth) { m_depth = depth; }
-    void SetGain(int gain) { m_gain = gain; }
-    int GetDelay() const { return m_delay; }
-    double GetModulation() const { return m_modulation; }
-    int GetDepth() const { return m_depth; }
-    int GetGain() const { return m_gain; }
+    void SetDelay(int delay) { m_values.delay = delay; }
+    void SetModulation(double modulation) { m_values.frequency = modulation; }
+    void SetDepth(int depth) { m_values.depth = depth; }
+    void SetGain(int gain) { m_values.gain = gain; }
+    int GetDelay() const { return m_values.delay; }
+    double GetModulation() const { return m_values.frequency; }
+    int GetDepth() const { return m_values.depth; }
+    int GetGain() const { return m_values.gain; }
 
     LSoundSource OpenSource(LSoundSource& input) override;
     char* GetName(char* name) const override;
@@ -62,10 +59,7 @@ private:
     template <class S>
     void LoadOlder(LSDFReaderChunkIterator<S>& it);
 
-    int m_delay = 5;
-    double m_modulation = 0.5;
-    int m_depth = 70;
-    int m_gain = 60;
+    LModulatedDelayValues m_values = {5, 0.5, 70, 60};
 };
 
 class LSRCFlanger : public LSoundProcessBase {

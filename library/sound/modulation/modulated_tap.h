@@ -11,9 +11,7 @@ struct LModulatedTap {
         : a(Wrap(write + size - static_cast<unsigned long long>(frames) * channels, size)),
           b(Wrap(write + size - static_cast<unsigned long long>(frames + 1) * channels, size)) {}
 
-    double Read(const float* line, double fraction) const {
-        return line[a] * (1.0 - fraction) + line[b] * fraction;
-    }
+    double Read(const float* line, double fraction) const { return line[a] * (1.0 - fraction) + line[b] * fraction; }
     void Advance(unsigned long long size) {
         if (++a == size) a = 0;
         if (++b == size) b = 0;

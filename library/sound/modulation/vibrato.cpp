@@ -117,7 +117,8 @@ LSRCVibrato::LSRCVibrato(const LSoundSource& input, double frequency, double dep
       m_frequency(LSoundClampParameter(frequency, LSPVibrato::kMinFrequency, LSPVibrato::kMaxFrequency)),
       m_depth(LSoundClampParameter(depth, LSPVibrato::kMinDepth, LSPVibrato::kMaxDepth)) {
     const double rate = GetSampleRate();
-    m_centreDelay = static_cast<long long>(std::ceil(rate / (4.0 * m_frequency) * (std::pow(2.0, m_depth / 12.0) - 1.0)));
+    m_centreDelay =
+        static_cast<long long>(std::ceil(rate / (4.0 * m_frequency) * (std::pow(2.0, m_depth / 12.0) - 1.0)));
     m_swing = m_centreDelay;
     m_lineSize = (2 * m_centreDelay + 2) * GetChannels();
     m_line.SetArraySize(static_cast<uint64_t>(2 * m_lineSize));

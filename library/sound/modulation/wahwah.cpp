@@ -92,8 +92,8 @@ template <class S>
 void LSPWahwah::Load(LSDFReader<S>& reader, LSDFReaderChunkIterator<S>& it) {
     LoadEffectChunks(reader, it, [this](LSDFReaderChunk<S>& chunk) {
         const uint16_t id = chunk.GetChunkID();
-        unsigned short* field = id == kResonanceID ? &m_resonance
-                                : id == kDepthID   ? &m_depth
+        unsigned short* field = id == kResonanceID    ? &m_resonance
+                                : id == kDepthID      ? &m_depth
                                 : id == kCenterFreqID ? &m_centreFreq
                                                       : nullptr;
         int value = 0;
@@ -150,12 +150,9 @@ void LSPWahwah::ResetToDefault() {
     SetWahFreq(5);
 }
 
-LSRCWahwah::LSRCWahwah(const LSoundSource& input, unsigned short resonance, unsigned short depth,
-                       unsigned short centre, double wah)
-    : LSoundProcessBase(input),
-      m_high(2u * GetChannels()),
-      m_band(2u * GetChannels()),
-      m_low(2u * GetChannels()) {
+LSRCWahwah::LSRCWahwah(const LSoundSource& input, unsigned short resonance, unsigned short depth, unsigned short centre,
+                       double wah)
+    : LSoundProcessBase(input), m_high(2u * GetChannels()), m_band(2u * GetChannels()), m_low(2u * GetChannels()) {
     const double r = std::clamp(resonance, LSPWahwah::kMinResonance, LSPWahwah::kMaxResonance);
     const double d = std::clamp(depth, LSPWahwah::kMinDepth, LSPWahwah::kMaxDepth);
     const double c = std::clamp(centre, LSPWahwah::kMinCenterFreq, LSPWahwah::kMaxCenterFreq);

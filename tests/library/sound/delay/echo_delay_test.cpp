@@ -85,8 +85,8 @@ TEST(Delay, ShortSpacingInTheShortestLine) {
     LSoundSource source = delay.OpenSource(input);
     EXPECT_EQ(static_cast<LSRCDelay*>(source.get())->GetLength(), 20u);
     const std::vector<float> out = RunEffect(delay, {1.0f, 0.5f}, 1, 30, 8000);
-    const std::vector<float> expected = {1, 0.5f, 0, 0, 0, 0, 0, 0, 1, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                         0, 0,    0, 0, 0, 0, 0, 0, 0, 0};
+    const std::vector<float> expected = {1, 0.5f, 0, 0, 0, 0, 0, 0, 1, 0.5f, 0, 0, 0, 0, 0,
+                                         0, 0,    0, 0, 0, 0, 0, 0, 0, 0,    0, 0, 0, 0, 0};
     EXPECT_EQ(out, expected);
 }
 
@@ -221,8 +221,7 @@ TYPED_TEST(EchoDelayStreams, StoredFormRoundTripAndItsChunks) {
     echo.SetPresetIndex(4);
     const Bytes echoFile = sound_test::SaveEffect<TypeParam>(echo);
     EXPECT_EQ(echoFile, sound_test::EffectFile(sb::Join({sound_test::BaseBlockContainer(true, 4), IntChunk(8193, 75),
-                                                         IntChunk(8194, 3210),
-                                                         sound_test::Int64Chunk(8195, 3210)})));
+                                                         IntChunk(8194, 3210), sound_test::Int64Chunk(8195, 3210)})));
     LSPEcho echoRead(50, LSoundTime(1000));
     ASSERT_TRUE(sound_test::LoadEffect<TypeParam>(echoFile, echoRead));
     EXPECT_EQ(sound_test::ParameterValues(echoRead), sound_test::ParameterValues(echo));
@@ -231,9 +230,9 @@ TYPED_TEST(EchoDelayStreams, StoredFormRoundTripAndItsChunks) {
 
     LSPDelay delay(20, 3, LSoundTime(800));
     const Bytes delayFile = sound_test::SaveEffect<TypeParam>(delay);
-    EXPECT_EQ(delayFile, sound_test::EffectFile(sb::Join({sound_test::BaseBlockContainer(), IntChunk(8193, 20),
-                                                          IntChunk(8194, 3), IntChunk(8195, 800),
-                                                          sound_test::Int64Chunk(8196, 800)})));
+    EXPECT_EQ(delayFile,
+              sound_test::EffectFile(sb::Join({sound_test::BaseBlockContainer(), IntChunk(8193, 20), IntChunk(8194, 3),
+                                               IntChunk(8195, 800), sound_test::Int64Chunk(8196, 800)})));
     LSPDelay delayRead(50, 1, LSoundTime(1000));
     ASSERT_TRUE(sound_test::LoadEffect<TypeParam>(delayFile, delayRead));
     EXPECT_EQ(sound_test::ParameterValues(delayRead), sound_test::ParameterValues(delay));
@@ -266,8 +265,8 @@ TYPED_TEST(EchoDelayStreams, OlderFormReadsConsecutiveChunks) {
     EXPECT_EQ(echo.GetTime(), LSoundTime(120));
 
     LSPDelay delay(50, 1, LSoundTime(1000));
-    ASSERT_TRUE(sound_test::LoadOlderEffect<TypeParam>(sb::Join({IntChunk(1, 30), IntChunk(2, 4), IntChunk(3, 120)}),
-                                                      delay));
+    ASSERT_TRUE(
+        sound_test::LoadOlderEffect<TypeParam>(sb::Join({IntChunk(1, 30), IntChunk(2, 4), IntChunk(3, 120)}), delay));
     EXPECT_EQ(delay.GetGainPercent(), 30);
     EXPECT_EQ(delay.GetRepeats(), 4);
     EXPECT_EQ(delay.GetDelayTime(), LSoundTime(120));

@@ -1,11 +1,12 @@
 // The reverb: coefficients, line lengths by rate, the impulse response,
 // mono sources, seeking, clamping of stored values, presets and stored forms.
+#include "library/sound/delay/reverb.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 
 #include "../effect_checks.h"
-#include "library/sound/delay/reverb.h"
 
 namespace {
 
@@ -55,12 +56,21 @@ TEST(Reverb, LineLengthsFollowTheRate) {
         std::vector<int> left, right, leftAllPass, rightAllPass;
     };
     const Case cases[] = {
-        {44100, {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617}, {1139, 1211, 1300, 1379, 1455, 1514, 1580, 1640},
-         {556, 441, 341, 225}, {579, 464, 364, 248}},
-        {48000, {1214, 1293, 1389, 1475, 1547, 1622, 1694, 1760}, {1239, 1318, 1414, 1500, 1583, 1647, 1719, 1785},
-         {605, 480, 371, 244}, {630, 505, 396, 269}},
-        {22050, {558, 594, 638, 678, 711, 745, 778, 808}, {569, 605, 650, 689, 727, 757, 790, 820},
-         {278, 220, 170, 112}, {289, 232, 182, 124}},
+        {44100,
+         {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617},
+         {1139, 1211, 1300, 1379, 1455, 1514, 1580, 1640},
+         {556, 441, 341, 225},
+         {579, 464, 364, 248}},
+        {48000,
+         {1214, 1293, 1389, 1475, 1547, 1622, 1694, 1760},
+         {1239, 1318, 1414, 1500, 1583, 1647, 1719, 1785},
+         {605, 480, 371, 244},
+         {630, 505, 396, 269}},
+        {22050,
+         {558, 594, 638, 678, 711, 745, 778, 808},
+         {569, 605, 650, 689, 727, 757, 790, 820},
+         {278, 220, 170, 112},
+         {289, 232, 182, 124}},
         // So low a rate would truncate the lines to nothing: one sample each.
         {20, {1, 1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}},
     };
@@ -197,9 +207,9 @@ TYPED_TEST_SUITE(ReverbStreams, sound_test::StreamKinds);
 TYPED_TEST(ReverbStreams, StoredFormRoundTrip) {
     LSPReverb3 reverb(1234, 77, Level(-6), Level(-127));
     const Bytes file = sound_test::SaveEffect<TypeParam>(reverb);
-    EXPECT_EQ(file, sound_test::EffectFile(sb::Join({sound_test::BaseBlockContainer(), IntChunk(8193, 1234),
-                                                     IntChunk(8194, 77), FloatChunk(8197, Level(-6).GetLin()),
-                                                     FloatChunk(8198, 0.0f)})));
+    EXPECT_EQ(file, sound_test::EffectFile(
+                        sb::Join({sound_test::BaseBlockContainer(), IntChunk(8193, 1234), IntChunk(8194, 77),
+                                  FloatChunk(8197, Level(-6).GetLin()), FloatChunk(8198, 0.0f)})));
     LSPReverb3 read = Default();
     ASSERT_TRUE(sound_test::LoadEffect<TypeParam>(file, read));
     EXPECT_EQ(sound_test::ParameterValues(read), sound_test::ParameterValues(reverb));

@@ -51,9 +51,14 @@ TEST(Vibrato, CentreDelayAndLine) {
         long long m;
     };
     const Case cases[] = {
-        {10, 0.19, 44100, 2, 13}, {10, 0.19, 48000, 2, 14}, {10, 0.9, 44100, 2, 59}, {1, 0.9, 44100, 1, 589},
+        {10, 0.19, 44100, 2, 13},
+        {10, 0.19, 48000, 2, 14},
+        {10, 0.9, 44100, 2, 59},
+        {1, 0.9, 44100, 1, 589},
         // Beyond the ranges: 0 Hz plays as 1 Hz, 5 semitones as 0.9.
-        {0, 5, 44100, 1, 589}, {-3, 0.9, 44100, 1, 589}, {std::nan(""), std::nan(""), 44100, 1, 7},
+        {0, 5, 44100, 1, 589},
+        {-3, 0.9, 44100, 1, 589},
+        {std::nan(""), std::nan(""), 44100, 1, 7},
         {1e9, -1, 44100, 1, 1},
     };
     for (const Case& c : cases) {
@@ -151,7 +156,8 @@ TEST(Wahwah, BandPassPeaksAtItsCentre) {
     auto level = [](double frequency) {
         LSPWahwah wah(100, 1, 1000, 0.001);
         std::vector<float> tone(44100);
-        for (size_t i = 0; i < tone.size(); ++i) tone[i] = float(0.1 * std::sin(2 * std::numbers::pi * frequency * i / 44100));
+        for (size_t i = 0; i < tone.size(); ++i)
+            tone[i] = float(0.1 * std::sin(2 * std::numbers::pi * frequency * i / 44100));
         const std::vector<float> out = RunEffect(wah, tone, 1, 44100);
         return sound_test::LargestMagnitude(std::vector<float>(out.begin() + 22050, out.end()));
     };
@@ -322,11 +328,12 @@ TYPED_TEST(ModulationStreams, VibratoCarriesItsValuesThroughFilesOnly) {
     ASSERT_TRUE(sound_test::LoadEffect<TypeParam>(file, read));
     EXPECT_TRUE(read.IsMute());
     if constexpr (std::is_same_v<TypeParam, LOutputStreamFile>) {
-        EXPECT_EQ(file, sound_test::EffectFile(sb::Join({sound_test::BaseBlockContainer(true), FloatChunk(8193, 6.5f),
-                                                         FloatChunk(8194, 0.75f)})));
+        EXPECT_EQ(file, sound_test::EffectFile(sb::Join(
+                            {sound_test::BaseBlockContainer(true), FloatChunk(8193, 6.5f), FloatChunk(8194, 0.75f)})));
         EXPECT_EQ(sound_test::ParameterValues(read), sound_test::ParameterValues(vibrato));
         LSPVibrato older;
-        ASSERT_TRUE(sound_test::LoadOlderEffect<TypeParam>(sb::Join({FloatChunk(1, 3.0f), FloatChunk(2, 0.5f)}), older));
+        ASSERT_TRUE(
+            sound_test::LoadOlderEffect<TypeParam>(sb::Join({FloatChunk(1, 3.0f), FloatChunk(2, 0.5f)}), older));
         EXPECT_EQ(older.GetModFreq(), 3.0);
         EXPECT_EQ(older.GetDepth(), 0.5);
     } else {
