@@ -1,5 +1,8 @@
 #include "library/sound/sound_process_factory.h"
 
+#include "library/sound/delay/delay.h"
+#include "library/sound/delay/echo.h"
+#include "library/sound/delay/reverb.h"
 #include "library/sound/dynamics/compressor.h"
 #include "library/sound/dynamics/distortion.h"
 #include "library/sound/dynamics/graphic_compressor.h"
@@ -13,7 +16,12 @@
 #include "library/sound/equalizer/point_list_eq.h"
 #include "library/sound/gain.h"
 #include "library/sound/modulation/am_radio.h"
+#include "library/sound/modulation/chorus.h"
+#include "library/sound/modulation/flanger.h"
 #include "library/sound/modulation/telephone.h"
+#include "library/sound/modulation/tremolo.h"
+#include "library/sound/modulation/vibrato.h"
+#include "library/sound/modulation/wahwah.h"
 #include "library/sound/sound_process_multi.h"
 #include "library/sound/sound_process_unknown.h"
 
@@ -29,17 +37,21 @@ const LSoundProcessFactoryEntry kFactory[] = {
      },
      "LSPDRCSimple"},
 
-    {3, nullptr, "LSPEcho"},  // int 50, LSoundTime 1000 ms
+    {3, []() -> LSoundProcess* { return new LSPEcho(50, LSoundTime(1000)); }, "LSPEcho"},
 
-    {4, nullptr, "LSPChorus"},  // int 40, double 0.5, int 5, int 70
+    {4, []() -> LSoundProcess* { return new LSPChorus(40, 0.5, 5, 70); }, "LSPChorus"},
 
     {5, []() -> LSoundProcess* { return new LSPDistortion(0.5, LdB<signed char>(-8), 100); }, "LSPDistortion"},
 
     {6, []() -> LSoundProcess* { return new LSPHighPass(50, 100); }, "LSPHighPass"},
 
-    {7, nullptr, "LSPFlanger"},  // int 5, double 0.5, int 70, int 60
+    {7, []() -> LSoundProcess* { return new LSPFlanger(5, 0.5, 70, 60); }, "LSPFlanger"},
 
-    {8, nullptr, "LSPReverb3"},  // int 100, unsigned char 20, LdB 0, LdB 0
+    {8,
+     []() -> LSoundProcess* {
+         return new LSPReverb3(100, 20, LdB<signed char>(0), LdB<signed char>(0));
+     },
+     "LSPReverb3"},
 
     {9, []() -> LSoundProcess* { return new LSPPointListEq(); }, "LSPPointListEq"},
 
@@ -63,13 +75,13 @@ const LSoundProcessFactoryEntry kFactory[] = {
      },
      "LSPEqSimple3Band"},
 
-    {19, nullptr, "LSPTremolo"},  // none
+    {19, []() -> LSoundProcess* { return new LSPTremolo(); }, "LSPTremolo"},
 
-    {20, nullptr, "LSPVibrato"},  // none
+    {20, []() -> LSoundProcess* { return new LSPVibrato(); }, "LSPVibrato"},
 
     {21, nullptr, "LSPDoppler"},  // none
 
-    {22, nullptr, "LSPWahwah"},  // none
+    {22, []() -> LSoundProcess* { return new LSPWahwah(); }, "LSPWahwah"},
 
     {23, []() -> LSoundProcess* { return new LSPDRCPointLine(); }, "LSPDRCPointLine"},
 
@@ -91,7 +103,7 @@ const LSoundProcessFactoryEntry kFactory[] = {
      "LSPMultiBandNoiseGating"},
 
     {39, []() -> LSoundProcess* { return new LSPGainMultiChannels(2); }, "LSPGainMultiChannels"},
-    {40, nullptr, "LSPDelay"},  // int 50, int 1, LSoundTime 1000 ms
+    {40, []() -> LSoundProcess* { return new LSPDelay(50, 1, LSoundTime(1000)); }, "LSPDelay"},
 };
 
 }  // namespace

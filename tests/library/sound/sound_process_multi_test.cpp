@@ -143,7 +143,7 @@ std::vector<LSoundProcessType> Codes(const LSoundProcessMulti& list) {
 // arrays they carry the bare base block, so their file form does not read
 // back through a byte-array reader.
 bool StoresTheSameOnBothStreamKinds(LSoundProcessType type) {
-    return type != 9 && type != 16 && type != 17;
+    return type != 9 && type != 16 && type != 17 && type != 20;
 }
 
 // The graphic compressor keeps its curve and settings through file streams
