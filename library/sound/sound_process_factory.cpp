@@ -18,6 +18,7 @@
 #include "library/sound/modulation/am_radio.h"
 #include "library/sound/modulation/chorus.h"
 #include "library/sound/modulation/flanger.h"
+#include "library/sound/modulation/phaser.h"
 #include "library/sound/modulation/telephone.h"
 #include "library/sound/modulation/tremolo.h"
 #include "library/sound/modulation/vibrato.h"
@@ -87,7 +88,7 @@ const LSoundProcessFactoryEntry kFactory[] = {
 
     {24, nullptr, "LSPVoicePitch"},  // double 1.0, bool true
 
-    {27, nullptr, "LSPPhaser"},  // int 5, int 100
+    {27, []() -> LSoundProcess* { return new LSPPhaser(5, 100); }, "LSPPhaser"},
 
     {28, []() -> LSoundProcess* { return new LSPAMRadio(); }, "LSPAMRadio"},
 
