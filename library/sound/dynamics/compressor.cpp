@@ -1,9 +1,5 @@
 #include "library/sound/dynamics/compressor.h"
 
-#include "library/foundation/input_stream_buffer.h"
-#include "library/foundation/input_stream_file.h"
-#include "library/foundation/output_stream_byte_array.h"
-#include "library/foundation/output_stream_file.h"
 #include "library/foundation/string_helpers.h"
 #include "library/sound/sample_buffer.h"
 #include "library/sound/sound_process_parameter.h"
@@ -175,41 +171,13 @@ void LSPDRCSimple::Load(LSDFReader<S>& reader, LSDFReaderChunkIterator<S>& it) {
 
 template <class S>
 void LSPDRCSimple::LoadOlder(LSDFReaderChunkIterator<S>& it) {
+    LSoundProcessOlderReader<S> older(it);
     float factor = 0.0f;
     int value = 0;
-    if (!it.IsValid()) return;
-    if (LSoundProcessReadFloat(*it, factor)) m_threshold.SetLin(factor);
-    if (!it.Next()) return;
-    if (LSoundProcessReadFloat(*it, factor)) m_ratioGain = factor;
-    if (!it.Next()) return;
-    if (LSoundProcessReadInt(*it, value)) m_attack = LSoundTime(value);
-    if (!it.Next()) return;
-    if (LSoundProcessReadFloat(*it, factor)) m_limit.SetLin(factor);
-}
-
-void LSPDRCSimple::SaveToSDF(LSDFWriter<LOutputStreamFile>& writer) const {
-    Save(writer);
-}
-
-void LSPDRCSimple::LoadFromSDF(LSDFReader<LInputStreamFile>& reader, LSDFReaderChunkIterator<LInputStreamFile>& it) {
-    Load(reader, it);
-}
-
-void LSPDRCSimple::LoadFromSDF(LSDFReaderChunkIterator<LInputStreamFile>& it) {
-    LoadOlder(it);
-}
-
-void LSPDRCSimple::SaveToSDF(LSDFWriter<LOutputStreamByteArray>& writer) const {
-    Save(writer);
-}
-
-void LSPDRCSimple::LoadFromSDF(LSDFReader<LInputStreamBuffer>& reader,
-                               LSDFReaderChunkIterator<LInputStreamBuffer>& it) {
-    Load(reader, it);
-}
-
-void LSPDRCSimple::LoadFromSDF(LSDFReaderChunkIterator<LInputStreamBuffer>& it) {
-    LoadOlder(it);
+    if (older.Float(factor)) m_threshold.SetLin(factor);
+    if (older.Float(factor)) m_ratioGain = factor;
+    if (older.Int(value)) m_attack = LSoundTime(value);
+    if (older.Float(factor)) m_limit.SetLin(factor);
 }
 
 void LSPDRCSimple::InitPresets() const {

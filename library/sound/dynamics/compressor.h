@@ -14,6 +14,7 @@
 #include "library/sound/dynamics/compressor_table_gain.h"
 #include "library/sound/sound_process.h"
 #include "library/sound/sound_process_base.h"
+#include "library/sound/sound_process_stored.h"
 #include "library/sound/sound_time.h"
 
 // One of the compressor's built-in presets.
@@ -29,7 +30,7 @@ public:
     char name[260];
 };
 
-class LSPDRCSimple : public LSoundProcess {
+class LSPDRCSimple : public LSoundProcessStored<LSPDRCSimple> {
 public:
     static constexpr LSoundProcessType kType = 2;
     static constexpr uint16_t kThresholdID = 8196;
@@ -81,12 +82,6 @@ public:
     // release a time (its first 32 bits as ms); each kept within its range.
     void SetParameterByIndex(int index, const void* value) override;
     void GetParameterByIndex(int index, LSoundProcessParameter* parameter) const override;
-    void SaveToSDF(LSDFWriter<LOutputStreamFile>& writer) const override;
-    void LoadFromSDF(LSDFReader<LInputStreamFile>& reader, LSDFReaderChunkIterator<LInputStreamFile>& it) override;
-    void LoadFromSDF(LSDFReaderChunkIterator<LInputStreamFile>& it) override;
-    void SaveToSDF(LSDFWriter<LOutputStreamByteArray>& writer) const override;
-    void LoadFromSDF(LSDFReader<LInputStreamBuffer>& reader, LSDFReaderChunkIterator<LInputStreamBuffer>& it) override;
-    void LoadFromSDF(LSDFReaderChunkIterator<LInputStreamBuffer>& it) override;
     int GetNumPresets() const override;
     void GetPresetsName(int index, char* name) const override;
     void SetPreset(int index) override;
@@ -97,6 +92,7 @@ public:
     void InitPresets() const;
 
 private:
+    friend class LSoundProcessStored<LSPDRCSimple>;
     template <class S>
     void Save(LSDFWriter<S>& writer) const;
     template <class S>

@@ -4,10 +4,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "library/foundation/input_stream_buffer.h"
-#include "library/foundation/input_stream_file.h"
-#include "library/foundation/output_stream_byte_array.h"
-#include "library/foundation/output_stream_file.h"
 #include "library/foundation/string_helpers.h"
 #include "library/sound/sound_process_parameter.h"
 
@@ -117,37 +113,10 @@ void LSPDistortion::Load(LSDFReader<S>& reader, LSDFReaderChunkIterator<S>& it) 
 
 template <class S>
 void LSPDistortion::LoadOlder(LSDFReaderChunkIterator<S>& it) {
+    LSoundProcessOlderReader<S> older(it);
     float value = 0.0f;
-    if (!it.IsValid()) return;
-    if (LSoundProcessReadFloat(*it, value)) m_degree = value;
-    if (!it.Next()) return;
-    if (LSoundProcessReadFloat(*it, value)) m_level = value;
-}
-
-void LSPDistortion::SaveToSDF(LSDFWriter<LOutputStreamFile>& writer) const {
-    Save(writer);
-}
-
-void LSPDistortion::LoadFromSDF(LSDFReader<LInputStreamFile>& reader,
-                                LSDFReaderChunkIterator<LInputStreamFile>& it) {
-    Load(reader, it);
-}
-
-void LSPDistortion::LoadFromSDF(LSDFReaderChunkIterator<LInputStreamFile>& it) {
-    LoadOlder(it);
-}
-
-void LSPDistortion::SaveToSDF(LSDFWriter<LOutputStreamByteArray>& writer) const {
-    Save(writer);
-}
-
-void LSPDistortion::LoadFromSDF(LSDFReader<LInputStreamBuffer>& reader,
-                                LSDFReaderChunkIterator<LInputStreamBuffer>& it) {
-    Load(reader, it);
-}
-
-void LSPDistortion::LoadFromSDF(LSDFReaderChunkIterator<LInputStreamBuffer>& it) {
-    LoadOlder(it);
+    if (older.Float(value)) m_degree = value;
+    older.Float(m_level);
 }
 
 void LSPDistortion::GetPresetsName(int index, char* name) const {

@@ -9,8 +9,9 @@
 #include "library/sound/db.h"
 #include "library/sound/sound_process.h"
 #include "library/sound/sound_process_base.h"
+#include "library/sound/sound_process_stored.h"
 
-class LSPDistortion : public LSoundProcess {
+class LSPDistortion : public LSoundProcessStored<LSPDistortion> {
 public:
     static constexpr LSoundProcessType kType = 5;
     static constexpr uint16_t kDegreeID = 8192;
@@ -50,12 +51,6 @@ public:
     // 0 takes a double percentage (0..100), 1 an LdB (-20..12); both kept in range.
     void SetParameterByIndex(int index, const void* value) override;
     void GetParameterByIndex(int index, LSoundProcessParameter* parameter) const override;
-    void SaveToSDF(LSDFWriter<LOutputStreamFile>& writer) const override;
-    void LoadFromSDF(LSDFReader<LInputStreamFile>& reader, LSDFReaderChunkIterator<LInputStreamFile>& it) override;
-    void LoadFromSDF(LSDFReaderChunkIterator<LInputStreamFile>& it) override;
-    void SaveToSDF(LSDFWriter<LOutputStreamByteArray>& writer) const override;
-    void LoadFromSDF(LSDFReader<LInputStreamBuffer>& reader, LSDFReaderChunkIterator<LInputStreamBuffer>& it) override;
-    void LoadFromSDF(LSDFReaderChunkIterator<LInputStreamBuffer>& it) override;
     int GetNumPresets() const override { return kNumPresets; }
     // Other indices than 0..3 leave the text as it is.
     void GetPresetsName(int index, char* name) const override;
@@ -64,6 +59,7 @@ public:
     void ResetToDefault() override;
 
 private:
+    friend class LSoundProcessStored<LSPDistortion>;
     template <class S>
     void Save(LSDFWriter<S>& writer) const;
     template <class S>

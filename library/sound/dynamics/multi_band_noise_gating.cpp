@@ -2,10 +2,6 @@
 
 #include <cmath>
 
-#include "library/foundation/input_stream_buffer.h"
-#include "library/foundation/input_stream_file.h"
-#include "library/foundation/output_stream_byte_array.h"
-#include "library/foundation/output_stream_file.h"
 #include "library/foundation/string_helpers.h"
 #include "library/sound/sample_buffer.h"
 #include "library/sound/sound_process_parameter.h"
@@ -90,34 +86,9 @@ void LSPMultiBandNoiseGating::Load(LSDFReader<S>& reader, LSDFReaderChunkIterato
 
 template <class S>
 void LSPMultiBandNoiseGating::LoadOlder(LSDFReaderChunkIterator<S>& it) {
+    LSoundProcessOlderReader<S> older(it);
     float factor = 0.0f;
-    if (it.IsValid() && LSoundProcessReadFloat(*it, factor)) m_level.SetLin(factor);
-}
-
-void LSPMultiBandNoiseGating::SaveToSDF(LSDFWriter<LOutputStreamFile>& writer) const {
-    Save(writer);
-}
-
-void LSPMultiBandNoiseGating::LoadFromSDF(LSDFReader<LInputStreamFile>& reader,
-                                          LSDFReaderChunkIterator<LInputStreamFile>& it) {
-    Load(reader, it);
-}
-
-void LSPMultiBandNoiseGating::LoadFromSDF(LSDFReaderChunkIterator<LInputStreamFile>& it) {
-    LoadOlder(it);
-}
-
-void LSPMultiBandNoiseGating::SaveToSDF(LSDFWriter<LOutputStreamByteArray>& writer) const {
-    Save(writer);
-}
-
-void LSPMultiBandNoiseGating::LoadFromSDF(LSDFReader<LInputStreamBuffer>& reader,
-                                          LSDFReaderChunkIterator<LInputStreamBuffer>& it) {
-    Load(reader, it);
-}
-
-void LSPMultiBandNoiseGating::LoadFromSDF(LSDFReaderChunkIterator<LInputStreamBuffer>& it) {
-    LoadOlder(it);
+    if (older.Float(factor)) m_level.SetLin(factor);
 }
 
 void LSPMultiBandNoiseGating::GetPresetsName(int index, char* name) const {

@@ -12,6 +12,7 @@
 #include "library/sound/db.h"
 #include "library/sound/sound_process.h"
 #include "library/sound/sound_process_base.h"
+#include "library/sound/sound_process_stored.h"
 
 // Turns the level into the four band thresholds and opens the source; it
 // has no type code and is never stored.
@@ -30,7 +31,7 @@ private:
     LdB<signed char> m_thresholds[4];
 };
 
-class LSPMultiBandNoiseGating : public LSoundProcess {
+class LSPMultiBandNoiseGating : public LSoundProcessStored<LSPMultiBandNoiseGating> {
 public:
     static constexpr LSoundProcessType kType = 31;
     static constexpr uint16_t kLevelID = 8194;
@@ -57,12 +58,6 @@ public:
     // Index 0 takes an LdB, kept within -40..0.
     void SetParameterByIndex(int index, const void* value) override;
     void GetParameterByIndex(int index, LSoundProcessParameter* parameter) const override;
-    void SaveToSDF(LSDFWriter<LOutputStreamFile>& writer) const override;
-    void LoadFromSDF(LSDFReader<LInputStreamFile>& reader, LSDFReaderChunkIterator<LInputStreamFile>& it) override;
-    void LoadFromSDF(LSDFReaderChunkIterator<LInputStreamFile>& it) override;
-    void SaveToSDF(LSDFWriter<LOutputStreamByteArray>& writer) const override;
-    void LoadFromSDF(LSDFReader<LInputStreamBuffer>& reader, LSDFReaderChunkIterator<LInputStreamBuffer>& it) override;
-    void LoadFromSDF(LSDFReaderChunkIterator<LInputStreamBuffer>& it) override;
     int GetNumPresets() const override { return kNumPresets; }
     // An empty text for an index other than 0.
     void GetPresetsName(int index, char* name) const override;
@@ -71,6 +66,7 @@ public:
     void ResetToDefault() override { SetPreset(0); }
 
 private:
+    friend class LSoundProcessStored<LSPMultiBandNoiseGating>;
     template <class S>
     void Save(LSDFWriter<S>& writer) const;
     template <class S>

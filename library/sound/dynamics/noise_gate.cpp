@@ -1,9 +1,5 @@
 #include "library/sound/dynamics/noise_gate.h"
 
-#include "library/foundation/input_stream_buffer.h"
-#include "library/foundation/input_stream_file.h"
-#include "library/foundation/output_stream_byte_array.h"
-#include "library/foundation/output_stream_file.h"
 #include "library/foundation/string_helpers.h"
 #include "library/sound/sample_buffer.h"
 #include "library/sound/sound_process_parameter.h"
@@ -165,41 +161,13 @@ void LSPNoiseGate::Load(LSDFReader<S>& reader, LSDFReaderChunkIterator<S>& it) {
 
 template <class S>
 void LSPNoiseGate::LoadOlder(LSDFReaderChunkIterator<S>& it) {
+    LSoundProcessOlderReader<S> older(it);
     float factor = 0.0f;
-    if (!it.IsValid()) return;
-    if (LSoundProcessReadFloat(*it, factor)) m_threshold.SetLin(factor);
-    int* const times[] = {&m_hold, &m_release, &m_attack};
-    for (int* time : times) {
-        if (!it.Next()) return;
-        LSoundProcessReadInt(*it, *time);
-    }
-    if (!it.Next()) return;
-    if (LSoundProcessReadFloat(*it, factor)) m_attenuation.SetLin(factor);
-}
-
-void LSPNoiseGate::SaveToSDF(LSDFWriter<LOutputStreamFile>& writer) const {
-    Save(writer);
-}
-
-void LSPNoiseGate::LoadFromSDF(LSDFReader<LInputStreamFile>& reader, LSDFReaderChunkIterator<LInputStreamFile>& it) {
-    Load(reader, it);
-}
-
-void LSPNoiseGate::LoadFromSDF(LSDFReaderChunkIterator<LInputStreamFile>& it) {
-    LoadOlder(it);
-}
-
-void LSPNoiseGate::SaveToSDF(LSDFWriter<LOutputStreamByteArray>& writer) const {
-    Save(writer);
-}
-
-void LSPNoiseGate::LoadFromSDF(LSDFReader<LInputStreamBuffer>& reader,
-                               LSDFReaderChunkIterator<LInputStreamBuffer>& it) {
-    Load(reader, it);
-}
-
-void LSPNoiseGate::LoadFromSDF(LSDFReaderChunkIterator<LInputStreamBuffer>& it) {
-    LoadOlder(it);
+    if (older.Float(factor)) m_threshold.SetLin(factor);
+    older.Int(m_hold);
+    older.Int(m_release);
+    older.Int(m_attack);
+    if (older.Float(factor)) m_attenuation.SetLin(factor);
 }
 
 void LSPNoiseGate::GetPresetsName(int index, char* name) const {

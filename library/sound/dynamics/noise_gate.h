@@ -10,6 +10,7 @@
 #include "library/sound/db.h"
 #include "library/sound/sound_process.h"
 #include "library/sound/sound_process_base.h"
+#include "library/sound/sound_process_stored.h"
 
 // The process with the gate's five settings that LSPNoiseGate opens its
 // source through; it has no type code and is never stored.
@@ -29,7 +30,7 @@ private:
     int m_attack;
 };
 
-class LSPNoiseGate : public LSoundProcess {
+class LSPNoiseGate : public LSoundProcessStored<LSPNoiseGate> {
 public:
     static constexpr LSoundProcessType kType = 30;
     static constexpr uint16_t kThresholdID = 8194;
@@ -74,12 +75,6 @@ public:
     // attack an int of ms; each kept within its range.
     void SetParameterByIndex(int index, const void* value) override;
     void GetParameterByIndex(int index, LSoundProcessParameter* parameter) const override;
-    void SaveToSDF(LSDFWriter<LOutputStreamFile>& writer) const override;
-    void LoadFromSDF(LSDFReader<LInputStreamFile>& reader, LSDFReaderChunkIterator<LInputStreamFile>& it) override;
-    void LoadFromSDF(LSDFReaderChunkIterator<LInputStreamFile>& it) override;
-    void SaveToSDF(LSDFWriter<LOutputStreamByteArray>& writer) const override;
-    void LoadFromSDF(LSDFReader<LInputStreamBuffer>& reader, LSDFReaderChunkIterator<LInputStreamBuffer>& it) override;
-    void LoadFromSDF(LSDFReaderChunkIterator<LInputStreamBuffer>& it) override;
     int GetNumPresets() const override { return kNumPresets; }
     // "Default" for 0; an empty text for any other index.
     void GetPresetsName(int index, char* name) const override;
@@ -88,6 +83,7 @@ public:
     void ResetToDefault() override { SetPreset(0); }
 
 private:
+    friend class LSoundProcessStored<LSPNoiseGate>;
     template <class S>
     void Save(LSDFWriter<S>& writer) const;
     template <class S>
