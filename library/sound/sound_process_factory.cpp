@@ -7,6 +7,10 @@
 #include "library/sound/equalizer/low_pass.h"
 #include "library/sound/equalizer/point_list_eq.h"
 #include "library/sound/gain.h"
+#include "library/sound/pitch/doppler.h"
+#include "library/sound/pitch/pitch.h"
+#include "library/sound/pitch/pitch_speed.h"
+#include "library/sound/pitch/voice_pitch.h"
 #include "library/sound/sound_process_multi.h"
 #include "library/sound/sound_process_unknown.h"
 
@@ -38,9 +42,9 @@ const LSoundProcessFactoryEntry kFactory[] = {
 
     {12, []() -> LSoundProcess* { return new LSPEqPointLine(); }, "LSPEqPointLine"},
 
-    {13, nullptr, "LSPPitchSpeed"},  // double 1.0, bool false
+    {13, []() -> LSoundProcess* { return new LSPPitchSpeed(1.0, false); }, "LSPPitchSpeed"},
 
-    {14, nullptr, "LSPPitch"},  // double 1.0, bool true
+    {14, []() -> LSoundProcess* { return new LSPPitch(1.0, true); }, "LSPPitch"},
 
     {15, []() -> LSoundProcess* { return new LSPLowPass(1600); }, "LSPLowPass"},
 
@@ -56,13 +60,13 @@ const LSoundProcessFactoryEntry kFactory[] = {
 
     {20, nullptr, "LSPVibrato"},  // none
 
-    {21, nullptr, "LSPDoppler"},  // none
+    {21, []() -> LSoundProcess* { return new LSPDoppler(); }, "LSPDoppler"},
 
     {22, nullptr, "LSPWahwah"},  // none
 
     {23, nullptr, "LSPDRCPointLine"},  // none
 
-    {24, nullptr, "LSPVoicePitch"},  // double 1.0, bool true
+    {24, []() -> LSoundProcess* { return new LSPVoicePitch(1.0, true); }, "LSPVoicePitch"},
 
     {27, nullptr, "LSPPhaser"},  // int 5, int 100
 

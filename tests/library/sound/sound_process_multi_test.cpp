@@ -143,7 +143,18 @@ std::vector<LSoundProcessType> Codes(const LSoundProcessMulti& list) {
 // arrays they carry the bare base block, so their file form does not read
 // back through a byte-array reader.
 bool StoresTheSameOnBothStreamKinds(LSoundProcessType type) {
-    return type != 9 && type != 16 && type != 17;
+    // Effects whose own chunks travel through file streams only.
+    static const LSoundProcessType kFileStreamsOnly[] = {
+        9, 16, 17,
+        13,
+        14,
+        21,
+        24,
+    };
+    for (LSoundProcessType code : kFileStreamsOnly) {
+        if (type == code) return false;
+    }
+    return true;
 }
 
 // Every effect the factory can make (that keep accepts), with settings off
