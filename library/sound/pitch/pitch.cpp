@@ -6,7 +6,6 @@
 #include "library/foundation/output_stream_file.h"
 #include "library/foundation/string_helpers.h"
 #include "library/sound/pitch/phase_voc.h"
-#include "library/sound/pitch/pitch_speed.h"
 #include "library/sound/sound_process_parameter.h"
 
 LSPPitch::~LSPPitch() = default;
@@ -29,36 +28,16 @@ LSoundProcess* LSPPitch::GetNewCopy() const {
     return new LSPPitch(m_pitch, m_fastMode);
 }
 
-void LSPPitch::SetParameterByIndex(int index, const void* value) {
-    if (index == 0 && value != nullptr) m_pitch = LSoundProcessValue<double>(value);
-}
-
 void LSPPitch::GetParameterByIndex(int index, LSoundProcessParameter* parameter) const {
     if (index != 0 || parameter == nullptr) return;
     parameter->Init<double>(kLSoundParameterDouble, 0.6, 2.0, "Pitch Shift", "");
     parameter->SetCurrentValue<double>(m_pitch);
 }
 
-void LSPPitch::SaveToSDF(LSDFWriter<LOutputStreamFile>& writer) const {
-    WriteBaseBlockContainer(writer);
-    writer.WriteFloat(kPitchID, static_cast<float>(m_pitch));
-}
-
-void LSPPitch::LoadFromSDF(LSDFReader<LInputStreamFile>& reader, LSDFReaderChunkIterator<LInputStreamFile>& it) {
-    LoadEffectChunks(reader, it, [this](LSDFReaderChunk<LInputStreamFile>& chunk) {
-        if (chunk.GetChunkID() != kPitchID) return false;
-        float pitch = 0.0f;
-        if (LSoundProcessReadFloat(chunk, pitch)) m_pitch = pitch;
-        return true;
-    });
-}
-
 void LSPPitch::LoadFromSDF(LSDFReaderChunkIterator<LInputStreamFile>& it) {
     if (!it.IsValid()) return;
     it.Next();
-    if (!it.IsValid()) return;
-    float pitch = 0.0f;
-    if (LSoundProcessReadFloat(*it, pitch)) m_pitch = pitch;
+    LoadPitchFrom(it);
 }
 
 void LSPPitch::ResetToDefault() {

@@ -47,22 +47,28 @@ LSoundProcess* LSPPitchSpeed::GetNewCopy() const {
     return new LSPPitchSpeed(m_pitch, m_exactRatio);
 }
 
-void LSPPitchSpeed::SetParameterByIndex(int index, const void* value) {
-    if (index == 0 && value != nullptr) m_pitch = LSoundProcessValue<double>(value);
-}
-
 void LSPPitchSpeed::GetParameterByIndex(int index, LSoundProcessParameter* parameter) const {
     if (index != 0 || parameter == nullptr) return;
     parameter->Init<double>(kLSoundParameterDouble, double(0.1f), 2.0, "Pitch", "");
     parameter->SetCurrentValue<double>(m_pitch);
 }
 
-void LSPPitchSpeed::SaveToSDF(LSDFWriter<LOutputStreamFile>& writer) const {
+void LSPPitchSpeed::LoadFromSDF(LSDFReaderChunkIterator<LInputStreamFile>& it) {
+    LoadPitchFrom(it);
+}
+
+LSPPitchFactor::~LSPPitchFactor() = default;
+
+void LSPPitchFactor::SetParameterByIndex(int index, const void* value) {
+    if (index == 0 && value != nullptr) m_pitch = LSoundProcessValue<double>(value);
+}
+
+void LSPPitchFactor::SaveToSDF(LSDFWriter<LOutputStreamFile>& writer) const {
     WriteBaseBlockContainer(writer);
     writer.WriteFloat(kPitchID, static_cast<float>(m_pitch));
 }
 
-void LSPPitchSpeed::LoadFromSDF(LSDFReader<LInputStreamFile>& reader, LSDFReaderChunkIterator<LInputStreamFile>& it) {
+void LSPPitchFactor::LoadFromSDF(LSDFReader<LInputStreamFile>& reader, LSDFReaderChunkIterator<LInputStreamFile>& it) {
     LoadEffectChunks(reader, it, [this](LSDFReaderChunk<LInputStreamFile>& chunk) {
         if (chunk.GetChunkID() != kPitchID) return false;
         float pitch = 0.0f;
@@ -71,7 +77,7 @@ void LSPPitchSpeed::LoadFromSDF(LSDFReader<LInputStreamFile>& reader, LSDFReader
     });
 }
 
-void LSPPitchSpeed::LoadFromSDF(LSDFReaderChunkIterator<LInputStreamFile>& it) {
+void LSPPitchFactor::LoadPitchFrom(LSDFReaderChunkIterator<LInputStreamFile>& it) {
     if (!it.IsValid()) return;
     float pitch = 0.0f;
     if (LSoundProcessReadFloat(*it, pitch)) m_pitch = pitch;

@@ -25,15 +25,38 @@ public:
     static double SanePitch(double pitch);
 };
 
-class LSPPitchSpeed : public LSoundProcess {
+// What the two pitch shifters (types 13 and 14) share: a pitch factor, set
+// unchecked, stored as a float chunk through file streams only (byte-array
+// streams carry the base block alone).
+class LSPPitchFactor : public LSoundProcess {
 public:
-    static constexpr LSoundProcessType kType = 13;
     static constexpr uint16_t kPitchID = 8192;
 
-    LSPPitchSpeed(double pitch, bool exactRatio) : m_pitch(pitch), m_exactRatio(exactRatio) {}
-    ~LSPPitchSpeed() override;
+    explicit LSPPitchFactor(double pitch) : m_pitch(pitch) {}
+    ~LSPPitchFactor() override;
 
     double GetPitch() const { return m_pitch; }
+
+    void SetParameterByIndex(int index, const void* value) override;
+    void SaveToSDF(LSDFWriter<LOutputStreamFile>& writer) const override;
+    void LoadFromSDF(LSDFReader<LInputStreamFile>& reader, LSDFReaderChunkIterator<LInputStreamFile>& it) override;
+    using LSoundProcess::LoadFromSDF;
+    using LSoundProcess::SaveToSDF;
+
+protected:
+    // Reads the pitch from the chunk the iterator stands on.
+    void LoadPitchFrom(LSDFReaderChunkIterator<LInputStreamFile>& it);
+
+    double m_pitch;
+};
+
+class LSPPitchSpeed : public LSPPitchFactor {
+public:
+    static constexpr LSoundProcessType kType = 13;
+
+    LSPPitchSpeed(double pitch, bool exactRatio) : LSPPitchFactor(pitch), m_exactRatio(exactRatio) {}
+    ~LSPPitchSpeed() override;
+
     bool GetExactRatio() const { return m_exactRatio; }
 
     LSoundSource OpenSource(LSoundSource& input) override;
@@ -41,16 +64,12 @@ public:
     LSoundProcessType GetSoundProcessType() const override { return kType; }
     LSoundProcess* GetNewCopy() const override;
     int GetNumParameters() const override { return 1; }
-    // Index 0: the pitch factor, stored as it comes.
-    void SetParameterByIndex(int index, const void* value) override;
     void GetParameterByIndex(int index, LSoundProcessParameter* parameter) const override;
-    // The pitch travels through file streams only; byte-array streams carry
-    // the base block alone. The exact-ratio flag is never stored.
-    void SaveToSDF(LSDFWriter<LOutputStreamFile>& writer) const override;
-    void LoadFromSDF(LSDFReader<LInputStreamFile>& reader, LSDFReaderChunkIterator<LInputStreamFile>& it) override;
+    // The older form: the pitch in the current chunk. The exact-ratio flag
+    // is never stored.
     void LoadFromSDF(LSDFReaderChunkIterator<LInputStreamFile>& it) override;
+    using LSPPitchFactor::LoadFromSDF;
 
 private:
-    double m_pitch;
     bool m_exactRatio;
 };
