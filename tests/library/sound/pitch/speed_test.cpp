@@ -102,6 +102,20 @@ TEST(LSRCSpeed, BackwardsGrainsAdvanceBackwards) {
     EXPECT_NEAR(out[100], float(frames - 1), 600.0f);
 }
 
+TEST(LSRCSpeed, RampMovesTheStepToTheTarget) {
+    LSoundSource input = pitch_test::SineSource(440.0, 44100 * 4, 2);
+    // From speed 1 to 2 over 100 ms: 4410 frames, about nine segments.
+    LSRCSpeed* speed = new LSRCSpeed(input, 1.0, 2.0, LSoundTime(100), false);
+    LSoundSource output(speed);
+    EXPECT_EQ(speed->GetStep(), 980);
+    ReadAll(output, 490 * 3);
+    EXPECT_GT(speed->GetStep(), 980);
+    EXPECT_LT(speed->GetStep(), 1960);
+    EXPECT_EQ(speed->GetStep() % 2, 0);
+    ReadAll(output, 490 * 20);
+    EXPECT_EQ(speed->GetStep(), 1960);
+}
+
 TEST(LSRCSpeed, OffsetsMapThroughTheSpeed) {
     LSoundSource input = pitch_test::SineSource(440.0, 44100 * 4);
     LSRCSpeed* speed = new LSRCSpeed(input, 2.0, 2.0, LSoundTime(), false);
