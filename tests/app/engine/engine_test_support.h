@@ -53,3 +53,29 @@ inline double Rms(const std::vector<float>& samples, int channels, int channel, 
 inline double ToDB(double ratio) { return 20.0 * std::log10(ratio); }
 
 }  // namespace engine_test
+
+#include "library/soundfile/wav/wave_file.h"
+
+namespace engine_test {
+
+// A 16-bit WAV file of the given interleaved samples.
+inline bool WriteWav(const std::string& path, const std::vector<float>& samples, unsigned char channels,
+                     int rate = 44100) {
+    LSoundSink sink = LWaveFile::OpenSinkPCM(path.c_str(), rate, channels, 16, 0);
+    if (!sink.IsOpen()) return false;
+    sink.Write(samples.data(), static_cast<long long>(samples.size() / channels));
+    sink.Close();
+    return true;
+}
+
+// The gain in dB of an effect for a sine at frequency, measured on the
+// second half of one second of mono audio.
+inline double GainAt(LSoundProcess& effect, double frequency, double amplitude = 0.1) {
+    const long long frames = 44100;
+    LSoundSource input(new sound_test::VectorSource(Sines(frames, {frequency}, {amplitude}), 1));
+    LSoundSource out = effect.OpenSource(input);
+    const std::vector<float> samples = sound_test::ReadAll(out, frames);
+    return ToDB(Rms(samples, 1, 0, frames / 2, frames) / (amplitude / std::sqrt(2.0)));
+}
+
+}  // namespace engine_test
