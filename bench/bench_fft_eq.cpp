@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_file_source.h"
 #include "library/sound/equalizer/eq_simple.h"
 #include "library/sound/fft/fft.h"
 #include "library/sound/fft/fft_eq.h"
@@ -124,29 +125,6 @@ const std::vector<float>& FileSamples() {
     return samples;
 }
 
-// Plays the file from the start; seeking back to 0 starts it again.
-class FileSource : public LSoundSourceBase {
-public:
-    FileSource() : LSoundSourceBase(kRate, kChannels, 1.0f) {}
-    void Read(float* buffer, long long frames) override {
-        const std::vector<float>& samples = FileSamples();
-        for (long long done = 0; done < frames;) {
-            if (m_position >= kFileFrames) m_position = 0;
-            const long long n = std::min(frames - done, kFileFrames - m_position);
-            memcpy(buffer + done * kChannels, samples.data() + m_position * kChannels,
-                   size_t(n * kChannels) * sizeof(float));
-            done += n;
-            m_position += n;
-        }
-    }
-    long long GetPositionSample() const override { return m_position; }
-    long long GetEndSample() const override { return kFileFrames; }
-    void Seek(long long frame) override { m_position = frame; }
-
-private:
-    long long m_position = 0;
-};
-
 // Band i of n: centres spread over ten octaves from 20 Hz, gains alternating.
 struct Band {
     int frequency;
@@ -181,7 +159,7 @@ void BM_Equalizer_Zephon(benchmark::State& state) {
         list.AddBottom(new LSPEqBandInfo(band.frequency, LdB<signed char>(band.gain), 5.0f));
     }
     LSPEqSimple eq(list);
-    LSoundSource input(new FileSource());
+    LSoundSource input(new BenchFileSource(FileSamples(), kRate, kChannels));
     LSoundSource output = eq.OpenSource(input);
     PullFile(state, output);
 }
@@ -286,7 +264,7 @@ void FillCurve(double* curve) {
 void BM_FFTEqualizer_Zephon(benchmark::State& state) {
     LSPEq eq;
     FillCurve(eq.GetCurve());
-    LSoundSource input(new FileSource());
+    LSoundSource input(new BenchFileSource(FileSamples(), kRate, kChannels));
     LSoundSource output = eq.OpenSource(input);
     PullFile(state, output);
     // Per sample: both channels count.

@@ -19,6 +19,16 @@ void AddNoise(float* buffer, long long frames, unsigned char channels, const Val
     }
 }
 
+// Adds the noise block by block: make(n) gives n values (at most one block).
+template <class Make>
+void AddNoiseInBlocks(float* buffer, long long frames, unsigned char channels, double factor, Make make) {
+    for (long long done = 0; done < frames;) {
+        const long long n = frames - done < kBlock ? frames - done : kBlock;
+        AddNoise(buffer + done * channels, n, channels, make(n), factor);
+        done += n;
+    }
+}
+
 }  // namespace
 
 double ZPNNoiseFactor(const LdB<signed char>& level) {
@@ -98,13 +108,10 @@ ZPNSRCWhiteNoise::~ZPNSRCWhiteNoise() = default;
 
 void ZPNSRCWhiteNoise::Read(float* buffer, long long frames) {
     m_input.Read(buffer, frames);
-    const unsigned char channels = GetChannels();
-    for (long long done = 0; done < frames;) {
-        const long long n = frames - done < kBlock ? frames - done : kBlock;
+    AddNoiseInBlocks(buffer, frames, GetChannels(), m_factor, [&](long long n) {
         m_noise.CreateWhiteNoise(m_values.get(), n);
-        AddNoise(buffer + done * channels, n, channels, m_values.get(), m_factor);
-        done += n;
-    }
+        return m_values.get();
+    });
 }
 
 ZPNSRCBrownNoise::ZPNSRCBrownNoise(const LSoundSource& input, const LdB<signed char>& level)
@@ -116,11 +123,8 @@ ZPNSRCBrownNoise::~ZPNSRCBrownNoise() = default;
 
 void ZPNSRCBrownNoise::Read(float* buffer, long long frames) {
     m_input.Read(buffer, frames);
-    const unsigned char channels = GetChannels();
-    for (long long done = 0; done < frames;) {
-        const long long n = frames - done < kBlock ? frames - done : kBlock;
+    AddNoiseInBlocks(buffer, frames, GetChannels(), m_factor, [&](long long n) {
         m_noise.CreateNoise(n);
-        AddNoise(buffer + done * channels, n, channels, m_noise.GetBuffer(), m_factor);
-        done += n;
-    }
+        return m_noise.GetBuffer();
+    });
 }
