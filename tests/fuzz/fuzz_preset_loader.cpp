@@ -4,23 +4,19 @@
 // was; a preset that loads must write back into bytes that load and write
 // again to the same bytes; and the loaded chain must open over a source and
 // deliver finite samples from finite input.
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "app/engine/bass_boost.h"
 #include "app/engine/chain_data.h"
+#include "fuzz_preset_support.h"
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
+using fuzz_preset::Check;
 
 std::vector<unsigned char> Bytes(const ZPNChainData& chain) {
     LSizedArray<unsigned char> array;
@@ -42,42 +38,12 @@ void Prepare(ZPNChainData& chain) {
     chain.GetPointList().GetPoint(0).gain = 2.0f;
 }
 
-// A short stereo ramp within full scale.
-class Ramp : public LSoundSourceBase {
-public:
-    Ramp() : LSoundSourceBase(44100, 2, 1.0f) {}
-    void Read(float* buffer, long long frames) override {
-        for (long long i = 0; i < frames * 2; ++i) buffer[i] = float((m_position * 2 + i) % 200) / 200.0f;
-        m_position += frames;
-    }
-    long long GetPositionSample() const override { return m_position; }
-    long long GetEndSample() const override { return 4096; }
-
-private:
-    long long m_position = 0;
-};
-
 void PlayThrough(ZPNChainData& chain) {
-    LSoundSource input(new Ramp);
+    LSoundSource input(new fuzz_preset::Ramp);
     LSoundSource output = chain.OpenSource(input);
     std::vector<float> block(size_t(512) * output.GetChannels());
     output.Read(block.data(), 512);
     for (float sample : block) Check(std::isfinite(sample));
-}
-
-// The preset file's road: one file of this process's own, removed at exit.
-char gPresetPath[] = "/tmp/zephon_fuzz_zpnXXXXXX";
-
-const char* FilePath() {
-    static const bool made = [] {
-        const int fd = mkstemp(gPresetPath);
-        Check(fd >= 0);
-        close(fd);
-        std::atexit([] { unlink(gPresetPath); });
-        return true;
-    }();
-    (void)made;
-    return gPresetPath;
 }
 
 }  // namespace
@@ -98,13 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // The same input as a file.
-    {
-        std::ofstream out(FilePath(), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
-        Check(bool(out));
-    }
     ZPNChainData fromFile;
     Prepare(fromFile);
-    if (!fromFile.LoadFromSdf(FilePath())) Check(Bytes(fromFile) == before);
+    if (!fromFile.LoadFromSdf(fuzz_preset::WriteScratch(data, size))) Check(Bytes(fromFile) == before);
     return 0;
 }
