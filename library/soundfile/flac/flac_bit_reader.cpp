@@ -1,5 +1,6 @@
 #include "library/soundfile/flac/flac_bit_reader.h"
 
+#include <bit>
 #include <cstring>
 
 #include "library/system/files/file_ref.h"
@@ -48,8 +49,9 @@ void LBitReader::Refill() {
     if (m_end - m_begin < kSlack && m_file != nullptr) FillBuffer(*m_file, kFillBlock);
     const unsigned char* p = m_buffer.get() + m_begin;
     if (m_end - m_begin >= kSlack) {
-        uint64_t word = 0;
-        for (int i = 0; i < 8; ++i) word = (word << 8) | p[i];
+        uint64_t word;
+        memcpy(&word, p, sizeof word);
+        if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
         const unsigned take = (63 - m_bits) >> 3;
         // The bits below the counted ones are the stream's next bits, so an
         // overlap with what the window already holds is the same bits again.
