@@ -29,17 +29,14 @@ constexpr long long kFrames = (long long)kSampleRate * kSeconds;
 std::string EncodeFile() {
     const std::vector<short> pcm = bench_signal::MusicSignal(kSampleRate, kFrames);
     std::vector<FLAC__int32> samples(pcm.begin(), pcm.end());
-    char path[] = "/tmp/zephon-bench-flac-XXXXXX";
-    const int descriptor = mkstemp(path);
-    if (descriptor < 0) std::abort();
-    close(descriptor);
+    const std::string path = decoding_bench::WriteTemporaryFile("flac", nullptr, 0);
     FLAC__StreamEncoder* encoder = FLAC__stream_encoder_new();
     FLAC__stream_encoder_set_channels(encoder, 2);
     FLAC__stream_encoder_set_bits_per_sample(encoder, 16);
     FLAC__stream_encoder_set_sample_rate(encoder, kSampleRate);
     FLAC__stream_encoder_set_compression_level(encoder, 5);
     FLAC__stream_encoder_set_total_samples_estimate(encoder, FLAC__uint64(kFrames));
-    if (FLAC__stream_encoder_init_file(encoder, path, nullptr, nullptr) != FLAC__STREAM_ENCODER_INIT_STATUS_OK)
+    if (FLAC__stream_encoder_init_file(encoder, path.c_str(), nullptr, nullptr) != FLAC__STREAM_ENCODER_INIT_STATUS_OK)
         std::abort();
     if (!FLAC__stream_encoder_process_interleaved(encoder, samples.data(), unsigned(kFrames))) std::abort();
     FLAC__stream_encoder_finish(encoder);
@@ -47,13 +44,8 @@ std::string EncodeFile() {
     return path;
 }
 
-bool gEncoded = false;
-
 const std::string& File() {
-    return decoding_bench::EncodedFile([] {
-        gEncoded = true;
-        return EncodeFile();
-    });
+    return decoding_bench::EncodedFile(EncodeFile);
 }
 
 void BM_DecodeFLAC_Zephon(benchmark::State& state) {
@@ -106,6 +98,5 @@ BENCHMARK(BM_DecodeFLAC_Zephon)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DecodeFLAC_LibFLAC)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
-    return decoding_bench::RunWithRatios(argc, argv, "BM_DecodeFLAC_Zephon", "BM_DecodeFLAC_LibFLAC", kSeconds,
-                                         gEncoded ? &File() : nullptr);
+    return decoding_bench::RunWithRatios(argc, argv, "BM_DecodeFLAC_Zephon", "BM_DecodeFLAC_LibFLAC", kSeconds);
 }

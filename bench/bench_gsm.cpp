@@ -37,21 +37,11 @@ std::string EncodeFile() {
         bytes.insert(bytes.end(), out, out + sizeof out);
     }
     gsm_destroy(encoder);
-    char path[] = "/tmp/zephon-bench-gsm-XXXXXX";
-    const int descriptor = mkstemp(path);
-    if (descriptor < 0) std::abort();
-    if (write(descriptor, bytes.data(), bytes.size()) != ssize_t(bytes.size())) std::abort();
-    close(descriptor);
-    return path;
+    return decoding_bench::WriteTemporaryFile("gsm", bytes.data(), bytes.size());
 }
 
-bool gEncoded = false;
-
 const std::string& File() {
-    return decoding_bench::EncodedFile([] {
-        gEncoded = true;
-        return EncodeFile();
-    });
+    return decoding_bench::EncodedFile(EncodeFile);
 }
 
 void BM_DecodeGSM_Zephon(benchmark::State& state) {
@@ -89,6 +79,5 @@ BENCHMARK(BM_DecodeGSM_Zephon)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DecodeGSM_Libgsm)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
-    return decoding_bench::RunWithRatios(argc, argv, "BM_DecodeGSM_Zephon", "BM_DecodeGSM_Libgsm", kSeconds,
-                                         gEncoded ? &File() : nullptr);
+    return decoding_bench::RunWithRatios(argc, argv, "BM_DecodeGSM_Zephon", "BM_DecodeGSM_Libgsm", kSeconds);
 }

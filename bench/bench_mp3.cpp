@@ -48,21 +48,11 @@ std::string EncodeFile() {
     // The tag frame replaces the placeholder frame the encoder left at the start.
     for (size_t i = 0; i < tagSize; ++i) mp3[i] = tag[i];
 
-    char path[] = "/tmp/zephon-bench-mp3-XXXXXX";
-    const int descriptor = mkstemp(path);
-    if (descriptor < 0) std::abort();
-    if (write(descriptor, mp3.data(), size_t(size)) != size) std::abort();
-    close(descriptor);
-    return path;
+    return decoding_bench::WriteTemporaryFile("mp3", mp3.data(), size_t(size));
 }
 
-bool gEncoded = false;
-
 const std::string& File() {
-    return decoding_bench::EncodedFile([] {
-        gEncoded = true;
-        return EncodeFile();
-    });
+    return decoding_bench::EncodedFile(EncodeFile);
 }
 
 void BM_DecodeMP3_Zephon(benchmark::State& state) {
@@ -103,6 +93,5 @@ BENCHMARK(BM_DecodeMP3_Zephon)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DecodeMP3_Mpg123)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
-    return decoding_bench::RunWithRatios(argc, argv, "BM_DecodeMP3_Zephon", "BM_DecodeMP3_Mpg123", kSeconds,
-                                         gEncoded ? &File() : nullptr);
+    return decoding_bench::RunWithRatios(argc, argv, "BM_DecodeMP3_Zephon", "BM_DecodeMP3_Mpg123", kSeconds);
 }

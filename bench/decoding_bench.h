@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,11 +15,24 @@
 
 namespace decoding_bench {
 
+// The file made for this run, removed at its end; empty until made.
+inline std::string gEncodedFile;
+
+// A new temporary file holding the bytes; its path.
+inline std::string WriteTemporaryFile(const char* name, const void* data, size_t size) {
+    std::string path = std::string("/tmp/zephon-bench-") + name + "-XXXXXX";
+    const int descriptor = mkstemp(path.data());
+    if (descriptor < 0) std::abort();
+    if (write(descriptor, data, size) != ssize_t(size)) std::abort();
+    close(descriptor);
+    return path;
+}
+
 // The path of the file that encode makes, made on the first call.
 template <class Encode>
 const std::string& EncodedFile(Encode encode) {
-    static const std::string path = encode();
-    return path;
+    if (gEncodedFile.empty()) gEncodedFile = encode();
+    return gEncodedFile;
 }
 
 // Decodes the source that open makes of the path, whole, in blocks of 4096
@@ -43,15 +57,14 @@ void DecodeSource(benchmark::State& state, const std::string& path, Open open, l
 
 // Runs the registered benchmarks, prints the ratio of ours to the peer's and
 // removes the encoded file when one was made.
-inline int RunWithRatios(int argc, char** argv, const char* ours, const char* peer, double seconds,
-                         const std::string* encodedFile) {
+inline int RunWithRatios(int argc, char** argv, const char* ours, const char* peer, double seconds) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter(ours, peer, seconds);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
     benchmark::Shutdown();
-    if (encodedFile != nullptr) unlink(encodedFile->c_str());
+    if (!gEncodedFile.empty()) unlink(gEncodedFile.c_str());
     return 0;
 }
 

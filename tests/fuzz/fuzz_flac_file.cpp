@@ -4,17 +4,14 @@
 // asked to.
 //
 // The first two bytes give seek targets.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <vector>
 
 #include "library/soundfile/flac/flac_file.h"
+#include "tests/fuzz/fuzz_sound_source.h"
+
+using namespace fuzz_sound_source;
 
 namespace {
 
@@ -22,45 +19,25 @@ namespace {
 // hours of sound cannot hang the run.
 constexpr long long kMaxFrames = 200000;
 
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
-
-void ReadAndCheck(LSoundSource& source, long long frames) {
-    const int channels = source.GetChannels();
-    std::vector<float> buffer(size_t(4096 * channels));
-    for (long long done = 0; done < frames; done += 4096) {
-        const long long n = frames - done < 4096 ? frames - done : 4096;
-        source.Read(buffer.data(), n);
-        for (long long i = 0; i < n * channels; ++i) Check(std::isfinite(buffer[size_t(i)]));
-    }
+bool Finite(float v) {
+    return std::isfinite(v);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
-    const uint8_t seekA = data[0];
-    const uint8_t seekB = data[1];
-    data += 2;
-    size -= 2;
-
-    const int descriptor = memfd_create("fuzz_flac_file", MFD_CLOEXEC);
-    Check(descriptor >= 0);
-    Check(size == 0 || write(descriptor, data, size) == ssize_t(size));
-    char path[64];
-    snprintf(path, sizeof path, "/proc/self/fd/%d", descriptor);
-    LSoundSource source = LFLACFile::OpenSource(path);
-    close(descriptor);
-
+    const MemoryFile file(data + 2, size - 2);
+    LSoundSource source = LFLACFile::OpenSource(file.Path());
     const long long end = source.GetEndSample();
-    ReadAndCheck(source, end > 0 && end < kMaxFrames ? end + 100 : 2000);
+    // An error source stays at position 0.
+    ReadChecked(source, end > 0 && end < kMaxFrames ? end + 100 : 2000, Finite, source.Error());
     if (end > 0 && end < kMaxFrames) {
-        for (const uint8_t fraction : {seekA, seekB}) {
+        for (const uint8_t fraction : {data[0], data[1]}) {
             const long long target = end * fraction / 200 - 100;
             source.Seek(target);
             Check(source.GetPositionSample() == target);
-            ReadAndCheck(source, 3000);
+            ReadChecked(source, 3000, Finite);
         }
     }
     return 0;
