@@ -302,7 +302,7 @@ TEST_F(VADHelperTest, InstallingRemovesTheOlderProduct) {
     EXPECT_FALSE(fs::exists(olderList));
 }
 
-TEST_F(VADHelperTest, TheApplicationRegistersAgainWithARestartedHelper) {
+TEST_F(VADHelperTest, TheApplicationRegistersAgainWithARestartedHelperAndAfterADisconnect) {
     StartHelper();
     LFilterDriver client;
     LFilterDriver::TimeOuts timeOuts;
@@ -321,6 +321,15 @@ TEST_F(VADHelperTest, TheApplicationRegistersAgainWithARestartedHelper) {
     EXPECT_TRUE(driver.WaitForLine("connected"));
     EXPECT_EQ(driver.WaitExit(), 0);
     EXPECT_GT(client.GetSamplesReadAvailable(), 0u);
+
+    // After a disconnect the same client connects and hears its driver again.
+    client.Disconnect();
+    const uint64_t before = client.GetSamplesReadAvailable();
+    client.ConnectToHelperAndLoadDriver(kVADDriverBundleName);
+    Peer again;
+    ASSERT_TRUE(StartPeer(again, "driver", getuid(), 1, 1000));
+    EXPECT_EQ(again.WaitExit(), 0);
+    EXPECT_GT(client.GetSamplesReadAvailable(), before);
     client.Disconnect();
 }
 
