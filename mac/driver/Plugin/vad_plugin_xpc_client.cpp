@@ -140,6 +140,8 @@ void LVADPluginXPCClient::EvReplyReceived(xpc::Connection*, const LXPCData* item
 void LVADPluginXPCClient::ResetForTesting() {
     const int32_t id = m_nID.exchange(0);
     if (id != 0) LXPCClientManager::Destroy(id);
+    // A destroyed client disables the interface it served.
+    Enable(true);
     std::lock_guard<std::mutex> lock(m_endpointLock);
     if (m_endpoint != nullptr) m_endpoint->Release();
     m_endpoint = nullptr;
