@@ -37,7 +37,8 @@ public:
     const std::string& SinkName() const { return m_sinkName; }
     bool IsPipeWire() const { return m_pipeWire; }
     int PlayingStreams() const { return m_playing.load(); }
-    // Called on the loop's thread when the connection to the server is lost.
+    // Called on the loop's thread when the connection to the server is lost;
+    // set it before Start.
     void SetLostHandler(std::function<void()> handler) { m_lost = std::move(handler); }
 
     // A valid sink name from any text; a description without quotes.

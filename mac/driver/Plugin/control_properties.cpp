@@ -63,7 +63,7 @@ OSStatus ControlSize(AudioObjectID, const AudioObjectPropertyAddress& address, U
         size = kSelectorItems * sizeof(UInt32);
         break;
     case kPropItemName:
-        size = sizeof(void*);
+        size = kRefSize;
         break;
     default:
         size = 4;
@@ -98,7 +98,7 @@ OSStatus ConvertInPlace(PropertyWriter& out, float (*convert)(float)) {
 }
 
 OSStatus ItemName(UInt32 qualifierSize, const void* qualifier, PropertyWriter& out) {
-    if (qualifierSize != sizeof(UInt32) || qualifier == nullptr || out.BufferSize() < sizeof(void*))
+    if (qualifierSize != sizeof(UInt32) || qualifier == nullptr || out.BufferSize() < kRefSize)
         return kBadPropertySizeError;
     UInt32 item = 0;
     std::memcpy(&item, qualifier, sizeof item);

@@ -19,12 +19,6 @@ namespace cf = platform::cf;
 namespace vad {
 namespace {
 
-constexpr UInt32 kRefSize = sizeof(void*);
-
-const void* NewString(const char* text) {
-    return cf::String::CreateWithCString(text);
-}
-
 bool InputOrOutput(const AudioObjectPropertyAddress& address) {
     return address.mScope == kScopeInput || address.mScope == kScopeOutput;
 }

@@ -17,12 +17,6 @@ namespace vad {
 namespace {
 
 constexpr uint32_t kCustomPropertySelector = FourCC("PCst");
-constexpr UInt32 kRefSize = sizeof(void*);
-
-const void* NewString(const char* text) {
-    return cf::String::CreateWithCString(text);
-}
-
 bool BoxAcquired() {
     std::lock_guard<std::mutex> lock(State().stateLock);
     return State().boxAcquired;

@@ -8,8 +8,17 @@
 #include "platform/audioserver/plugin_constants.h"
 #include "platform/audioserver/plugin_interface.h"
 #include "platform/cf/cf_object.h"
+#include "platform/cf/cf_string.h"
 
 namespace vad {
+
+// The size of a reference (string, URL) in a property's data.
+constexpr UInt32 kRefSize = sizeof(void*);
+
+// A new string the caller of the property read releases.
+inline const void* NewString(const char* text) {
+    return platform::cf::String::CreateWithCString(text);
+}
 
 class PropertyWriter {
 public:

@@ -82,13 +82,13 @@ int main(int argc, char** argv) {
             continue;
         }
         entry.sink = std::make_unique<audioserver::PulseVirtualSink>(server, *entry.host);
+        // Losing the sound server ends the host; whoever runs it starts it again.
+        entry.sink->SetLostHandler([] { kill(getpid(), SIGUSR1); });
         std::string error;
         if (!entry.sink->Start(error)) {
             std::fprintf(stderr, "zephon-audioserver: %s: %s\n", path.c_str(), error.c_str());
             continue;
         }
-        // Losing the sound server ends the host; whoever runs it starts it again.
-        entry.sink->SetLostHandler([] { kill(getpid(), SIGUSR1); });
         std::fprintf(stderr, "zephon-audioserver: \"%s\" is the sink %s\n", entry.host->Device().name.c_str(),
                      entry.sink->SinkName().c_str());
         published.push_back(std::move(entry));

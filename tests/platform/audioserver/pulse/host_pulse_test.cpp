@@ -2,6 +2,7 @@
 // into "Zephon Virtual Device" reaches the application as AUDIO_DATA.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -213,5 +214,31 @@ TEST_F(HostPulseTest, ASinkLeftByAHostThatDiedIsReplacedOnTheNextStart) {
     EXPECT_EQ(CountSinks(kSinkName), 1);
     EXPECT_NE(pulse_test::Pactl({"list", "sinks"}).find("Description: Zephon Virtual Device"), std::string::npos);
     sink->Stop();
+    EXPECT_EQ(CountSinks(kSinkName), 0);
+}
+
+TEST_F(HostPulseTest, TheHostProgramPublishesTheDeviceUntilToldToStopAndCleansUpAfterACrash) {
+    const std::string plugins = std::string(ZEPHON_BINARY_DIR) + "/Zephon.app/Contents/PlugIns";
+    const std::string program = std::string(ZEPHON_BINARY_DIR) + "/Zephon.app/Contents/MacOS/zephon-audioserver";
+    const std::vector<std::string> arguments{program, "--plugins", plugins, "--server", address};
+
+    lxpc_test::ChildProcess crashed;
+    ASSERT_TRUE(crashed.Start(arguments));
+    ASSERT_TRUE(WaitFor([] { return CountSinks(kSinkName) == 1; }));
+    crashed.Kill();
+    EXPECT_EQ(CountSinks(kSinkName), 1);
+
+    lxpc_test::ChildProcess host;
+    ASSERT_TRUE(host.Start(arguments));
+    // The stale sink goes and the new one comes.
+    ASSERT_TRUE(WaitFor([] {
+        return pulse_test::Pactl({"list", "short", "modules"}).find("sink_name=ZephonVirtualAudioDevice_UID") !=
+                   std::string::npos &&
+               CountSinks(kSinkName) == 1;
+    }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(CountSinks(kSinkName), 1);
+    kill(host.Pid(), SIGTERM);
+    EXPECT_EQ(host.WaitExit(std::chrono::milliseconds(10000)), 0);
     EXPECT_EQ(CountSinks(kSinkName), 0);
 }
