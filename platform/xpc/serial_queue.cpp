@@ -35,7 +35,8 @@ struct SerialQueue::State {
         scheduled = true;
         return true;
     }
-    void RunSome(const std::shared_ptr<State>& self);
+    // Runs a batch; true when the queue has more to run (it stays claimed).
+    bool RunSome();
 };
 
 namespace {
@@ -103,9 +104,19 @@ private:
                 StartThreadLocked();
             }
             lock.unlock();
-            queue->RunSome(queue);
-            queue.reset(); // what the tasks captured goes before the lock is taken again
+            bool more = queue->RunSome();
+            if (!more) {
+                queue.reset(); // what the tasks captured goes before the lock is taken again
+            }
             lock.lock();
+            if (more) {
+                // Behind the others that wait; this thread goes on with it
+                // when none do, without waking another.
+                try {
+                    ready_.push_back(std::move(queue));
+                } catch (...) {
+                }
+            }
         }
     }
 
@@ -118,7 +129,7 @@ private:
 
 } // namespace
 
-void SerialQueue::State::RunSome(const std::shared_ptr<State>& self)
+bool SerialQueue::State::RunSome()
 {
     std::unique_lock<std::mutex> lock(mutex);
     for (int i = 0; i < kBatch && RunnableLocked(); ++i) {
@@ -137,10 +148,9 @@ void SerialQueue::State::RunSome(const std::shared_ptr<State>& self)
     }
     if (!RunnableLocked()) {
         scheduled = false;
-        return;
+        return false;
     }
-    lock.unlock();
-    Pool::Get().Schedule(self);
+    return true;
 }
 
 SerialQueue::SerialQueue() : state_(std::make_shared<State>()) {}
