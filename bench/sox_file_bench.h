@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_file_source.h"
 #include "library/sound/sound_source.h"
 
 namespace sox_file_bench {
@@ -36,26 +37,9 @@ inline const std::vector<float>& FileSamples() {
 }
 
 // Plays the file from the start; seeking back to 0 starts it again.
-class FileSource : public LSoundSourceBase {
+class FileSource : public BenchFileSource {
 public:
-    FileSource() : LSoundSourceBase(kRate, kChannels, 1.0f) {}
-    void Read(float* buffer, long long frames) override {
-        const std::vector<float>& samples = FileSamples();
-        for (long long done = 0; done < frames;) {
-            if (m_position >= kFileFrames) m_position = 0;
-            const long long n = std::min(frames - done, kFileFrames - m_position);
-            memcpy(buffer + done * kChannels, samples.data() + m_position * kChannels,
-                   size_t(n * kChannels) * sizeof(float));
-            done += n;
-            m_position += n;
-        }
-    }
-    long long GetPositionSample() const override { return m_position; }
-    long long GetEndSample() const override { return kFileFrames; }
-    void Seek(long long frame) override { m_position = frame; }
-
-private:
-    long long m_position = 0;
+    FileSource() : BenchFileSource(FileSamples(), kRate, kChannels) {}
 };
 
 // Pulls the whole file through the source.
