@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_file_source.h"
 #include "library/sound/equalizer/eq_simple.h"
 #include "library/sound/fft/fft.h"
 #include "library/sound/fft/fft_eq.h"
@@ -128,7 +129,7 @@ void BM_Equalizer_Zephon(benchmark::State& state) {
         list.AddBottom(new LSPEqBandInfo(band.frequency, LdB<signed char>(band.gain), 5.0f));
     }
     LSPEqSimple eq(list);
-    LSoundSource input(new FileSource());
+    LSoundSource input(new BenchFileSource(FileSamples(), kRate, kChannels));
     LSoundSource output = eq.OpenSource(input);
     PullFile(state, output);
 }
@@ -152,7 +153,7 @@ void FillCurve(double* curve) {
 void BM_FFTEqualizer_Zephon(benchmark::State& state) {
     LSPEq eq;
     FillCurve(eq.GetCurve());
-    LSoundSource input(new FileSource());
+    LSoundSource input(new BenchFileSource(FileSamples(), kRate, kChannels));
     LSoundSource output = eq.OpenSource(input);
     PullFile(state, output);
     // Per sample: both channels count.

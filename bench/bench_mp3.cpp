@@ -14,11 +14,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/decoding_bench.h"
+#include "bench/music_signal.h"
 #include "library/soundfile/mp3/mp3_file.h"
 
 namespace {
@@ -27,39 +28,9 @@ constexpr int kSampleRate = 44100;
 constexpr int kSeconds = 60;
 constexpr long long kFrames = (long long)kSampleRate * kSeconds;
 
-// The 60 s signal as 16-bit stereo.
-std::vector<short> Signal() {
-    std::mt19937 generator(2024);
-    std::uniform_real_distribution<double> noise(-1.0, 1.0);
-    std::vector<short> samples(size_t(kFrames) * 2);
-    const double pi = 3.14159265358979323846;
-    double phase[4] = {0, 0, 0, 0};
-    for (long long i = 0; i < kFrames; ++i) {
-        const double t = double(i) / kSampleRate;
-        // A note every quarter second with a sharp attack; a noise burst every 3 s.
-        const double beat = std::fmod(t, 0.25);
-        const double envelope = std::exp(-beat * 8.0);
-        const double burst = std::fmod(t, 3.0) < 0.1 ? 0.5 : 0.0;
-        const double sweep = 200.0 + 3000.0 * (0.5 + 0.5 * std::sin(2 * pi * t / 20.0));
-        const double frequencies[4] = {220.0 * (1 + int(t * 4) % 5), 330.0, sweep, 4400.0};
-        double mix[2] = {0, 0};
-        for (int k = 0; k < 4; ++k) {
-            phase[k] += 2 * pi * frequencies[k] / kSampleRate;
-            const double v = std::sin(phase[k]) * (k == 3 ? 0.05 : 0.2) * envelope;
-            mix[0] += v * (k % 2 == 0 ? 1.0 : 0.6);
-            mix[1] += v * (k % 2 == 0 ? 0.6 : 1.0);
-        }
-        for (int c = 0; c < 2; ++c) {
-            const double v = mix[c] + burst * noise(generator);
-            samples[size_t(i * 2 + c)] = short(std::lround(std::fmax(-1.0, std::fmin(1.0, v)) * 32000.0));
-        }
-    }
-    return samples;
-}
-
 // Encodes the signal into a temporary file, the LAME tag in its first frame.
 std::string EncodeFile() {
-    const std::vector<short> pcm = Signal();
+    const std::vector<short> pcm = bench_signal::MusicSignal(kSampleRate, kFrames);
     lame_global_flags* lame = lame_init();
     lame_set_in_samplerate(lame, kSampleRate);
     lame_set_num_channels(lame, 2);
@@ -77,39 +48,17 @@ std::string EncodeFile() {
     // The tag frame replaces the placeholder frame the encoder left at the start.
     for (size_t i = 0; i < tagSize; ++i) mp3[i] = tag[i];
 
-    char path[] = "/tmp/zephon-bench-mp3-XXXXXX";
-    const int descriptor = mkstemp(path);
-    if (descriptor < 0) std::abort();
-    if (write(descriptor, mp3.data(), size_t(size)) != size) std::abort();
-    close(descriptor);
-    return path;
+    return decoding_bench::WriteTemporaryFile("mp3", mp3.data(), size_t(size));
 }
 
-bool gEncoded = false;
-
 const std::string& File() {
-    static const std::string path = [] {
-        gEncoded = true;
-        return EncodeFile();
-    }();
-    return path;
+    return decoding_bench::EncodedFile(EncodeFile);
 }
 
 void BM_DecodeMP3_Zephon(benchmark::State& state) {
-    const std::string& path = File();  // encoded outside the timing
-    std::vector<float> block(4096 * 2);
-    long long frames = 0;
-    for (auto _ : state) {
-        LSoundSource source = LMP3File::OpenSource(path.c_str(), false);
-        const long long end = source.GetEndSample();
-        for (long long done = 0; done < end; done += 4096) {
-            source.Read(block.data(), end - done < 4096 ? end - done : 4096);
-            benchmark::DoNotOptimize(block.data());
-        }
-        frames = end;
-    }
-    if (frames < kFrames) state.SkipWithError("decoded too few frames");
-    state.SetItemsProcessed(state.iterations() * frames);
+    // The file is encoded outside the timing.
+    decoding_bench::DecodeSource(
+        state, File(), [](const char* p) { return LMP3File::OpenSource(p, false); }, kFrames);
 }
 
 void BM_DecodeMP3_Mpg123(benchmark::State& state) {
@@ -138,45 +87,11 @@ void BM_DecodeMP3_Mpg123(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * frames);
 }
 
-// Prints the runs as usual and keeps each decoder's best real time per
-// iteration (over repetitions, when asked for: the machine is shared).
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.iterations == 0 || run.run_type != Run::RT_Iteration) continue;
-            const double seconds = run.real_accumulated_time / double(run.iterations);
-            const auto known = m_seconds.find(run.run_name.function_name);
-            if (known == m_seconds.end() || seconds < known->second) m_seconds[run.run_name.function_name] = seconds;
-        }
-    }
-
-    void PrintRatios() const {
-        const auto ours = m_seconds.find("BM_DecodeMP3_Zephon");
-        const auto peer = m_seconds.find("BM_DecodeMP3_Mpg123");
-        if (ours == m_seconds.end() || peer == m_seconds.end()) return;
-        std::printf("\n%-22s %14s %-22s %14s %8s\n", "ours", "x real time", "peer", "x real time", "ratio");
-        std::printf("%-22s %14.1f %-22s %14.1f %8.2f\n", ours->first.c_str(), kSeconds / ours->second,
-                    peer->first.c_str(), kSeconds / peer->second, ours->second / peer->second);
-    }
-
-private:
-    std::map<std::string, double> m_seconds;
-};
-
 }  // namespace
 
 BENCHMARK(BM_DecodeMP3_Zephon)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DecodeMP3_Mpg123)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    if (gEncoded) unlink(File().c_str());
-    return 0;
+    return decoding_bench::RunWithRatios(argc, argv, "BM_DecodeMP3_Zephon", "BM_DecodeMP3_Mpg123", kSeconds);
 }

@@ -23,6 +23,10 @@
 #include "library/sound/modulation/tremolo.h"
 #include "library/sound/modulation/vibrato.h"
 #include "library/sound/modulation/wahwah.h"
+#include "library/sound/pitch/doppler.h"
+#include "library/sound/pitch/pitch.h"
+#include "library/sound/pitch/pitch_speed.h"
+#include "library/sound/pitch/voice_pitch.h"
 #include "library/sound/sound_process_multi.h"
 #include "library/sound/sound_process_unknown.h"
 
@@ -62,9 +66,9 @@ const LSoundProcessFactoryEntry kFactory[] = {
 
     {12, []() -> LSoundProcess* { return new LSPEqPointLine(); }, "LSPEqPointLine"},
 
-    {13, nullptr, "LSPPitchSpeed"},  // double 1.0, bool false
+    {13, []() -> LSoundProcess* { return new LSPPitchSpeed(1.0, false); }, "LSPPitchSpeed"},
 
-    {14, nullptr, "LSPPitch"},  // double 1.0, bool true
+    {14, []() -> LSoundProcess* { return new LSPPitch(1.0, true); }, "LSPPitch"},
 
     {15, []() -> LSoundProcess* { return new LSPLowPass(1600); }, "LSPLowPass"},
 
@@ -80,13 +84,13 @@ const LSoundProcessFactoryEntry kFactory[] = {
 
     {20, []() -> LSoundProcess* { return new LSPVibrato(); }, "LSPVibrato"},
 
-    {21, nullptr, "LSPDoppler"},  // none
+    {21, []() -> LSoundProcess* { return new LSPDoppler(); }, "LSPDoppler"},
 
     {22, []() -> LSoundProcess* { return new LSPWahwah(); }, "LSPWahwah"},
 
     {23, []() -> LSoundProcess* { return new LSPDRCPointLine(); }, "LSPDRCPointLine"},
 
-    {24, nullptr, "LSPVoicePitch"},  // double 1.0, bool true
+    {24, []() -> LSoundProcess* { return new LSPVoicePitch(1.0, true); }, "LSPVoicePitch"},
 
     {27, []() -> LSoundProcess* { return new LSPPhaser(5, 100); }, "LSPPhaser"},
 

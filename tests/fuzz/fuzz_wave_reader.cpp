@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "library/soundfile/gsm/gsm_source.h"
 #include "library/soundfile/wav/wave_file.h"
 #include "library/soundfile/wav/wave_format_ex.h"
 
@@ -44,8 +45,11 @@ void Exercise(const char* path) {
     if (source.IsOpen()) {
         Check(source.GetChannels() >= 1);
         Check(source.GetSampleRate() >= 1 && source.GetSampleRate() <= 196000);
-        // Float encodings do not reach here, so full scale bounds every sample.
-        const float peak = 1.0f + 1.0f / 127.0f;
+        // Float encodings do not reach here, so full scale bounds every
+        // sample, but for GSM, whose synthesis of damaged frames overshoots
+        // (16-bit values through the de-emphasis stay within 16).
+        const bool gsm = dynamic_cast<LGSMWaveSource*>(source.get()) != nullptr;
+        const float peak = gsm ? 16.0f : 1.0f + 1.0f / 127.0f;
         long long end = source.GetEndSample();
         Check(end >= 0);
         if (end > kMaxFramesRead) end = kMaxFramesRead;

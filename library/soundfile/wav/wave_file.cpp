@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "library/foundation/string_helpers.h"
+#include "library/soundfile/adpcm/ima_sound_source.h"
+#include "library/soundfile/gsm/gsm_source.h"
 #include "library/soundfile/mp3/mp3_source.h"
 #include "library/soundfile/raw_file_data_sound_source.h"
 #include "library/soundfile/wav/pcm_file_sink.h"
@@ -113,9 +115,9 @@ LSoundSource OpenDataSource(LSharedReadFile& file, const LWavFormatChunk& format
             // walks every frame at once, so its length is exact.
             return LSoundSource(new LMP3Source(file, true, true));
         case kLWaveFormatIMAADPCM:
+            return LIMAWaveOpenSource(file, DataSizeInFile(file, dataSize), rate, channels, format.blockAlign);
         case kLWaveFormatGSM610:
-            // Recognised; their decoders are not part of the library yet.
-            return LSoundSource(kLSoundErrorCodec);
+            return LGSMWaveOpenSource(file, DataSizeInFile(file, dataSize), rate);
         default:
             return LSoundSource(kLSoundErrorCodec);
     }

@@ -143,7 +143,8 @@ std::vector<LSoundProcessType> Codes(const LSoundProcessMulti& list) {
 // arrays they carry the bare base block, so their file form does not read
 // back through a byte-array reader.
 bool StoresTheSameOnBothStreamKinds(LSoundProcessType type) {
-    return type != 9 && type != 16 && type != 17 && type != 20;
+    return type != 9 && type != 16 && type != 17 && type != 20 && type != 13 && type != 14 && type != 21 &&
+           type != 24;
 }
 
 // The graphic compressor keeps its curve and settings through file streams

@@ -75,7 +75,6 @@ TEST(WaveReader, FormatsWithoutADecoderHereAreRecognisedAndRefused) {
         unsigned char code;
     };
     for (const Case& c : {Case{"pcm24_mono.wav", kLSoundErrorCodec}, Case{"float_mono.wav", kLSoundErrorCodec},
-                          Case{"gsm_mono.wav", kLSoundErrorCodec}, Case{"ima_adpcm_mono.wav", kLSoundErrorCodec},
                           Case{"ms_adpcm_mono.wav", kLSoundErrorCodec}}) {
         LSoundSource source = LWaveFile::OpenSource(soundfile_test::Fixture(c.file).c_str());
         EXPECT_EQ(source.GetErrorCode(), c.code) << c.file;
@@ -169,8 +168,11 @@ std::vector<HeaderCase> HeaderCases() {
     cases.push_back({"MS ADPCM", Wav(FormatContent(2, 1, 8000, 4), data), kLSoundErrorCodec});
     cases.push_back({"TrueSpeech", Wav(FormatContent(0x22, 1, 8000, 1), data), kLSoundErrorNotDecoded});
     cases.push_back({"G.726", Wav(FormatContent(0x45, 1, 8000, 4), data), kLSoundErrorNotDecoded});
-    cases.push_back({"IMA ADPCM", Wav(FormatContent(0x11, 1, 8000, 4), data), kLSoundErrorCodec});
-    cases.push_back({"GSM 6.10", Wav(FormatContent(0x31, 1, 8000, 0), data), kLSoundErrorCodec});
+    // Block align 1 is taken as 4: one sample a block.
+    cases.push_back({"IMA ADPCM", Wav(FormatContent(0x11, 1, 8000, 4), data), 0, 5});
+    cases.push_back({"IMA ADPCM stereo", Wav(FormatContent(0x11, 2, 8000, 4), data), kLSoundErrorNotDecoded});
+    // 20 bytes hold no whole 65-byte block.
+    cases.push_back({"GSM 6.10", Wav(FormatContent(0x31, 1, 8000, 0), data), 0, 0});
     // MP3 data has a decoder of its own, which finds no frame in these bytes.
     cases.push_back({"MP3 without frames", Wav(FormatContent(0x55, 2, 44100, 0), data), kLSoundErrorFormat});
     cases.push_back({"unregistered tag", Wav(FormatContent(0x1234, 1, 8000, 16), data), kLSoundErrorCodec});

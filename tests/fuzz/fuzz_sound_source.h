@@ -1,0 +1,56 @@
+#pragma once
+// What the fuzz targets of sound file readers share: the input as a file in
+// memory, a check that aborts, and a read that checks every sample.
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "library/sound/sound_source.h"
+
+namespace fuzz_sound_source {
+
+inline void Check(bool condition) {
+    if (!condition) std::abort();
+}
+
+// The input as a file, reachable by Path() while the object lives.
+class MemoryFile {
+public:
+    MemoryFile(const uint8_t* data, size_t size) : m_descriptor(memfd_create("fuzz_input", MFD_CLOEXEC)) {
+        Check(m_descriptor >= 0);
+        Check(size == 0 || write(m_descriptor, data, size) == ssize_t(size));
+        snprintf(m_path, sizeof m_path, "/proc/self/fd/%d", m_descriptor);
+    }
+    ~MemoryFile() { close(m_descriptor); }
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
+
+    const char* Path() const { return m_path; }
+
+private:
+    int m_descriptor;
+    char m_path[64];
+};
+
+// Reads frames in blocks of 4096, each sample passing accept; unless
+// anyPosition, the position then stands `frames` further on.
+template <class Accept>
+void ReadChecked(LSoundSource& source, long long frames, Accept accept, bool anyPosition = false) {
+    const size_t channels = source.GetChannels();
+    std::vector<float> buffer(4096 * channels);
+    const long long before = source.GetPositionSample();
+    for (long long done = 0; done < frames; done += 4096) {
+        const long long n = frames - done < 4096 ? frames - done : 4096;
+        source.Read(buffer.data(), n);
+        for (size_t i = 0; i < size_t(n) * channels; ++i) Check(accept(buffer[i]));
+    }
+    Check(anyPosition || source.GetPositionSample() == before + frames);
+}
+
+}  // namespace fuzz_sound_source
