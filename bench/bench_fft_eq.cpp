@@ -23,18 +23,15 @@
 #include <string>
 #include <vector>
 
+#include "bench_file_source.h"
 #include "library/sound/equalizer/eq_simple.h"
 #include "library/sound/fft/fft.h"
 #include "library/sound/fft/fft_eq.h"
+#include "sox_file_bench.h"
 
 namespace {
 
-constexpr int kRate = 44100;
-constexpr int kChannels = 2;
-// 60 s of stereo material.
-constexpr long long kFileFrames = 60LL * kRate;
-// Frames per pull, as the player pulls.
-constexpr long long kBlockFrames = 4096;
+using namespace sox_file_bench;
 
 // ---- FFT -------------------------------------------------------------------
 
@@ -112,41 +109,6 @@ void BM_FFT_FFTWInterleaved(benchmark::State& state) {
 
 // ---- biquad equalizer --------------------------------------------------------
 
-// The same 60 s of stereo noise for both sides, at a quarter of full scale.
-const std::vector<float>& FileSamples() {
-    static const std::vector<float> samples = [] {
-        std::mt19937 generator(4242);
-        std::uniform_real_distribution<float> value(-0.25f, 0.25f);
-        std::vector<float> out(size_t(kFileFrames) * kChannels);
-        for (float& v : out) v = value(generator);
-        return out;
-    }();
-    return samples;
-}
-
-// Plays the file from the start; seeking back to 0 starts it again.
-class FileSource : public LSoundSourceBase {
-public:
-    FileSource() : LSoundSourceBase(kRate, kChannels, 1.0f) {}
-    void Read(float* buffer, long long frames) override {
-        const std::vector<float>& samples = FileSamples();
-        for (long long done = 0; done < frames;) {
-            if (m_position >= kFileFrames) m_position = 0;
-            const long long n = std::min(frames - done, kFileFrames - m_position);
-            memcpy(buffer + done * kChannels, samples.data() + m_position * kChannels,
-                   size_t(n * kChannels) * sizeof(float));
-            done += n;
-            m_position += n;
-        }
-    }
-    long long GetPositionSample() const override { return m_position; }
-    long long GetEndSample() const override { return kFileFrames; }
-    void Seek(long long frame) override { m_position = frame; }
-
-private:
-    long long m_position = 0;
-};
-
 // Band i of n: centres spread over ten octaves from 20 Hz, gains alternating.
 struct Band {
     int frequency;
@@ -161,110 +123,15 @@ std::vector<Band> Bands(int n) {
     return bands;
 }
 
-// Pulls the whole file through the source.
-void PullFile(benchmark::State& state, LSoundSource& source) {
-    std::vector<float> out(size_t(kBlockFrames) * kChannels);
-    for (auto _ : state) {
-        source.Seek(0);
-        for (long long done = 0; done < kFileFrames; done += kBlockFrames) {
-            source.Read(out.data(), std::min(kBlockFrames, kFileFrames - done));
-        }
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kFileFrames);
-}
-
 void BM_Equalizer_Zephon(benchmark::State& state) {
     LList<LSPEqBandInfo> list;
     for (const Band& band : Bands(int(state.range(0)))) {
         list.AddBottom(new LSPEqBandInfo(band.frequency, LdB<signed char>(band.gain), 5.0f));
     }
     LSPEqSimple eq(list);
-    LSoundSource input(new FileSource());
+    LSoundSource input(new BenchFileSource(FileSamples(), kRate, kChannels));
     LSoundSource output = eq.OpenSource(input);
     PullFile(state, output);
-}
-
-// SoX effects run directly through their flow functions on 32-bit samples,
-// block by block. Like SoX's own effects chain, each effect runs once per
-// channel on that channel's samples (the equalizer and fir effects are not
-// multichannel), so the block is split into channels and joined again.
-class SoxChain {
-public:
-    // One stage per list of arguments, each stage the named effect.
-    SoxChain(const char* name, const std::vector<std::vector<std::string>>& stages) {
-        static const bool started = sox_init() == SOX_SUCCESS;
-        (void)started;
-        for (int c = 0; c < kChannels; ++c) {
-            for (std::vector<std::string> arguments : stages) {
-                sox_effect_t* effect = sox_create_effect(sox_find_effect(name));
-                std::vector<char*> argv;
-                for (std::string& argument : arguments) argv.push_back(argument.data());
-                sox_effect_options(effect, int(argv.size()), argv.data());
-                effect->in_signal = sox_signalinfo_t{double(kRate), 1, 32, SOX_UNKNOWN_LEN, nullptr};
-                effect->out_signal = effect->in_signal;
-                effect->handler.start(effect);
-                m_effects[c].push_back(effect);
-            }
-        }
-    }
-    ~SoxChain() {
-        for (std::vector<sox_effect_t*>& channel : m_effects) {
-            for (sox_effect_t* effect : channel) {
-                effect->handler.stop(effect);
-                effect->handler.kill(effect);
-                free(effect);
-            }
-        }
-    }
-    // Runs the frames of an interleaved block through every stage of each
-    // channel, in place.
-    void Flow(sox_sample_t* block, size_t frames) {
-        m_in.resize(frames);
-        m_out.resize(frames);
-        for (int c = 0; c < kChannels; ++c) {
-            for (size_t i = 0; i < frames; ++i) m_in[i] = block[i * kChannels + size_t(c)];
-            for (sox_effect_t* effect : m_effects[c]) {
-                size_t consumed = frames;
-                size_t produced = frames;
-                effect->handler.flow(effect, m_in.data(), m_out.data(), &consumed, &produced);
-                std::swap(m_in, m_out);
-            }
-            for (size_t i = 0; i < frames; ++i) block[i * kChannels + size_t(c)] = m_in[i];
-        }
-    }
-
-private:
-    std::vector<sox_effect_t*> m_effects[kChannels];
-    std::vector<sox_sample_t> m_in, m_out;
-};
-
-// The file as SoX's 32-bit samples.
-const std::vector<sox_sample_t>& SoxFile() {
-    static const std::vector<sox_sample_t> file = [] {
-        const std::vector<float>& samples = FileSamples();
-        std::vector<sox_sample_t> out(samples.size());
-        for (size_t i = 0; i < samples.size(); ++i) out[i] = sox_sample_t(double(samples[i]) * SOX_SAMPLE_MAX);
-        return out;
-    }();
-    return file;
-}
-
-// Pulls the whole file through the chain, a block at a time, as ours is read.
-void RunSoxFile(benchmark::State& state, SoxChain& chain) {
-    const std::vector<sox_sample_t>& file = SoxFile();
-    std::vector<sox_sample_t> block(size_t(kBlockFrames) * kChannels);
-    for (auto _ : state) {
-        for (long long done = 0; done < kFileFrames; done += kBlockFrames) {
-            const long long frames = std::min(kBlockFrames, kFileFrames - done);
-            memcpy(block.data(), file.data() + done * kChannels, size_t(frames * kChannels) * sizeof(sox_sample_t));
-            chain.Flow(block.data(), size_t(frames));
-        }
-        benchmark::DoNotOptimize(block.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kFileFrames);
 }
 
 void BM_Equalizer_SoxEqualizer(benchmark::State& state) {
@@ -286,7 +153,7 @@ void FillCurve(double* curve) {
 void BM_FFTEqualizer_Zephon(benchmark::State& state) {
     LSPEq eq;
     FillCurve(eq.GetCurve());
-    LSoundSource input(new FileSource());
+    LSoundSource input(new BenchFileSource(FileSamples(), kRate, kChannels));
     LSoundSource output = eq.OpenSource(input);
     PullFile(state, output);
     // Per sample: both channels count.

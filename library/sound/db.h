@@ -80,6 +80,13 @@ inline LdB<signed char> abs(const LdB<signed char>& level) {
     return LdB<signed char>(level.GetDB() < 0 ? -int(level.GetDB()) : int(level.GetDB()));
 }
 
+// clamp over whole-dB levels.
+inline LdB<signed char> clamp(const LdB<signed char>& value, const LdB<signed char>& low,
+                              const LdB<signed char>& high) {
+    if (value > low) return value < high ? value : high;
+    return low;
+}
+
 template <>
 class LdB<float> {
 public:

@@ -144,6 +144,15 @@ void GainAudioBufferQuickChan(unsigned char channel, float gain, float* buffer, 
     for (long long i = 0; i < frames; ++i, sample += channels) *sample *= gain;
 }
 
+float GainAudioBufferRamp(const float* in, float* out, long long frames, unsigned char channels, float gain,
+                          float slope) {
+    for (long long f = 0; f < frames; ++f) {
+        for (unsigned char c = 0; c < channels; ++c) *out++ = *in++ * gain;
+        gain += slope;
+    }
+    return gain;
+}
+
 void LSndConvertStereoToMono(const float* stereo, long long frames, float* mono) {
     for (long long i = 0; i < frames; ++i) mono[i] = stereo[2 * i] + stereo[2 * i + 1];
 }

@@ -62,5 +62,11 @@ void GainAudioBufferQuick(float gain, float* samples, long long n);
 void GainAudioBufferQuickChan(unsigned char channel, float gain, float* buffer, long long frames,
                               unsigned char channels);
 
+// out = in × gain, frame by frame, the gain growing by slope after each
+// frame (the channels of a frame share it); returns the gain after the last
+// frame. in and out may be the same buffer.
+float GainAudioBufferRamp(const float* in, float* out, long long frames, unsigned char channels, float gain,
+                          float slope);
+
 // mono[i] = left[i] + right[i]: the sum, not the mean.
 void LSndConvertStereoToMono(const float* stereo, long long frames, float* mono);

@@ -24,3 +24,9 @@ bool LSoundProcessReadFloat(LSDFReaderChunk<S>& chunk, float& value) {
     if (chunk.GetDataSize() != 4) return !chunk.Skip();
     return chunk.ReadFloat(value);
 }
+
+template <class S>
+bool LSoundProcessReadInt64(LSDFReaderChunk<S>& chunk, long long& value) {
+    if (chunk.GetDataSize() != 8) return !chunk.Skip();
+    return chunk.ReadInt64(value);
+}

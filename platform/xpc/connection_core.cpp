@@ -32,7 +32,17 @@ void ConnectionCore::AttachOwner(Connection* owner)
     owner_ = owner;
 }
 
-void ConnectionCore::DetachOwner()
+void ConnectionCore::DetachOwner() noexcept
+{
+    try {
+        DetachOwnerOrThrow();
+    } catch (...) {
+        // Runs in the owner's destructor: out of memory, the rest is left to
+        // the queue's own end.
+    }
+}
+
+void ConnectionCore::DetachOwnerOrThrow()
 {
     {
         std::lock_guard<std::mutex> lock(ownerMutex_);
@@ -40,6 +50,9 @@ void ConnectionCore::DetachOwner()
         handler_.reset();
     }
     Cancel();
+    // Nobody can resume it any more: what is queued runs now (and, with no
+    // owner, delivers nothing), so its memory and descriptors go with it.
+    queue_.Drain();
 }
 
 void ConnectionCore::SetEventHandler(EventHandler handler)
@@ -89,15 +102,20 @@ void ConnectionCore::PostDelivery(Delivery delivery)
     });
 }
 
-void ConnectionCore::PostError(Error error)
+ConnectionCore::Delivery ConnectionCore::ErrorDelivery(Error error)
 {
-    PostDelivery([error](Connection* owner, const EventHandler& handler) {
+    return [error](Connection* owner, const EventHandler& handler) {
         Event event;
         event.kind = EventKind::Error;
         event.connection = owner;
         event.error = error;
         handler(event);
-    });
+    };
+}
+
+void ConnectionCore::PostError(Error error)
+{
+    PostDelivery(ErrorDelivery(error));
 }
 
 void ConnectionCore::PostReply(ReplyHandler handler, Ref<Dictionary> reply, Error error)

@@ -19,8 +19,8 @@ public:
     ~ConnectionCore() override = default;
 
     void AttachOwner(Connection* owner);
-    // The owner is being destroyed: cancel quietly.
-    void DetachOwner();
+    // The owner is being destroyed: cancel quietly and let the queue run dry.
+    void DetachOwner() noexcept;
 
     void SetEventHandler(EventHandler handler);
     void Resume() { queue_.Resume(); }
@@ -52,6 +52,7 @@ protected:
     void DeliverNow(uint64_t epoch, const Delivery& delivery);
     void PostDelivery(Delivery delivery);
     void PostError(Error error);
+    static Delivery ErrorDelivery(Error error);
     // A reply handler runs whatever became of the connection.
     void PostReply(ReplyHandler handler, Ref<Dictionary> reply, Error error);
     // Events posted before this are dropped.
@@ -62,6 +63,8 @@ protected:
     SerialQueue queue_;
 
 private:
+    void DetachOwnerOrThrow();
+
     std::mutex ownerMutex_;
     Connection* owner_ = nullptr;
     std::shared_ptr<const EventHandler> handler_;

@@ -56,8 +56,55 @@ bool IsSeqpacketUnixSocket(int fd)
 
 } // namespace
 
-ListenerCore::ListenerCore(bool anonymous, PeerPolicy policy)
-    : anonymous_(anonymous), policy_(policy ? std::make_shared<const PeerPolicy>(std::move(policy)) : nullptr)
+// The peers of one listener that are connected, in all and by user. A place
+// is held from acceptance until the peer's socket closes, even after the
+// listener has ended.
+class ListenerCore::PeerCount : public std::enable_shared_from_this<PeerCount> {
+public:
+    // Null when the limits are reached.
+    std::shared_ptr<void> Take(uid_t uid, const PeerLimits& limits)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        size_t& mine = byUser_[uid];
+        if (total_ >= limits.total || mine >= limits.perUser) {
+            if (mine == 0) {
+                byUser_.erase(uid);
+            }
+            return nullptr;
+        }
+        ++total_;
+        ++mine;
+        return std::make_shared<Place>(shared_from_this(), uid);
+    }
+
+private:
+    struct Place {
+        Place(std::shared_ptr<PeerCount> count, uid_t uid) : count(std::move(count)), uid(uid) {}
+        ~Place() { count->Give(uid); }
+        std::shared_ptr<PeerCount> count;
+        uid_t uid;
+    };
+
+    void Give(uid_t uid)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        --total_;
+        auto it = byUser_.find(uid);
+        if (it != byUser_.end() && --it->second == 0) {
+            byUser_.erase(it);
+        }
+    }
+
+    std::mutex mutex_;
+    size_t total_ = 0;
+    std::map<uid_t, size_t> byUser_;
+};
+
+ListenerCore::ListenerCore(bool anonymous, PeerPolicy policy, PeerLimits limits)
+    : anonymous_(anonymous),
+      limits_(limits),
+      peers_(std::make_shared<PeerCount>()),
+      policy_(policy ? std::make_shared<const PeerPolicy>(std::move(policy)) : nullptr)
 {
 }
 
@@ -67,9 +114,10 @@ ListenerCore::~ListenerCore()
     CloseAllLocked();
 }
 
-std::shared_ptr<ListenerCore> ListenerCore::OnSocket(UniqueFd listening, std::string socketPath, PeerPolicy policy)
+std::shared_ptr<ListenerCore> ListenerCore::OnSocket(UniqueFd listening, std::string socketPath, PeerPolicy policy,
+                                                     PeerLimits limits)
 {
-    auto core = std::make_shared<ListenerCore>(false, std::move(policy));
+    auto core = std::make_shared<ListenerCore>(false, std::move(policy), limits);
     std::lock_guard<std::mutex> lock(core->mutex_);
     struct stat st {};
     if (!socketPath.empty() && ::lstat(socketPath.c_str(), &st) == 0) {
@@ -85,12 +133,12 @@ std::shared_ptr<ListenerCore> ListenerCore::OnSocket(UniqueFd listening, std::st
     return core;
 }
 
-std::shared_ptr<ListenerCore> ListenerCore::Anonymous(PeerPolicy policy)
+std::shared_ptr<ListenerCore> ListenerCore::Anonymous(PeerPolicy policy, PeerLimits limits)
 {
-    return std::make_shared<ListenerCore>(true, std::move(policy));
+    return std::make_shared<ListenerCore>(true, std::move(policy), limits);
 }
 
-UniqueFd ListenerCore::BindListening(const std::string& path, mode_t mode)
+UniqueFd ListenerCore::BindListening(const std::string& path, mode_t mode, gid_t group)
 {
     UniqueFd fd(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!fd.IsValid() || path.size() >= sizeof(sockaddr_un::sun_path)) {
@@ -118,7 +166,10 @@ UniqueFd ListenerCore::BindListening(const std::string& path, mode_t mode)
             return {};
         }
     }
-    if (::chmod(privateName.c_str(), mode) != 0 || ::listen(fd.Get(), SOMAXCONN) != 0) {
+    // Group and mode are set before the socket gets its service name, so it
+    // is never reachable with others.
+    const bool grouped = group == static_cast<gid_t>(-1) || ::chown(privateName.c_str(), -1, group) == 0;
+    if (!grouped || ::chmod(privateName.c_str(), mode) != 0 || ::listen(fd.Get(), SOMAXCONN) != 0) {
         ::unlink(privateName.c_str());
         return {};
     }
@@ -175,7 +226,7 @@ void ListenerCore::OnReady(uint64_t registration, uint32_t)
 
 void ListenerCore::AcceptLocked()
 {
-    for (int i = 0; i < kAcceptBurst; ++i) {
+    for (int i = 0; i < kAcceptBurst && !acceptPaused_; ++i) {
         int fd = Reactor::Get().Accept(listening_.Get());
         if (fd < 0) {
             if (errno == EAGAIN || errno == EWOULDBLOCK) {
@@ -185,7 +236,9 @@ void ListenerCore::AcceptLocked()
         }
         AdmitLocked(UniqueFd(fd));
     }
-    Reactor::Get().Rearm(registration_, listening_.Get(), EPOLLIN);
+    if (!acceptPaused_) {
+        Reactor::Get().Rearm(registration_, listening_.Get(), EPOLLIN);
+    }
 }
 
 void ListenerCore::ReadRendezvousLocked(uint64_t registration)
@@ -195,7 +248,7 @@ void ListenerCore::ReadRendezvousLocked(uint64_t registration)
         return;
     }
     std::vector<uint8_t> buffer(kFrameHeaderBytes + 64);
-    for (int i = 0; i < kAcceptBurst; ++i) {
+    for (int i = 0; i < kAcceptBurst && !acceptPaused_; ++i) {
         size_t size = 0;
         bool truncated = false;
         std::vector<UniqueFd> descriptors;
@@ -213,12 +266,52 @@ void ListenerCore::ReadRendezvousLocked(uint64_t registration)
         if (result == IoResult::Empty || truncated ||
             DecodeFrame(buffer.data(), size, std::move(descriptors), &frame) != DecodeStatus::Ok ||
             frame.kind != FrameKind::Connect || !IsSeqpacketUnixSocket(frame.connection.Get())) {
-            PostError(Error::MalformedMessage);
+            MalformedRequestLocked();
             continue;
         }
         AdmitLocked(std::move(frame.connection));
     }
-    Reactor::Get().Rearm(registration, it->second.Get(), EPOLLIN | EPOLLRDHUP);
+    if (!acceptPaused_) {
+        Reactor::Get().Rearm(registration, it->second.Get(), EPOLLIN | EPOLLRDHUP);
+    }
+}
+
+void ListenerCore::RearmAllLocked()
+{
+    if (listening_.IsValid()) {
+        Reactor::Get().Rearm(registration_, listening_.Get(), EPOLLIN);
+    }
+    for (auto& [registration, fd] : rendezvous_) {
+        Reactor::Get().Rearm(registration, fd.Get(), EPOLLIN | EPOLLRDHUP);
+    }
+}
+
+void ListenerCore::Admitted()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    --waiting_;
+    if (acceptPaused_ && waiting_ <= kMaxWaitingPeers / 2 && !cancelled_) {
+        acceptPaused_ = false;
+        RearmAllLocked();
+    }
+}
+
+void ListenerCore::MalformedRequestLocked()
+{
+    // One event tells of a burst of them.
+    if (malformedPending_) {
+        return;
+    }
+    malformedPending_ = true;
+    auto self = std::static_pointer_cast<ListenerCore>(shared_from_this());
+    uint64_t epoch = Epoch();
+    queue_.Post([self, epoch] {
+        {
+            std::lock_guard<std::mutex> lock(self->mutex_);
+            self->malformedPending_ = false;
+        }
+        self->DeliverNow(epoch, ErrorDelivery(Error::MalformedMessage));
+    });
 }
 
 void ListenerCore::AdmitLocked(UniqueFd socket)
@@ -227,32 +320,43 @@ void ListenerCore::AdmitLocked(UniqueFd socket)
     ::fcntl(socket.Get(), F_SETFL, (flags < 0 ? 0 : flags) | O_NONBLOCK);
     PeerCredentials credentials;
     ReadPeerCredentials(socket.Get(), &credentials);
+    std::shared_ptr<void> place = peers_->Take(credentials.uid, limits_);
+    if (!place) {
+        socket.Reset(); // over the limits: refused at once
+    }
+    if (++waiting_ >= kMaxWaitingPeers) {
+        acceptPaused_ = true;
+    }
     auto pending = std::make_shared<UniqueFd>(std::move(socket));
     auto self = std::static_pointer_cast<ListenerCore>(shared_from_this());
-    PostDelivery([self, pending, credentials](Connection* owner, const EventHandler& handler) {
-        std::shared_ptr<const PeerPolicy> policy;
-        {
-            std::lock_guard<std::mutex> lock(self->mutex_);
-            policy = self->policy_;
-        }
-        Event event;
-        event.connection = owner;
-        event.credentials = &credentials;
-        if (policy && *policy && !(*policy)(credentials)) {
-            pending->Reset();
-            event.kind = EventKind::PeerRefused;
+    uint64_t epoch = Epoch();
+    queue_.Post([self, epoch, pending, place, credentials] {
+        self->Admitted();
+        self->DeliverNow(epoch, [&](Connection* owner, const EventHandler& handler) {
+            std::shared_ptr<const PeerPolicy> policy;
+            {
+                std::lock_guard<std::mutex> lock(self->mutex_);
+                policy = self->policy_;
+            }
+            Event event;
+            event.connection = owner;
+            event.credentials = &credentials;
+            if (!place || (policy && *policy && !(*policy)(credentials))) {
+                pending->Reset();
+                event.kind = EventKind::PeerRefused;
+                handler(event);
+                return;
+            }
+            auto core = StreamCore::OnSocket(std::move(*pending), StreamCore::Role::Peer, credentials, place);
+            if (!core) {
+                return;
+            }
+            Connection* peer = Connection::Wrap(core);
+            event.kind = EventKind::NewPeer;
+            event.peer = peer;
             handler(event);
-            return;
-        }
-        auto core = StreamCore::OnSocket(std::move(*pending), StreamCore::Role::Peer, credentials);
-        if (!core) {
-            return;
-        }
-        Connection* peer = Connection::Wrap(core);
-        event.kind = EventKind::NewPeer;
-        event.peer = peer;
-        handler(event);
-        peer->Release(); // closed here unless the handler kept it
+            peer->Release(); // closed here unless the handler kept it
+        });
     });
 }
 

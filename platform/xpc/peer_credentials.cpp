@@ -3,10 +3,38 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <string>
 
 namespace xpc {
+
+namespace {
+
+std::vector<gid_t> ReadPeerGroups(int socket)
+{
+    std::vector<gid_t> groups(32);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        socklen_t length = static_cast<socklen_t>(groups.size() * sizeof(gid_t));
+        if (::getsockopt(socket, SOL_SOCKET, SO_PEERGROUPS, groups.data(), &length) == 0) {
+            groups.resize(length / sizeof(gid_t));
+            return groups;
+        }
+        if (errno != ERANGE) {
+            break;
+        }
+        groups.resize(length / sizeof(gid_t) + 1); // the length the kernel asked for
+    }
+    return {};
+}
+
+} // namespace
+
+bool PeerCredentials::IsInGroup(gid_t group) const
+{
+    return gid == group || std::find(groups.begin(), groups.end(), group) != groups.end();
+}
 
 bool ReadPeerCredentials(int socket, PeerCredentials* out)
 {
@@ -18,6 +46,7 @@ bool ReadPeerCredentials(int socket, PeerCredentials* out)
     out->pid = cred.pid;
     out->uid = cred.uid;
     out->gid = cred.gid;
+    out->groups = ReadPeerGroups(socket);
     out->executable = cred.pid > 0 ? ExecutableOfProcess(cred.pid) : std::string();
     return cred.pid > 0;
 }
@@ -37,6 +66,14 @@ PeerPolicy SameUserPolicy()
 {
     uid_t self = ::geteuid();
     return [self](const PeerCredentials& peer) { return peer.uid == self; };
+}
+
+PeerPolicy GroupPolicy(gid_t group)
+{
+    uid_t self = ::geteuid();
+    return [self, group](const PeerCredentials& peer) {
+        return peer.uid == 0 || peer.uid == self || peer.IsInGroup(group);
+    };
 }
 
 } // namespace xpc

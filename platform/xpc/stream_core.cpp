@@ -64,11 +64,13 @@ std::shared_ptr<StreamCore> StreamCore::ToService(std::string path)
     return core;
 }
 
-std::shared_ptr<StreamCore> StreamCore::OnSocket(UniqueFd socket, Role role, PeerCredentials credentials)
+std::shared_ptr<StreamCore> StreamCore::OnSocket(UniqueFd socket, Role role, PeerCredentials credentials,
+                                                 std::shared_ptr<void> place)
 {
     auto core = std::make_shared<StreamCore>(role);
     std::lock_guard<std::mutex> lock(core->mutex_);
     core->credentials_ = std::move(credentials);
+    core->place_ = std::move(place);
     if (!core->AttachSocketLocked(std::move(socket))) {
         return nullptr;
     }
@@ -192,14 +194,30 @@ Error StreamCore::WriteLocked(const EncodedFrame& frame, uint64_t requestId)
     return Error::SendFailed;
 }
 
+size_t StreamCore::BacklogCost(const Outgoing& out)
+{
+    // The frame's block, the entry in the deque and the allocator's share.
+    constexpr size_t kEntryBytes = sizeof(Outgoing) + 64;
+    return kEntryBytes + out.bytes.capacity() + out.descriptors.capacity() * sizeof(UniqueFd);
+}
+
 Error StreamCore::QueueLocked(const EncodedFrame& frame, uint64_t requestId)
 {
-    if (backlogBytes_ + frame.bytes.size() > kMaxBacklogBytes) {
-        return Error::SendFailed;
-    }
     Outgoing out;
-    out.bytes = frame.bytes;
     out.requestId = requestId;
+    out.bytes = frame.bytes;
+    out.descriptors.reserve(frame.descriptors.size());
+    const size_t cost = BacklogCost(out);
+    if (backlogBytes_ + cost > kMaxBacklogBytes ||
+        backlogDescriptors_ + frame.descriptors.size() > kMaxBacklogDescriptors) {
+        if (role_ != Role::Peer) {
+            return Error::SendFailed;
+        }
+        // A peer that stopped reading: drop it, so that it and its owner
+        // hear of the end, rather than lose this frame and go on.
+        PeerGoneLocked();
+        return Error::ConnectionInvalid;
+    }
     // The message's own descriptors may be closed before the frame goes out.
     for (int fd : frame.descriptors) {
         UniqueFd copy(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
@@ -209,7 +227,8 @@ Error StreamCore::QueueLocked(const EncodedFrame& frame, uint64_t requestId)
         out.descriptors.push_back(std::move(copy));
     }
     out.sequence = ++queuedSequence_;
-    backlogBytes_ += out.bytes.size();
+    backlogBytes_ += cost;
+    backlogDescriptors_ += out.descriptors.size();
     backlog_.push_back(std::move(out));
     RearmLocked();
     return Error::None;
@@ -260,7 +279,8 @@ bool StreamCore::FlushLocked()
             FailRequestLocked(out.requestId, Error::SendFailed);
         }
         uint64_t sequence = out.sequence;
-        backlogBytes_ -= out.bytes.size();
+        backlogBytes_ -= BacklogCost(out);
+        backlogDescriptors_ -= out.descriptors.size();
         backlog_.pop_front();
         ReleaseBarriersLocked(sequence);
     }
@@ -308,7 +328,7 @@ void StreamCore::ReadLocked()
             return;
         }
         if (result == IoResult::Empty || truncated) {
-            PostError(Error::MalformedMessage);
+            MalformedFrameLocked();
             continue;
         }
         HandleFrameLocked(buffer.data(), size, std::move(descriptors));
@@ -317,16 +337,17 @@ void StreamCore::ReadLocked()
 
 void StreamCore::HandleFrameLocked(const uint8_t* data, size_t size, std::vector<UniqueFd> descriptors)
 {
+    const size_t descriptorCount = descriptors.size();
     DecodedFrame frame;
     if (DecodeFrame(data, size, std::move(descriptors), &frame) != DecodeStatus::Ok) {
-        PostError(Error::MalformedMessage);
+        MalformedFrameLocked();
         return;
     }
     switch (frame.kind) {
     case FrameKind::Message:
     case FrameKind::Request:
         frame.body->SetReplyContext(frame.id, frame.kind == FrameKind::Request, false);
-        PostMessageLocked(std::move(frame.body));
+        PostMessageLocked(std::move(frame.body), descriptorCount);
         return;
     case FrameKind::Reply: {
         auto it = pending_.find(frame.id);
@@ -346,18 +367,28 @@ void StreamCore::HandleFrameLocked(const uint8_t* data, size_t size, std::vector
     case FrameKind::Connect:
         break;
     }
-    PostError(Error::MalformedMessage);
+    MalformedFrameLocked();
 }
 
-void StreamCore::PostMessageLocked(Ref<Dictionary> message)
+bool StreamCore::OverBudgetLocked() const
 {
-    if (++undelivered_ >= kPauseReadingAt) {
+    return undelivered_ >= kPauseReadingAt || undeliveredBytes_ >= kMaxUndeliveredBytes ||
+           undeliveredDescriptors_ >= kMaxUndeliveredDescriptors;
+}
+
+void StreamCore::PostMessageLocked(Ref<Dictionary> message, size_t descriptors)
+{
+    const size_t bytes = message->MemoryCost();
+    ++undelivered_;
+    undeliveredBytes_ += bytes;
+    undeliveredDescriptors_ += descriptors;
+    if (OverBudgetLocked()) {
         readPaused_ = true;
     }
     uint64_t epoch = Epoch();
     auto self = std::static_pointer_cast<StreamCore>(shared_from_this());
-    queue_.Post([self, epoch, message] {
-        self->MessageDelivered();
+    queue_.Post([self, epoch, message, bytes, descriptors] {
+        self->MessageDelivered(bytes, descriptors);
         self->DeliverNow(epoch, [&](Connection* owner, const EventHandler& handler) {
             message->SetRemoteConnection(owner);
             Event event;
@@ -369,11 +400,42 @@ void StreamCore::PostMessageLocked(Ref<Dictionary> message)
     });
 }
 
-void StreamCore::MessageDelivered()
+void StreamCore::MalformedFrameLocked()
+{
+    if (++malformedFrames_ >= kMaxMalformedFrames) {
+        PeerGoneLocked();
+        return;
+    }
+    // Told once until the handler has heard of it: a flood of bad frames
+    // costs one event.
+    if (malformedPending_) {
+        return;
+    }
+    malformedPending_ = true;
+    ++undelivered_;
+    if (OverBudgetLocked()) {
+        readPaused_ = true;
+    }
+    uint64_t epoch = Epoch();
+    auto self = std::static_pointer_cast<StreamCore>(shared_from_this());
+    queue_.Post([self, epoch] {
+        {
+            std::lock_guard<std::mutex> lock(self->mutex_);
+            self->malformedPending_ = false;
+        }
+        self->MessageDelivered(0, 0);
+        self->DeliverNow(epoch, ErrorDelivery(Error::MalformedMessage));
+    });
+}
+
+void StreamCore::MessageDelivered(size_t bytes, size_t descriptors)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     --undelivered_;
-    if (readPaused_ && undelivered_ <= kResumeReadingAt) {
+    undeliveredBytes_ -= bytes;
+    undeliveredDescriptors_ -= descriptors;
+    if (readPaused_ && undelivered_ <= kResumeReadingAt && undeliveredBytes_ <= kMaxUndeliveredBytes / 2 &&
+        undeliveredDescriptors_ <= kMaxUndeliveredDescriptors / 2) {
         readPaused_ = false;
         RearmLocked();
     }
@@ -431,6 +493,7 @@ void StreamCore::CloseSocketLocked()
     Reactor::Get().Remove(registration_, socket_.Get());
     registration_ = 0;
     socket_.Reset();
+    place_.reset();
 }
 
 void StreamCore::FailPendingLocked(Error error)
@@ -465,6 +528,7 @@ void StreamCore::DropBacklogLocked()
 {
     backlog_.clear();
     backlogBytes_ = 0;
+    backlogDescriptors_ = 0;
     ReleaseBarriersLocked(UINT64_MAX);
 }
 

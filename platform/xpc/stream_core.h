@@ -23,15 +23,26 @@ public:
         Peer,           // accepted by a listener; likewise
     };
 
-    // Most events waiting for the handler before reading stops for a while.
+    // Reading stops for a while when the events waiting for the handler
+    // reach any of these (a received message counts with the memory it takes
+    // once decoded and the descriptors it carries), and goes on at half.
     static constexpr size_t kPauseReadingAt = 256;
     static constexpr size_t kResumeReadingAt = 128;
-    // Most bytes waiting for a peer that does not read, before sends fail.
+    static constexpr size_t kMaxUndeliveredBytes = 2 * 1024 * 1024;
+    static constexpr size_t kMaxUndeliveredDescriptors = 8;
+    // A peer that keeps sending what cannot be decoded is dropped.
+    static constexpr int kMaxMalformedFrames = 16;
+    // Most memory and descriptors held for a peer that does not read. When
+    // they are used up a client's sends fail; a peer accepted by a listener
+    // is dropped instead, so that no reply is lost without a word.
     static constexpr size_t kMaxBacklogBytes = 4 * 1024 * 1024;
+    static constexpr size_t kMaxBacklogDescriptors = 64;
 
     static std::shared_ptr<StreamCore> ToService(std::string path);
     // Null when the socket cannot be watched.
-    static std::shared_ptr<StreamCore> OnSocket(UniqueFd socket, Role role, PeerCredentials credentials);
+    // place: held while the socket is open (a listener's count of its peers).
+    static std::shared_ptr<StreamCore> OnSocket(UniqueFd socket, Role role, PeerCredentials credentials,
+                                                std::shared_ptr<void> place = {});
 
     explicit StreamCore(Role role);
     ~StreamCore() override;
@@ -66,8 +77,11 @@ private:
     bool FlushLocked();
     void ReadLocked();
     void HandleFrameLocked(const uint8_t* data, size_t size, std::vector<UniqueFd> descriptors);
-    void PostMessageLocked(Ref<Dictionary> message);
-    void MessageDelivered();
+    void PostMessageLocked(Ref<Dictionary> message, size_t descriptors);
+    void MalformedFrameLocked();
+    void MessageDelivered(size_t bytes, size_t descriptors);
+    bool OverBudgetLocked() const;
+    static size_t BacklogCost(const Outgoing& out);
     void PeerGoneLocked();
     void CloseSocketLocked();
     void FailPendingLocked(Error error);
@@ -82,6 +96,7 @@ private:
 
     mutable std::mutex mutex_;
     UniqueFd socket_;
+    std::shared_ptr<void> place_;
     uint64_t registration_ = 0;
     bool cancelled_ = false;
     bool broken_ = false;
@@ -90,10 +105,16 @@ private:
     std::map<uint64_t, Pending> pending_;
     std::deque<Outgoing> backlog_;
     size_t backlogBytes_ = 0;
+    size_t backlogDescriptors_ = 0;
     uint64_t queuedSequence_ = 0;
     std::deque<std::pair<uint64_t, std::function<void()>>> barriers_;
     size_t undelivered_ = 0;
+    size_t undeliveredBytes_ = 0;
+    size_t undeliveredDescriptors_ = 0;
     bool readPaused_ = false;
+    // At most one malformed-frame event waits for the handler.
+    bool malformedPending_ = false;
+    int malformedFrames_ = 0;
 };
 
 } // namespace xpc

@@ -85,7 +85,7 @@ Connection* Connection::CreateServiceListener(std::string_view name, const Liste
     if (options.acceptActivation) {
         int fd = TakeActivatedSocket(name);
         if (fd >= 0) {
-            return Wrap(ListenerCore::OnSocket(UniqueFd(fd), std::string(), options.policy));
+            return Wrap(ListenerCore::OnSocket(UniqueFd(fd), std::string(), options.policy, options.limits));
         }
     }
     std::string folder = options.folder.empty() ? DefaultServiceFolder() : options.folder;
@@ -93,16 +93,16 @@ Connection* Connection::CreateServiceListener(std::string_view name, const Liste
     if (!EnsureServiceFolder(folder, options.folderMode) || !MakeServicePath(folder, name, &path)) {
         return nullptr;
     }
-    UniqueFd fd = ListenerCore::BindListening(path, options.socketMode);
+    UniqueFd fd = ListenerCore::BindListening(path, options.socketMode, options.socketGroup);
     if (!fd.IsValid()) {
         return nullptr;
     }
-    return Wrap(ListenerCore::OnSocket(std::move(fd), path, options.policy));
+    return Wrap(ListenerCore::OnSocket(std::move(fd), path, options.policy, options.limits));
 }
 
-Connection* Connection::CreateAnonymousListener(PeerPolicy policy)
+Connection* Connection::CreateAnonymousListener(PeerPolicy policy, PeerLimits limits)
 {
-    return Wrap(ListenerCore::Anonymous(std::move(policy)));
+    return Wrap(ListenerCore::Anonymous(std::move(policy), limits));
 }
 
 void Connection::SetEventHandler(EventHandler handler)

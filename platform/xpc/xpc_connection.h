@@ -39,7 +39,8 @@ enum class EventKind {
     Message,     // message: a received message (a request when it ExpectsReply)
     Error,       // error
     NewPeer,     // listeners: peer is a new connection, suspended, with credentials
-    PeerRefused, // listeners: the policy turned a peer away; credentials say who
+    PeerRefused, // listeners: the policy or the peer limits turned a peer away;
+                 // credentials say who
 };
 
 // One event of a connection, valid for the call of the handler. Keep the
@@ -59,12 +60,21 @@ using EventHandler = std::function<void(const Event&)>;
 // Error::None, or with null and the error.
 using ReplyHandler = std::function<void(Dictionary* reply, Error error)>;
 
+// How many peers of a listener may be connected at once, in all and of one
+// user; a peer beyond either is refused before anything is read from it.
+struct PeerLimits {
+    size_t total = 128;
+    size_t perUser = 16;
+};
+
 struct ListenerOptions {
     std::string folder;                 // empty: DefaultServiceFolder()
     mode_t folderMode = 0700;           // when the folder has to be created
     mode_t socketMode = 0600;           // connecting needs write permission
+    gid_t socketGroup = static_cast<gid_t>(-1); // the socket's group; -1 keeps ours
     PeerPolicy policy;                  // empty: every peer is taken
     bool acceptActivation = true;       // take a socket passed by the service manager
+    PeerLimits limits;
 };
 
 // A connection: to a named service, from an endpoint, a peer accepted by a
@@ -88,7 +98,7 @@ public:
     // socket that a service manager passed for the name. Null on failure.
     static Connection* CreateServiceListener(std::string_view name, const ListenerOptions& options = {});
     // A listener without a name; only holders of its endpoints can connect.
-    static Connection* CreateAnonymousListener(PeerPolicy policy = {});
+    static Connection* CreateAnonymousListener(PeerPolicy policy = {}, PeerLimits limits = {});
 
     void SetEventHandler(EventHandler handler);
     // Listeners: who may connect. Peers already taken stay.

@@ -160,6 +160,35 @@ Value Value::MakeObject(Object* object)
 
 Dictionary::Dictionary() : Object(Type::Dictionary) {}
 
+namespace {
+
+// What the allocator adds to each block, and the text a string keeps inline.
+constexpr size_t kAllocationOverhead = 16;
+constexpr size_t kInlineText = 15;
+
+size_t TextCost(const std::string& text)
+{
+    return text.capacity() > kInlineText ? text.capacity() + 1 + kAllocationOverhead : 0;
+}
+
+} // namespace
+
+size_t Dictionary::MemoryCost() const
+{
+    // A map node: its links and colour, then the key and the value.
+    constexpr size_t kNodeBytes = 4 * sizeof(void*) + sizeof(Entries::value_type) + kAllocationOverhead;
+    size_t cost = sizeof(Dictionary) + kAllocationOverhead;
+    for (const auto& [key, value] : entries_) {
+        cost += kNodeBytes + TextCost(key) + TextCost(value.Bytes());
+        if (value.GetType() == Type::Dictionary) {
+            cost += static_cast<const Dictionary*>(value.AsObject())->MemoryCost();
+        } else if (value.AsObject()) {
+            cost += 64; // an endpoint
+        }
+    }
+    return cost;
+}
+
 Dictionary::~Dictionary()
 {
     if (remote_) {

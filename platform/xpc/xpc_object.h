@@ -210,6 +210,9 @@ public:
     bool Remove(std::string_view key);
 
     size_t Count() const { return entries_.size(); }
+    // About how much memory the dictionary and what it holds take, nested
+    // dictionaries included; what a received message costs its receiver.
+    size_t MemoryCost() const;
     const Entries& GetEntries() const { return entries_; }
 
     // The connection a received message or reply came over, or null.

@@ -5,7 +5,6 @@
 // and deliver finite samples from finite input. Undo snapshots are read
 // through byte arrays and preset files through file streams, over which some
 // effects carry more of their settings, so both roads are taken.
-#include <unistd.h>
 
 #include <cmath>
 #include <cstddef>
@@ -16,6 +15,7 @@
 #include <iterator>
 #include <vector>
 
+#include "fuzz_preset_support.h"
 #include "library/foundation/input_stream_buffer.h"
 #include "library/foundation/input_stream_file.h"
 #include "library/foundation/output_stream_byte_array.h"
@@ -28,9 +28,7 @@ namespace {
 
 constexpr uint16_t kListID = 1000;
 
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
+using fuzz_preset::Check;
 
 // Loads every container 1000 of the root into the list, as a preset does.
 template <class S>
@@ -77,61 +75,25 @@ struct Snapshot {
     }
 };
 
-// The preset file's road: one file of this process's own, removed at exit.
-// The name lives in a plain array, which outlasts every exit handler.
-char gPresetPath[] = "/tmp/zephon_fuzz_presetXXXXXX";
-
-const char* FilePath() {
-    static const bool made = [] {
-        const int fd = mkstemp(gPresetPath);
-        Check(fd >= 0);
-        close(fd);
-        std::atexit([] { unlink(gPresetPath); });
-        return true;
-    }();
-    (void)made;
-    return gPresetPath;
-}
-
 struct PresetFile {
     static LSoundProcessListLoad Load(const uint8_t* data, size_t size, LSoundProcessMulti& list) {
-        {
-            std::ofstream out(FilePath(), std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
-            Check(bool(out));
-        }
         LInputStreamFile stream;
-        Check(stream.Open(FilePath()));
+        Check(stream.Open(fuzz_preset::WriteScratch(data, size)));
         return LoadFrom(stream, list);
     }
     static std::vector<unsigned char> Save(const LSoundProcessMulti& list) {
         LOutputStreamFile stream;
-        Check(stream.Open(FilePath()));
+        Check(stream.Open(fuzz_preset::ScratchPath()));
         SaveTo(stream, list);
-        std::ifstream in(FilePath(), std::ios::binary);
+        std::ifstream in(fuzz_preset::ScratchPath(), std::ios::binary);
         return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
     }
-};
-
-// A short stereo ramp within full scale.
-class Ramp : public LSoundSourceBase {
-public:
-    Ramp() : LSoundSourceBase(44100, 2, 1.0f) {}
-    void Read(float* buffer, long long frames) override {
-        for (long long i = 0; i < frames * 2; ++i) buffer[i] = static_cast<float>((m_position * 2 + i) % 200) / 200.0f;
-        m_position += frames;
-    }
-    long long GetPositionSample() const override { return m_position; }
-    long long GetEndSample() const override { return 4096; }
-
-private:
-    long long m_position = 0;
 };
 
 void PlayThrough(LSoundProcessMulti& list) {
     std::vector<float> block(2 * 512);
     for (LListIterator<LSoundProcess> it(list.GetProcessList()); it.IsValid(); it.Next()) {
-        LSoundSource input(new Ramp);
+        LSoundSource input(new fuzz_preset::Ramp);
         LSoundSource output = it->OpenSource(input);
         output.Read(block.data(), 512);
         for (long long i = 0; i < 512LL * output.GetChannels() && i < 1024; ++i) Check(std::isfinite(block[size_t(i)]));

@@ -79,7 +79,7 @@ void LConvertRateBase::ChooseRatio(int inputRate, int outputRate, bool approxima
     m_step = int(int64_t(inputRate) * phases / outputRate);
 }
 
-double LConvertRateBase::Izero(double x) const {
+double LConvertRateBase::Izero(double x) {
     static constexpr double kDivisors[] = {4.0, 16.0, 36.0, 64.0, 100.0, 144.0};
     const double square = x * x;
     double term = 1.0;

@@ -25,7 +25,7 @@ public:
 
     // The modified Bessel function of the first kind, order 0, from the
     // first seven terms of its series, as the design uses it.
-    double Izero(double x) const;
+    static double Izero(double x);
 
 private:
     void ChooseRatio(int inputRate, int outputRate, bool approximate);

@@ -1,9 +1,11 @@
 #include "library/system/settings/shared_settings.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -18,6 +20,7 @@
 namespace {
 
 constexpr unsigned int kLockWaitMS = 5000;
+constexpr unsigned int kLockPollMS = 2;
 constexpr mode_t kNewFileMode = 0644;
 
 std::string SettingsPath() {
@@ -29,15 +32,35 @@ std::string SettingsPath() {
 // Every change of the file is made while holding an exclusive lock on a file
 // beside it, so that a change is always applied to the latest file. The lock
 // is not taken on the settings file itself: that one is replaced by a rename.
+// The lock is tried every few milliseconds: with the doubling pauses of a
+// timed open, a process saving in a loop holds it at each of the few tries
+// and the waiter's change is lost.
 class SettingsChangeLock {
 public:
-    explicit SettingsChangeLock(const std::string& settingsPath)
-        : file((settingsPath + ".lock").c_str(), kLockWaitMS) {}
+    explicit SettingsChangeLock(const std::string& settingsPath) {
+        const int descriptor = open((settingsPath + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kNewFileMode);
+        if (descriptor < 0) return;
+        for (unsigned int waited = 0;; waited += kLockPollMS) {
+            if (flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+                held = descriptor;
+                return;
+            }
+            if (errno != EWOULDBLOCK || waited >= kLockWaitMS) break;
+            usleep(kLockPollMS * 1000);
+        }
+        close(descriptor);
+    }
 
-    bool IsHeld() const { return file.IsOpen(); }
+    ~SettingsChangeLock() {
+        if (held >= 0) close(held);
+    }
+    SettingsChangeLock(const SettingsChangeLock&) = delete;
+    SettingsChangeLock& operator=(const SettingsChangeLock&) = delete;
+
+    bool IsHeld() const { return held >= 0; }
 
 private:
-    LWriteFile file;
+    int held = -1;
 };
 
 // A free name beside path for a damaged file: ".corrupt", or ".corrupt.N"

@@ -51,6 +51,13 @@ void StoreValue(xpc::Dictionary& dictionary, const LXPCDictionaryKey& key, const
     }
 }
 
+// Object keys carry endpoints only; every other key its own kind of value.
+bool HoldsKeyType(const xpc::Value& value, LXPCDataType type) {
+    if (type == kLXPCDataTypeNone) return false;
+    if (type == kLXPCDataTypeObject) return value.GetType() == xpc::Type::Endpoint;
+    return static_cast<int>(value.GetType()) == static_cast<int>(type);
+}
+
 LXPCDataListable* ReadValue(const xpc::Dictionary& dictionary, const LXPCDictionaryKey& key) {
     const char* name = key.GetName();
     auto* item = new LXPCDataListable();
@@ -141,7 +148,9 @@ void GetXPCDictionary(xpc::Dictionary* dictionary, const LList<LXPCDictionaryKey
     // The keys stand in reverse table order and each item goes to the head,
     // so the items come out in table order.
     for (LListConstIterator<LXPCDictionaryKeyListable> it(receiveKeys); it.IsValid(); it.Next()) {
-        if (it->IsEnd() || dictionary->Find(it->GetName()) == nullptr) continue;
+        // A value of another kind is skipped as if absent.
+        const xpc::Value* value = dictionary->Find(it->GetName());
+        if (it->IsEnd() || value == nullptr || !HoldsKeyType(*value, it->GetType())) continue;
         values.Add(ReadValue(*dictionary, it.Get()));
     }
 }

@@ -91,7 +91,8 @@ LXPCDataListable* CreateXPCDataDouble(const LXPCDictionaryKey& key, double real)
 void SetXPCDictionary(xpc::Dictionary* dictionary, const LList<LXPCDictionaryKeyListable>& sendKeys,
                       const LList<LXPCDataListable>& values);
 
-// Adds one item for each receive key present in the dictionary; the list
+// Adds one item for each receive key present in the dictionary with a value
+// of the key's type (an object key: an endpoint); the list
 // ends up in table order. Pointers point into the dictionary and live only
 // as long as it does; a descriptor is a new duplicate the receiver owns.
 void GetXPCDictionary(xpc::Dictionary* dictionary, const LList<LXPCDictionaryKeyListable>& receiveKeys,

@@ -15,6 +15,10 @@ void LXPCMachServer::Start(const char* serviceName, uint64_t) {
     options.folder = LXPCGetMachServiceFolder();
     options.folderMode = kServiceFolderMode;
     options.socketMode = kServiceSocketMode;
+    if (m_serviceGroup != static_cast<gid_t>(-1)) {
+        options.socketMode = kServiceGroupSocketMode;
+        options.socketGroup = m_serviceGroup;
+    }
     options.acceptActivation = true;
     if (!StartListening(serviceName, options)) return;
     zephon::runloop::MainLoop::Application().Run();

@@ -10,21 +10,30 @@
 class LXPCMachServer : public LXPCServerBase {
 public:
     // Any local user's processes may reach the service's socket; the peer
-    // policy is what keeps them out.
+    // policy is what keeps them out. With a service group only its members
+    // (and root) can connect at all.
     static constexpr mode_t kServiceFolderMode = 0755;
     static constexpr mode_t kServiceSocketMode = 0666;
+    static constexpr mode_t kServiceGroupSocketMode = 0660;
 
     explicit LXPCMachServer(LXPCServerEventNotify* notify);
     ~LXPCMachServer() override;
 
-    // Who may connect; runs on the listener's queue for each new peer. Until
-    // one is set (and after an empty one), a peer is taken when the kernel
-    // knows its process.
+    // Who may connect; runs for each new peer before anything is read from it.
+    // Until one is set (and after an empty one), every peer is refused.
+    // Decide by the peer's uid and groups as the kernel reports them (see
+    // xpc::GroupPolicy); its executable is no identity.
     void SetPeerPolicy(xpc::PeerPolicy policy) { SetPolicy(std::move(policy)); }
+    // The group whose members may use the service's socket (-1: everyone);
+    // takes effect at Start.
+    void SetServiceGroup(gid_t group) { m_serviceGroup = group; }
 
     // Listens on the service in the service folder (or on the socket a
     // service manager passed for it) and runs this thread's main loop; lets go
     // of the listener should the loop return. Returns at once when the
     // listener cannot be made. The flags are not used.
     void Start(const char* serviceName, uint64_t flags = 0);
+
+private:
+    gid_t m_serviceGroup = static_cast<gid_t>(-1);
 };

@@ -23,9 +23,25 @@ bool LXPCServerBase::IsKnownPeer(const xpc::PeerCredentials& credentials) {
 void LXPCServerBase::SetPolicy(xpc::PeerPolicy policy) {
     LLockScope scope(m_lock);
     m_policy = std::move(policy);
+    if (m_listener != nullptr && m_bPeerCheck) m_listener->SetPeerPolicy(ListenerPolicyLocked());
 }
 
-bool LXPCServerBase::StartListening(const std::string& serviceName, const xpc::ListenerOptions& options) {
+xpc::PeerPolicy LXPCServerBase::ListenerPolicyLocked() const {
+    xpc::PeerPolicy policy = m_policy;
+    // Closed until a policy is set.
+    if (!policy) return [](const xpc::PeerCredentials&) { return false; };
+    return [policy](const xpc::PeerCredentials& credentials) {
+        return IsKnownPeer(credentials) && policy(credentials);
+    };
+}
+
+bool LXPCServerBase::StartListening(const std::string& serviceName, const xpc::ListenerOptions& given) {
+    // The listener screens each peer before anything is read from it.
+    xpc::ListenerOptions options = given;
+    if (m_bPeerCheck) {
+        LLockScope scope(m_lock);
+        options.policy = ListenerPolicyLocked();
+    }
     xpc::Connection* listener = xpc::Connection::CreateServiceListener(serviceName, options);
     if (listener == nullptr) return false;
     std::shared_ptr<LXPCBaseGate> gate = GetGate();
@@ -75,9 +91,9 @@ bool LXPCServerBase::IsPeerAccepted(const xpc::PeerCredentials& credentials) {
     xpc::PeerPolicy policy;
     {
         LLockScope scope(m_lock);
-        policy = m_policy;
+        policy = ListenerPolicyLocked();
     }
-    return policy ? policy(credentials) : IsKnownPeer(credentials);
+    return policy(credentials);
 }
 
 void LXPCServerBase::ReportRefusedPeer() {

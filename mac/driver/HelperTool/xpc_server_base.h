@@ -20,8 +20,11 @@ public:
     // Lets go of the listener and every connection.
     ~LXPCServerBase() override;
 
-    // A new peer: with the peer check on, the peer policy decides; a refused
-    // peer is reported and closed, neither resumed nor kept. Null is ignored.
+    // A new peer: with the peer check on, a peer is taken only when the kernel
+    // knows its process and the peer policy agrees; without a policy every
+    // peer is refused. A refused peer is reported and closed, neither resumed
+    // nor kept. Null is ignored. The listener runs the same check before it
+    // reads anything from a peer.
     void NewConnectionHandler(xpc::Connection* connection, const xpc::PeerCredentials& credentials);
     // Drops and destroys the kept connection with this handle; unknown
     // handles are ignored.
@@ -32,8 +35,8 @@ public:
     // The server constructed last, while it lives.
     static LXPCServerBase* GetCurrentServer() { return s_currentServer.load(); }
 
-    // The check when no policy is set: the peer's process is known to the
-    // kernel (process id 1 or above).
+    // What every peer must pass besides the policy: its process is known to
+    // the kernel (process id 1 or above).
     static bool IsKnownPeer(const xpc::PeerCredentials& credentials);
 
 protected:
@@ -43,7 +46,7 @@ protected:
     void StopListening();
 
     void SetPeerCheck(bool check) { m_bPeerCheck = check; }
-    // An empty policy leaves the known-peer check.
+    // An empty policy refuses every peer again.
     void SetPolicy(xpc::PeerPolicy policy);
 
 private:
@@ -52,6 +55,7 @@ private:
 
     void HandleListenerEvent(const xpc::Event& event);
     bool IsPeerAccepted(const xpc::PeerCredentials& credentials);
+    xpc::PeerPolicy ListenerPolicyLocked() const;
     void ReportRefusedPeer();
 
     LList<LXPCConnection> m_connections;  // newest first

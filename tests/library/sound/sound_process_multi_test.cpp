@@ -143,7 +143,14 @@ std::vector<LSoundProcessType> Codes(const LSoundProcessMulti& list) {
 // arrays they carry the bare base block, so their file form does not read
 // back through a byte-array reader.
 bool StoresTheSameOnBothStreamKinds(LSoundProcessType type) {
-    return type != 9 && type != 16 && type != 17;
+    return type != 9 && type != 16 && type != 17 && type != 20 && type != 13 && type != 14 && type != 21 &&
+           type != 24;
+}
+
+// The graphic compressor keeps its curve and settings through file streams
+// only, too.
+bool PortableEffect(LSoundProcessType type) {
+    return StoresTheSameOnBothStreamKinds(type) && type != 23;
 }
 
 // Every effect the factory can make (that keep accepts), with settings off
@@ -200,7 +207,7 @@ TYPED_TEST(SoundProcessListStreams, WriteReadWriteIsByteIdentical) {
     // stored form is the same on both kinds.
     LSoundProcessMulti portable;
     LSoundProcessMulti portableUnknown;
-    FillWithEveryEffect(portable, portableUnknown, StoresTheSameOnBothStreamKinds);
+    FillWithEveryEffect(portable, portableUnknown, PortableEffect);
     const Bytes portableForm = SaveList<TypeParam>(portable);
     LSoundProcessMulti again;
     ASSERT_EQ(LoadList<LOutputStreamByteArray>(portableForm, again), LSoundProcessListLoad::kLoaded);

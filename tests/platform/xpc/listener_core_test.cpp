@@ -12,9 +12,11 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/xpc/peer_credentials.h"
 #include "platform/xpc/xpc_connection.h"
+#include "tests/platform/xpc/process_usage.h"
 #include "tests/platform/xpc/xpc_test_support.h"
 
 namespace {
@@ -150,6 +152,9 @@ TEST(XpcNamedService, PeerCredentialsAreTakenAtConnect)
     EXPECT_EQ(peer.pid, ::getpid());
     EXPECT_EQ(peer.uid, ::geteuid());
     EXPECT_EQ(peer.gid, ::getegid());
+    std::vector<gid_t> groups(::getgroups(0, nullptr));
+    groups.resize(::getgroups(static_cast<int>(groups.size()), groups.data()));
+    EXPECT_EQ(peer.groups, groups);
     EXPECT_EQ(peer.executable, SelfExecutable());
     ASSERT_TRUE(serverLog.WaitFor([](const Seen& s) { return s.kind == EventKind::NewPeer; }));
     EXPECT_EQ(serverLog.Peers().front()->GetPeerCredentials().pid, ::getpid());
@@ -196,6 +201,102 @@ TEST(XpcNamedService, PolicyDecidesWhoMayConnect)
             EXPECT_TRUE(serverLog.Peers().empty());
         }
         client->Cancel();
+        listener->Cancel();
+    }
+}
+
+// Root, the service's own user and the group's members; the group counts as
+// the primary or a supplementary one.
+TEST(XpcPeerPolicy, GroupPolicyTakesRootItsOwnUserAndTheGroupsMembers)
+{
+    constexpr gid_t kGroup = 4242;
+    const uid_t stranger = ::geteuid() + 1000;
+    struct Case {
+        const char* name;
+        uid_t uid;
+        gid_t gid;
+        std::vector<gid_t> groups;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"root", 0, 0, {}, true},
+        {"own user", ::geteuid(), 1, {}, true},
+        {"primary group", stranger, kGroup, {}, true},
+        {"supplementary group", stranger, 1, {7, kGroup}, true},
+        {"outsider", stranger, 1, {7, 8}, false},
+    };
+    xpc::PeerPolicy policy = xpc::GroupPolicy(kGroup);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        xpc::PeerCredentials peer;
+        peer.pid = 77;
+        peer.uid = c.uid;
+        peer.gid = c.gid;
+        peer.groups = c.groups;
+        peer.executable = SelfExecutable(); // no identity
+        EXPECT_EQ(policy(peer), c.taken);
+    }
+}
+
+TEST(XpcNamedService, TheSocketTakesTheGroupAndModeGiven)
+{
+    xpc_test::TempFolder folder;
+    xpc::ListenerOptions options;
+    options.folder = folder.Path();
+    options.acceptActivation = false;
+    options.socketMode = 0660;
+    options.socketGroup = ::getegid();
+    Ref<Connection> listener = Ref<Connection>::Adopt(Connection::CreateServiceListener("grouped", options));
+    ASSERT_TRUE(listener);
+    struct stat st {};
+    ASSERT_EQ(::lstat((folder.Path() + "/grouped").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0660u);
+    EXPECT_EQ(st.st_gid, ::getegid());
+    listener->Cancel();
+}
+
+// A user may hold only so many connections; a place comes free when one of
+// them ends.
+TEST(XpcNamedService, PeersBeyondTheLimitsAreRefused)
+{
+    struct Case {
+        const char* name;
+        xpc::PeerLimits limits;
+    };
+    const Case cases[] = {
+        {"per user", {100, 3}},
+        {"in all", {3, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        xpc_test::TempFolder folder;
+        EventLog serverLog;
+        serverLog.SetResponder(xpc_test::Echo);
+        xpc::ListenerOptions options;
+        options.folder = folder.Path();
+        options.acceptActivation = false;
+        options.limits = c.limits;
+        Ref<Connection> listener = Ref<Connection>::Adopt(Connection::CreateServiceListener("limited", options));
+        ASSERT_TRUE(listener);
+        listener->SetEventHandler(serverLog.Handler());
+        listener->Resume();
+        EventLog clientLog;
+        std::vector<Ref<Connection>> clients;
+        for (int i = 0; i < 5; ++i) {
+            clients.push_back(Client("limited", folder.Path(), clientLog));
+            Error error = Error::None;
+            EXPECT_EQ(EchoNumber(clients.back().Get(), &error), i < 3 ? 1 : -1) << i;
+        }
+        EXPECT_TRUE(serverLog.WaitFor([](const Seen& s) { return s.kind == EventKind::NewPeer; }, 3));
+        EXPECT_TRUE(serverLog.WaitFor([](const Seen& s) { return s.kind == EventKind::PeerRefused; }, 2));
+        ASSERT_EQ(serverLog.Peers().size(), 3u);
+        // The server lets one go: the next one is taken.
+        serverLog.Peers()[0]->Cancel();
+        Error error = Error::None;
+        EXPECT_TRUE(xpc_test::WaitUntil([&] { return EchoNumber(clients[4].Get(), &error) == 1; }, kWait));
+        for (auto& client : clients) {
+            client->Cancel();
+        }
         listener->Cancel();
     }
 }

@@ -14,7 +14,9 @@
 #include <thread>
 
 #include "platform/xpc/frame_socket.h"
+#include "platform/xpc/stream_core.h"
 #include "platform/xpc/xpc_codec.h"
+#include "tests/platform/xpc/process_usage.h"
 #include "tests/platform/xpc/xpc_test_support.h"
 
 namespace {
@@ -271,37 +273,75 @@ TEST_F(XpcConnectionTest, SuspendedConnectionKeepsItsEventsUntilResumed)
     EXPECT_TRUE(clientLog.WaitForMessage("push"));
 }
 
-TEST_F(XpcConnectionTest, PeerThatStopsReadingGetsABoundedBacklogDeliveredInOrder)
+// Audio-sized messages until the connection takes no more; how many it took.
+int SendUntilRefused(Connection* connection, int most)
+{
+    std::vector<uint8_t> payload(3528, 7);
+    int accepted = 0;
+    while (accepted < most) {
+        Ref<Dictionary> message = Message("push", accepted);
+        message->SetData("AUDIO_DATA", payload.data(), payload.size());
+        if (!connection->Send(message.Get())) {
+            break;
+        }
+        ++accepted;
+    }
+    return accepted;
+}
+
+void ExpectPushesInOrder(EventLog& log, int count)
+{
+    ASSERT_TRUE(log.WaitFor([](const Seen& s) { return s.text == "push"; }, count));
+    int expected = 0;
+    for (const Seen& seen : log.Snapshot()) {
+        if (seen.text == "push") {
+            EXPECT_EQ(seen.number, expected++);
+        }
+    }
+}
+
+TEST_F(XpcConnectionTest, AClientsSendsFailWhileItsPeerStopsReadingAndGoOnAfterwards)
+{
+    ASSERT_TRUE(client->Send(Message("hello").Get()));
+    Connection* peer = ServerPeer();
+    ASSERT_NE(peer, nullptr);
+    ASSERT_TRUE(serverLog.WaitForMessage("hello"));
+    peer->Suspend();
+    constexpr int kMost = 5000;
+    int accepted = SendUntilRefused(client.Get(), kMost);
+    EXPECT_LT(accepted, kMost);
+    EXPECT_GT(accepted, 1000);
+    peer->Resume();
+    ExpectPushesInOrder(serverLog, accepted);
+    EXPECT_TRUE(client->Send(Message("after").Get()));
+    EXPECT_TRUE(serverLog.WaitForMessage("after"));
+}
+
+// A listener's peer that stops reading is dropped when its backlog is full:
+// what it was sent before arrives, and both ends hear of the end.
+TEST_F(XpcConnectionTest, APeerThatStopsReadingIsDroppedOnceItsBacklogIsFull)
 {
     ASSERT_TRUE(client->Send(Message("hello").Get()));
     Connection* peer = ServerPeer();
     ASSERT_NE(peer, nullptr);
     client->Suspend();
-    // Audio-sized pushes until the backlog for the stalled client is full.
     constexpr int kMost = 5000;
-    std::vector<uint8_t> payload(3528, 7);
-    int accepted = 0;
-    while (accepted < kMost) {
-        Ref<Dictionary> message = Message("push", accepted);
-        message->SetData("AUDIO_DATA", payload.data(), payload.size());
-        if (!peer->Send(message.Get())) {
-            break;
-        }
-        ++accepted;
-    }
+    int accepted = SendUntilRefused(peer, kMost);
     EXPECT_LT(accepted, kMost);
     EXPECT_GT(accepted, 1000);
+    EXPECT_TRUE(serverLog.WaitForError(Error::ConnectionInvalid));
+    EXPECT_FALSE(peer->Send(Message("after").Get()));
     client->Resume();
-    ASSERT_TRUE(clientLog.WaitFor([](const Seen& s) { return s.text == "push"; }, accepted));
-    int expected = 0;
-    for (const Seen& seen : clientLog.Snapshot()) {
-        if (seen.text == "push") {
-            EXPECT_EQ(seen.number, expected++);
+    EXPECT_TRUE(clientLog.WaitForError(Error::ConnectionInterrupted));
+    // Everything handed to the socket before the drop arrived, in order.
+    std::vector<Seen> seen = clientLog.Snapshot();
+    int pushes = 0;
+    for (const Seen& s : seen) {
+        if (s.text == "push") {
+            EXPECT_EQ(s.number, pushes++);
         }
     }
-    // Once the client reads again, sending works again.
-    EXPECT_TRUE(peer->Send(Message("after").Get()));
-    EXPECT_TRUE(clientLog.WaitForMessage("after"));
+    EXPECT_GT(pushes, 0);
 }
 
 TEST_F(XpcConnectionTest, MalformedFrameIsReportedAndTheConnectionGoesOn)
@@ -328,12 +368,82 @@ TEST_F(XpcConnectionTest, MalformedFrameIsReportedAndTheConnectionGoesOn)
     ASSERT_EQ(xpc::SendDatagram(raw.Get(), good.bytes.data(), good.bytes.size(), nullptr, 0), xpc::IoResult::Done);
 
     EXPECT_TRUE(serverLog.WaitFor(
-        [](const Seen& s) { return s.kind == EventKind::Error && s.error == Error::MalformedMessage; }, 2));
+        [](const Seen& s) { return s.kind == EventKind::Error && s.error == Error::MalformedMessage; }));
     EXPECT_TRUE(serverLog.WaitForMessage("good"));
     pollfd p {readEnd.Get(), POLLIN, 0};
     ASSERT_EQ(::poll(&p, 1, static_cast<int>(kWait.count())), 1);
     char byte = 0;
     EXPECT_EQ(::read(readEnd.Get(), &byte, 1), 0) << "the received descriptor was kept open";
+}
+
+// A raw client of the echo service, as a hostile process would be.
+xpc::UniqueFd ConnectRaw(const std::string& path)
+{
+    xpc::UniqueFd raw(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0));
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    if (::connect(raw.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        return {};
+    }
+    return raw;
+}
+
+// While the handler has not heard of the first bad frame, more of them add
+// no events.
+TEST_F(XpcConnectionTest, BadFramesWaitingForTheHandlerCostOneEvent)
+{
+    EventLog peerLog;
+    auto held = std::make_shared<std::vector<Ref<Connection>>>();
+    xpc::ListenerOptions options;
+    options.folder = folder.Path();
+    options.acceptActivation = false;
+    Ref<Connection> quiet = Ref<Connection>::Adopt(Connection::CreateServiceListener("quiet", options));
+    ASSERT_TRUE(quiet);
+    quiet->SetEventHandler([held, &peerLog](const xpc::Event& event) {
+        if (event.kind != EventKind::NewPeer) {
+            return;
+        }
+        event.peer->SetEventHandler(peerLog.Handler());
+        held->push_back(Ref<Connection>::Share(event.peer)); // kept suspended
+    });
+    quiet->Resume();
+    xpc::UniqueFd raw = ConnectRaw(folder.Path() + "/quiet");
+    ASSERT_TRUE(raw.IsValid());
+    const uint8_t garbage[] = {1};
+    for (int i = 0; i < xpc::StreamCore::kMaxMalformedFrames - 2; ++i) {
+        ASSERT_EQ(xpc::SendDatagram(raw.Get(), garbage, sizeof garbage, nullptr, 0), xpc::IoResult::Done);
+    }
+    xpc::EncodedFrame good;
+    ASSERT_TRUE(xpc::EncodeFrame(xpc::FrameKind::Message, 0, *Message("good"), &good));
+    ASSERT_EQ(xpc::SendDatagram(raw.Get(), good.bytes.data(), good.bytes.size(), nullptr, 0), xpc::IoResult::Done);
+    ASSERT_TRUE(xpc_test::WaitUntil([&] { return held->size() == 1; }, kWait));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the frames are read meanwhile
+    (*held)[0]->Resume();
+    ASSERT_TRUE(peerLog.WaitForMessage("good"));
+    size_t errors = 0;
+    for (const Seen& s : peerLog.Snapshot()) {
+        errors += s.kind == EventKind::Error ? 1 : 0;
+    }
+    EXPECT_EQ(errors, 1u);
+    quiet->Cancel();
+}
+
+TEST_F(XpcConnectionTest, APeerThatKeepsSendingBadFramesIsDropped)
+{
+    xpc::UniqueFd raw = ConnectRaw(folder.Path() + "/echo");
+    ASSERT_TRUE(raw.IsValid());
+    const uint8_t garbage[] = {'Z', 'X', 'P', 'C'};
+    for (int i = 0; i < xpc::StreamCore::kMaxMalformedFrames; ++i) {
+        ASSERT_EQ(xpc::SendDatagram(raw.Get(), garbage, sizeof garbage, nullptr, 0), xpc::IoResult::Done);
+    }
+    EXPECT_TRUE(serverLog.WaitForError(Error::ConnectionInvalid));
+    pollfd p {raw.Get(), POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, static_cast<int>(kWait.count())), 1);
+    char byte = 0;
+    EXPECT_EQ(::recv(raw.Get(), &byte, 1, 0), 0) << "the service kept the connection";
+    // Others are served as before.
+    EXPECT_EQ(Request(client.Get(), "still").get().text, "re: still");
 }
 
 TEST_F(XpcConnectionTest, TooLargeMessageIsNotSent)

@@ -94,11 +94,15 @@ TEST(ImageBuffer, ReallocationKeepsAStoreBetweenHalfAndAllOfItsSize) {
     const Case cases[] = {{100, 60, true}, {100, 50, true}, {100, 100, true}, {100, 40, false}, {100, 101, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-        LImageBuffer image(LImageFormat(kPixelFormatB8G8R8A8, 100, 100), true);
-        const LImageBufferStore* store = image.GetStore();
+        // The first store has a type of its own: a freed store's address can
+        // come back from the allocator, its type cannot.
+        LImageBuffer image;
+        image.AllocateNewStore(LImageFormat(kPixelFormatB8G8R8A8, 100, 100), new FixedHeapStore(100 * 100 * 4), 400,
+                               0, 0);
+        ASSERT_TRUE(image.IsValid());
         image.AllocateNewBuffer(LImageFormat(kPixelFormatB8G8R8A8, c.width, c.height));
         ASSERT_TRUE(image.IsValid());
-        EXPECT_EQ(image.GetStore() == store, c.kept);
+        EXPECT_EQ(dynamic_cast<const FixedHeapStore*>(image.GetStore()) != nullptr, c.kept);
         EXPECT_EQ(image.GetHeightPixels(), c.height);
     }
 }

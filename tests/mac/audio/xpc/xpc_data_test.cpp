@@ -10,6 +10,7 @@
 #include "library/foundation/ptr.h"
 #include "mac/audio/xpc/vad_helper_keys.h"
 #include "mac/audio/xpc/xpc_client.h"
+#include "platform/xpc/xpc_endpoint.h"
 #include "tests/mac/audio/xpc/lxpc_test_support.h"
 
 namespace {
@@ -213,36 +214,53 @@ TEST(XPCDataDecoding, ItemsComeOutInTableOrder) {
                                                       "STOP_RECORDING", "VOLUME_CHANGED"}));
 }
 
-TEST(XPCDataDecoding, AKeyOfAnotherTypeStillGivesAnItemWithAZeroValue) {
-    const struct {
-        LXPCDataType type;
-        int64_t value;
-    } rows[] = {
-        {kLXPCDataTypeBool, 0},   {kLXPCDataTypeInt64, 0},  {kLXPCDataTypeUInt64, 0}, {kLXPCDataTypeDouble, -1},
-        {kLXPCDataTypeDate, 0},   {kLXPCDataTypeData, 0},   {kLXPCDataTypeUUID, 0},   {kLXPCDataTypeString, 0},
-        {kLXPCDataTypeFD, -1},    {kLXPCDataTypeObject, 0},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.type);
+// A value of another kind than the key's is skipped as if absent, so a
+// receiver never reads one kind of value as another.
+TEST(XPCDataDecoding, AKeyOfAnotherTypeIsSkipped) {
+    const LXPCDataType types[] = {kLXPCDataTypeBool, kLXPCDataTypeInt64, kLXPCDataTypeUInt64, kLXPCDataTypeDouble,
+                                  kLXPCDataTypeDate, kLXPCDataTypeData,  kLXPCDataTypeUUID,   kLXPCDataTypeString,
+                                  kLXPCDataTypeFD,   kLXPCDataTypeObject, kLXPCDataTypeNone};
+    for (LXPCDataType type : types) {
+        SCOPED_TRACE(type);
         LList<LXPCDictionaryKeyListable> keys;
-        keys.Add(new LXPCDictionaryKeyListable(LXPCDictionaryKey("K", row.type)));
+        keys.Add(new LXPCDictionaryKeyListable(LXPCDictionaryKey("K", type)));
+        keys.Add(new LXPCDictionaryKeyListable(LXPCDictionaryKey("Other", kLXPCDataTypeBool)));
         xpc::Ref<xpc::Dictionary> dictionary = NewDictionary();
         // A uuid under the key: another kind than every row but 7, which
         // stores a string instead.
         const uint8_t uuid[16] = {};
-        if (row.type == kLXPCDataTypeUUID) {
+        if (type == kLXPCDataTypeUUID) {
             dictionary->SetString("K", "text");
         } else {
             dictionary->SetUuid("K", uuid);
         }
+        dictionary->SetBool("Other", true);
         LList<LXPCDataListable> values;
         GetXPCDictionary(dictionary.Get(), keys, values);
-        ASSERT_EQ(values.GetSize(), 1u);
-        EXPECT_EQ(values.GetTop()->GetType(), row.type);
-        EXPECT_EQ(values.GetTop()->value, row.value);
-        EXPECT_EQ(values.GetTop()->length, 0u);
-        EXPECT_EQ(values.GetTop()->real, 0.0);
+        EXPECT_EQ(NamesOf(values), std::vector<std::string>{"Other"});
     }
+}
+
+// Object keys carry endpoints: a dictionary under "NEW_ENDPOINT" must never
+// reach the helper as if it were one.
+TEST(XPCDataDecoding, AnObjectKeyTakesEndpointsOnly) {
+    LList<LXPCDictionaryKeyListable> keys;
+    LoadKeys(keys, arVADHelperTxKeys);
+    xpc::Ref<xpc::Dictionary> nested = NewDictionary();
+    nested->SetInt64("fd", 0);
+    xpc::Ref<xpc::Dictionary> dictionary = NewDictionary();
+    ASSERT_TRUE(dictionary->SetValue("NEW_ENDPOINT", nested.Get()));
+    LList<LXPCDataListable> values;
+    GetXPCDictionary(dictionary.Get(), keys, values);
+    EXPECT_TRUE(values.IsEmpty());
+
+    xpc::Ref<xpc::Connection> listener = xpc::Ref<xpc::Connection>::Adopt(xpc::Connection::CreateAnonymousListener());
+    xpc::Ref<xpc::Endpoint> endpoint = xpc::Ref<xpc::Endpoint>::Adopt(xpc::Endpoint::Create(listener.Get()));
+    ASSERT_TRUE(dictionary->SetValue("NEW_ENDPOINT", endpoint.Get()));
+    GetXPCDictionary(dictionary.Get(), keys, values);
+    ASSERT_EQ(values.GetSize(), 1u);
+    EXPECT_EQ(values.GetTop()->GetPointer(), endpoint.Get());
+    listener->Cancel();
 }
 
 // Every kind of value through a real connection: one client sends on its

@@ -1,6 +1,7 @@
 #include "mac/driver/HelperTool/xpc_mach_server.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -36,6 +37,7 @@ protected:
         LXPCSetMachServiceFolder(folder.Path().c_str());
         server.AddKeys(arVADHelperTxKeys, true);
         server.AddKeys(arVADHelperRxKeys, false);
+        server.SetPeerPolicy(xpc::SameUserPolicy());
     }
     void TearDown() override { LXPCSetMachServiceFolder(nullptr); }
 
@@ -91,7 +93,7 @@ protected:
     std::vector<std::unique_ptr<Client>> clients;
 };
 
-TEST(MachServerPolicy, WithoutAPolicyEveryPeerTheKernelKnowsIsTaken) {
+TEST(MachServerPolicy, OnlyAPeerWhoseProcessTheKernelKnowsCanBeTaken) {
     const struct {
         pid_t pid;
         bool taken;
@@ -112,6 +114,7 @@ TEST_F(MachServer, APeerReportingProcessZeroIsRefusedAndOneIsTaken) {
         ServerRecorder pidNotify;
         LXPCMachServer pidServer(&pidNotify);
         pidServer.AddKeys(arVADHelperTxKeys, true);
+        pidServer.SetPeerPolicy([](const xpc::PeerCredentials&) { return true; });
         xpc::Ref<xpc::Connection> listener =
             xpc::Ref<xpc::Connection>::Adopt(xpc::Connection::CreateAnonymousListener());
         listener->SetEventHandler([&pidServer, pid](const xpc::Event& event) {
@@ -166,6 +169,43 @@ TEST_F(MachServer, APeerThePolicyRefusesIsReportedAndClosed) {
     EXPECT_EQ(screened[0].pid, ::getpid());
     EXPECT_EQ(screened[0].uid, ::getuid());
     EXPECT_EQ(screened[0].executable, xpc::ExecutableOfProcess(::getpid()));
+}
+
+// A root service is closed until it is told who may use it, and again after
+// an empty policy.
+TEST_F(MachServer, WithoutAPolicyEveryPeerIsRefused) {
+    server.SetPeerPolicy({});
+    AnswerLoadRequests();
+    Serve([&] {
+        Client& app = AddClient();
+        RequestLoad(app.client, "/closed");
+        EXPECT_TRUE(notify.record.WaitForKind(EventKind::InvalidAttempt));
+        EXPECT_TRUE(app.notify.record.WaitFor(
+            [](const SeenEvent& e) { return IsError(e, kLXPCErrorConnectionInterrupted); }));
+        // Setting a policy opens it for the peers that come next.
+        server.SetPeerPolicy(xpc::SameUserPolicy());
+        RequestLoad(app.client, "/open");
+        EXPECT_TRUE(app.notify.record.WaitForKind(EventKind::Reply));
+    });
+    const std::vector<SeenEvent> messages = notify.record.OfKind(EventKind::Message);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].items[0].bytes, "/open");
+}
+
+// With a service group, only its members reach the socket at all.
+TEST_F(MachServer, WithAServiceGroupTheSocketIsTheGroups) {
+    server.SetServiceGroup(::getegid());
+    server.SetPeerPolicy(xpc::GroupPolicy(::getegid()));
+    AnswerLoadRequests();
+    Serve([&] {
+        struct stat st {};
+        ASSERT_EQ(::lstat(SocketPath().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, LXPCMachServer::kServiceGroupSocketMode);
+        EXPECT_EQ(st.st_gid, ::getegid());
+        Client& app = AddClient();
+        RequestLoad(app.client, "/member");
+        EXPECT_TRUE(app.notify.record.WaitForKind(EventKind::Reply));
+    });
 }
 
 TEST_F(MachServer, SendReplyAnswersOnTheConnectionTheMessageCameFrom) {

@@ -1,0 +1,3 @@
+#include "library/sound/modulation/fixed_effect.h"
+
+LSPFixedEffect::~LSPFixedEffect() = default;

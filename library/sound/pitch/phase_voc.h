@@ -1,0 +1,120 @@
+#pragma once
+// Speed change without a change of pitch by a short-time Fourier transform
+// vocoder with peak-based phase locking. Every analysis frame is split into
+// regions around its spectral peaks; each region's phases advance from the
+// previous frame's matching peak and stay locked to it with a scaled phase
+// difference. Regions whose energy sits late in the frame (an onset coming)
+// keep the previous frame's content, and their phases restart once the onset
+// has passed. Consecutive synthesis frames are joined by a linear cross-fade
+// over one synthesis hop.
+//
+// LSPPhaseVoc picks the method: a negative speed reverses the stream first,
+// speeds above 8 go to the grain splicer (LSRCSpeed), the rest to the vocoder.
+
+#include "library/foundation/array.h"
+#include "library/sound/db.h"
+#include "library/sound/fft/fft.h"
+#include "library/sound/fft/fft_frame.h"
+#include "library/sound/fft/fft_window.h"
+#include "library/sound/sound_process_base.h"
+
+class LSPPhaseVoc {
+public:
+    LSPPhaseVoc(double speed, bool scaledPositions) : m_speed(speed), m_scaledPositions(scaledPositions) {}
+
+    LSoundSource OpenSource(LSoundSource& input);
+
+private:
+    double m_speed;
+    bool m_scaledPositions;
+};
+
+// The Hanning window's value k times k: the analysis window of a frame's
+// energy centroid in time.
+class LTimeWeightedWindow : public LFFTWindow {
+public:
+    explicit LTimeWeightedWindow(unsigned long n);
+};
+
+class LSRCPhaseVoc : public LSoundProcessBase {
+public:
+    // Speeds are kept within 0..8 (NaN taken as 1), and the analysis hop is
+    // at least one frame, so speed 0 holds the sound nearly still.
+    static constexpr double kMaxSpeed = 8.0;
+
+    // The last integer is not used.
+    LSRCPhaseVoc(LSoundSource& input, double speed, bool scaledPositions, int hopExponent, int unused);
+    ~LSRCPhaseVoc() override;
+
+    // Silence when the work buffer could not be allocated (error 9).
+    void Read(float* buffer, long long frames) override;
+    long long GetPositionSample() const override;
+    long long GetEndSample() const override;
+    void Seek(long long frame) override;
+    bool ControlMessage(int id, long* value) override;
+
+    // Reads one analysis hop and computes the next synthesis frame of every channel.
+    virtual void NextBuffer();
+
+    long long GetSamplesBuffered() const { return m_h - m_outputIndex; }
+    long long GetFrameLength() const { return m_n; }
+    long long GetAnalysisHop() const { return m_ha; }
+    long long GetSynthesisHop() const { return m_hs; }
+    double GetGain() const;
+
+private:
+    struct Chan {
+        LFFTFrame frames[2];
+        double* previousOutput = nullptr;
+        double* newestOutput = nullptr;
+        LArray<double> previousPhase;
+        LArray<double> synthesisPhase;
+        LArray<int> previousPeaks;
+        LArray<int> previousRegion;
+        bool firstFrame = true;
+        LArray<bool> transient;
+        LArray<double> previousFrequency;
+        LArray<double> previousMagnitude;
+    };
+
+    void Restart();
+    void FindRegions(unsigned char channel);
+    void HorizontalPhaseLocking(LFFTFrame* frame, unsigned char channel);
+    void ScaledVerticalPhaseLocking(LFFTFrame* frame, const float* samples, unsigned char channel);
+    void FindCOG(LFFTFrame* frame, const float* samples, unsigned char channel);
+    // The instantaneous frequency of bin i against a previous phase, in radians per sample.
+    double InstantaneousFrequency(int bin, double previousPhase) const;
+    // Reads frames from the input into the buffer at a frame, in pulls of at most 8192 frames.
+    void ReadInto(long long frame, long long frames);
+
+    double m_speed;
+    bool m_scaledPositions;
+    LFFT m_fft;
+    long long m_n;
+    long long m_h;
+    long long m_hs;
+    long long m_ha;
+    long long m_analysisStart = 0;
+    long long m_bufferLength;
+    LArray<float> m_buffer;
+    LArray<Chan> m_channels;
+    long long m_outputIndex;
+    long long m_latency;
+    bool m_restartPending = true;
+    LHanningWindow m_window;
+    LArray<double> m_magnitude;
+    LArray<double> m_phase;
+    LArray<int> m_regionStart;
+    LArray<double> m_frequency;
+    LArray<int> m_peaks;
+    int m_peakCount = 0;
+    LArray<int> m_region;
+    LArray<double> m_unwrapped;
+    LArray<double> m_cog;
+    LTimeWeightedWindow m_timeWeightedWindow;
+    LFFTFrame m_cogFrame;
+};
+
+void FindPeaks(LArray<double>& magnitude, int count, LArray<int>& peaks, int& peakCount,
+               LdB<signed char> threshold);
+void UnwrapPhase(LArray<double>& phase, LArray<double>& unwrapped, int count);

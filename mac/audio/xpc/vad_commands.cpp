@@ -1,0 +1,88 @@
+#include "mac/audio/xpc/vad_commands.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "library/foundation/string_list.h"
+#include "library/system/process/process.h"
+#include "mac/audio/xpc/vad_locations.h"
+
+bool LRunCommand(const std::vector<std::string>& arguments, std::string& reason) {
+    if (arguments.empty()) {
+        reason = "no command";
+        return false;
+    }
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+    argv.push_back(nullptr);
+    LChildProcess child;
+    if (!child.Start(argv.data())) {
+        reason = arguments[0] + ": cannot be started";
+        return false;
+    }
+    if (!child.Wait()) {
+        reason = arguments[0] + ": cannot be waited for";
+        return false;
+    }
+    if (child.IsSucceeded()) return true;
+    reason = arguments[0] + (child.HasExitedNormally() ? ": exit status " + std::to_string(child.GetExitCode())
+                                                       : std::string(": ended by a signal"));
+    return false;
+}
+
+bool LIsSystemdRunning() {
+    struct stat info;
+    return lstat("/run/systemd/system", &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+namespace {
+
+std::string UserName(uid_t uid) {
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) != 0 || found == nullptr) return std::to_string(uid);
+    return found->pw_name;
+}
+
+std::string Substitute(const std::string& word, uid_t uid) {
+    std::string out;
+    for (size_t i = 0; i < word.size(); ++i) {
+        if (word[i] == '%' && i + 1 < word.size() && (word[i + 1] == 'u' || word[i + 1] == 'n')) {
+            out += word[i + 1] == 'u' ? std::to_string(uid) : UserName(uid);
+            ++i;
+        } else {
+            out += word[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> LGetRestartCoreAudioCommand(uid_t uid) {
+    std::vector<std::string> command;
+    const char* configured = std::getenv(kVADAudioServerRestartVariable);
+    if (configured != nullptr && configured[0] != 0) {
+        std::istringstream words(configured);
+        std::string word;
+        while (words >> word) command.push_back(Substitute(word, uid));
+        return command;
+    }
+    if (!LIsSystemdRunning()) return command;
+    if (uid == getuid()) return {"systemctl", "--user", "restart", kVADAudioServerUnit};
+    return {"systemctl", "--user", "--machine=" + UserName(uid) + "@", "restart", kVADAudioServerUnit};
+}
+
+bool LRestartCoreAudio(uid_t uid, std::string& reason) {
+    const std::vector<std::string> command = LGetRestartCoreAudioCommand(uid);
+    if (command.empty()) {
+        reason = "no way to restart the audio server here";
+        return false;
+    }
+    return LRunCommand(command, reason);
+}

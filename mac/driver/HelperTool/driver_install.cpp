@@ -1,0 +1,271 @@
+#include "mac/driver/HelperTool/driver_install.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "library/system/files/file.h"
+
+namespace {
+
+bool IsTrustedOwner(uid_t owner) {
+    return owner == 0 || owner == geteuid();
+}
+
+std::string Describe(const std::string& path, const char* what) {
+    return path + ": " + what;
+}
+
+std::string DescribeErrno(const std::string& path, const char* action) {
+    return path + ": " + action + ": " + std::strerror(errno);
+}
+
+std::string Parent(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos || slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// Sub-folders and files of a folder, without "." and "..".
+bool ListFolder(const std::string& path, std::vector<std::string>& names) {
+    DIR* dir = opendir(path.c_str());
+    if (dir == nullptr) return false;
+    while (const dirent* entry = readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+        names.emplace_back(entry->d_name);
+    }
+    closedir(dir);
+    return true;
+}
+
+bool CopyFileContents(const std::string& from, const std::string& to, mode_t mode, std::string& reason) {
+    const int in = open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0) {
+        reason = DescribeErrno(from, "open");
+        return false;
+    }
+    const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (out < 0) {
+        reason = DescribeErrno(to, "create");
+        close(in);
+        return false;
+    }
+    bool ok = true;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = read(in, buffer, sizeof buffer);
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            reason = DescribeErrno(from, "read");
+            ok = false;
+            break;
+        }
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = write(out, buffer + done, size_t(got - done));
+            if (put < 0) {
+                if (errno == EINTR) continue;
+                reason = DescribeErrno(to, "write");
+                ok = false;
+                break;
+            }
+            done += put;
+        }
+        if (!ok) break;
+    }
+    // The mode asked for, whatever the umask took away.
+    if (ok && fchmod(out, mode) != 0) {
+        reason = DescribeErrno(to, "chmod");
+        ok = false;
+    }
+    if (ok && fsync(out) != 0) {
+        reason = DescribeErrno(to, "fsync");
+        ok = false;
+    }
+    if (close(out) != 0 && ok) {
+        reason = DescribeErrno(to, "close");
+        ok = false;
+    }
+    close(in);
+    return ok;
+}
+
+// Copies the tree at from into the new path to.
+bool CopyTree(const std::string& from, const std::string& to, std::string& reason) {
+    struct stat info;
+    if (lstat(from.c_str(), &info) != 0) {
+        reason = DescribeErrno(from, "stat");
+        return false;
+    }
+    const mode_t mode = info.st_mode & 0755;
+    if (S_ISREG(info.st_mode)) return CopyFileContents(from, to, mode, reason);
+    if (!S_ISDIR(info.st_mode)) {
+        reason = Describe(from, "neither a folder nor a regular file");
+        return false;
+    }
+    if (mkdir(to.c_str(), 0700) != 0) {
+        reason = DescribeErrno(to, "mkdir");
+        return false;
+    }
+    std::vector<std::string> names;
+    if (!ListFolder(from, names)) {
+        reason = DescribeErrno(from, "list");
+        return false;
+    }
+    for (const std::string& name : names) {
+        if (!CopyTree(from + "/" + name, to + "/" + name, reason)) return false;
+    }
+    if (chmod(to.c_str(), mode | 0700) != 0) {
+        reason = DescribeErrno(to, "chmod");
+        return false;
+    }
+    return true;
+}
+
+bool SyncFolder(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = fsync(fd) == 0;
+    close(fd);
+    return ok;
+}
+
+bool EnsureFolder(const std::string& folder, std::string& reason) {
+    struct stat info;
+    if (lstat(folder.c_str(), &info) != 0) {
+        if (errno != ENOENT) {
+            reason = DescribeErrno(folder, "stat");
+            return false;
+        }
+        if (!EnsureFolder(Parent(folder), reason)) return false;
+        if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
+            reason = DescribeErrno(folder, "mkdir");
+            return false;
+        }
+        if (chmod(folder.c_str(), 0755) != 0) {
+            reason = DescribeErrno(folder, "chmod");
+            return false;
+        }
+        return true;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        reason = Describe(folder, "not a folder");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool LVADIsProtectedPath(const std::string& path, std::string& reason) {
+    if (path.empty() || path[0] != '/') {
+        reason = Describe(path, "not an absolute path");
+        return false;
+    }
+    std::string current = path;
+    bool first = true;
+    for (;;) {
+        struct stat info;
+        if (lstat(current.c_str(), &info) != 0) {
+            reason = DescribeErrno(current, "stat");
+            return false;
+        }
+        if (S_ISLNK(info.st_mode)) {
+            reason = Describe(current, "a symbolic link");
+            return false;
+        }
+        if (!IsTrustedOwner(info.st_uid)) {
+            reason = Describe(current, "owned by another user");
+            return false;
+        }
+        const bool othersWrite = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+        // Above the path a sticky folder of root keeps others from renaming
+        // what lies in it.
+        const bool stickyRoot = !first && info.st_uid == 0 && (info.st_mode & S_ISVTX) != 0;
+        if (othersWrite && !stickyRoot) {
+            reason = Describe(current, "writable by others");
+            return false;
+        }
+        if (current == "/") return true;
+        current = Parent(current);
+        first = false;
+    }
+}
+
+bool LVADIsProtectedTree(const std::string& path, std::string& reason) {
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0) {
+        reason = DescribeErrno(path, "stat");
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode)) {
+        reason = Describe(path, "neither a folder nor a regular file");
+        return false;
+    }
+    if (!IsTrustedOwner(info.st_uid)) {
+        reason = Describe(path, "owned by another user");
+        return false;
+    }
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        reason = Describe(path, "writable by others");
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode)) return true;
+    std::vector<std::string> names;
+    if (!ListFolder(path, names)) {
+        reason = DescribeErrno(path, "list");
+        return false;
+    }
+    for (const std::string& name : names) {
+        if (!LVADIsProtectedTree(path + "/" + name, reason)) return false;
+    }
+    return true;
+}
+
+bool LVADRemovePath(const std::string& path) {
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0) return errno == ENOENT;
+    if (S_ISDIR(info.st_mode)) return LFile::DeleteFolderTree(path.c_str());
+    return unlink(path.c_str()) == 0;
+}
+
+bool LVADReplaceBundle(const std::string& source, const std::string& folder, const std::string& name,
+                       std::string& reason) {
+    if (!EnsureFolder(folder, reason)) return false;
+    if (!LVADIsProtectedPath(folder, reason)) return false;
+
+    std::string pattern = folder + "/." + name + ".XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back(0);
+    if (mkdtemp(buffer.data()) == nullptr) {
+        reason = DescribeErrno(folder, "mkdtemp");
+        return false;
+    }
+    const std::string staging = buffer.data();
+    const std::string copy = staging + "/" + name;
+    const std::string target = folder + "/" + name;
+    bool ok = CopyTree(source, copy, reason) && SyncFolder(staging);
+    if (ok) {
+        struct stat info;
+        if (lstat(target.c_str(), &info) == 0) {
+            // The new bundle and the old one change places at once; the old
+            // one then leaves with the staging folder.
+            if (renameat2(AT_FDCWD, copy.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) {
+                reason = DescribeErrno(target, "exchange");
+                ok = false;
+            }
+        } else if (rename(copy.c_str(), target.c_str()) != 0) {
+            reason = DescribeErrno(target, "rename");
+            ok = false;
+        }
+    }
+    if (ok) ok = SyncFolder(folder) || (reason = DescribeErrno(folder, "fsync"), false);
+    LVADRemovePath(staging);
+    return ok;
+}

@@ -1,0 +1,172 @@
+#include "mac/driver/Plugin/vad_plugin_xpc_client.h"
+
+#include <cstring>
+#include <memory>
+
+#include "mac/audio/xpc/vad_helper_keys.h"
+#include "mac/audio/xpc/xpc_client_manager.h"
+
+namespace {
+
+// One second of stereo float at 44.1 kHz and then some.
+constexpr size_t kAudioQueueBytes = 512 * 1024;
+// The largest message the application takes: whole frames.
+constexpr uint32_t kMaxAudioMessageBytes = 64 * 1024;
+
+LXPCDictionaryKey KeyOf(const char* name) {
+    for (const LXPCDictionaryKey& key : arVADHelperTxKeys) {
+        if (!key.IsEnd() && std::strcmp(key.GetName(), name) == 0) return key;
+    }
+    return {};
+}
+
+}  // namespace
+
+LVADPluginXPCClient* LVADPluginXPCClient::GetInstance() {
+    static LVADPluginXPCClient* instance = new LVADPluginXPCClient;
+    return instance;
+}
+
+LVADPluginXPCClient::LVADPluginXPCClient() : m_audio(kAudioQueueBytes, kMaxAudioMessageBytes) {
+    Enable(true);
+}
+
+int LVADPluginXPCClient::Connect() {
+    std::call_once(m_senderStarted, [this] { std::thread([this] { SendLoop(); }).detach(); });
+    const int32_t id = LXPCClientManager::Create(this);
+    m_nID.store(id);
+    if (LXPCClientManager::GetClient(id) == nullptr) return 0;
+    if (!LXPCClientManager::Connect(id, kVADHelperServiceName, kVADHelperServiceIndex, true)) return 0;
+    LXPCClientManager::AddKeys(id, arVADHelperTxKeys, false);
+    LXPCClientManager::AddKeys(id, arVADHelperRxKeys, true);
+    RequestEndpoint();
+    return 0;
+}
+
+void LVADPluginXPCClient::RequestEndpoint() {
+    LList<LXPCDataListable> values;
+    values.Add(CreateXPCData(KeyOf(kVADHelperRequestEndpoint), 1, 0));
+    LXPCClientManager::SendMessage(m_nID.load(), kVADHelperServiceName, kVADHelperServiceIndex, values, true);
+}
+
+int LVADPluginXPCClient::ConnectToApp() {
+    xpc::Endpoint* endpoint = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_endpointLock);
+        endpoint = m_endpoint;
+        if (endpoint != nullptr) endpoint->Retain();
+    }
+    if (endpoint == nullptr) {
+        RequestEndpoint();
+        return 0;
+    }
+    bool connected;
+    {
+        std::lock_guard<std::mutex> lock(m_connectLock);
+        const int32_t id = m_nID.load();
+        LXPCClientManager::Disconnect(id, kVADHelperEndPointConnection, kVADHelperEndPointConnectionIndex);
+        connected = LXPCClientManager::ConnectEndPoint(id, kVADHelperEndPointConnection,
+                                                       kVADHelperEndPointConnectionIndex, endpoint);
+    }
+    endpoint->Release();
+    return connected ? 1 : 0;
+}
+
+bool LVADPluginXPCClient::IsAppConnected() {
+    return LXPCClientManager::IsConnectionValid(m_nID.load(), kVADHelperEndPointConnection,
+                                                kVADHelperEndPointConnectionIndex);
+}
+
+void LVADPluginXPCClient::SendAudioData(void* buffer, int bytes) {
+    if (buffer == nullptr || bytes <= 0) return;
+    m_audio.Push(buffer, static_cast<uint32_t>(bytes));
+}
+
+void LVADPluginXPCClient::SendVolumeChanged(double scalar) {
+    LList<LXPCDataListable> values;
+    values.Add(CreateXPCDataDouble(KeyOf(kVADHelperVolumeChanged), scalar));
+    LXPCClientManager::SendMessage(m_nID.load(), kVADHelperEndPointConnection, kVADHelperEndPointConnectionIndex,
+                                   values, false);
+}
+
+void LVADPluginXPCClient::SendLoop() {
+    std::unique_ptr<uint8_t[]> buffer(new uint8_t[m_audio.MaxBuffer()]);
+    const LXPCDictionaryKey key = KeyOf(kVADHelperAudioData);
+    for (;;) {
+        m_audio.Wait();
+        uint32_t bytes;
+        while ((bytes = m_audio.Pop(buffer.get())) > 0) {
+            // Without the application the buffer is lost, as it would be in
+            // a dead connection.
+            if (!IsAppConnected()) continue;
+            LList<LXPCDataListable> values;
+            values.Add(CreateXPCData(key, LXPCDataPointerValue(buffer.get()), bytes));
+            LXPCClientManager::SendMessage(m_nID.load(), kVADHelperEndPointConnection,
+                                           kVADHelperEndPointConnectionIndex, values, false);
+        }
+    }
+}
+
+void LVADPluginXPCClient::TakeEndpoints(const LXPCData* items, uint64_t count) {
+    for (uint64_t i = 0; items != nullptr && i < count; ++i) {
+        if (std::strcmp(items[i].GetName(), kVADHelperSendEndpoint) != 0) continue;
+        const auto* object = static_cast<const xpc::Object*>(items[i].GetPointer());
+        xpc::Endpoint* endpoint = nullptr;
+        if (object != nullptr && object->GetType() == xpc::Type::Endpoint)
+            endpoint = static_cast<xpc::Endpoint*>(const_cast<xpc::Object*>(object));
+        {
+            std::lock_guard<std::mutex> lock(m_endpointLock);
+            if (endpoint != nullptr) endpoint->Retain();
+            if (m_endpoint != nullptr) m_endpoint->Release();
+            m_endpoint = endpoint;
+        }
+        if (endpoint != nullptr) ConnectToApp();
+    }
+}
+
+void LVADPluginXPCClient::EvConnectionError(xpc::Connection*, LXPCErrorType) {}
+
+void LVADPluginXPCClient::EvMessageSent(xpc::Connection*) {}
+
+void LVADPluginXPCClient::EvMessageReceived(xpc::Connection*, xpc::Dictionary*, const LXPCData* items,
+                                            uint64_t count) {
+    TakeEndpoints(items, count);
+}
+
+void LVADPluginXPCClient::EvReplyReceived(xpc::Connection*, const LXPCData* items, uint64_t count) {
+    TakeEndpoints(items, count);
+}
+
+void LVADPluginXPCClient::ResetForTesting() {
+    const int32_t id = m_nID.exchange(0);
+    if (id != 0) LXPCClientManager::Destroy(id);
+    // A destroyed client disables the interface it served.
+    Enable(true);
+    std::lock_guard<std::mutex> lock(m_endpointLock);
+    if (m_endpoint != nullptr) m_endpoint->Release();
+    m_endpoint = nullptr;
+}
+
+extern "C" {
+
+int LVADPluginConnectToXPCService() {
+    return LVADPluginXPCClient::GetInstance()->Connect();
+}
+
+int LVADPluginConnectToApp() {
+    return LVADPluginXPCClient::GetInstance()->ConnectToApp();
+}
+
+bool LVADServerIsConnectionValid() {
+    return LVADPluginXPCClient::GetInstance()->IsAppConnected();
+}
+
+void LVADSendAudioData(void* buffer, int bytes) {
+    LVADPluginXPCClient::GetInstance()->SendAudioData(buffer, bytes);
+}
+
+void LVADSendVolumeChanged(double scalar) {
+    LVADPluginXPCClient::GetInstance()->SendVolumeChanged(scalar);
+}
+
+}  // extern "C"

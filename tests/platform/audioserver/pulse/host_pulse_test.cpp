@@ -1,0 +1,244 @@
+// The audio server host against the private PulseAudio server: what plays
+// into "Zephon Virtual Device" reaches the application as AUDIO_DATA.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <sstream>
+#include <thread>
+
+#include "mac/audio/xpc/mach_service_folder.h"
+#include "mac/audio/xpc/vad_helper_keys.h"
+#include "mac/driver/Plugin/vad_plugin_xpc_client.h"
+#include "mac/driver/Plugin/virtual_audio_device.h"
+#include "mac/driver/Plugin/virtual_audio_device_state.h"
+#include "platform/audioserver/plugin_constants.h"
+#include "platform/audioserver/plugin_host.h"
+#include "platform/audioserver/pulse_virtual_sink.h"
+#include "tests/mac/driver/Plugin/fake_helper.h"
+#include "tests/platform/audio/pulse/pulse_test_server.h"
+
+using namespace audioserver;
+
+namespace {
+
+constexpr char kSinkName[] = "ZephonVirtualAudioDevice_UID";
+constexpr double kToneAmplitude = 0.5;
+constexpr double kToneFrequency = 441.0;
+
+template <class Condition>
+bool WaitFor(Condition condition, int ms = 10000) {
+    for (int i = 0; i < ms / 10; ++i) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return condition();
+}
+
+// The lines of `pactl list short sinks` naming the sink.
+int CountSinks(const std::string& name) {
+    std::istringstream lines(pulse_test::Pactl({"list", "short", "sinks"}));
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string index, sink;
+        fields >> index >> sink;
+        count += sink == name;
+    }
+    return count;
+}
+
+struct Level {
+    double peak = 0;
+    double crossingsPerSecond = 0;
+};
+
+// The peak and the rate of upward zero crossings of the left channel, over
+// the tone (from its first to its last loud frame, less 50 ms each side).
+Level Measure(const std::vector<float>& samples) {
+    Level level;
+    const size_t frames = samples.size() / 2;
+    size_t first = frames, last = 0;
+    for (size_t frame = 0; frame < frames; ++frame) {
+        if (std::fabs(samples[2 * frame]) > 0.25f) {
+            first = std::min(first, frame);
+            last = frame;
+        }
+    }
+    if (first >= last || last - first < 8820) return level;
+    const size_t from = first + 2205, to = last - 2205;
+    int crossings = 0;
+    for (size_t frame = from; frame < to; ++frame) {
+        level.peak = std::max(level.peak, static_cast<double>(std::fabs(samples[2 * frame])));
+        level.peak = std::max(level.peak, static_cast<double>(std::fabs(samples[2 * frame + 1])));
+        if (samples[2 * (frame - 1)] < 0 && samples[2 * frame] >= 0) ++crossings;
+    }
+    level.crossingsPerSecond = crossings * 44100.0 / static_cast<double>(to - from);
+    return level;
+}
+
+class HostPulseTest : public PulseServerTest {
+protected:
+    void SetUp() override {
+        PulseServerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        vad::ResetState();
+        LVADPluginXPCClient::GetInstance()->ResetForTesting();
+        LXPCSetMachServiceFolder(folder.Path().c_str());
+        helper = std::make_unique<FakeHelper>(folder.Path());
+        ASSERT_TRUE(helper->IsListening());
+        application = std::make_unique<FakeApplication>();
+        helper->SetEndpoint(application->Endpoint());
+        tone = folder.Path() + "/tone.wav";
+        const std::string frequency = std::to_string(static_cast<int>(kToneFrequency));
+        lxpc_test::ChildProcess sox;
+        ASSERT_TRUE(sox.Start({"/usr/bin/sox", "-n", "-r", "44100", "-c", "2", "-e", "floating-point", "-b", "32",
+                               tone, "synth", "1", "sine", frequency, "vol", "0.5"}));
+        ASSERT_EQ(sox.WaitExit(), 0);
+    }
+
+    void TearDown() override {
+        if (sink) sink->Stop();
+        sink.reset();
+        host.reset();
+        application.reset();
+        helper.reset();
+        LVADPluginXPCClient::GetInstance()->ResetForTesting();
+        LXPCSetMachServiceFolder(nullptr);
+    }
+
+    void StartHost() {
+        host = std::make_unique<PlugInHost>();
+        ASSERT_TRUE(host->Attach(LVirtualAudioDevice_Create, "zephon-test-audioserver")) << host->Error();
+        sink = std::make_unique<PulseVirtualSink>(address, *host);
+        std::string error;
+        ASSERT_TRUE(sink->Start(error)) << error;
+        ASSERT_TRUE(WaitFor([] { return LVADPluginXPCClient::GetInstance()->IsAppConnected(); }));
+    }
+
+    // Plays the tone into the virtual device and waits until it ended.
+    void PlayTone() {
+        pulse_test::Tool paplay;
+        ASSERT_TRUE(paplay.Start({"paplay", "--device=" + std::string(kSinkName), tone}));
+        EXPECT_EQ(paplay.Wait(20000), 0);
+    }
+
+    lxpc_test::TempFolder folder;
+    std::string tone;
+    std::unique_ptr<FakeHelper> helper;
+    std::unique_ptr<FakeApplication> application;
+    std::unique_ptr<PlugInHost> host;
+    std::unique_ptr<PulseVirtualSink> sink;
+};
+
+}  // namespace
+
+TEST_F(HostPulseTest, TheDeviceIsAFloatStereoSinkDescribedByItsName) {
+    StartHost();
+    EXPECT_EQ(CountSinks(kSinkName), 1);
+    const std::string sinks = pulse_test::Pactl({"list", "sinks"});
+    EXPECT_NE(sinks.find("Description: Zephon Virtual Device"), std::string::npos);
+    EXPECT_NE(sinks.find("float32le 2ch 44100Hz"), std::string::npos);
+    EXPECT_FALSE(host->IsRunning());
+    sink->Stop();
+    EXPECT_EQ(CountSinks(kSinkName), 0);
+}
+
+TEST_F(HostPulseTest, ATonePlayedIntoTheDeviceReachesTheApplicationInTenMillisecondBuffers) {
+    StartHost();
+    PlayTone();
+    ASSERT_TRUE(WaitFor([&] { return application->Audio().size() >= 2 * 44100 * 9 / 10; }));
+    const Level level = Measure(application->Audio());
+    EXPECT_NEAR(level.peak, kToneAmplitude, 0.01);
+    EXPECT_NEAR(level.crossingsPerSecond, kToneFrequency, 5.0);
+    for (const lxpc_test::SeenEvent& event : application->Record().OfKind(lxpc_test::EventKind::Message)) {
+        if (const lxpc_test::SeenItem* item = event.Find(kVADHelperAudioData)) {
+            EXPECT_EQ(item->bytes.size(), 441u * 8u);
+        }
+    }
+}
+
+TEST_F(HostPulseTest, TheLevelStaysRightAtEverySinkVolumeAndTheVolumeIsSent) {
+    StartHost();
+    const struct {
+        const char* percent;
+        double scalar;
+    } volumes[] = {{"100%", 1.0}, {"50%", 0.5}, {"10%", 0.1}};
+    for (const auto& volume : volumes) {
+        SCOPED_TRACE(volume.percent);
+        pulse_test::Pactl({"set-sink-volume", kSinkName, volume.percent});
+        if (volume.scalar != 1.0) {
+            ASSERT_TRUE(WaitFor([&] {
+                const std::vector<double> sent = application->Volumes();
+                return !sent.empty() && std::fabs(sent.back() - volume.scalar) < 0.01;
+            }));
+        }
+        const size_t before = application->Audio().size();
+        PlayTone();
+        ASSERT_TRUE(WaitFor([&] { return application->Audio().size() >= before + 2 * 44100 * 9 / 10; }));
+        std::vector<float> audio = application->Audio();
+        audio.erase(audio.begin(), audio.begin() + static_cast<std::ptrdiff_t>(before));
+        EXPECT_NEAR(Measure(audio).peak, kToneAmplitude, 0.01);
+        ASSERT_TRUE(WaitFor([&] { return !host->IsRunning(); }));
+    }
+}
+
+TEST_F(HostPulseTest, IOStartsWithTheFirstStreamAndStopsWhenTheLastEnds) {
+    StartHost();
+    EXPECT_FALSE(host->IsRunning());
+    pulse_test::Tool first, second;
+    ASSERT_TRUE(first.Start({"paplay", "--device=" + std::string(kSinkName), tone}));
+    ASSERT_TRUE(WaitFor([&] { return host->IsRunning(); }));
+    uint32_t running = 0;
+    EXPECT_TRUE(host->ReadU32(3, {kPropIsRunning, kScopeGlobal, 0}, running));
+    EXPECT_EQ(running, 1u);
+    ASSERT_TRUE(second.Start({"paplay", "--device=" + std::string(kSinkName), tone}));
+    ASSERT_TRUE(WaitFor([&] { return sink->PlayingStreams() == 2; }));
+    EXPECT_EQ(first.Wait(20000), 0);
+    EXPECT_EQ(second.Wait(20000), 0);
+    ASSERT_TRUE(WaitFor([&] { return !host->IsRunning(); }));
+    EXPECT_TRUE(host->ReadU32(3, {kPropIsRunning, kScopeGlobal, 0}, running));
+    EXPECT_EQ(running, 0u);
+}
+
+TEST_F(HostPulseTest, ASinkLeftByAHostThatDiedIsReplacedOnTheNextStart) {
+    pulse_test::NullSink stale(kSinkName, "Zephon_Virtual_Device");
+    ASSERT_TRUE(stale.IsLoaded());
+    ASSERT_EQ(CountSinks(kSinkName), 1);
+    StartHost();
+    EXPECT_EQ(CountSinks(kSinkName), 1);
+    EXPECT_NE(pulse_test::Pactl({"list", "sinks"}).find("Description: Zephon Virtual Device"), std::string::npos);
+    sink->Stop();
+    EXPECT_EQ(CountSinks(kSinkName), 0);
+}
+
+TEST_F(HostPulseTest, TheHostProgramPublishesTheDeviceUntilToldToStopAndCleansUpAfterACrash) {
+    const std::string plugins = std::string(ZEPHON_BINARY_DIR) + "/Zephon.app/Contents/PlugIns";
+    const std::string program = std::string(ZEPHON_BINARY_DIR) + "/Zephon.app/Contents/MacOS/zephon-audioserver";
+    const std::vector<std::string> arguments{program, "--plugins", plugins, "--server", address};
+
+    lxpc_test::ChildProcess crashed;
+    ASSERT_TRUE(crashed.Start(arguments));
+    ASSERT_TRUE(WaitFor([] { return CountSinks(kSinkName) == 1; }));
+    crashed.Kill();
+    EXPECT_EQ(CountSinks(kSinkName), 1);
+
+    lxpc_test::ChildProcess host;
+    ASSERT_TRUE(host.Start(arguments));
+    // The stale sink goes and the new one comes.
+    ASSERT_TRUE(WaitFor([] {
+        return pulse_test::Pactl({"list", "short", "modules"}).find("sink_name=ZephonVirtualAudioDevice_UID") !=
+                   std::string::npos &&
+               CountSinks(kSinkName) == 1;
+    }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(CountSinks(kSinkName), 1);
+    kill(host.Pid(), SIGTERM);
+    EXPECT_EQ(host.WaitExit(std::chrono::milliseconds(10000)), 0);
+    EXPECT_EQ(CountSinks(kSinkName), 0);
+}

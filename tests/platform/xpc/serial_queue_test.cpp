@@ -1,0 +1,145 @@
+#include "platform/xpc/serial_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "tests/platform/xpc/process_usage.h"
+#include "tests/platform/xpc/xpc_test_support.h"
+
+namespace {
+
+using xpc::SerialQueue;
+
+// Counts down to zero and lets a test wait for it.
+class Countdown {
+public:
+    explicit Countdown(int count) : count_(count) {}
+    void Done()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (--count_ <= 0) {
+            zero_.notify_all();
+        }
+    }
+    bool Wait()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return zero_.wait_for(lock, xpc_test::kWait, [&] { return count_ <= 0; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable zero_;
+    int count_;
+};
+
+TEST(SerialQueue, TasksRunOneAtATimeInTheOrderPosted)
+{
+    SerialQueue queue;
+    auto order = std::make_shared<std::vector<int>>();
+    auto running = std::make_shared<std::atomic<int>>(0);
+    auto overlapped = std::make_shared<std::atomic<bool>>(false);
+    Countdown done(500);
+    for (int i = 0; i < 500; ++i) {
+        queue.Post([=, &done, &queue] {
+            if (running->fetch_add(1) != 0) {
+                overlapped->store(true);
+            }
+            EXPECT_TRUE(queue.IsCurrent());
+            order->push_back(i);
+            running->fetch_sub(1);
+            done.Done();
+        });
+    }
+    ASSERT_TRUE(done.Wait());
+    EXPECT_FALSE(overlapped->load());
+    ASSERT_EQ(order->size(), 500u);
+    for (int i = 0; i < 500; ++i) {
+        EXPECT_EQ((*order)[i], i);
+    }
+    EXPECT_FALSE(queue.IsCurrent());
+}
+
+TEST(SerialQueue, ASuspendedQueueHoldsItsTasksUntilResumedOrDrained)
+{
+    for (bool drain : {false, true}) {
+        SCOPED_TRACE(drain);
+        SerialQueue queue;
+        queue.Suspend();
+        queue.Suspend();
+        auto ran = std::make_shared<std::atomic<int>>(0);
+        queue.Post([ran] { ran->fetch_add(1); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(ran->load(), 0);
+        Countdown done(1);
+        queue.Post([&done] { done.Done(); });
+        if (drain) {
+            queue.Drain();
+        } else {
+            queue.Resume();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            EXPECT_EQ(ran->load(), 0); // suspensions are counted
+            queue.Resume();
+        }
+        ASSERT_TRUE(done.Wait());
+        EXPECT_EQ(ran->load(), 1);
+    }
+}
+
+// What a destroyed queue still held runs and is freed, suspended or not.
+TEST(SerialQueue, ADestroyedSuspendedQueueRunsItsTasksAndFreesThem)
+{
+    auto held = std::make_shared<int>(0);
+    Countdown done(1);
+    {
+        SerialQueue queue;
+        queue.Suspend();
+        queue.Post([held] {});
+        queue.Post([&done] { done.Done(); });
+    }
+    ASSERT_TRUE(done.Wait());
+    auto deadline = std::chrono::steady_clock::now() + xpc_test::kWait;
+    while (held.use_count() > 1 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(held.use_count(), 1);
+}
+
+// Queues share a small pool: many queues at work at once never take a thread
+// each, and the threads the pool took for a burst end again.
+TEST(SerialQueue, ManyBusyQueuesShareABoundedPoolOfThreads)
+{
+    const int before = xpc_test::ThreadCount();
+    constexpr int kQueues = 200;
+    std::vector<std::unique_ptr<SerialQueue>> queues;
+    Countdown done(kQueues);
+    std::atomic<int> most {0};
+    std::atomic<int> now {0};
+    for (int i = 0; i < kQueues; ++i) {
+        queues.push_back(std::make_unique<SerialQueue>());
+        queues.back()->Post([&] {
+            int running = now.fetch_add(1) + 1;
+            int seen = most.load();
+            while (running > seen && !most.compare_exchange_weak(seen, running)) {
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            now.fetch_sub(1);
+            done.Done();
+        });
+    }
+    ASSERT_TRUE(done.Wait());
+    EXPECT_LE(most.load(), SerialQueue::kMaxThreads);
+    EXPECT_LE(xpc_test::ThreadCount(), before + SerialQueue::kMaxThreads);
+    queues.clear();
+    EXPECT_TRUE(xpc_test::WaitUntil([&] { return xpc_test::ThreadCount() <= before + 1; },
+                                    std::chrono::seconds(SerialQueue::kIdleSeconds * 5)));
+}
+
+} // namespace
