@@ -326,6 +326,25 @@ TEST(FLACFile, OpeningChecksTheSignatureAndTheFirstBlock) {
     EXPECT_EQ(OpenBytes(folder, padFirst).GetErrorCode(), kLSoundErrorFormat);
     EXPECT_EQ(OpenBytes(folder, Bytes{}).GetErrorCode(), kLSoundErrorFormat);
     EXPECT_EQ(LFLACFile::OpenSource(folder.Path("missing.flac").c_str()).GetErrorCode(), kLSoundErrorOpenFile);
+
+    // A second STREAMINFO among the metadata.
+    Bytes twice(flac.begin(), flac.begin() + 42);
+    twice[4] &= 0x7F;  // the first block is no longer the last
+    twice.insert(twice.end(), flac.begin() + 4, flac.begin() + 42);
+    twice.insert(twice.end(), flac.begin() + 42, flac.end());
+    EXPECT_EQ(OpenBytes(folder, twice).GetErrorCode(), kLSoundErrorFormat);
+}
+
+TEST(FLACFile, MetadataBlocksAreWalkedAndTheSeekTableKept) {
+    // flac writes padding, a Vorbis comment and a seek table before the frames.
+    LSoundSource source = LFLACFile::OpenSource(FlacFixture("s16_stereo.flac").c_str());
+    const auto* flac = dynamic_cast<LFLACSource*>(source.get());
+    ASSERT_NE(flac, nullptr);
+    ASSERT_GE(flac->GetSeekPointCount(), 1u);
+    EXPECT_EQ(flac->GetSeekPoints()[0].sampleNumber, 0u);
+    EXPECT_EQ(flac->GetSeekPoints()[0].streamOffset, 0u);
+    EXPECT_EQ(flac->GetStreamInfo().GetMaxBlockSize(), 1024u);
+    EXPECT_EQ(flac->GetStreamInfo().GetBitDepth(), 16);
 }
 
 }  // namespace
