@@ -48,6 +48,8 @@ bool LFilterDriver::IsConnectedToHelper() const {
 
 void LFilterDriver::ConnectToHelperAndLoadDriver(const char* name) {
     StopReRegistration();
+    // A client of ours whose helper connection went away goes first.
+    if (const int32_t old = m_nClientID.exchange(0)) LXPCClientManager::Destroy(old);
     // A client destroyed before disables its event interface; this one is
     // the interface again.
     Enable(true);
