@@ -65,10 +65,14 @@ int LVADPluginXPCClient::ConnectToApp() {
         std::lock_guard<std::mutex> lock(m_connectLock);
         const int32_t id = m_nID.load();
         LXPCClientManager::Disconnect(id, kVADHelperEndPointConnection, kVADHelperEndPointConnectionIndex);
+        // Open before the connection shows as valid, so no mix is lost
+        // between the two; the result below closes it again on failure.
+        m_appMayListen.store(true, std::memory_order_relaxed);
         connected = LXPCClientManager::ConnectEndPoint(id, kVADHelperEndPointConnection,
                                                        kVADHelperEndPointConnectionIndex, endpoint);
     }
     endpoint->Release();
+    m_appMayListen.store(connected, std::memory_order_relaxed);
     return connected ? 1 : 0;
 }
 
@@ -79,6 +83,9 @@ bool LVADPluginXPCClient::IsAppConnected() {
 
 void LVADPluginXPCClient::SendAudioData(void* buffer, int bytes) {
     if (buffer == nullptr || bytes <= 0) return;
+    // Audio mixed while no application listens is lost at once: queued, it
+    // would reach an application that connects later, out of its time.
+    if (!m_appMayListen.load(std::memory_order_relaxed)) return;
     m_audio.Push(buffer, static_cast<uint32_t>(bytes));
 }
 
@@ -98,7 +105,10 @@ void LVADPluginXPCClient::SendLoop() {
         while ((bytes = m_audio.Pop(buffer.get())) > 0) {
             // Without the application the buffer is lost, as it would be in
             // a dead connection.
-            if (!IsAppConnected()) continue;
+            if (!IsAppConnected()) {
+                m_appMayListen.store(false, std::memory_order_relaxed);
+                continue;
+            }
             LList<LXPCDataListable> values;
             values.Add(CreateXPCData(key, LXPCDataPointerValue(buffer.get()), bytes));
             LXPCClientManager::SendMessage(m_nID.load(), kVADHelperEndPointConnection,
@@ -140,6 +150,7 @@ void LVADPluginXPCClient::EvReplyReceived(xpc::Connection*, const LXPCData* item
 void LVADPluginXPCClient::ResetForTesting() {
     const int32_t id = m_nID.exchange(0);
     if (id != 0) LXPCClientManager::Destroy(id);
+    m_appMayListen.store(false, std::memory_order_relaxed);
     // A destroyed client disables the interface it served.
     Enable(true);
     std::lock_guard<std::mutex> lock(m_endpointLock);

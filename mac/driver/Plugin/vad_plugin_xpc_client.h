@@ -52,6 +52,9 @@ private:
     void SendLoop();
 
     std::atomic<int32_t> m_nID{0};
+    // Set when the application's connection is made, cleared when the sender
+    // finds it gone; read by the I/O cycle without locking.
+    std::atomic<bool> m_appMayListen{false};
     std::mutex m_endpointLock;
     xpc::Endpoint* m_endpoint = nullptr;
     // Keeps a disconnect and the connect that follows it together.
