@@ -30,15 +30,8 @@ namespace {
 
 using namespace sox_file_bench;
 
-struct Pair {
-    const char* name;
-    std::function<LSoundProcess*()> ours;
-    const char* soxEffect;
-    std::vector<std::string> soxArguments;
-};
-
-const std::vector<Pair>& Pairs() {
-    static const std::vector<Pair> pairs = {
+const std::vector<EffectPair>& Pairs() {
+    static const std::vector<EffectPair> pairs = {
         {"Reverb", [] { return new LSPReverb3(100, 20, LdB<signed char>(0), LdB<signed char>(0)); }, "reverb", {}},
         {"Echo", [] { return new LSPEcho(50, LSoundTime(1000)); }, "echo", {"1", "1", "1000", "0.5"}},
         {"Delay",
@@ -63,62 +56,6 @@ const std::vector<Pair>& Pairs() {
     return pairs;
 }
 
-void RunOurs(benchmark::State& state, const Pair& pair) {
-    std::unique_ptr<LSoundProcess> process(pair.ours());
-    LSoundSource input(new FileSource());
-    LSoundSource output = process->OpenSource(input);
-    PullFile(state, output);
-}
-
-void RunSox(benchmark::State& state, const Pair& pair) {
-    SoxChain chain(pair.soxEffect, {pair.soxArguments});
-    RunSoxFile(state, chain);
-}
-
-// Prints the runs as usual and keeps each one's frames per second.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.iterations == 0) continue;
-            const auto items = run.counters.find("items_per_second");
-            if (items != run.counters.end()) m_framesPerSecond[run.benchmark_name()] = items->second.value;
-        }
-    }
-
-    void PrintRatios() const {
-        std::printf("\n%-10s %-10s %14s %14s %18s\n", "effect", "SoX", "ours (x real)", "SoX (x real)",
-                    "ours time / SoX's");
-        for (const Pair& pair : Pairs()) {
-            const auto ours = m_framesPerSecond.find(std::string("Zephon/") + pair.name);
-            const auto peer = m_framesPerSecond.find(std::string("Sox/") + pair.name);
-            if (ours == m_framesPerSecond.end() || peer == m_framesPerSecond.end()) continue;
-            std::printf("%-10s %-10s %14.1f %14.1f %18.2f\n", pair.name, pair.soxEffect, ours->second / kRate,
-                        peer->second / kRate, peer->second / ours->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_framesPerSecond;
-};
-
 }  // namespace
 
-int main(int argc, char** argv) {
-    for (const Pair& pair : Pairs()) {
-        benchmark::RegisterBenchmark((std::string("Zephon/") + pair.name).c_str(), [&pair](benchmark::State& state) {
-            RunOurs(state, pair);
-        })->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("Sox/") + pair.name).c_str(), [&pair](benchmark::State& state) {
-            RunSox(state, pair);
-        })->Unit(benchmark::kMillisecond);
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunEffectPairs(argc, argv, Pairs()); }

@@ -7,12 +7,17 @@
 #include <sox.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <map>
+#include <functional>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "bench_file_source.h"
+#include "library/sound/sound_process.h"
 #include "library/sound/sound_source.h"
 
 namespace sox_file_bench {
@@ -159,6 +164,69 @@ inline void RunSoxFile(benchmark::State& state, SoxChain& chain) {
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kFileFrames);
+}
+
+// One of our effects beside SoX's nearest, on the same file.
+struct EffectPair {
+    const char* name;
+    std::function<LSoundProcess*()> ours;
+    const char* soxEffect;
+    std::vector<std::string> soxArguments;
+};
+
+// Prints the runs as usual, keeps each one's frames per second and at the
+// end prints each pair in times real time and as our time / SoX's.
+class EffectRatioReporter : public benchmark::ConsoleReporter {
+public:
+    explicit EffectRatioReporter(const std::vector<EffectPair>& pairs) : m_pairs(pairs) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.iterations == 0) continue;
+            const auto items = run.counters.find("items_per_second");
+            if (items != run.counters.end()) m_framesPerSecond[run.benchmark_name()] = items->second.value;
+        }
+    }
+
+    void PrintRatios() const {
+        std::printf("\n%-10s %-10s %14s %14s %18s\n", "effect", "SoX", "ours (x real)", "SoX (x real)",
+                    "ours time / SoX's");
+        for (const EffectPair& pair : m_pairs) {
+            const auto ours = m_framesPerSecond.find(std::string("Zephon/") + pair.name);
+            const auto peer = m_framesPerSecond.find(std::string("Sox/") + pair.name);
+            if (ours == m_framesPerSecond.end() || peer == m_framesPerSecond.end()) continue;
+            std::printf("%-10s %-10s %14.1f %14.1f %18.2f\n", pair.name, pair.soxEffect, ours->second / kRate,
+                        peer->second / kRate, peer->second / ours->second);
+        }
+    }
+
+private:
+    const std::vector<EffectPair>& m_pairs;
+    std::map<std::string, double> m_framesPerSecond;
+};
+
+// Registers and runs every pair, then prints the ratios; the body of main.
+inline int RunEffectPairs(int argc, char** argv, const std::vector<EffectPair>& pairs) {
+    for (const EffectPair& pair : pairs) {
+        benchmark::RegisterBenchmark((std::string("Zephon/") + pair.name).c_str(), [&pair](benchmark::State& state) {
+            std::unique_ptr<LSoundProcess> process(pair.ours());
+            LSoundSource input(new FileSource());
+            LSoundSource output = process->OpenSource(input);
+            PullFile(state, output);
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("Sox/") + pair.name).c_str(), [&pair](benchmark::State& state) {
+            SoxChain chain(pair.soxEffect, {pair.soxArguments});
+            RunSoxFile(state, chain);
+        })->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    EffectRatioReporter reporter(pairs);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
 }
 
 }  // namespace sox_file_bench
