@@ -168,7 +168,7 @@ bool PlugInHost::FindDevice() {
 }
 
 bool PlugInHost::ReadFixed(AudioObjectID object, const AudioObjectPropertyAddress& address, void* data,
-                           uint32_t size) {
+                           uint32_t size, bool* handedBack) {
     if (m_driver == nullptr || !Table()->HasProperty(m_driver, object, 0, &address)) return false;
     UInt32 expected = 0;
     if (Table()->GetPropertyDataSize(m_driver, object, 0, &address, 0, nullptr, &expected) != kNoError ||
@@ -177,6 +177,7 @@ bool PlugInHost::ReadFixed(AudioObjectID object, const AudioObjectPropertyAddres
     UInt32 written = 0;
     if (Table()->GetPropertyData(m_driver, object, 0, &address, 0, nullptr, size, &written, data) != kNoError)
         return false;
+    if (handedBack != nullptr) *handedBack = true;
     return written == size;
 }
 
@@ -199,8 +200,11 @@ bool PlugInHost::ReadFormat(AudioObjectID object, const AudioObjectPropertyAddre
 
 bool PlugInHost::ReadString(AudioObjectID object, const AudioObjectPropertyAddress& address, std::string& value) {
     const void* reference = nullptr;
-    if (!ReadFixed(object, address, &reference, sizeof reference)) return false;
+    bool handedBack = false;
+    const bool read = ReadFixed(object, address, &reference, sizeof reference, &handedBack);
+    if (!handedBack || reference == nullptr) return false;
     cf::OwnedRef<const cf::Object> owned(static_cast<const cf::Object*>(reference));
+    if (!read) return false;
     const cf::String* text = cf::As<cf::String>(owned.get());
     if (text == nullptr) return false;
     value = text->UTF8();

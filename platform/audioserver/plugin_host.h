@@ -71,7 +71,10 @@ public:
 
 private:
     // Reads a value of exactly `size` bytes.
-    bool ReadFixed(AudioObjectID object, const AudioObjectPropertyAddress& address, void* data, uint32_t size);
+    // handedBack: set when the driver answered the read, so that a reference
+    // it handed over is released even when its size answer is refused.
+    bool ReadFixed(AudioObjectID object, const AudioObjectPropertyAddress& address, void* data, uint32_t size,
+                   bool* handedBack = nullptr);
     bool FindDevice();
     void Unload();
     AudioServerPlugInDriverInterface* Table() const { return *m_driver; }

@@ -33,6 +33,15 @@
 
 namespace {
 
+// AddressSanitizer keeps freed memory in quarantine and adds shadow memory,
+// so resident sizes say nothing of the service's own budget there; threads
+// and descriptors are still compared.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryComparable = false;
+#else
+constexpr bool kMemoryComparable = true;
+#endif
+
 using lxpc_test::EventKind;
 using lxpc_test::RecordingNotify;
 
@@ -281,7 +290,9 @@ protected:
         EXPECT_TRUE(
             xpc_test::WaitUntil([&] { return xpc_test::DescriptorCount(pid) <= before.descriptors; }, kSettle))
             << xpc_test::DescriptorCount(pid) << " descriptors, " << before.descriptors << " before";
-        EXPECT_LE(xpc_test::ResidentBytes(pid), before.resident + residentSlack);
+        if (kMemoryComparable) {
+            EXPECT_LE(xpc_test::ResidentBytes(pid), before.resident + residentSlack);
+        }
     }
 
     // The attack runs to its end while the legitimate client is served; the
@@ -292,7 +303,9 @@ protected:
         int exitCode = -1;
         EXPECT_TRUE(ServedUntilAttackerEnds(&exitCode));
         EXPECT_EQ(exitCode, 0);
-        EXPECT_LE(xpc_test::PeakResidentBytes(server.Pid()), before.resident + peakBudget);
+        if (kMemoryComparable) {
+            EXPECT_LE(xpc_test::PeakResidentBytes(server.Pid()), before.resident + peakBudget);
+        }
         ExpectBackToBefore(8 * kMiB);
     }
 

@@ -153,6 +153,12 @@ TEST_F(DriverTest, EveryPropertyAnswersItsSizeAndAValueThatFitsIt) {
         std::vector<uint8_t> data;
         ASSERT_EQ(Get(c.object, address, data), kNoError);
         EXPECT_EQ(data.size(), c.written);
+        if (c.text != nullptr && data.size() == sizeof(const cf::Object*)) {
+            // A string is handed over with a reference the caller owns.
+            const cf::Object* handed = nullptr;
+            std::memcpy(&handed, data.data(), sizeof handed);
+            cf::Release(handed);
+        }
         if (c.value != kNoValue) {
             EXPECT_EQ(GetU32(c.object, address), c.value);
         }
