@@ -72,7 +72,9 @@ TEST(NoiseGeneratorTest, BrownNoiseIsLowerInPitchThanWhite) {
         }
         return diff / level;
     };
-    EXPECT_LT(roughness(kZPNNoiseBrown) * 5.0, roughness(kZPNNoiseWhite));
+    // Brown noise is random too: its roughness swings with how near zero its walk
+    // stays (0.35 of white has been seen), so the margin is a factor of 2.
+    EXPECT_LT(roughness(kZPNNoiseBrown) * 2.0, roughness(kZPNNoiseWhite));
 }
 
 TEST(NoiseGeneratorTest, StoredFormAndParameters) {
