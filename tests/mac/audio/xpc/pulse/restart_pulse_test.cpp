@@ -9,7 +9,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "mac/audio/xpc/vad_commands.h"
@@ -34,16 +33,7 @@ bool WaitFor(Condition condition, int ms = 10000) {
 }
 
 int CountSinks() {
-    std::istringstream lines(pulse_test::Pactl({"list", "short", "sinks"}));
-    std::string line;
-    int count = 0;
-    while (std::getline(lines, line)) {
-        std::istringstream fields(line);
-        std::string index, sink;
-        fields >> index >> sink;
-        count += sink == kSinkName;
-    }
-    return count;
+    return pulse_test::CountSinks(kSinkName);
 }
 
 std::vector<std::string> CommandLine(pid_t pid) {
