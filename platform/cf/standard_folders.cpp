@@ -189,4 +189,10 @@ std::string FindStandardFolder(StandardFolder folder)
     return {};
 }
 
+std::string GetInstallRoot()
+{
+    std::string root = AbsoluteFromEnvironment(kInstallRootVariable);
+    return root == "/" ? std::string() : root;
+}
+
 } // namespace platform::cf

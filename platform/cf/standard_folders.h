@@ -26,4 +26,12 @@ enum class StandardFolder {
 // closed to others. Empty when the folder cannot be had.
 std::string FindStandardFolder(StandardFolder folder);
 
+// The root that the system's own folders ("/Library/...") lie under: "" for
+// "/", else the absolute folder that ZEPHON_INSTALL_ROOT names, without a
+// trailing '/' (tests install into a root of their own). Only the starter of
+// a process sets its environment, so a root service takes it from whoever
+// defined the service, never from a client.
+constexpr const char kInstallRootVariable[] = "ZEPHON_INSTALL_ROOT";
+std::string GetInstallRoot();
+
 } // namespace platform::cf

@@ -10,8 +10,11 @@
 #include "library/foundation/string_list.h"
 #include "library/system/process/process.h"
 #include "mac/audio/xpc/vad_locations.h"
+#include "platform/audioserver/control/server_process.h"
+#include "platform/cf/bundle.h"
 
-bool LRunCommand(const std::vector<std::string>& arguments, std::string& reason) {
+bool LRunCommand(const std::vector<std::string>& arguments, std::string& reason, int* exitStatus) {
+    if (exitStatus != nullptr) *exitStatus = -1;
     if (arguments.empty()) {
         reason = "no command";
         return false;
@@ -28,6 +31,7 @@ bool LRunCommand(const std::vector<std::string>& arguments, std::string& reason)
         reason = arguments[0] + ": cannot be waited for";
         return false;
     }
+    if (exitStatus != nullptr && child.HasExitedNormally()) *exitStatus = child.GetExitCode();
     if (child.IsSucceeded()) return true;
     reason = arguments[0] + (child.HasExitedNormally() ? ": exit status " + std::to_string(child.GetExitCode())
                                                        : std::string(": ended by a signal"));
@@ -62,6 +66,16 @@ std::string Substitute(const std::string& word, uid_t uid) {
     return out;
 }
 
+// A user's systemd manager listens here while it runs.
+bool UserManagerRuns(uid_t uid) {
+    struct stat info;
+    const std::string socket = "/run/user/" + std::to_string(uid) + "/systemd/private";
+    return lstat(socket.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
+// systemctl's status for a unit it does not know.
+constexpr int kSystemctlUnitNotFound = 5;
+
 }  // namespace
 
 std::vector<std::string> LGetRestartCoreAudioCommand(uid_t uid) {
@@ -73,16 +87,35 @@ std::vector<std::string> LGetRestartCoreAudioCommand(uid_t uid) {
         while (words >> word) command.push_back(Substitute(word, uid));
         return command;
     }
-    if (!LIsSystemdRunning()) return command;
+    // The user's unit runs the host of the real installation only.
+    if (!LVADGetInstallRoot().empty() || !LIsSystemdRunning() || !UserManagerRuns(uid)) return command;
     if (uid == getuid()) return {"systemctl", "--user", "restart", kVADAudioServerUnit};
     return {"systemctl", "--user", "--machine=" + UserName(uid) + "@", "restart", kVADAudioServerUnit};
 }
 
+std::string LGetAudioServerProgram() {
+    const char* folder = std::getenv(kVADApplicationFolderVariable);
+    std::string application;
+    if (folder != nullptr && folder[0] == '/') {
+        application = folder;
+    } else if (const platform::cf::Bundle* bundle = platform::cf::Bundle::Main()) {
+        application = bundle->BundlePath();
+    }
+    return application.empty() ? application : application + kVADAudioServerInBundle;
+}
+
 bool LRestartCoreAudio(uid_t uid, std::string& reason) {
     const std::vector<std::string> command = LGetRestartCoreAudioCommand(uid);
-    if (command.empty()) {
-        reason = "no way to restart the audio server here";
+    if (!command.empty()) {
+        int status = -1;
+        if (LRunCommand(command, reason, &status)) return true;
+        const bool configured = std::getenv(kVADAudioServerRestartVariable) != nullptr;
+        if (configured || status != kSystemctlUnitNotFound) return false;
+    }
+    const std::string program = LGetAudioServerProgram();
+    if (program.empty()) {
+        reason = "the audio server's program is not known";
         return false;
     }
-    return LRunCommand(command, reason);
+    return audioserver::RestartServer(uid, program, reason);
 }

@@ -8,11 +8,7 @@
 #include "platform/cf/bundle.h"
 
 std::string LVADGetInstallRoot() {
-    const char* root = std::getenv(kVADInstallRootVariable);
-    if (root == nullptr || root[0] != '/') return {};
-    std::string text = root;
-    while (!text.empty() && text.back() == '/') text.pop_back();
-    return text;
+    return platform::cf::GetInstallRoot();
 }
 
 std::string LVADInstallPath(const std::string& location) {

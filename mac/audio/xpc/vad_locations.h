@@ -7,7 +7,9 @@
 
 #include <string>
 
-constexpr const char kVADInstallRootVariable[] = "ZEPHON_INSTALL_ROOT";
+#include "platform/cf/standard_folders.h"
+
+constexpr const char* kVADInstallRootVariable = platform::cf::kInstallRootVariable;
 
 constexpr const char kVADPlugInFolder[] = "/Library/Audio/Plug-Ins/HAL";
 constexpr const char kVADDriverBundleName[] = "ZephonVirtualAudioDevice.driver";
@@ -36,11 +38,13 @@ std::string LVADGetBundleVersion(const std::string& bundlePath);
 // How the helper restarts a user's audio-server host. The variable, set
 // where the helper's service is defined, holds the program and its
 // arguments separated by blanks, with "%u" standing for the user's id and
-// "%n" for the user's name. Without it, where systemd runs, the helper
-// restarts the user's unit of the host; elsewhere there is no way and the
-// restart fails.
+// "%n" for the user's name. Without it, where the user's systemd manager
+// runs, the helper restarts the user's unit of the host; elsewhere, or when
+// the user has no such unit, it stops and starts the host itself.
 constexpr const char kVADAudioServerRestartVariable[] = "ZEPHON_AUDIO_SERVER_RESTART";
 constexpr const char kVADAudioServerUnit[] = "com.trelmsoftware.Zephon.AudioServer.service";
+// The host inside the application folder.
+constexpr const char kVADAudioServerInBundle[] = "/Contents/MacOS/zephon-audioserver";
 // The installed application whose driver the helper installs; set where the
 // helper's service is defined.
 constexpr const char kVADApplicationFolderVariable[] = "ZEPHON_APPLICATION_FOLDER";

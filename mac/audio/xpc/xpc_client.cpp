@@ -153,6 +153,18 @@ bool LXPCClient::Disconnect(const char* name, uint64_t index) {
     return false;
 }
 
+bool LXPCClient::DisconnectHandle(const char* name, uint64_t index, xpc::Connection* handle) {
+    if (name == nullptr || handle == nullptr) return false;
+    LLockScope scope(m_lock);
+    for (LListDeleteIterator<LXPCConnectionClient> it(m_connections); it.IsValid(); it.Next()) {
+        if (!it->Matches(name, index)) continue;
+        if (it->GetHandle() != handle) return false;
+        it.Delete();
+        return true;
+    }
+    return false;
+}
+
 void LXPCClient::Suspend(const char* name, uint64_t index) {
     if (name == nullptr) return;
     LLockScope scope(m_lock);

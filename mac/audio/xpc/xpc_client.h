@@ -40,6 +40,10 @@ public:
 
     // On the newest entry with the name and index.
     bool Disconnect(const char* name, uint64_t index);
+    // Removes that entry only while it still holds the handle, so that the
+    // end of a connection reported after it was replaced leaves its
+    // successor alone.
+    bool DisconnectHandle(const char* name, uint64_t index, xpc::Connection* handle);
     void Suspend(const char* name, uint64_t index);
     void Resume(const char* name, uint64_t index);
     void DisconnectAll();

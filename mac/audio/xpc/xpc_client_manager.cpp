@@ -82,6 +82,12 @@ bool LXPCClientManager::Disconnect(int32_t id, const char* name, uint64_t index)
     return client != nullptr && client->Disconnect(name, index);
 }
 
+bool LXPCClientManager::DisconnectHandle(int32_t id, const char* name, uint64_t index, xpc::Connection* handle) {
+    LLockScope scope(mtxClients);
+    LXPCClient* client = FindLocked(id);
+    return client != nullptr && client->DisconnectHandle(name, index, handle);
+}
+
 void LXPCClientManager::Suspend(int32_t id, const char* name, uint64_t index) {
     LLockScope scope(mtxClients);
     if (LXPCClient* client = FindLocked(id)) client->Suspend(name, index);

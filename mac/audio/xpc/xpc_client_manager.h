@@ -29,6 +29,7 @@ public:
     static void SendMessage(int32_t id, const char* name, uint64_t index, const LList<LXPCDataListable>& values,
                             bool withReply);
     static bool Disconnect(int32_t id, const char* name, uint64_t index);
+    static bool DisconnectHandle(int32_t id, const char* name, uint64_t index, xpc::Connection* handle);
     static void Suspend(int32_t id, const char* name, uint64_t index);
     static void Resume(int32_t id, const char* name, uint64_t index);
 

@@ -50,16 +50,22 @@ void LVADPluginXPCClient::RequestEndpoint() {
 }
 
 int LVADPluginXPCClient::ConnectToApp() {
+    bool known = false;
+    const int connected = ConnectKeptEndpoint(known);
+    // A dead endpoint is as good as none: the helper may hold a newer one.
+    if (connected == 0) RequestEndpoint();
+    return connected;
+}
+
+int LVADPluginXPCClient::ConnectKeptEndpoint(bool& known) {
     xpc::Endpoint* endpoint = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_endpointLock);
         endpoint = m_endpoint;
         if (endpoint != nullptr) endpoint->Retain();
     }
-    if (endpoint == nullptr) {
-        RequestEndpoint();
-        return 0;
-    }
+    known = endpoint != nullptr;
+    if (endpoint == nullptr) return 0;
     bool connected;
     {
         std::lock_guard<std::mutex> lock(m_connectLock);
@@ -70,10 +76,19 @@ int LVADPluginXPCClient::ConnectToApp() {
         m_appMayListen.store(true, std::memory_order_relaxed);
         connected = LXPCClientManager::ConnectEndPoint(id, kVADHelperEndPointConnection,
                                                        kVADHelperEndPointConnectionIndex, endpoint);
+        m_appMayListen.store(connected, std::memory_order_relaxed);
     }
+    // The application of a dead endpoint is gone; it is not tried again.
+    if (!connected) ForgetEndpoint(endpoint);
     endpoint->Release();
-    m_appMayListen.store(connected, std::memory_order_relaxed);
     return connected ? 1 : 0;
+}
+
+void LVADPluginXPCClient::ForgetEndpoint(xpc::Endpoint* endpoint) {
+    std::lock_guard<std::mutex> lock(m_endpointLock);
+    if (m_endpoint != endpoint) return;
+    m_endpoint->Release();
+    m_endpoint = nullptr;
 }
 
 bool LVADPluginXPCClient::IsAppConnected() {
@@ -130,11 +145,25 @@ void LVADPluginXPCClient::TakeEndpoints(const LXPCData* items, uint64_t count) {
             if (m_endpoint != nullptr) m_endpoint->Release();
             m_endpoint = endpoint;
         }
-        if (endpoint != nullptr) ConnectToApp();
+        // No request follows a failure here: a helper that still holds a
+        // dead endpoint would be asked again and again.
+        bool known = false;
+        if (endpoint != nullptr) ConnectKeptEndpoint(known);
     }
 }
 
-void LVADPluginXPCClient::EvConnectionError(xpc::Connection*, LXPCErrorType) {}
+void LVADPluginXPCClient::EvConnectionError(xpc::Connection* connection, LXPCErrorType error) {
+    // The application quit (its end of the connection closed): from now on
+    // the driver knows it is not connected, drops what is mixed, and asks
+    // for the endpoint again when I/O starts. Only the helper's connection
+    // is ever interrupted; it is served again on the next message.
+    if (error != kLXPCErrorConnectionInvalid || connection == nullptr) return;
+    std::lock_guard<std::mutex> lock(m_connectLock);
+    if (LXPCClientManager::DisconnectHandle(m_nID.load(), kVADHelperEndPointConnection,
+                                            kVADHelperEndPointConnectionIndex, connection)) {
+        m_appMayListen.store(false, std::memory_order_relaxed);
+    }
+}
 
 void LVADPluginXPCClient::EvMessageSent(xpc::Connection*) {}
 

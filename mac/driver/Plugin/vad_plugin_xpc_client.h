@@ -19,9 +19,10 @@ public:
     // Registers the client, connects it to the helper's service and asks for
     // the application's endpoint. Returns 0.
     int Connect();
-    // Connects afresh to the endpoint last received, or asks the helper for
-    // one when none came yet (then returns 0).
+    // Connects afresh to the endpoint last received; asks the helper for one
+    // when none came yet or its application is gone (then returns 0).
     int ConnectToApp();
+    // Not connected once the application's end of the connection has closed.
     bool IsAppConnected();
     // Queues a copy of the buffer for the sending thread without waiting; a
     // null buffer sends nothing, and a buffer that finds no room is lost.
@@ -49,6 +50,11 @@ private:
 
     void TakeEndpoints(const LXPCData* items, uint64_t count);
     void RequestEndpoint();
+    // Connects to the kept endpoint (known tells whether there is one); 1
+    // when connected.
+    int ConnectKeptEndpoint(bool& known);
+    // Lets go of the endpoint unless another has replaced it meanwhile.
+    void ForgetEndpoint(xpc::Endpoint* endpoint);
     void SendLoop();
 
     std::atomic<int32_t> m_nID{0};
@@ -57,7 +63,8 @@ private:
     std::atomic<bool> m_appMayListen{false};
     std::mutex m_endpointLock;
     xpc::Endpoint* m_endpoint = nullptr;
-    // Keeps a disconnect and the connect that follows it together.
+    // Keeps a disconnect and the connect that follows it together, and an
+    // ended connection's removal apart from both.
     std::mutex m_connectLock;
     vad::AudioDataQueue m_audio;
     std::once_flag m_senderStarted;

@@ -1,9 +1,12 @@
 // zephon-audioserver [--plugins FOLDER] [--server ADDRESS]
 //
 // Loads every driver bundle (*.driver) of the plug-in folder (by default the
-// application's own) and publishes each one's device as a PulseAudio sink
-// until it is told to stop (SIGTERM, SIGINT, SIGHUP) or the sound server goes
-// away. Sinks left by a host that died are replaced on the next start.
+// system's, where the helper installs the driver) and publishes each one's
+// device as a PulseAudio sink until it is told to stop (SIGTERM, SIGINT,
+// SIGHUP) or the sound server goes away (status 1). Without a driver to load
+// it ends with status 3. Sinks left by a host that died are replaced on the
+// next start. While it runs, its pid file names it, so that a restart
+// without a service manager finds it.
 
 #include <dirent.h>
 #include <signal.h>
@@ -16,9 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/audioserver/control/pid_file.h"
+#include "platform/audioserver/control/plugin_folder.h"
 #include "platform/audioserver/plugin_host.h"
 #include "platform/audioserver/pulse_virtual_sink.h"
-#include "platform/cf/bundle.h"
 
 namespace {
 
@@ -40,6 +44,9 @@ std::vector<std::string> DriverBundles(const std::string& folder) {
     return bundles;
 }
 
+// No driver to load: not worth starting again until one is installed.
+constexpr int kNothingToPublish = 3;
+
 int Usage() {
     std::fprintf(stderr, "usage: zephon-audioserver [--plugins FOLDER] [--server ADDRESS]\n");
     return 2;
@@ -58,14 +65,7 @@ int main(int argc, char** argv) {
             return Usage();
         }
     }
-    if (folder.empty()) {
-        const platform::cf::Bundle* bundle = platform::cf::Bundle::Main();
-        if (bundle == nullptr) {
-            std::fprintf(stderr, "zephon-audioserver: cannot find the application's plug-in folder\n");
-            return 1;
-        }
-        folder = bundle->BuiltInPlugInsPath();
-    }
+    if (folder.empty()) folder = audioserver::SystemPlugInFolder();
 
     // The signals that end the host are taken by sigwait below; the threads
     // started from here on inherit the mask.
@@ -74,13 +74,18 @@ int main(int argc, char** argv) {
     for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGUSR1}) sigaddset(&signals, signal);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
+    audioserver::PidFile pidFile;
+    if (!pidFile.Publish()) std::fprintf(stderr, "zephon-audioserver: cannot write the pid file\n");
+
     std::vector<Published> published;
+    bool loaded = false;
     for (const std::string& path : DriverBundles(folder)) {
         Published entry{std::make_unique<audioserver::PlugInHost>(), nullptr};
         if (!entry.host->LoadBundle(path)) {
             std::fprintf(stderr, "zephon-audioserver: %s\n", entry.host->Error().c_str());
             continue;
         }
+        loaded = true;
         entry.sink = std::make_unique<audioserver::PulseVirtualSink>(server, *entry.host);
         // Losing the sound server ends the host; whoever runs it starts it again.
         entry.sink->SetLostHandler([] { kill(getpid(), SIGUSR1); });
@@ -95,13 +100,17 @@ int main(int argc, char** argv) {
     }
     if (published.empty()) {
         std::fprintf(stderr, "zephon-audioserver: no device published from %s\n", folder.c_str());
-        return 1;
+        pidFile.Withdraw();
+        std::fflush(nullptr);
+        // A sound server not up yet is worth trying again; a missing driver not.
+        _exit(loaded ? 1 : kNothingToPublish);
     }
 
     int signal = 0;
     while (sigwait(&signals, &signal) != 0) {
     }
     for (Published& entry : published) entry.sink->Stop();
+    pidFile.Withdraw();
     // The drivers' threads live on; leave without running static destructors
     // under them.
     std::fflush(nullptr);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "mac/audio/xpc/mach_service_folder.h"
+#include "platform/audioserver/control/plugin_folder.h"
 
 namespace {
 
@@ -45,6 +46,8 @@ TEST(VADLocationsTest, LocationsLieUnderTheInstallRoot) {
             unsetenv(kVADInstallRootVariable);
         }
         EXPECT_EQ(LVADInstallPath(kVADPlugInFolder), c.expected);
+        // The audio-server host loads the driver from where it is installed.
+        EXPECT_EQ(audioserver::SystemPlugInFolder(), c.expected);
     }
     setenv(kVADInstallRootVariable, "/tmp/root", 1);
     LVADUseInstallRootServiceFolder();

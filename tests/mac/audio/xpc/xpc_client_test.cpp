@@ -183,6 +183,40 @@ TEST_F(ClientPair, DisconnectEndsTheNewestEntryAndThePeerHearsOfIt) {
     EXPECT_EQ(driverNotify.record.Count(EventKind::Error), 0u);
 }
 
+// The end of an entry's connection, reported late, removes the entry only
+// while it still holds that connection.
+TEST_F(ClientPair, DisconnectHandleLeavesAReplacedEntryAlone) {
+    Driver& added = AddDriver();
+    LXPCClient* driver = &added.client;
+    xpc::Ref<xpc::Endpoint> other = xpc::Ref<xpc::Endpoint>::Adopt(app.CreateEndPoint(kEndPoint, 2));
+    ASSERT_TRUE(other);
+    // The application's side ends: the driver hears that its connection is invalid.
+    ASSERT_TRUE(app.Disconnect(kEndPoint, 1));
+    ASSERT_TRUE(added.notify.record.WaitFor(
+        [](const SeenEvent& e) { return e.kind == EventKind::Error && e.error == kLXPCErrorConnectionInvalid; }));
+    xpc::Connection* ended = added.notify.record.OfKind(EventKind::Error).front().connection;
+    ASSERT_NE(ended, nullptr);
+    // Held, as the event holds it while it is handled.
+    ended->Retain();
+
+    EXPECT_FALSE(driver->DisconnectHandle("Nowhere", 1, ended));
+    EXPECT_FALSE(driver->DisconnectHandle(kEndPoint, 1, nullptr));
+    ASSERT_TRUE(driver->Disconnect(kEndPoint, 1));
+    ASSERT_TRUE(driver->ConnectEndPoint(kEndPoint, 1, other.Get()));
+    EXPECT_FALSE(driver->DisconnectHandle(kEndPoint, 1, ended));
+    EXPECT_TRUE(driver->IsConnectionValid(kEndPoint, 1));
+    ended->Release();
+}
+
+TEST_F(ClientPair, DisconnectHandleRemovesTheEntryThatHoldsTheConnection) {
+    Driver& added = AddDriver();
+    ASSERT_TRUE(app.Disconnect(kEndPoint, 1));
+    ASSERT_TRUE(added.notify.record.WaitForKind(EventKind::Error));
+    xpc::Connection* ended = added.notify.record.OfKind(EventKind::Error).front().connection;
+    EXPECT_TRUE(added.client.DisconnectHandle("ENDPOINTconnection", 1, ended));
+    EXPECT_FALSE(added.client.IsConnectionValid(kEndPoint, 1));
+}
+
 TEST_F(ClientPair, ASuspendedConnectionDeliversOnceResumed) {
     Driver& added = AddDriver();
     RecordingNotify& driverNotify = added.notify;

@@ -1,6 +1,7 @@
 #include "mac/driver/Plugin/vad_plugin_xpc_client.h"
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "mac/audio/xpc/vad_helper_keys.h"
@@ -105,6 +106,62 @@ TEST_F(DriverClientTest, ANewEndpointReplacesTheConnection) {
     WriteMix({0.75f, 0.75f});
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(first.Audio().size(), before);
+}
+
+// The application quits: the driver learns it from the end of its
+// connection, drops what is mixed meanwhile, and asks the helper again when
+// I/O starts.
+TEST_F(DriverClientTest, WhenTheApplicationQuitsTheDriverIsNoLongerConnected) {
+    FakeHelper helper(folder.Path());
+    auto first = std::make_unique<FakeApplication>();
+    helper.SetEndpoint(first->Endpoint());
+    Start();
+    ASSERT_TRUE(WaitFor([&] { return Client()->IsAppConnected(); }));
+    ASSERT_EQ(table()->StartIO(driver, kDevice, 0), kNoError);
+    WriteMix({0.5f, 0.5f});
+    ASSERT_TRUE(WaitFor([&] { return first->Audio().size() == 2; }));
+
+    first.reset();
+    ASSERT_TRUE(WaitFor([&] { return !Client()->IsAppConnected(); }));
+    EXPECT_FALSE(LVADServerIsConnectionValid());
+    WriteMix({0.25f, 0.25f});
+    ASSERT_EQ(table()->StopIO(driver, kDevice, 0), kNoError);
+
+    // The helper still hands out the dead endpoint: one request, no more.
+    const int before = helper.Requests();
+    ASSERT_EQ(table()->StartIO(driver, kDevice, 0), kNoError);
+    ASSERT_TRUE(helper.WaitForRequests(before + 1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(helper.Requests(), before + 1);
+    EXPECT_FALSE(Client()->IsAppConnected());
+
+    // The application starts again and registers: audio flows from then on,
+    // without what was mixed while it was away.
+    FakeApplication second;
+    helper.Push(second.Endpoint());
+    ASSERT_TRUE(WaitFor([&] { return Client()->IsAppConnected(); }));
+    WriteMix({0.75f, -0.75f});
+    ASSERT_TRUE(WaitFor([&] { return !second.Audio().empty(); }));
+    EXPECT_EQ(second.Audio(), (std::vector<float>{0.75f, -0.75f}));
+    EXPECT_EQ(Client()->DroppedAudioBuffers(), 0u);
+}
+
+TEST_F(DriverClientTest, StartingIOAfterTheApplicationQuitTakesTheHelpersNewerEndpoint) {
+    FakeHelper helper(folder.Path());
+    auto first = std::make_unique<FakeApplication>();
+    helper.SetEndpoint(first->Endpoint());
+    Start();
+    ASSERT_TRUE(WaitFor([&] { return Client()->IsAppConnected(); }));
+    first.reset();
+    ASSERT_TRUE(WaitFor([&] { return !Client()->IsAppConnected(); }));
+    // A newer application the driver was not told of.
+    FakeApplication second;
+    helper.SetEndpoint(second.Endpoint());
+    ASSERT_EQ(table()->StartIO(driver, kDevice, 0), kNoError);
+    ASSERT_TRUE(WaitFor([&] { return Client()->IsAppConnected(); }));
+    WriteMix({0.125f, 0.25f});
+    ASSERT_TRUE(WaitFor([&] { return !second.Audio().empty(); }));
+    EXPECT_EQ(second.Audio(), (std::vector<float>{0.125f, 0.25f}));
 }
 
 TEST_F(DriverClientTest, VolumeChangesAreSentOnceEach) {

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -120,6 +121,20 @@ inline std::string Pactl(const std::vector<std::string>& args, bool* ok = nullpt
     unlink(path);
     if (ok != nullptr) *ok = status == 0;
     return status == 0 ? output : std::string();
+}
+
+// How many sinks of the name `pactl list short sinks` lists.
+inline int CountSinks(const std::string& name) {
+    std::istringstream lines(Pactl({"list", "short", "sinks"}));
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string index, sink;
+        fields >> index >> sink;
+        count += sink == name;
+    }
+    return count;
 }
 
 // A null sink loaded for one test and unloaded with it (or earlier, by Unload:

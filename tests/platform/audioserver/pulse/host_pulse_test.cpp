@@ -39,19 +39,7 @@ bool WaitFor(Condition condition, int ms = 10000) {
     return condition();
 }
 
-// The lines of `pactl list short sinks` naming the sink.
-int CountSinks(const std::string& name) {
-    std::istringstream lines(pulse_test::Pactl({"list", "short", "sinks"}));
-    std::string line;
-    int count = 0;
-    while (std::getline(lines, line)) {
-        std::istringstream fields(line);
-        std::string index, sink;
-        fields >> index >> sink;
-        count += sink == name;
-    }
-    return count;
-}
+using pulse_test::CountSinks;
 
 struct Level {
     double peak = 0;
