@@ -92,14 +92,14 @@ private:
     int m_questions = 0;
 };
 
-// Frames whose sample c of frame f is (f * channels + c) / 100000, so that
-// every sample tells where it came from.
+// Frames whose sample c of frame f is ((f * channels + c) mod 50000) / 100000,
+// so that every sample tells where it came from, below half of full scale.
 class RampSource : public LSoundSourceBase {
 public:
-    RampSource(int rate, unsigned char channels, long long end) : LSoundSourceBase(rate, channels, 1.0f), m_end(end) {}
+    RampSource(int rate, unsigned char channels, long long end) : LSoundSourceBase(rate, channels, 0.5f), m_end(end) {}
 
     static float Sample(long long frame, int channel, int channels) {
-        return float(frame * channels + channel) / 100000.0f;
+        return float((frame * channels + channel) % 50000) / 100000.0f;
     }
     void Read(float* buffer, long long frames) override {
         const int channels = GetChannels();
