@@ -35,7 +35,8 @@ LProcessResult Process(LProcessInterface& process, LDS2DecodeData& job) {
     if (LFile::CopyFile(job.inputPath, copy)) blocks = decoder.Convert(process, copy, output);
     job.sampleRate = decoder.GetSampleRate();
     LFile::DeleteFile(copy);
-    if (blocks > 0) return 0;
+    // A file whose frames this decoder cannot decode is refused whole.
+    if (blocks > 0 && !decoder.IsUnsupported()) return 0;
     LFile::DeleteFile(output);
     return 2;
 }

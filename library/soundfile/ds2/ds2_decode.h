@@ -16,6 +16,6 @@ public:
     int sampleRate = 0;
 };
 
-// 0 when at least one data block was decoded, otherwise 2 (and no output
-// file is left behind). The output path and the rate are set either way.
+// 0 when at least one data block was decoded and no frame was beyond the
+// decoder, otherwise 2 (and no output file is left behind). The output path and the rate are set either way.
 LProcessResult Process(LProcessInterface& process, LDS2DecodeData& job);

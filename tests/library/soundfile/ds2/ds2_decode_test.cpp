@@ -148,6 +148,8 @@ TEST_F(Ds2Test, TheJobRefusesWhatItCannotDecode) {
     Frame standard;
     Frame quality;
     quality.quality = true;
+    std::vector<DataBlock> emptyFirst = Blocks(Repeat(standard, 5), 0, 41);
+    emptyFirst.insert(emptyFirst.begin(), DataBlock{0, 0, {}});
     const struct {
         const char* what;
         Bytes file;
@@ -156,6 +158,7 @@ TEST_F(Ds2Test, TheJobRefusesWhatItCannotDecode) {
     } cases[] = {
         {"standard", BuildFile(Blocks(Repeat(standard, 5), 0, 41)), 12000, "cannot be decoded"},
         {"quality", BuildFile(Blocks(Repeat(quality, 5), 6, 56)), 16000, "cannot be decoded"},
+        {"a block without frames first", BuildFile(emptyFirst), 12000, "cannot be decoded"},
         {"enciphered", BuildFile(Blocks(Repeat(standard, 5), 0, 41), 1, "enc"), 12000, "This file is encrypted"},
         {"other magic", BuildFile(Blocks(Repeat(standard, 5), 0, 41), 1, "xyz"), 12000, ""},
         {"header only", BuildFile({}), 12000, ""},
