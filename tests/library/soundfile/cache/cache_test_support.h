@@ -11,12 +11,12 @@
 #include "library/sound/sound_source.h"
 #include "library/soundfile/cache/sound_cache.h"
 #include "library/system/sdf/sdf_writer.h"
-#include "library/system/threads/process_interface.h"
 #include "tests/library/soundfile/soundfile_test_files.h"
 
 namespace cache_test {
 
 using soundfile_test::Bytes;
+using soundfile_test::RecordingProcess;
 using soundfile_test::TempFolder;
 using soundfile_test::WriteBytes;
 
@@ -71,26 +71,6 @@ inline void WriteItem(const std::string& folder, int n, long long frames, const 
     WriteBytes(base + ".grf", Bytes(size_t((frames + 255) / 256) * 2, 0));
     WriteInfo(base + ".audinfo", 8000, 1, extras);
 }
-
-// Records the status lines, progress and error; asks to stop from the
-// stopAfter-th question on (never when negative).
-class RecordingProcess : public LProcessInterfaceVoid {
-public:
-    explicit RecordingProcess(int stopAfter = -1) : m_stopAfter(stopAfter) {}
-
-    bool IsToStop() override { return m_stopAfter >= 0 && ++m_questions > m_stopAfter; }
-    void SetStatus(const char* text, int line) override { status[line == 0 ? 0 : 1] = text; }
-    void SetProgress(double fraction) override { progress.push_back(fraction); }
-    void SetError(const char* text) override { errors.push_back(text); }
-
-    std::string status[2];
-    std::vector<double> progress;
-    std::vector<std::string> errors;
-
-private:
-    int m_stopAfter;
-    int m_questions = 0;
-};
 
 // Frames whose sample c of frame f is ((f * channels + c) mod 50000) / 100000,
 // so that every sample tells where it came from, below half of full scale.

@@ -19,14 +19,6 @@ namespace {
 
 using namespace soundfile_test;
 
-// Collects errors; never stops.
-class Recorder : public LProcessInterfaceVoid {
-public:
-    void SetError(const char* text) override { errors.push_back(text); }
-    void SetStatus(const char* text, int line) override { status[line == 0 ? 0 : 1] = text; }
-    std::vector<std::string> errors;
-    std::string status[2];
-};
 
 struct DctFile {
     uint16_t version = 1;
@@ -138,7 +130,7 @@ protected:
     // The result of the read job and the first error it reported.
     LProcessResult ReadJob(const std::string& path, const char* password, LDCTMetaDataRead& meta,
                            LList<LDCTAudioData>& audio, std::string& error) {
-        Recorder recorder;
+        RecordingProcess recorder;
         LProcessDCTRead job(path.c_str(), meta, audio, password);
         const LProcessResult result = Process(recorder, job);
         error = recorder.errors.empty() ? "" : recorder.errors.front();
@@ -154,7 +146,7 @@ protected:
     }
 
     TempFolder m_temp;
-    Recorder m_process;
+    RecordingProcess m_process;
     int m_count = 0;
     std::string m_saved;
     bool m_hadSaved = false;

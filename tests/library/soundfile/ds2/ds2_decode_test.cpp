@@ -17,16 +17,10 @@ namespace {
 
 using namespace ds2_test;
 using soundfile_test::ReadBytes;
+using soundfile_test::RecordingProcess;
 using soundfile_test::TempFolder;
 using soundfile_test::WriteBytes;
 
-class Recorder : public LProcessInterfaceVoid {
-public:
-    void SetError(const char* text) override { errors.push_back(text); }
-    void SetStatus(const char* text, int line) override { status[line == 0 ? 0 : 1] = text; }
-    std::vector<std::string> errors;
-    std::string status[2];
-};
 
 Bytes Repeat(const Frame& frame, int count) {
     Bytes out;
@@ -57,7 +51,7 @@ protected:
     }
 
     TempFolder m_temp;
-    Recorder m_process;
+    RecordingProcess m_process;
     FullTables m_tables;
 };
 
@@ -169,7 +163,7 @@ TEST_F(Ds2Test, TheJobRefusesWhatItCannotDecode) {
         WriteBytes(in, c.file);
         char output[kLPathSize] = "unchanged";
         LDS2DecodeData job(in.c_str(), output);
-        Recorder process;
+        RecordingProcess process;
         EXPECT_EQ(Process(process, job), LProcessResult(2)) << c.what;
         EXPECT_EQ(process.status[0], "Decoding DSS File") << c.what;
         EXPECT_EQ(process.status[1], "job.ds2") << c.what;
