@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <ctime>
 
+#include "library/foundation/list.h"
 #include "library/system/files/file.h"
 #include "library/system/threads/lock_object.h"
 
@@ -64,6 +65,12 @@ enum class LSoundCacheCleanupAction { Nothing, DeleteAll, DeleteOlder };
 // setting: the action and, for DeleteOlder, the age in seconds beyond which
 // unreferenced items go.
 LSoundCacheCleanupAction LSoundCacheCleanupRule(int mode, uint64_t freeMiB, int retentionDays, long long& age);
+
+// An observer of the cache; nothing in this system adds one.
+class LSoundCacheListener : public LListable {
+public:
+    virtual ~LSoundCacheListener() = default;
+};
 
 class LSoundCache {
 public:
@@ -140,6 +147,7 @@ private:
     unsigned char m_present[kTableSize] = {};
     mutable LLockObject m_lock;
     // Observers are never added in this system; the list stays empty.
+    LList<LSoundCacheListener> m_listeners;
     LLockObject m_listenerLock;
     bool m_scanNeeded = true;
 };

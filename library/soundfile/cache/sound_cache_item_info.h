@@ -46,6 +46,12 @@ bool LSoundCacheFileModifiedTimeAndSizeGet(const char* path, long long& time, un
 bool LSoundCacheItemAnalyzerChunkExists(const char* infoPath, LChunkIdToResultPair* pairs, int count);
 bool LSoundCacheItemAnalyzerChunkExists(LSoundCacheItemNumber n, LChunkIdToResultPair* pairs, int count);
 
+// An observer of the analyses; nothing in this system adds one.
+class LSoundCacheItemAnalyzerListenerListable : public LListable {
+public:
+    virtual ~LSoundCacheItemAnalyzerListenerListable() = default;
+};
+
 // The analysis records each item's info file holds, as bits of one flag word
 // per item number. Nothing in this system reads them.
 class LSoundCacheItemAnalyzerManager {
@@ -60,6 +66,8 @@ public:
     uint32_t GetFlags(LSoundCacheItemNumber n) const { return m_flags[n]; }
 
 private:
+    LList<LSoundCacheItemAnalyzerListenerListable> m_listeners;
+    LLockObject m_lock;  // taken by no operation
     uint32_t m_flags[LSoundCache::kTableSize] = {};
 };
 
