@@ -30,8 +30,10 @@ const std::string& OutputPath() {
     return path;
 }
 
+// Keeps its own copy of the name: statics go in any order at exit.
 struct Cleanup {
-    ~Cleanup() { unlink(OutputPath().c_str()); }
+    std::string path = OutputPath();
+    ~Cleanup() { unlink(path.c_str()); }
 };
 
 long OutputSize() {

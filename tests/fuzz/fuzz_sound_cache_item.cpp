@@ -41,10 +41,12 @@ void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
     fclose(file);
 }
 
+// Keeps its own copy of the folder's name: statics go in any order at exit.
 struct Cleanup {
+    std::string folder = Folder();
     ~Cleanup() {
-        for (const char* extension : {".aud", ".grf", ".audinfo"}) unlink((Folder() + "/0" + extension).c_str());
-        rmdir(Folder().c_str());
+        for (const char* extension : {".aud", ".grf", ".audinfo"}) unlink((folder + "/0" + extension).c_str());
+        rmdir(folder.c_str());
     }
 };
 
