@@ -58,7 +58,7 @@ public:
     // A frame needed lattice coefficients that the tables do not know.
     bool IsUnsupported() const { return m_unsupported; }
 
-    // The pieces of a frame's decoding, for use on their own.
+    // The steps of a frame's decoding, for use on their own.
     // The lag of a later subframe from the previous one.
     static int NextLag(const Mode& mode, int previous, int index);
     // Pulse positions from their combined index (7 in standard mode, 11 in

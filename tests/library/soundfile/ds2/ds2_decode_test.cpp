@@ -1,5 +1,5 @@
 // DS2 files built bit by bit: the container and its magic, the framing of
-// frames across blocks, the two modes' timing, and the decoder's pieces.
+// frames across blocks, the two modes' timing, and the decoder's steps.
 // The lattice tables are known only in part, so whole frames decode here
 // with made-up tables; with the built-in tables a file is refused.
 #include "library/soundfile/ds2/ds2_decode.h"
