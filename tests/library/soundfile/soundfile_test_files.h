@@ -1,6 +1,7 @@
 #pragma once
-// Temporary folders, byte files and WAV layouts built byte by byte for the
-// sound file tests, and a runner for the peer command-line tools.
+// Temporary folders, byte files, WAV layouts built byte by byte and a
+// progress interface that records what a job reports, for the sound file
+// tests, and a runner for the peer command-line tools.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 
 #include "library/system/files/file.h"
 #include "library/system/process/process.h"
+#include "library/system/threads/process_interface.h"
 
 namespace soundfile_test {
 
@@ -115,6 +117,26 @@ inline Bytes Wav(const Bytes& format, const Bytes& data, int64_t storedDataSize 
     PutChunk(chunks, "data", data, storedDataSize);
     return Riff(chunks);
 }
+
+// Records the status lines, progress and error; asks to stop from the
+// stopAfter-th question on (never when negative).
+class RecordingProcess : public LProcessInterfaceVoid {
+public:
+    explicit RecordingProcess(int stopAfter = -1) : m_stopAfter(stopAfter) {}
+
+    bool IsToStop() override { return m_stopAfter >= 0 && ++m_questions > m_stopAfter; }
+    void SetStatus(const char* text, int line) override { status[line == 0 ? 0 : 1] = text; }
+    void SetProgress(double fraction) override { progress.push_back(fraction); }
+    void SetError(const char* text) override { errors.push_back(text); }
+
+    std::string status[2];
+    std::vector<double> progress;
+    std::vector<std::string> errors;
+
+private:
+    int m_stopAfter;
+    int m_questions = 0;
+};
 
 // Runs a program and returns its standard output; "" when it failed.
 inline std::string RunForOutput(const std::vector<std::string>& arguments) {
