@@ -1,0 +1,36 @@
+#include "library/soundfile/decoders/decoder_copy_job.h"
+
+#include "library/soundfile/decoders/decoder_components.h"
+#include "library/soundfile/decoders/decoder_run.h"
+#include "library/system/files/file.h"
+
+LProcessResult LDecoderRunOnCopy(LProcessInterface& process, const char* title, const char* component,
+                                 const char* input, const char* copyExtension, char* output,
+                                 LDecoderCopyArguments makeArguments) {
+    output[0] = 0;
+    process.SetStatus1(title);
+    char name[kLPathSize];
+    process.SetStatus2(LFile::GetFileFromPath(name, input));
+    char program[kLPathSize];
+    if (!LDecoderComponentGetPath(component, program)) return 2;
+
+    char folder[kLPathSize];
+    LFile::GetTempFolder(folder);
+    char copy[kLPathSize];
+    LFile::GetTempFilePath(folder, copy, copyExtension);
+    if (copy[0] == 0) return 2;
+    if (!LFile::CopyFile(input, copy)) {
+        LFile::DeleteFile(copy);
+        return 2;
+    }
+    LFile::ApplyNewFileExtension(output, copy, ".wav");
+    // Only a file this run writes may be taken for the result.
+    LFile::DeleteFile(output);
+
+    LStringListTemplate<char> arguments;
+    makeArguments(arguments, program, copy, output);
+    const LProcessResult result = LDecoderRunProgram(process, arguments, output);
+    LFile::DeleteFile(copy);
+    if (result != 0) LFile::DeleteFile(output);
+    return result;
+}
