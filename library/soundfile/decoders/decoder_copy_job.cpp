@@ -24,8 +24,6 @@ LProcessResult LDecoderRunOnCopy(LProcessInterface& process, const char* title, 
         return 2;
     }
     LFile::ApplyNewFileExtension(output, copy, ".wav");
-    // Only a file this run writes may be taken for the result.
-    LFile::DeleteFile(output);
 
     LStringListTemplate<char> arguments;
     makeArguments(arguments, program, copy, output);

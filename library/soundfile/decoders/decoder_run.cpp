@@ -7,6 +7,7 @@
 
 LProcessResult LDecoderRunProgram(LProcessInterface& process, const LStringListTemplate<char>& arguments,
                                   const char* output) {
+    LFile::DeleteFile(output);
     process.SetProgressIndeterminateOn();
     LProcessResult result = ProcessRunCommandLineProcess(process, arguments, kLWaitForever);
     process.SetProgressIndeterminateOff();

@@ -4,7 +4,8 @@
 #include "library/foundation/string_list.h"
 #include "library/system/threads/process_interface.h"
 
-// Runs the argument vector (never through a shell) without a time limit,
+// Deletes any file at output, so that only what this run writes counts, and
+// runs the argument vector (never through a shell) without a time limit,
 // with progress shown as indeterminate meanwhile. 0 only when the program
 // exited with status 0 and left a non-empty file at output, which is then
 // made private to the user; 1 when a stop was requested (the program runs
