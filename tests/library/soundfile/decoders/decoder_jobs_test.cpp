@@ -79,6 +79,40 @@ TEST_F(DecoderJobs, EachRowPassesItsArgumentsInItsOrder) {
     }
 }
 
+TEST_F(DecoderJobs, ComponentsByExtension) {
+    struct Case {
+        const char* extension;
+        const char* component;
+    };
+    const Case cases[] = {
+        {".mp3", kLDecoderComponentMP3},   {".OGG", kLDecoderComponentOgg},   {".oga", kLDecoderComponentOgg},
+        {".m4b", kLDecoderComponentAAC},   {".Aac", kLDecoderComponentAAC},   {".amr", kLDecoderComponentAMR},
+        {".spx", kLDecoderComponentSpeex}, {".wmv", kLDecoderComponentWindowsMedia},
+        {".mpc", kLDecoderComponentMusepack}, {".flac", ""}, {".opus", ""}, {"", ""},
+    };
+    for (const Case& c : cases) {
+        char name[kLPathSize];
+        LGenSourceGetComponentName(name, c.extension);
+        EXPECT_STREQ(name, c.component) << c.extension;
+    }
+    char ogg[kLPathSize];
+    LOggDecode::GetComponentName(ogg);
+    EXPECT_STREQ(ogg, kLDecoderComponentOgg);
+    // No program, no component: an unknown name, an empty one, and a
+    // program that is not an absolute path to an executable file.
+    char path[kLPathSize];
+    EXPECT_FALSE(LDecoderComponentGetPath("nosuchdecoder", path));
+    EXPECT_FALSE(LDecoderComponentGetPath("", path));
+    for (const char* program : {"oggdec", "/etc/passwd", "/usr/bin"}) {
+        LDecoderComponentSetPath(kLDecoderComponentOgg, program);
+        EXPECT_FALSE(LDecoderComponentGetPath(kLDecoderComponentOgg, path)) << program;
+        EXPECT_STREQ(path, "");
+    }
+    LDecoderComponentSetPath(kLDecoderComponentOgg, nullptr);
+    ASSERT_TRUE(LDecoderComponentGetPath(kLDecoderComponentOgg, path));
+    EXPECT_STREQ(path, "/usr/bin/oggdec");
+}
+
 TEST_F(DecoderJobs, APathThatLooksLikeAnOptionIsPassedAsAPath) {
     FakeDecoder decoder(files.Path(""), "wav", kLDecoderComponentSpeex);
     char component[kLPathSize];
