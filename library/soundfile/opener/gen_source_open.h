@@ -12,32 +12,20 @@ class LNativeView;
 
 // The process interface the opener works under: the caller's, and whether
 // settings dialogs may be shown (over parent).
-class LGenSourceOpenInterfaceProcess : public LProcessInterface {
+class LGenSourceOpenInterfaceProcess : public LProcessInterfaceNested {
 public:
     LGenSourceOpenInterfaceProcess(LProcessInterface& outer, bool interactive, LNativeView* parent)
-        : m_outer(outer), m_interactive(interactive), m_parent(parent) {}
+        : LProcessInterfaceNested(outer), m_interactive(interactive), m_parentWindow(parent) {}
 
-    bool IsToStop() override { return m_outer.IsToStop(); }
-    LProcessResult ProcessWait(unsigned int ms) override { return m_outer.ProcessWait(ms); }
-    LProcessResult ProcessWaitSignal(LSignalObjectRef signal, unsigned int ms) override {
-        return m_outer.ProcessWaitSignal(signal, ms);
-    }
-    LProcessResult ProcessWaitSignalObjectGroup(LSignalObjectGroup& group, unsigned int ms) override {
-        return m_outer.ProcessWaitSignalObjectGroup(group, ms);
-    }
-    void SetError(const char* text) override { m_outer.SetError(text); }
-    void SetStatus(const char* text, int line) override { m_outer.SetStatus(text, line); }
-    void SetProgress(double fraction) override { m_outer.SetProgress(fraction); }
-    void SetProgressIndeterminateOn() override { m_outer.SetProgressIndeterminateOn(); }
-    void SetProgressIndeterminateOff() override { m_outer.SetProgressIndeterminateOff(); }
+    void SetProgressIndeterminateOn() override { m_parent.SetProgressIndeterminateOn(); }
+    void SetProgressIndeterminateOff() override { m_parent.SetProgressIndeterminateOff(); }
 
     bool IsInteractive() const { return m_interactive; }
-    LNativeView* GetParentWindow() const { return m_parent; }
+    LNativeView* GetParentWindow() const { return m_parentWindow; }
 
 private:
-    LProcessInterface& m_outer;
     bool m_interactive;
-    LNativeView* m_parent;
+    LNativeView* m_parentWindow;
 };
 
 // Runs a decoding job on the opener's interface; the title is not shown here.

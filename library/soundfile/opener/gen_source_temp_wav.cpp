@@ -53,13 +53,11 @@ bool LGenSourceTempWav::Create(const char* folder) {
 }
 
 LGenSourceLockedSource::LGenSourceLockedSource(const LSoundSource& source, std::unique_ptr<LLockFile> lock)
-    : LSoundSourceBase(source.GetSampleRate(), source.GetChannels(), source.GetPeak()),
-      m_lock(std::move(lock)),
-      m_source(source) {
+    : LSoundProcessBase(source), m_lock(std::move(lock)) {
     SetError(source.GetErrorCode());
 }
 
 LGenSourceLockedSource::~LGenSourceLockedSource() {
     // The source (and the file it may delete) goes before the name is free.
-    m_source.Close();
+    m_input.Close();
 }

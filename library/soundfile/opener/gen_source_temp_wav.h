@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "library/sound/sound_process_base.h"
 #include "library/sound/sound_source.h"
 #include "library/system/files/lock_file.h"
 
@@ -38,21 +39,15 @@ private:
     std::unique_ptr<LLockFile> m_lock;
 };
 
-// Plays the wrapped source and releases a lock after it when the last handle goes.
-class LGenSourceLockedSource : public LSoundSourceBase {
+// Plays the wrapped source and releases a lock after it when the last
+// handle goes; its error code is the wrapped source's.
+class LGenSourceLockedSource : public LSoundProcessBase {
 public:
     LGenSourceLockedSource(const LSoundSource& source, std::unique_ptr<LLockFile> lock);
     ~LGenSourceLockedSource() override;
 
-    void Read(float* buffer, long long frames) override { m_source.Read(buffer, frames); }
-    long long GetPositionSample() const override { return m_source.GetPositionSample(); }
-    long long GetEndSample() const override { return m_source.GetEndSample(); }
-    void Seek(long long frame) override { m_source.Seek(frame); }
-    bool ControlMessage(int id, long* value) override { return m_source.ControlMessage(id, value); }
-    bool IsStreaming() const override { return m_source.IsStreaming(); }
-    void WaitForStreamingData(int milliseconds) override { m_source.WaitForStreamingData(milliseconds); }
+    void Read(float* buffer, long long frames) override { m_input.Read(buffer, frames); }
 
 private:
     std::unique_ptr<LLockFile> m_lock;
-    LSoundSource m_source;
 };

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -23,9 +24,14 @@ class RecordingProcess : public LProcessInterfaceVoid {
 public:
     bool IsToStop() override { return stop; }
     void SetError(const char* text) override { errors.push_back(text); }
+    void SetStatus(const char* text, int line) override { status.push_back(std::to_string(line) + ":" + text); }
+    void SetProgressIndeterminateOn() override { ++indeterminate; }
+    void SetProgressIndeterminateOff() override { --indeterminate; }
 
     bool stop = false;
+    int indeterminate = 0;
     std::vector<std::string> errors;
+    std::vector<std::string> status;
 };
 
 // HOME, the settings and the cache (so the temporary folder) in one fresh
@@ -88,5 +94,15 @@ private:
     std::string m_path;
     const char* m_component;
 };
+
+// No file named PWNED anywhere below the folders: no shell ran the text
+// of a file name.
+inline void ExpectNothingPlanted(const std::vector<std::string>& folders) {
+    for (const std::string& folder : folders) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            EXPECT_NE(entry.path().filename(), "PWNED") << entry.path();
+        }
+    }
+}
 
 }  // namespace decoder_test

@@ -34,15 +34,6 @@ protected:
         return line;
     }
 
-    // No file named PWNED anywhere a shell could have made one.
-    void ExpectNothingPlanted(const std::vector<std::string>& folders) {
-        for (const std::string& folder : folders) {
-            for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-                EXPECT_NE(entry.path().filename(), "PWNED") << entry.path();
-            }
-        }
-    }
-
     PrivateHome home;
     TempFolder files;
     RecordingProcess process;

@@ -60,6 +60,27 @@ protected:
     LSoundSource source;
 };
 
+TEST_F(GenSourceOpen, TheOpenersInterfaceIsTheCallers) {
+    LGenSourceOpenInterfaceProcess opener(process, true, nullptr);
+    EXPECT_TRUE(opener.IsInteractive());
+    EXPECT_EQ(opener.GetParentWindow(), nullptr);
+    opener.SetProgressIndeterminateOn();
+    EXPECT_EQ(process.indeterminate, 1);
+    opener.SetProgressIndeterminateOff();
+    EXPECT_EQ(process.indeterminate, 0);
+    opener.SetStatus2("detail");
+    EXPECT_EQ(process.status, std::vector<std::string>{"1:detail"});
+    process.stop = true;
+    EXPECT_TRUE(opener.IsToStop());
+}
+
+TEST_F(GenSourceOpen, ADecodingJobReportsItsWork) {
+    FakeDecoder decoder(files.Path(""), "wav", kLDecoderComponentSpeex);
+    ASSERT_EQ(Open(Garbage("talk.spx")), 0);
+    EXPECT_EQ(process.status, std::vector<std::string>{"0:Decoding .spx file"});
+    EXPECT_EQ(process.indeterminate, 0) << "switched on and off again";
+}
+
 TEST_F(GenSourceOpen, EachSupportedExtensionOpens) {
     struct Case {
         const char* fixture;
@@ -114,11 +135,7 @@ TEST_F(GenSourceOpen, AFileWhoseNameHoldsShellTextDecodes) {
         source.Close();
     }
     fs::current_path(cwd);
-    for (const std::string& folder : {files.Path(""), home.Folder(), std::string(ZEPHON_TEST_DATA_DIR)}) {
-        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-            EXPECT_NE(entry.path().filename(), "PWNED") << entry.path();
-        }
-    }
+    ExpectNothingPlanted({files.Path(""), home.Folder(), ZEPHON_TEST_DATA_DIR});
 }
 
 TEST_F(GenSourceOpen, AnUnknownExtensionFailsQuietly) {
