@@ -100,6 +100,7 @@ TEST_F(GenSourceOpen, EachSupportedExtensionOpens) {
         {"opener/song.aiff", "song.aiff", 8000, 1},
         {"opener/song.au", "song.au", 8000, 1},
         {"opener/song.voc", "song.voc", 8000, 1},
+        {"opener/song.caf", "song.caf", 8000, 1},
         {"opener/song.ogg", "song.ogg", 8000, 1},
         {"opener/song.spx", "song.spx", 8000, 1},
         {"opener/song.mpc", "song.mpc", 44100, 2},
