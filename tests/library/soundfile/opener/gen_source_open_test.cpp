@@ -10,8 +10,10 @@
 #include "library/soundfile/opener/gen_source_open.h"
 #include "library/soundfile/opener/gen_source_temp_wav.h"
 #include "library/soundfile/raw/raw_settings.h"
+#include "library/soundfile/raw/raw_settings_dialog.h"
 #include "library/system/settings/user_settings.h"
 #include "tests/library/soundfile/decoder_test_support.h"
+#include "tests/library/soundfile/raw/raw_settings_fake_window.h"
 #include "tests/library/soundfile/soundfile_test_files.h"
 
 namespace {
@@ -19,6 +21,19 @@ namespace {
 using namespace decoder_test;
 using namespace soundfile_test;
 namespace fs = std::filesystem;
+
+// What the user does in the settings dialog of the next opening.
+bool gPressOk = false;
+std::string gOkText;
+
+std::unique_ptr<LRawSettingsDialogWindow> MakeSettingsWindow(LNativeView*) {
+    auto window = std::make_unique<raw_settings_test::FakeWindow>();
+    window->user = [](LRawSettingsDialog& dialog, raw_settings_test::FakeWindow& shown) {
+        gOkText = shown.okText;
+        return gPressOk && dialog.CmOk();
+    };
+    return window;
+}
 
 class GenSourceOpen : public ::testing::Test {
 protected:
@@ -137,6 +152,32 @@ TEST_F(GenSourceOpen, AFileWhoseNameHoldsShellTextDecodes) {
     }
     fs::current_path(cwd);
     ExpectNothingPlanted({files.Path(""), home.Folder(), ZEPHON_TEST_DATA_DIR});
+}
+
+TEST_F(GenSourceOpen, AnInteractiveOpeningAsksForTheSettingsOfHeaderlessFiles) {
+    LRawSettings stored(szDefaultRawAudioHeader, 44100, 1, kLRawCodecPCM16);
+    stored.sampleRate = 11025;
+    stored.SaveAsDefaultSettings(szDefaultRawAudioHeader);
+    const std::string raw = Copy("pcm16_stereo.wav", "data.raw");
+    const std::string vox = Copy("adpcm/tone.vox", "tone.vox");
+    LGenSourceOpenInterfaceProcess opener(process, true, nullptr);
+
+    LRawSettingsDialog::SetWindowFactory(MakeSettingsWindow);
+    gPressOk = true;
+    EXPECT_EQ(ProcessGenSourceOpenSource(source, raw.c_str(), opener, false, ""), 0);
+    EXPECT_EQ(source.GetSampleRate(), 11025);
+    EXPECT_EQ(gOkText, "OK");
+    EXPECT_EQ(ProcessGenSourceOpenSource(source, vox.c_str(), opener, false, ""), 0);
+    EXPECT_EQ(source.GetSampleRate(), 8000);
+
+    // Cancelled, and no dialog to be had, alike.
+    gPressOk = false;
+    for (LRawSettingsWindowFactory factory : {MakeSettingsWindow, LRawSettingsWindowFactory(nullptr)}) {
+        LRawSettingsDialog::SetWindowFactory(factory);
+        EXPECT_EQ(ProcessGenSourceOpenSource(source, raw.c_str(), opener, false, ""), 1);
+        EXPECT_EQ(ProcessGenSourceOpenSource(source, vox.c_str(), opener, false, ""), 1);
+    }
+    EXPECT_TRUE(process.errors.empty());
 }
 
 TEST_F(GenSourceOpen, AnUnknownExtensionFailsQuietly) {
