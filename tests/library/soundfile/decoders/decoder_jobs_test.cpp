@@ -344,7 +344,9 @@ TEST_F(DecoderJobs, PCDartSizesAndStops) {
         }
         fs::remove(output);
     }
-    LPCDartDecode missing(files.Path("none.dart").c_str(), files.Path("none.wav").c_str());
+    const std::string none = files.Path("none.dart");
+    const std::string noneWav = files.Path("none.wav");
+    LPCDartDecode missing(none.c_str(), noneWav.c_str());
     process.stop = false;
     EXPECT_EQ(Process(process, missing), 2);
 }
