@@ -178,6 +178,19 @@ TEST_F(GenSourceOpen, AnInteractiveOpeningAsksForTheSettingsOfHeaderlessFiles) {
         EXPECT_EQ(ProcessGenSourceOpenSource(source, vox.c_str(), opener, false, ""), 1);
     }
     EXPECT_TRUE(process.errors.empty());
+    LRawSettingsDialog::SetWindowFactory(nullptr);
+}
+
+TEST_F(GenSourceOpen, TheBackgroundOpeningAsksNothingAndSaysNothing) {
+    LRawSettingsDialog::SetWindowFactory(MakeSettingsWindow);
+    gPressOk = false;
+    gOkText.clear();
+    EXPECT_EQ(LGenSourceOpenProcess(process, source, Copy("pcm16_stereo.wav", "data.raw").c_str(), ""), 0);
+    EXPECT_EQ(source.GetSampleRate(), 44100);
+    EXPECT_EQ(gOkText, "") << "no dialog";
+    EXPECT_EQ(LGenSourceOpenProcess(process, source, Garbage("x.mp3").c_str(), ""), 2);
+    EXPECT_TRUE(process.errors.empty());
+    LRawSettingsDialog::SetWindowFactory(nullptr);
 }
 
 TEST_F(GenSourceOpen, AnUnknownExtensionFailsQuietly) {
