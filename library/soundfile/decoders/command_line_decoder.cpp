@@ -86,13 +86,7 @@ LProcessResult Process(LProcessInterface& process, const LCmdLineConvertToWav& j
     char copy[kLPathSize] = {};
     const char* input = job.input;
     if (IsMPEG4Extension(extension) && tstrlen(job.input) > kLongInputPath) {
-        char folder[kLPathSize];
-        LFile::GetTempFolder(folder);
-        LFile::GetTempFilePath(folder, copy, extension);
-        if (copy[0] == 0 || !LFile::CopyFile(job.input, copy)) {
-            if (copy[0] != 0) LFile::DeleteFile(copy);
-            return 2;
-        }
+        if (!LDecoderCopyToTempFile(copy, job.input, extension)) return 2;
         input = copy;
     }
     const auto dropCopy = [&copy] {

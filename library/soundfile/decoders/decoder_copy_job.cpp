@@ -14,15 +14,8 @@ LProcessResult LDecoderRunOnCopy(LProcessInterface& process, const char* title, 
     char program[kLPathSize];
     if (!LDecoderComponentGetPath(component, program)) return 2;
 
-    char folder[kLPathSize];
-    LFile::GetTempFolder(folder);
     char copy[kLPathSize];
-    LFile::GetTempFilePath(folder, copy, copyExtension);
-    if (copy[0] == 0) return 2;
-    if (!LFile::CopyFile(input, copy)) {
-        LFile::DeleteFile(copy);
-        return 2;
-    }
+    if (!LDecoderCopyToTempFile(copy, input, copyExtension)) return 2;
     LFile::ApplyNewFileExtension(output, copy, ".wav");
 
     LStringListTemplate<char> arguments;

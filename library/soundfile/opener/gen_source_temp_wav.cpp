@@ -1,30 +1,17 @@
 #include "library/soundfile/opener/gen_source_temp_wav.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
+
+#include "library/soundfile/decoders/decoder_run.h"
 
 LSoundSource LGenSourceTempWav::HoldLock(const LSoundSource& source) {
     if (m_lock == nullptr) return source;
     return LSoundSource(new LGenSourceLockedSource(source, std::move(m_lock)));
 }
 
-bool LGenSourceGetTempWavFolder(char* folder) {
-    LFile::GetTempFolder(folder);
-    if (folder[0] == 0) return false;
-    LFile::MakeFilePath(folder, folder, "decoding");
-    if (!LFile::TestFolderExists(folder)) LFile::CreateFolder(folder);
-    struct stat info;
-    const bool private_ = lstat(folder, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
-                          (chmod(folder, 0700) == 0);
-    if (!private_) folder[0] = 0;
-    return private_;
-}
-
 bool LGenSourceTempWav::Create() {
     char folder[kLPathSize];
-    if (!LGenSourceGetTempWavFolder(folder)) {
+    if (!LDecoderGetTempFolder(folder)) {
         m_path[0] = 0;
         m_lock.reset();
         return false;

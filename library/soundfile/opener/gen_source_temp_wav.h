@@ -1,20 +1,15 @@
 #pragma once
 // The temporary WAV path of one opening: the first free "Temp%d.wav" in the
-// opener's own folder inside the temporary folder, which only the user can
-// enter. A name is held by its lock file; the lock passes to the source
-// that reads the file, so that no other opening takes the name (and deletes
-// the file) while that source lives.
+// decoders' folder (LDecoderGetTempFolder), which only the user can enter.
+// A name is held by its lock file; the lock passes to the source that reads
+// the file, so that no other opening takes the name (and deletes the file)
+// while that source lives.
 
 #include <memory>
 
 #include "library/sound/sound_process_base.h"
 #include "library/sound/sound_source.h"
 #include "library/system/files/lock_file.h"
-
-// The opener's folder (260 bytes): "decoding" in the temporary folder,
-// created open only to the user. False, with folder empty, when it cannot be
-// made or is not a folder of the user's own that only the user can enter.
-bool LGenSourceGetTempWavFolder(char* folder);
 
 class LGenSourceTempWav {
 public:

@@ -222,6 +222,7 @@ TEST_F(DecoderJobs, LongMPEG4PathsAreDecodedFromACopy) {
         } else {
             EXPECT_NE(arguments[3], input);
             EXPECT_EQ(fs::path(arguments[3]).extension(), ".m4a");
+            EXPECT_EQ(fs::path(arguments[3]).parent_path().filename(), "decoding");
             EXPECT_FALSE(fs::exists(arguments[3])) << "the copy is removed";
         }
         fs::remove(input);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "library/soundfile/decoders/decoder_components.h"
+#include "library/soundfile/decoders/decoder_run.h"
 #include "library/soundfile/opener/gen_source_error.h"
 #include "library/soundfile/opener/gen_source_open.h"
 #include "library/soundfile/opener/gen_source_temp_wav.h"
@@ -57,7 +58,7 @@ protected:
 
     std::string DecodingFolder() {
         char folder[kLPathSize];
-        LGenSourceGetTempWavFolder(folder);
+        LDecoderGetTempFolder(folder);
         return folder;
     }
 
