@@ -12,6 +12,7 @@
 #include "library/soundfile/raw/raw_settings_dialog.h"
 #include "library/soundfile/sample_formats.h"
 #include "library/system/settings/user_settings.h"
+#include "tests/library/soundfile/raw/raw_settings_fake_window.h"
 #include "tests/library/soundfile/soundfile_test_files.h"
 #include "tests/library/system/settings_home.h"
 
@@ -121,52 +122,7 @@ TEST_F(RawFile, EveryCodecOpensItsEncoding) {
     EXPECT_EQ(LRawFile::OpenSource(folder.Path("missing.vox").c_str(), settings).GetErrorCode(), kLSoundErrorOpenFile);
 }
 
-// A window that records what the dialog shows and answers as the user would.
-class FakeWindow : public LRawSettingsDialogWindow {
-public:
-    bool RunModal(LRawSettingsDialog& dialog, const char* runTitle, int width, int height) override {
-        title = runTitle;
-        size = {width, height};
-        dialog.InitDialog();
-        if (user) return user(dialog, *this);
-        return false;
-    }
-    void SetCaption(const char* text) override { caption = text; }
-    void SetOkButtonText(const char* text) override { okText = text; }
-    void FillList(int id, const char* const* items) override {
-        lists[id].clear();
-        for (; *items != nullptr; ++items) lists[id].push_back(*items);
-    }
-    void SelectItem(int id, int index) override {
-        selection[id] = index;
-        if (id == kLRawSampleRateCombo) texts[id] = lists[id][size_t(index)];
-    }
-    int GetSelection(int id) override { return selection[id]; }
-    void SetText(int id, const char* text) override {
-        texts[id] = text;
-        selection[id] = -1;
-    }
-    void GetText(int id, char* text, size_t n) override { snprintf(text, n, "%s", texts[id].c_str()); }
-    void FocusOkButton() override { okFocused = true; }
-    void PopupControlDataInvalid(int id, const char* message) override { invalid[id] = message; }
-    void OpenHelpTopic(int topic) override { helpTopic = topic; }
-
-    // Types the text into the rate box and presses OK; true when it closed.
-    bool TypeRateAndOk(LRawSettingsDialog& dialog, const char* text) {
-        SetText(kLRawSampleRateCombo, text);
-        return dialog.CmOk();
-    }
-
-    std::function<bool(LRawSettingsDialog&, FakeWindow&)> user;
-    std::string title, caption, okText;
-    std::pair<int, int> size;
-    std::map<int, std::vector<std::string>> lists;
-    std::map<int, int> selection;
-    std::map<int, std::string> texts;
-    std::map<int, std::string> invalid;
-    bool okFocused = false;
-    int helpTopic = 0;
-};
+using raw_settings_test::FakeWindow;
 
 TEST_F(RawFile, DialogShowsTheSettings) {
     LRawSettings settings(szDefaultRawAudioHeader, 44100, 1, kLRawCodecPCM16);

@@ -1,0 +1,108 @@
+#pragma once
+// What the tests of the external decoders and of the opener share: a private
+// home and cache for each test, a process interface that keeps its
+// messages, and stand-in decoders put in place of a component's program.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "library/soundfile/decoders/decoder_components.h"
+#include "library/system/threads/process_interface.h"
+#include "tests/library/system/settings_home.h"
+
+namespace decoder_test {
+
+// A process interface that keeps every error message and stops on request.
+class RecordingProcess : public LProcessInterfaceVoid {
+public:
+    bool IsToStop() override { return stop; }
+    void SetError(const char* text) override { errors.push_back(text); }
+    void SetStatus(const char* text, int line) override { status.push_back(std::to_string(line) + ":" + text); }
+    void SetProgressIndeterminateOn() override { ++indeterminate; }
+    void SetProgressIndeterminateOff() override { --indeterminate; }
+
+    bool stop = false;
+    int indeterminate = 0;
+    std::vector<std::string> errors;
+    std::vector<std::string> status;
+};
+
+// HOME, the settings and the cache (so the temporary folder) in one fresh
+// folder for the test.
+class PrivateHome {
+public:
+    PrivateHome() {
+        const char* old = getenv("XDG_CACHE_HOME");
+        m_hadCache = old != nullptr;
+        m_oldCache = old != nullptr ? old : "";
+        setenv("XDG_CACHE_HOME", (m_home.Folder() + "/cache").c_str(), 1);
+    }
+    ~PrivateHome() {
+        if (m_hadCache) {
+            setenv("XDG_CACHE_HOME", m_oldCache.c_str(), 1);
+        } else {
+            unsetenv("XDG_CACHE_HOME");
+        }
+    }
+
+    std::string Cache() const { return m_home.Folder() + "/cache"; }
+    std::string Folder() const { return m_home.Folder(); }
+
+private:
+    TemporarySettingsHome m_home;
+    bool m_hadCache = false;
+    std::string m_oldCache;
+};
+
+// The stand-in decoder program, linked into folder under a name that says
+// what it does ("wav", "raw", "empty", "fail"), and made the component's
+// program until the object goes.
+class FakeDecoder {
+public:
+    FakeDecoder(const std::string& folder, const std::string& mode, const char* component)
+        : m_path(folder + "/" + mode + "-decoder"), m_component(component) {
+        const std::string program = std::string(ZEPHON_BINARY_DIR) + "/tests/fakes/soundfile_fake_decoder";
+        EXPECT_EQ(symlink(program.c_str(), m_path.c_str()), 0) << m_path;
+        LDecoderComponentSetPath(m_component, m_path.c_str());
+    }
+    ~FakeDecoder() {
+        LDecoderComponentSetPath(m_component, nullptr);
+        unlink(m_path.c_str());
+        unlink((m_path + ".args").c_str());
+    }
+    FakeDecoder(const FakeDecoder&) = delete;
+    FakeDecoder& operator=(const FakeDecoder&) = delete;
+
+    const std::string& Path() const { return m_path; }
+
+    // The arguments of its last run after the program, one a line.
+    std::vector<std::string> Arguments() const {
+        std::ifstream in(m_path + ".args");
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+
+private:
+    std::string m_path;
+    const char* m_component;
+};
+
+// No file named PWNED anywhere below the folders: no shell ran the text
+// of a file name.
+inline void ExpectNothingPlanted(const std::vector<std::string>& folders) {
+    for (const std::string& folder : folders) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            EXPECT_NE(entry.path().filename(), "PWNED") << entry.path();
+        }
+    }
+}
+
+}  // namespace decoder_test
