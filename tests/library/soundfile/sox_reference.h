@@ -1,0 +1,55 @@
+#pragma once
+// Samples of a sound file as sox decodes them, and our reader's frames, for
+// sample-exact comparisons against the same fixture.
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "library/sound/sound_source.h"
+#include "tests/library/soundfile/soundfile_test_files.h"
+
+namespace soundfile_test {
+
+// sox's decode of the file as raw samples of `type` ("s8", "s16", "s32",
+// "f32", "f64"), in the machine's order, widened to double.
+inline std::vector<double> SoxSamples(const std::string& path, const char* type) {
+    const std::string bytes = RunForOutput({"sox", path, "-t", type, "-"});
+    std::vector<double> samples;
+    const std::string kind = type;
+    const size_t width = kind == "s8" ? 1 : kind == "s16" ? 2 : kind == "f64" ? 8 : 4;
+    for (size_t i = 0; i + width <= bytes.size(); i += width) {
+        const char* p = bytes.data() + i;
+        if (kind == "s8") samples.push_back(int8_t(p[0]));
+        if (kind == "s16") { int16_t v; memcpy(&v, p, 2); samples.push_back(v); }
+        if (kind == "s32") { int32_t v; memcpy(&v, p, 4); samples.push_back(v); }
+        if (kind == "f32") { float v; memcpy(&v, p, 4); samples.push_back(v); }
+        if (kind == "f64") { double v; memcpy(&v, p, 8); samples.push_back(v); }
+    }
+    return samples;
+}
+
+// The floats our sample formats make of sox's samples: integers divided by
+// the format's full scale (127, 32767, 2^31 − 1), floats as they are.
+inline std::vector<float> SoxExpected(const std::string& path, const char* type) {
+    const std::vector<double> samples = SoxSamples(path, type);
+    const std::string kind = type;
+    const double scale = kind == "s8" ? 127.0 : kind == "s16" ? 32767.0 : kind == "s32" ? 2147483647.0 : 1.0;
+    std::vector<float> out;
+    for (double v : samples) out.push_back(kind == "s8" || kind == "s16" ? float(v) / float(scale) : float(v / scale));
+    return out;
+}
+
+// Every frame up to the source's end, read in pieces of `piece` frames.
+inline std::vector<float> ReadAll(LSoundSource& source, long long piece = 1000) {
+    const long long end = source.GetEndSample();
+    std::vector<float> out(size_t(end) * source.GetChannels());
+    for (long long done = 0; done < end; done += piece) {
+        const long long n = end - done < piece ? end - done : piece;
+        source.Read(out.data() + done * source.GetChannels(), n);
+    }
+    return out;
+}
+
+}  // namespace soundfile_test
