@@ -12,15 +12,17 @@
 
 namespace soundfile_test {
 
-// sox's decode of the file as raw samples of `type` ("s8", "s16", "s32",
-// "f32", "f64"), in the machine's order, widened to double.
+// sox's decode of the file as raw samples of `type` ("u8", "s8", "s16",
+// "s32", "f32", "f64"), in the machine's order, widened to double; unsigned
+// bytes are centred on 0.
 inline std::vector<double> SoxSamples(const std::string& path, const char* type) {
     const std::string bytes = RunForOutput({"sox", path, "-t", type, "-"});
     std::vector<double> samples;
     const std::string kind = type;
-    const size_t width = kind == "s8" ? 1 : kind == "s16" ? 2 : kind == "f64" ? 8 : 4;
+    const size_t width = kind == "s8" || kind == "u8" ? 1 : kind == "s16" ? 2 : kind == "f64" ? 8 : 4;
     for (size_t i = 0; i + width <= bytes.size(); i += width) {
         const char* p = bytes.data() + i;
+        if (kind == "u8") samples.push_back(int(uint8_t(p[0])) - 128);
         if (kind == "s8") samples.push_back(int8_t(p[0]));
         if (kind == "s16") { int16_t v; memcpy(&v, p, 2); samples.push_back(v); }
         if (kind == "s32") { int32_t v; memcpy(&v, p, 4); samples.push_back(v); }
@@ -35,9 +37,10 @@ inline std::vector<double> SoxSamples(const std::string& path, const char* type)
 inline std::vector<float> SoxExpected(const std::string& path, const char* type) {
     const std::vector<double> samples = SoxSamples(path, type);
     const std::string kind = type;
-    const double scale = kind == "s8" ? 127.0 : kind == "s16" ? 32767.0 : kind == "s32" ? 2147483647.0 : 1.0;
+    const bool small = kind == "u8" || kind == "s8" || kind == "s16";
+    const double scale = kind == "u8" || kind == "s8" ? 127.0 : kind == "s16" ? 32767.0 : kind == "s32" ? 2147483647.0 : 1.0;
     std::vector<float> out;
-    for (double v : samples) out.push_back(kind == "s8" || kind == "s16" ? float(v) / float(scale) : float(v / scale));
+    for (double v : samples) out.push_back(small ? float(v) / float(scale) : float(v / scale));
     return out;
 }
 
