@@ -18,10 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LSoundSource source = LMOHSource::OpenSource(file.Path());
     const auto sample = [](float v) { return std::isfinite(v) && std::fabs(v) <= 32768.0f / 32767.0f; };
     const long long end = source.GetEndSample();
-    ReadChecked(source, end < 20000 ? end + 100 : 20000, sample);
+    // The concatenation's position stops at its end.
+    ReadChecked(source, end < 20000 ? end + 100 : 20000, sample, true);
     const long long target = end * data[0] / 200 - 50;
     source.Seek(target);
     Check(source.GetPositionSample() == target);
-    ReadChecked(source, 1000, sample);
+    ReadChecked(source, 1000, sample, true);
     return 0;
 }
