@@ -176,3 +176,22 @@ TEST(AifFile, TruncatedSoundDataReadsAsSilenceAfterTheEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AifFile, HandsIMA4ToThePlatformReader) {
+    // One packet of 64 silent frames: a 2-byte header, then 32 bytes of codes.
+    Bytes comm = Comm(1, 16, "ima4");
+    comm[5] = 64;
+    Bytes file = Aiff("AIFC", comm, Bytes(34, 0));
+    TempFolder folder;
+    WriteBytes(folder.Path("x.aifc"), file);
+    LSoundSource source = LAifFile::OpenSource(folder.Path("x.aifc").c_str());
+    ASSERT_EQ(source.GetErrorCode(), 0);
+    EXPECT_EQ(source.GetEndSample(), 64);
+    std::vector<float> out(64, 1.0f);
+    source.Read(out.data(), 64);
+    EXPECT_EQ(out, std::vector<float>(64, 0.0f));
+}
+
+}  // namespace
