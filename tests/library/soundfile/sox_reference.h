@@ -55,4 +55,30 @@ inline std::vector<float> ReadAll(LSoundSource& source, long long piece = 1000) 
     return out;
 }
 
+// A damaged or foreign file and the error code its reader must give.
+struct ErrorCase {
+    const char* name;
+    Bytes file;
+    int error;
+};
+
+// Opens each case's bytes as a file; a missing file must give error 4.
+inline void ExpectErrorCodes(const std::vector<ErrorCase>& cases, LSoundSource (*open)(const char*)) {
+    TempFolder folder;
+    const std::string path = folder.Path("case");
+    for (const ErrorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(path, c.file);
+        EXPECT_EQ(open(path.c_str()).GetErrorCode(), c.error);
+    }
+    EXPECT_EQ(open(folder.Path("missing").c_str()).GetErrorCode(), 4);
+}
+
+// `frames` frames in one read, the buffer filled with -9 beforehand.
+inline std::vector<float> ReadFrames(LSoundSource& source, long long frames) {
+    std::vector<float> out(size_t(frames) * source.GetChannels(), -9.0f);
+    source.Read(out.data(), frames);
+    return out;
+}
+
 }  // namespace soundfile_test

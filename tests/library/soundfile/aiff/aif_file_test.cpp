@@ -138,11 +138,7 @@ TEST(AifFile, RefusesDamagedAndUndecodedFiles) {
     memcpy(noSsnd.data() + 12 + 8 + 18, "XXXX", 4);
     Bytes badForm = good;
     memcpy(badForm.data(), "RIFF", 4);
-    struct {
-        const char* name;
-        Bytes file;
-        int error;
-    } cases[] = {
+    ExpectErrorCodes({
         {"empty", {}, 3},
         {"short", Bytes(good.begin(), good.begin() + 10), 3},
         {"not FORM", badForm, 3},
@@ -152,14 +148,7 @@ TEST(AifFile, RefusesDamagedAndUndecodedFiles) {
         {"AIFC COMM above 282", Aiff("AIFC", Comm(1, 16, "NONE", 270), Bytes(10, 0)), 3},
         {"GSM", Aiff("AIFC", Comm(1, 16, "GSM "), Bytes(10, 0)), 7},
         {"12-bit", Aiff("AIFF", Comm(1, 12), Bytes(10, 0)), 7},
-    };
-    TempFolder folder;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        WriteBytes(folder.Path("x.aif"), c.file);
-        EXPECT_EQ(LAifFile::OpenSource(folder.Path("x.aif").c_str()).GetErrorCode(), c.error);
-    }
-    EXPECT_EQ(LAifFile::OpenSource(folder.Path("missing.aif").c_str()).GetErrorCode(), 4);
+    }, LAifFile::OpenSource);
 }
 
 TEST(AifFile, TruncatedSoundDataReadsAsSilenceAfterTheEnd) {

@@ -104,25 +104,14 @@ TEST(AuFile, RefusesDamagedAndUndecodedFiles) {
     Bytes wrongMagic = StandardAu(24, 0, 3, 8000, 1);
     wrongMagic[0] = 'x';
     const Bytes header = StandardAu(24, 0, 3, 8000, 1);
-    struct {
-        const char* name;
-        Bytes file;
-        int error;
-    } cases[] = {
+    ExpectErrorCodes({
         {"empty", {}, 3},
         {"short header", Bytes(header.begin(), header.begin() + 20), 3},
         {"wrong magic", wrongMagic, 3},
         {"float outside a block file", ReadBytes(Fixture("au/float_mono.au")), 5},
         {"block file of 8-bit", BlockFile(2, {1, 2}), 5},
         {"unknown encoding", StandardAu(24, 0, 23, 8000, 1), 5},
-    };
-    TempFolder folder;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        WriteBytes(folder.Path("x.au"), c.file);
-        EXPECT_EQ(LAuFile::OpenSource(folder.Path("x.au").c_str()).GetErrorCode(), c.error);
-    }
-    EXPECT_EQ(LAuFile::OpenSource(folder.Path("missing.au").c_str()).GetErrorCode(), 4);
+    }, LAuFile::OpenSource);
 }
 
 }  // namespace

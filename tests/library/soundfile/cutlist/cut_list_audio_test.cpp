@@ -9,10 +9,12 @@
 #include "library/soundfile/cutlist/cut_list_audio.h"
 #include "library/soundfile/cutlist/cut_list_audio_source.h"
 #include "tests/library/soundfile/cache/cache_test_support.h"
+#include "tests/library/soundfile/sox_reference.h"
 
 namespace {
 
 using namespace cache_test;
+using soundfile_test::ReadFrames;
 
 // (item, start, length) of each segment; silence has item 0xffff.
 using Layout = std::vector<std::tuple<int, long long, long long>>;
@@ -88,12 +90,6 @@ void Load(LCutListAudio& list, int rate, unsigned char channels, long long frame
     RecordingProcess process;
     LCutListAudioLoadSource job("Creating Clip", list, ramp);
     ASSERT_EQ(Process(process, job), 0);
-}
-
-std::vector<float> ReadFrames(LSoundSource& source, long long frames) {
-    std::vector<float> out(size_t(frames) * source.GetChannels(), -9.0f);
-    source.Read(out.data(), frames);
-    return out;
 }
 
 TEST(CutListAudio, TheLoadJobMakesOneSegmentOfANewItem) {

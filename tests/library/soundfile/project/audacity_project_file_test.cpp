@@ -10,10 +10,12 @@
 #include "library/soundfile/au/au_file.h"
 #include "library/soundfile/project/audacity_project_file.h"
 #include "tests/library/soundfile/cache/cache_test_support.h"
+#include "tests/library/soundfile/sox_reference.h"
 
 namespace {
 
 using namespace cache_test;
+using soundfile_test::ReadFrames;
 using soundfile_test::Put32;
 using soundfile_test::PutId;
 
@@ -65,12 +67,6 @@ std::string Clip(const std::vector<std::pair<long long, const char*>>& blocks) {
 std::vector<float> Ramp(int frames, float base, float step) {
     std::vector<float> out;
     for (int i = 0; i < frames; ++i) out.push_back(base + step * float(i));
-    return out;
-}
-
-std::vector<float> ReadFrames(LSoundSource& source, long long frames) {
-    std::vector<float> out(size_t(frames) * source.GetChannels(), -9.0f);
-    source.Read(out.data(), frames);
     return out;
 }
 

@@ -201,11 +201,7 @@ TEST(VocFile, RefusesDamagedFilesAndTheOtherKind) {
     const Bytes header = VocHeader();
     Bytes cutLength = VocHeader();
     cutLength.insert(cutLength.end(), {1, 10});
-    struct {
-        const char* name;
-        Bytes file;
-        int error;
-    } cases[] = {
+    ExpectErrorCodes({
         {"empty", {}, 3},
         {"short header", Bytes(header.begin(), header.begin() + 20), 3},
         {"wrong signature", wrong, 3},
@@ -213,13 +209,7 @@ TEST(VocFile, RefusesDamagedFilesAndTheOtherKind) {
         {"no blocks", VocHeader(), 3},
         {"no sound block", onlyText, 3},
         {"length cut short", cutLength, 3},
-    };
-    TempFolder folder;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(Open(folder, c.file).GetErrorCode(), c.error);
-    }
-    EXPECT_EQ(LVocFile::OpenSource(folder.Path("missing.voc").c_str()).GetErrorCode(), 4);
+    }, LVocFile::OpenSource);
 }
 
 TEST(VocFile, ATruncatedSoundBlockPlaysSilenceWhereItsDataIsMissing) {
