@@ -3,7 +3,7 @@
 // with its own bit width (4 bits, then 8 values of that width, most
 // significant bit first), every value a correction to a prediction from the
 // previous samples; a running checksum byte closes the part. Input may come
-// in pieces: the state carries over from one call to the next.
+// in chunks: the state carries over from one call to the next.
 
 #include <cstdint>
 

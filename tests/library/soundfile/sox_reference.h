@@ -44,12 +44,12 @@ inline std::vector<float> SoxExpected(const std::string& path, const char* type)
     return out;
 }
 
-// Every frame up to the source's end, read in pieces of `piece` frames.
-inline std::vector<float> ReadAll(LSoundSource& source, long long piece = 1000) {
+// Every frame up to the source's end, read in chunks of `chunk` frames.
+inline std::vector<float> ReadAll(LSoundSource& source, long long chunk = 1000) {
     const long long end = source.GetEndSample();
     std::vector<float> out(size_t(end) * source.GetChannels());
-    for (long long done = 0; done < end; done += piece) {
-        const long long n = end - done < piece ? end - done : piece;
+    for (long long done = 0; done < end; done += chunk) {
+        const long long n = end - done < chunk ? end - done : chunk;
         source.Read(out.data() + done * source.GetChannels(), n);
     }
     return out;

@@ -161,8 +161,8 @@ TEST_F(MOHSource, DecodesTheSameWhenTheInputComesByteByByte) {
     unsigned char checksum = LMOHDecompressor::kChecksumStart;
     for (unsigned char b : stream) checksum = (unsigned char)(checksum + b);
     std::vector<std::vector<unsigned char>> outputs;
-    for (int piece : {1, 3, int(stream.size()) + 1}) {
-        const std::string path = m_folder.Path(("out" + std::to_string(piece)).c_str());
+    for (int chunk : {1, 3, int(stream.size()) + 1}) {
+        const std::string path = m_folder.Path(("out" + std::to_string(chunk)).c_str());
         {
             LWriteFile output(path.c_str());
             LMOHDecompressor decoder;
@@ -171,7 +171,7 @@ TEST_F(MOHSource, DecodesTheSameWhenTheInputComesByteByByte) {
             input.push_back(checksum);
             size_t at = 0;
             while (!decoder.Finished() && at < input.size()) {
-                const short n = short(std::min<size_t>(size_t(piece), input.size() - at));
+                const short n = short(std::min<size_t>(size_t(chunk), input.size() - at));
                 at += size_t(decoder.Ucp(input.data() + at, n, output));
             }
             EXPECT_TRUE(decoder.Finished());

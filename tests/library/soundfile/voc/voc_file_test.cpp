@@ -38,8 +38,8 @@ TEST(VocFile, ReadsSoxFixturesSampleExact) {
 }
 
 Bytes VocHeader() {
-    const std::string text = "Creative Voice File\x1a\x1a\x00\x0a\x01\x29\x11";
-    return Bytes(text.begin(), text.begin() + 26);
+    static const char text[] = "Creative Voice File\x1a\x1a\x00\x0a\x01\x29\x11";
+    return Bytes(text, text + 26);
 }
 
 void PutBlock(Bytes& bytes, unsigned char type, const Bytes& body) {
