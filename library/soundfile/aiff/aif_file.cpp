@@ -2,25 +2,19 @@
 
 #include <cstring>
 
+#include "library/foundation/byte_order.h"
+
 #include "library/soundfile/audio_toolbox_file.h"
 #include "library/soundfile/raw_file_data_sound_source.h"
 #include "library/soundfile/sample_formats.h"
 
 namespace {
 
-uint32_t BigEndian32(const unsigned char* bytes) {
-    return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | uint32_t(bytes[3]);
-}
-
-uint16_t BigEndian16(const unsigned char* bytes) {
-    return uint16_t((bytes[0] << 8) | bytes[1]);
-}
-
 bool ReadChunkHeader(LReadFileRef& file, AiffCHUNKHeader& header) {
     unsigned char bytes[8];
     if (file.Read(bytes, sizeof bytes) != sizeof bytes) return false;
     memcpy(&header.id, bytes, 4);
-    header.size = BigEndian32(bytes + 4);
+    header.size = LReadBigEndian<uint32_t>(bytes + 4);
     return true;
 }
 
@@ -65,7 +59,7 @@ int AIFFOpenHeader(LReadFile& file, AiffFormHeader& form, AiffCOMMHeader& comm, 
     unsigned char bytes[AiffCOMMHeader::kMaxContent];
     if (file.Read(bytes, 12) != 12) return file.IsOpen() ? kLSoundErrorFormat : kLSoundErrorOpenFile;
     memcpy(form.id, bytes, 4);
-    form.size = BigEndian32(bytes + 4);
+    form.size = LReadBigEndian<uint32_t>(bytes + 4);
     memcpy(form.type, bytes + 8, 4);
     const bool compressed = IsType(form.type, "AIFC");
     if (!IsType(form.id, "FORM") || (!compressed && !IsType(form.type, "AIFF"))) return kLSoundErrorFormat;
@@ -79,23 +73,23 @@ int AIFFOpenHeader(LReadFile& file, AiffFormHeader& form, AiffCOMMHeader& comm, 
     // What was not read of the chunk, and its pad byte, lies before "SSND".
     file.SeekOffset64(int64_t(size - wanted) + (size & 1));
 
-    comm.channels = BigEndian16(bytes);
-    comm.sampleFrames = BigEndian32(bytes + 2);
-    comm.sampleSize = BigEndian16(bytes + 6);
+    comm.channels = LReadBigEndian<uint16_t>(bytes);
+    comm.sampleFrames = LReadBigEndian<uint32_t>(bytes + 2);
+    comm.sampleSize = LReadBigEndian<uint16_t>(bytes + 6);
     memcpy(comm.sampleRate, bytes + 8, 10);
     memcpy(comm.compressionType, bytes + 18, 4);
     memcpy(comm.compressionName, bytes + 22, sizeof comm.compressionName);
 
     if (!AIFFFindChunk(file, &ssnd.header, AiffId("SSND"))) return kLSoundErrorFormat;
     if (file.Read(bytes, 8) != 8) return kLSoundErrorFormat;
-    ssnd.offset = BigEndian32(bytes);
-    ssnd.blockSize = BigEndian32(bytes + 4);
+    ssnd.offset = LReadBigEndian<uint32_t>(bytes);
+    ssnd.blockSize = LReadBigEndian<uint32_t>(bytes + 4);
     ssnd.dataSize = ssnd.header.size >= 8 ? ssnd.header.size - 8 : 0;
     return 0;
 }
 
 unsigned int LConvert80to32(const unsigned char* extended) {
-    uint32_t mantissa = BigEndian32(extended + 2);
+    uint32_t mantissa = LReadBigEndian<uint32_t>(extended + 2);
     const unsigned shift = (30u - extended[1]) & 0xFFu;
     uint32_t last = 0;
     for (unsigned i = 0; i < shift && (mantissa != 0 || last != 0); ++i) {

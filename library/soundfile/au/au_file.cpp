@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "library/foundation/byte_order.h"
+
 #include "library/soundfile/raw_file_data_sound_source.h"
 #include "library/soundfile/sample_formats.h"
 #include "library/system/files/file_ref.h"
@@ -9,9 +11,7 @@
 namespace {
 
 uint32_t Field(const unsigned char* bytes, bool littleEndian) {
-    if (littleEndian)
-        return uint32_t(bytes[0]) | (uint32_t(bytes[1]) << 8) | (uint32_t(bytes[2]) << 16) | (uint32_t(bytes[3]) << 24);
-    return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | uint32_t(bytes[3]);
+    return littleEndian ? LReadLittleEndian<uint32_t>(bytes) : LReadBigEndian<uint32_t>(bytes);
 }
 
 template <class T>

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "library/foundation/byte_order.h"
 #include "library/sound/conversion/sound_source_cat.h"
 #include "library/soundfile/moh/moh_decompressor.h"
 #include "library/soundfile/raw_file_data_sound_source.h"
@@ -13,10 +14,6 @@
 namespace {
 
 constexpr unsigned kLockWaitMs = 1000;
-
-uint32_t Little32(const unsigned char* b) {
-    return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
-}
 
 // Decodes one part from the file's position into the output file; false
 // when no further part is to be read.
@@ -41,11 +38,11 @@ LSoundSource LMOHSource::OpenSource(const char* path) {
     std::vector<std::string> parts;
     unsigned char header[kHeaderSize];
     if (file.IsOpen() && folder[0] != 0 && file.Read(header, sizeof header) == sizeof header) {
-        file.Seek64(kHeaderSize + uint64_t(Little32(header + 4)));
+        file.Seek64(kHeaderSize + uint64_t(LReadLittleEndian<uint32_t>(header + 4)));
         LMOHDecompressor decoder;
         unsigned char record[kPartRecordSize];
         for (unsigned k = 0; file.Read(record, sizeof record) == sizeof record; ++k) {
-            const int32_t count = int32_t(Little32(record + 4));
+            const int32_t count = int32_t(LReadLittleEndian<uint32_t>(record + 4));
             decoder.Reset(count < 0 ? 0u - uint32_t(count) : uint32_t(count), count >= 0);
             const std::string partPath = std::string(folder) + "/" + std::to_string(k) + ".aud";
             LWriteFile output;

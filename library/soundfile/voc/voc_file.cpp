@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "library/foundation/byte_order.h"
+
 #include "library/sound/sample_buffer.h"
 #include "library/soundfile/sample_formats.h"
 
@@ -22,14 +24,6 @@ enum VocBlockType : unsigned char {
     kFormat = 8,
     kSoundWithFormat = 9,
 };
-
-uint16_t Little16(const unsigned char* b) {
-    return uint16_t(b[0] | (b[1] << 8));
-}
-
-uint32_t Little32(const unsigned char* b) {
-    return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
-}
 
 bool ReadExactly(LReadFileRef& file, unsigned char* bytes, size_t count) {
     return file.Read(bytes, count) == count;
@@ -158,28 +152,28 @@ LSoundSource LVocFile::Open(const char* path) {
             case kSoundContinued: AddSoundDataBlock(block, file); break;
             case kSilence:
                 if (!ReadExactly(file, fields, 3)) return Finish(file);
-                block.bytes = int32_t(Little16(fields)) + 1;
+                block.bytes = int32_t(LReadLittleEndian<uint16_t>(fields)) + 1;
                 block.timeConstant = fields[2];
                 AddSoundDataBlock(block, file);
                 continue;  // the body is taken as exactly these bytes
             case kRepeatStart:
                 if (!ReadExactly(file, fields, 2)) return Finish(file);
-                m_repeatCount = Little16(fields);
+                m_repeatCount = LReadLittleEndian<uint16_t>(fields);
                 break;
             case kRepeatEnd: m_repeatCount = 0; break;
             case kFormat:
                 if (!ReadExactly(file, fields, 4)) return Finish(file);
-                block.longTimeConstant = Little16(fields);
+                block.longTimeConstant = LReadLittleEndian<uint16_t>(fields);
                 block.compression = fields[2];
                 block.channels = fields[3];
                 AddSoundDataBlock(block, file);
                 continue;  // likewise
             case kSoundWithFormat:
                 if (!ReadExactly(file, fields, 12)) return Finish(file);
-                block.sampleRate = Little32(fields);
+                block.sampleRate = LReadLittleEndian<uint32_t>(fields);
                 block.bits = fields[4];
                 block.channels = fields[5];
-                block.compression = Little16(fields + 6);
+                block.compression = LReadLittleEndian<uint16_t>(fields + 6);
                 block.filePosition = uint32_t(body + 12);
                 block.bytes = length - 12;
                 AddSoundDataBlock(block, file);
@@ -374,7 +368,7 @@ void LVocSource::DecodeADPCMStep(float* out, long long c) {
     if (!m_adpcmStarted) {
         const unsigned char* first = ReadBytes(size_t(2) * channels);
         for (unsigned char ch = 0; ch < channels; ++ch) {
-            m_predictor[ch] = Little16(first + 2 * ch);
+            m_predictor[ch] = LReadLittleEndian<uint16_t>(first + 2 * ch);
             m_step[ch] = 0;
         }
     }
@@ -385,7 +379,7 @@ void LVocSource::DecodeADPCMStep(float* out, long long c) {
         int step = m_step[ch];
         long long produced = 0;
         for (long long j = 0; j < perChannel && produced < c; ++j) {
-            const unsigned word = Little16(bytes + 2 * (j * channels + ch));
+            const unsigned word = LReadLittleEndian<uint16_t>(bytes + 2 * (j * channels + ch));
             for (int shift = 12; shift >= 0 && produced < c; shift -= 4) {
                 const bool negative = ((word >> shift) & 8) != 0;
                 const int magnitude = int((word >> shift) & 7);
