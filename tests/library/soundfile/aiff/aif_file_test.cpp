@@ -111,6 +111,9 @@ TEST(AifFile, ReadsTheByteOrderAndEncodingOfTheCompressionType) {
         {"AIFF long COMM", Aiff("AIFF", Comm(1, 16, nullptr, 2), data),
          {0x1234 / 32767.0f, -0x7FFF / 32767.0f, 0x7F / 32767.0f, -1 / 32767.0f}},
         {"ulaw", Aiff("AIFC", Comm(2, 8, "ulaw"), {0xFF, 0x7F}), {0.0f, 0.0f}},
+        // An AIFF-C "COMM" of odd size is followed by its pad byte.
+        {"AIFC odd COMM", Aiff("AIFC", Comm(1, 16, "NONE", 1), data),
+         {0x1234 / 32767.0f, -0x7FFF / 32767.0f, 0x7F / 32767.0f, -1 / 32767.0f}},
     };
     TempFolder folder;
     for (const auto& c : cases) {
