@@ -45,3 +45,20 @@ void LNativeToLittleEndian(T& value) {
         LEndianReverse(value);
     }
 }
+
+// A value stored in that byte order at bytes (any alignment).
+template <class T>
+T LReadBigEndian(const unsigned char* bytes) {
+    T value;
+    memcpy(&value, bytes, sizeof(T));
+    LBigEndianToNative(value);
+    return value;
+}
+
+template <class T>
+T LReadLittleEndian(const unsigned char* bytes) {
+    T value;
+    memcpy(&value, bytes, sizeof(T));
+    LLittleEndianToNative(value);
+    return value;
+}

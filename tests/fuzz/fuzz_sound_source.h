@@ -53,4 +53,23 @@ void ReadChecked(LSoundSource& source, long long frames, Accept accept, bool any
     Check(anyPosition || source.GetPositionSample() == before + frames);
 }
 
+// The target of the sound file readers whose input is a seek byte and the
+// file: opens the rest of the input with open, reads past the end, seeks to
+// the byte's share of the end less 50 and reads on. Samples pass accept; a
+// source in error, or one whose position stops at its end, skips the
+// position checks.
+template <class Open, class Accept>
+void OpenSeekAndRead(const uint8_t* data, size_t size, Open open, Accept accept, bool positionStops = false) {
+    if (size < 1) return;
+    const MemoryFile file(data + 1, size - 1);
+    LSoundSource source = open(file.Path());
+    const bool anyPosition = positionStops || source.Error();
+    const long long end = source.GetEndSample();
+    ReadChecked(source, end < 20000 ? end + 100 : 20000, accept, anyPosition);
+    const long long target = end * data[0] / 200 - 50;
+    source.Seek(target);
+    Check(anyPosition || source.GetPositionSample() == target || (target < 0 && source.GetPositionSample() == 0));
+    ReadChecked(source, 1000, accept, anyPosition);
+}
+
 }  // namespace fuzz_sound_source

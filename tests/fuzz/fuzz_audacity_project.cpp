@@ -1,0 +1,87 @@
+// Audio project files: any document must open and play without crashing,
+// hanging, touching memory outside the buffers or opening anything outside
+// its data folder; samples are finite and seeks land where asked.
+//
+// The input is the project's XML. Its data folder "d" holds three block
+// files: e0000a.au (float mono), e0000b.au (16-bit stereo) and e0000c.au
+// (damaged). The cache works in a private folder of the run.
+#include <stdlib.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "library/soundfile/cache/sound_cache.h"
+#include "library/soundfile/project/audacity_project_file.h"
+#include "library/system/files/file.h"
+#include "tests/fuzz/fuzz_sound_source.h"
+
+using namespace fuzz_sound_source;
+
+namespace {
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    FILE* file = fopen(path.c_str(), "wb");
+    Check(file != nullptr);
+    fwrite(bytes.data(), 1, bytes.size(), file);
+    fclose(file);
+}
+
+std::string BlockHeader(uint32_t size, uint32_t encoding, uint32_t channels) {
+    std::string bytes = "dns.";
+    for (uint32_t v : {44u, size, encoding, 8000u, channels})
+        for (int i = 0; i < 4; ++i) bytes += char(v >> (8 * i));
+    return bytes + "AudacityBlockFile112";
+}
+
+// The project folder, made once per process and removed at its end.
+struct ProjectFolder {
+    ProjectFolder();
+    ~ProjectFolder() {
+        gLSoundCache.WorkingFolderSet("");
+        LFile::DeleteFolderTree(path.c_str());
+    }
+    std::string path;
+};
+
+const std::string& Folder() {
+    static const ProjectFolder folder;
+    return folder.path;
+}
+
+ProjectFolder::ProjectFolder() {
+    path = [] {
+        char pattern[] = "/tmp/zephon_fuzz_aup_XXXXXX";
+        Check(mkdtemp(pattern) != nullptr);
+        const std::string root = pattern;
+        LFile::CreateFolderTree((root + "/d/e00/d00").c_str());
+        LFile::CreateFolderTree((root + "/cache").c_str());
+        std::string floats;
+        for (int i = 0; i < 64; ++i) {
+            const float v = float(i) / 64.0f;
+            floats.append(reinterpret_cast<const char*>(&v), 4);
+        }
+        WriteFile(root + "/d/e00/d00/e0000a.au", BlockHeader(256, 6, 1) + floats);
+        WriteFile(root + "/d/e00/d00/e0000b.au", BlockHeader(64, 3, 2) + std::string(64, '\x11'));
+        WriteFile(root + "/d/e00/d00/e0000c.au", "dns.\x01");
+        gLSoundCache.WorkingFolderSet((root + "/cache").c_str());
+        return root;
+    }();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string path = Folder() + "/p.aup";
+    WriteFile(path, std::string(reinterpret_cast<const char*>(data), size));
+    LProcessInterfaceVoid process;
+    LSoundSource source = LAudacityProjectFile::OpenSource(process, path.c_str());
+    const auto finite = [](float v) { return std::isfinite(v); };
+    const long long end = source.GetEndSample();
+    ReadChecked(source, end < 20000 ? end + 100 : 20000, finite, true);
+    source.Seek(end / 2);
+    ReadChecked(source, 1000, finite, true);
+    return 0;
+}
