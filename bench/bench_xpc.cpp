@@ -176,27 +176,8 @@ void BM_SocketpairRoundTrip(benchmark::State& state)
             }
         }
     });
-    std::thread answers([&received, fd = pair[0]] {
-        std::vector<uint8_t> buffer(kBytes);
-        while (::read(fd, buffer.data(), buffer.size()) > 0) {
-            received.AddStamped(buffer.data());
-        }
-    });
-
-    std::vector<uint8_t> bytes(kBytes, 0x3e);
-    uint64_t sent = 0;
-    for (auto _ : state) {
-        received.WaitBelow(sent, window);
-        const int64_t now = NowNs();
-        std::memcpy(bytes.data(), &now, sizeof now);
-        if (::write(pair[0], bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
-            state.SkipWithError("write failed");
-            break;
-        }
-        ++sent;
-    }
-    received.WaitBelow(sent, 1);
-    Report(state, received);
+    std::thread answers = ReadStamped(pair[0], received);
+    WriteStamped(state, pair[0], received, window);
     ::shutdown(pair[0], SHUT_RDWR);
     echo.join();
     answers.join();
