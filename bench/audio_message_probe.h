@@ -52,6 +52,13 @@ inline void Report(benchmark::State& state, const Received& received) {
     state.counters["latency_us"] = count ? static_cast<double>(received.latencyNs.load()) / count / 1000.0 : 0.0;
 }
 
+// A SOCK_SEQPACKET socket pair; false (and the run skipped) on failure.
+inline bool OpenPair(benchmark::State& state, int pair[2]) {
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) == 0) return true;
+    state.SkipWithError("socketpair failed");
+    return false;
+}
+
 // Writes stamped messages to the socket, at most window of them in flight,
 // waits for the last and reports the run.
 inline void WriteStamped(benchmark::State& state, int fd, Received& received, uint64_t window) {
@@ -85,10 +92,7 @@ inline void BM_Socketpair(benchmark::State& state) {
     const uint64_t window = static_cast<uint64_t>(state.range(0));
     Received received;
     int pair[2];
-    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) {
-        state.SkipWithError("socketpair failed");
-        return;
-    }
+    if (!OpenPair(state, pair)) return;
     std::thread reader = ReadStamped(pair[1], received);
     WriteStamped(state, pair[0], received, window);
     ::close(pair[0]);

@@ -137,7 +137,7 @@ void BM_XpcRoundTrip(benchmark::State& state)
     uint64_t sent = 0;
     for (auto _ : state) {
         received->WaitBelow(sent, window);
-        link.Driver()->SendWithReply(AudioMessage(samples).Get(), [received, failed](xpc::Dictionary* reply, xpc::Error) {
+        auto answered = [received, failed](xpc::Dictionary* reply, xpc::Error) {
             if (reply == nullptr) {
                 failed->store(true);
                 received->Add(NowNs());
@@ -146,7 +146,8 @@ void BM_XpcRoundTrip(benchmark::State& state)
             size_t length = 0;
             reply->GetData("AUDIO_DATA", &length);
             received->Add(reply->GetInt64("sent"));
-        });
+        };
+        link.Driver()->SendWithReply(AudioMessage(samples).Get(), answered);
         ++sent;
     }
     received->WaitBelow(sent, 1);
@@ -163,8 +164,7 @@ void BM_SocketpairRoundTrip(benchmark::State& state)
     const uint64_t window = static_cast<uint64_t>(state.range(0));
     Received received;
     int pair[2];
-    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) {
-        state.SkipWithError("socketpair failed");
+    if (!OpenPair(state, pair)) {
         return;
     }
     std::thread echo([fd = pair[1]] {
