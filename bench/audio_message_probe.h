@@ -52,32 +52,23 @@ inline void Report(benchmark::State& state, const Received& received) {
     state.counters["latency_us"] = count ? static_cast<double>(received.latencyNs.load()) / count / 1000.0 : 0.0;
 }
 
-// The baseline: the same bytes through a SOCK_SEQPACKET socket pair, read on
-// another thread. The argument is how many messages may be in flight.
-inline void BM_Socketpair(benchmark::State& state) {
-    const uint64_t window = static_cast<uint64_t>(state.range(0));
-    Received received;
-    int pair[2];
-    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) {
-        state.SkipWithError("socketpair failed");
-        return;
-    }
-    std::thread reader([&received, fd = pair[1]] {
-        std::vector<uint8_t> buffer(kBytes);
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-            if (n <= 0) return;
-            received.AddStamped(buffer.data());
-        }
-    });
+// A SOCK_SEQPACKET socket pair; false (and the run skipped) on failure.
+inline bool OpenPair(benchmark::State& state, int pair[2]) {
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) == 0) return true;
+    state.SkipWithError("socketpair failed");
+    return false;
+}
 
+// Writes stamped messages to the socket, at most window of them in flight,
+// waits for the last and reports the run.
+inline void WriteStamped(benchmark::State& state, int fd, Received& received, uint64_t window) {
     std::vector<uint8_t> bytes(kBytes, 0x3e);
     uint64_t sent = 0;
     for (auto _ : state) {
         received.WaitBelow(sent, window);
         const int64_t now = NowNs();
         std::memcpy(bytes.data(), &now, sizeof now);
-        if (::write(pair[0], bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+        if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
             state.SkipWithError("write failed");
             break;
         }
@@ -85,6 +76,25 @@ inline void BM_Socketpair(benchmark::State& state) {
     }
     received.WaitBelow(sent, 1);
     Report(state, received);
+}
+
+// Reads messages from the socket until it ends, noting each one's stamp.
+inline std::thread ReadStamped(int fd, Received& received) {
+    return std::thread([&received, fd] {
+        std::vector<uint8_t> buffer(kBytes);
+        while (::read(fd, buffer.data(), buffer.size()) > 0) received.AddStamped(buffer.data());
+    });
+}
+
+// The baseline: the same bytes through a SOCK_SEQPACKET socket pair, read on
+// another thread. The argument is how many messages may be in flight.
+inline void BM_Socketpair(benchmark::State& state) {
+    const uint64_t window = static_cast<uint64_t>(state.range(0));
+    Received received;
+    int pair[2];
+    if (!OpenPair(state, pair)) return;
+    std::thread reader = ReadStamped(pair[1], received);
+    WriteStamped(state, pair[0], received, window);
     ::close(pair[0]);
     reader.join();
     ::close(pair[1]);

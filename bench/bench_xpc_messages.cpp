@@ -4,7 +4,8 @@
 // receives them as arrays. Beside it a plain SOCK_SEQPACKET socket pair
 // carries the same bytes from one thread to another. The argument is how many
 // messages may be in flight: 1 gives the latency from send to handler, 32
-// the throughput. Compare each pair, not the absolute figures.
+// the throughput. Compare each pair, not the absolute figures; the ratios are
+// printed at the end.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "bench/audio_message_probe.h"
+#include "bench/ratio_reporter.h"
 #include "mac/audio/xpc/vad_helper_keys.h"
 #include "mac/audio/xpc/xpc_client_manager.h"
 
@@ -86,3 +88,5 @@ BENCHMARK(BM_LXPCAudioData)->Arg(1)->Arg(32)->UseRealTime();
 BENCHMARK(BM_Socketpair)->Arg(1)->Arg(32)->UseRealTime();
 
 }  // namespace
+
+int main(int argc, char** argv) { return RunPairs(argc, argv, {{"BM_LXPCAudioData", "BM_Socketpair"}}); }

@@ -3,7 +3,9 @@
 // the runs as usual, keeps each benchmark's best real time per iteration
 // (over repetitions, when asked for: the machine is shared) and at the end
 // prints both speeds in times real time and ours as a ratio of time to the
-// peer's (below 1.0: ours is faster).
+// peer's (below 1.0: ours is faster). PairRatioReporter does the same for
+// benchmarks that are not about material: pairs of benchmarks, compared
+// argument by argument in time per iteration.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +15,28 @@
 #include <utility>
 #include <vector>
 
+// The best real time per iteration of each run, over repetitions.
+class BestTimes {
+public:
+    // key: the name a run is kept under.
+    template <typename Key>
+    void Add(const std::vector<benchmark::BenchmarkReporter::Run>& runs, Key key) {
+        for (const auto& run : runs) {
+            if (run.error_occurred || run.iterations == 0 ||
+                run.run_type != benchmark::BenchmarkReporter::Run::RT_Iteration)
+                continue;
+            const double seconds = run.real_accumulated_time / double(run.iterations);
+            const std::string name = key(run);
+            const auto known = m_seconds.find(name);
+            if (known == m_seconds.end() || seconds < known->second) m_seconds[name] = seconds;
+        }
+    }
+    const std::map<std::string, double>& Seconds() const { return m_seconds; }
+
+private:
+    std::map<std::string, double> m_seconds;
+};
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     // seconds: the length of the material that one iteration processes.
@@ -21,18 +45,14 @@ public:
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.iterations == 0 || run.run_type != Run::RT_Iteration) continue;
-            const double seconds = run.real_accumulated_time / double(run.iterations);
-            const auto known = m_seconds.find(run.run_name.function_name);
-            if (known == m_seconds.end() || seconds < known->second) m_seconds[run.run_name.function_name] = seconds;
-        }
+        m_best.Add(runs, [](const Run& run) { return run.run_name.function_name; });
     }
 
     void PrintRatios() const {
-        const auto ours = m_seconds.find(m_ours);
-        const auto peer = m_seconds.find(m_peer);
-        if (ours == m_seconds.end() || peer == m_seconds.end()) return;
+        const auto& seconds = m_best.Seconds();
+        const auto ours = seconds.find(m_ours);
+        const auto peer = seconds.find(m_peer);
+        if (ours == seconds.end() || peer == seconds.end()) return;
         std::printf("\n%-22s %14s %-22s %14s %8s\n", "ours", "x real time", "peer", "x real time", "ratio");
         std::printf("%-22s %14.1f %-22s %14.1f %8.2f\n", ours->first.c_str(), m_materialSeconds / ours->second,
                     peer->first.c_str(), m_materialSeconds / peer->second, ours->second / peer->second);
@@ -42,5 +62,54 @@ private:
     std::string m_ours;
     std::string m_peer;
     double m_materialSeconds;
-    std::map<std::string, double> m_seconds;
+    BestTimes m_best;
 };
+
+class PairRatioReporter : public benchmark::ConsoleReporter {
+public:
+    // Each pair: our benchmark's name and its peer's, both run with the same
+    // arguments.
+    explicit PairRatioReporter(std::vector<std::pair<std::string, std::string>> pairs) : m_pairs(std::move(pairs)) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        m_best.Add(runs, [](const Run& run) { return Key(run.run_name.function_name, run.run_name.args); });
+    }
+
+    void PrintRatios() const {
+        const auto& seconds = m_best.Seconds();
+        std::printf("\n%-28s %12s %-28s %12s %8s\n", "ours", "us", "peer", "us", "ratio");
+        for (const auto& [oursName, peerName] : m_pairs) {
+            for (auto ours = seconds.lower_bound(oursName); ours != seconds.end(); ++ours) {
+                const std::string& name = ours->first;
+                if (name.compare(0, oursName.size(), oursName) != 0) break;
+                const std::string args = name.substr(oursName.size());
+                if (!args.empty() && args[0] != '/') continue; // another benchmark whose name starts alike
+                const auto peer = seconds.find(peerName + args);
+                if (peer == seconds.end()) continue;
+                std::printf("%-28s %12.2f %-28s %12.2f %8.2f\n", name.c_str(), ours->second * 1e6,
+                            peer->first.c_str(), peer->second * 1e6, ours->second / peer->second);
+            }
+        }
+    }
+
+private:
+    static std::string Key(const std::string& function, const std::string& args) {
+        return args.empty() ? function : function + "/" + args;
+    }
+
+    std::vector<std::pair<std::string, std::string>> m_pairs;
+    BestTimes m_best;
+};
+
+// Runs the benchmarks asked for, then prints the ratios of the pairs; the body
+// of main.
+inline int RunPairs(int argc, char** argv, std::vector<std::pair<std::string, std::string>> pairs) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    PairRatioReporter reporter(std::move(pairs));
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}

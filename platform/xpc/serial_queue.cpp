@@ -61,6 +61,9 @@ public:
             return;
         }
         if (idle_ > 0) {
+            // Woken after the lock is let go, so that the thread does not
+            // run only to wait for the lock again.
+            lock.unlock();
             wake_.notify_one();
             return;
         }
