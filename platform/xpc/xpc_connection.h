@@ -82,9 +82,10 @@ struct ListenerOptions {
 //
 // Created suspended: set the event handler, then Resume. Each connection
 // delivers its events, and the replies to its requests, one at a time in the
-// order they happened, on a thread of its own. The last Release cancels it
-// quietly; Cancel ends it at once, fails every reply still awaited with
-// ConnectionInvalid and delivers ConnectionInvalid as its last event.
+// order they happened, on a small shared pool of threads (never two at once
+// for one connection). The last Release cancels it quietly; Cancel ends it at
+// once, fails every reply still awaited with ConnectionInvalid and delivers
+// ConnectionInvalid as its last event.
 class Connection final : public Object {
 public:
     // Connects to the service's socket in the folder when the first message is

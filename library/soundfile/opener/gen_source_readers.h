@@ -1,11 +1,9 @@
 #pragma once
 // The readers that the opener chooses by extension and that live in units
 // of their own: AIFF, AU and project files, VOC, MOH, the decoded-audio
-// cache's files, and the dictation formats DCT and DS2. Each entry point
-// here calls its reader; until a reader is part of the library its entry
-// answers an error source of code 7 (or the result 2), and the opener goes
-// on as for any reader that cannot open the file (the platform's reader
-// comes next).
+// cache's files, and the dictation formats DCT and DS2. A reader that
+// cannot open the file answers an error source (or the result 2), and the
+// opener goes on as for any reader (the platform's reader comes next).
 
 #include "library/sound/sound_source.h"
 #include "library/system/threads/process_interface.h"
