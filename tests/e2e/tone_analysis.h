@@ -8,6 +8,9 @@
 
 namespace e2e {
 
+// Louder than this counts as the tone (for tones at -12 dBFS and more).
+inline constexpr float kLoud = 0.04f;
+
 struct Burst {
     size_t start = 0;  // first loud frame
     size_t end = 0;    // last loud frame
