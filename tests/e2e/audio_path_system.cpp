@@ -208,7 +208,10 @@ AudioPathSystem::Heard AudioPathSystem::Play(const std::string& tone, const std:
                         error)) {
         return heard;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // A null sink without streams renders up to 2 s ahead at a time; once
+    // recorded in 10 ms blocks it takes audio as it comes. Waiting out the
+    // block it may be in keeps that start-up delay out of what is measured.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     ChildProcess paplay;
     if (!paplay.Start({"/usr/bin/paplay", "--server=" + m_server, std::string("--device=") + kVirtualSink, tone},
                       Environment())) {

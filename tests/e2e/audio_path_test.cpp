@@ -38,9 +38,9 @@ using e2e::kSpeakers;
 using e2e::kVirtualSink;
 
 constexpr double kToneAmplitude = 0.25;
-// The output queues about 0.8 s of audio when it starts and keeps it; the
-// bound catches a path that stalls or falls further behind.
-constexpr double kMaxLatencyMs = 2000.0;
+// The output keeps what queued up before its sink began to take audio (about
+// 0.2 s here); the bound catches a path that stalls or falls behind.
+constexpr double kMaxLatencyMs = 1000.0;
 
 std::vector<float> ReadFloats(const std::string& path) {
     const std::string bytes = e2e::ReadText(path);
