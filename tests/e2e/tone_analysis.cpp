@@ -5,22 +5,40 @@
 
 namespace e2e {
 
+double Median(std::vector<double> values);
+
 namespace {
 
+// Level and pitch by medians inside the burst, so a short gap (a dropout of
+// the output) moves neither: the amplitude is the median of the peaks of
+// 10 ms windows, the frequency the rate over the median period between
+// upward zero crossings.
 void Measure(const std::vector<float>& stereo, Burst& burst, int rate) {
     const size_t margin = size_t(rate) * 30 / 1000;
     if (burst.end < burst.start + 3 * margin) return;
     const size_t from = burst.start + margin;
     const size_t to = burst.end - margin;
-    double sum = 0;
-    int crossings = 0;
-    for (size_t frame = from; frame < to; ++frame) {
-        const double v = stereo[2 * frame];
-        sum += v * v;
-        if (stereo[2 * (frame - 1)] < 0 && v >= 0) ++crossings;
+    const size_t window = size_t(rate) / 100;
+    std::vector<double> peaks;
+    for (size_t start = from; start + window <= to; start += window) {
+        double peak = 0;
+        for (size_t frame = start; frame < start + window; ++frame) peak = std::max(peak, std::fabs(double(stereo[2 * frame])));
+        peaks.push_back(peak);
     }
-    burst.amplitude = std::sqrt(sum / double(to - from)) * std::sqrt(2.0);
-    burst.frequency = crossings * double(rate) / double(to - from);
+    std::vector<double> periods;
+    double last = -1;
+    for (size_t frame = from; frame < to; ++frame) {
+        const double before = stereo[2 * (frame - 1)];
+        const double now = stereo[2 * frame];
+        if (!(before < 0 && now >= 0)) continue;
+        // The crossing between the two frames, by straight line.
+        const double at = double(frame - 1) + (-before) / (now - before);
+        if (last >= 0) periods.push_back(at - last);
+        last = at;
+    }
+    burst.amplitude = Median(peaks);
+    const double period = Median(periods);
+    burst.frequency = period > 0 ? double(rate) / period : 0;
 }
 
 }  // namespace

@@ -19,9 +19,10 @@ struct Burst {
 };
 
 // The bursts of the left channel of interleaved stereo: runs of samples above
-// the threshold, separated by at least 100 ms of quiet. Amplitude (RMS times
-// the square root of 2) and frequency (upward zero crossings) are measured
-// inside each burst, 30 ms in from both ends, for bursts long enough.
+// the threshold, separated by at least 100 ms of quiet. Amplitude (median
+// peak of 10 ms windows) and frequency (median period between upward zero
+// crossings) are measured inside each burst, 30 ms in from both ends, for
+// bursts long enough.
 std::vector<Burst> FindBursts(const std::vector<float>& stereo, float threshold, int rate = 44100);
 
 double Median(std::vector<double> values);
