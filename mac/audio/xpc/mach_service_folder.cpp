@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "mac/audio/xpc/vad_locations.h"
+
 namespace {
 
 std::mutex& FolderMutex() {
@@ -9,8 +11,12 @@ std::mutex& FolderMutex() {
     return mutex;
 }
 
+// Under the install root, like every other location of the virtual device,
+// so the helper, the driver and the application meet in one folder.
+std::string DefaultFolder() { return LVADInstallPath(kVADServiceFolder); }
+
 std::string& Folder() {
-    static std::string folder = kLXPCDefaultMachServiceFolder;
+    static std::string folder = DefaultFolder();
     return folder;
 }
 
@@ -23,5 +29,5 @@ std::string LXPCGetMachServiceFolder() {
 
 void LXPCSetMachServiceFolder(const char* folder) {
     std::lock_guard<std::mutex> lock(FolderMutex());
-    Folder() = folder != nullptr && folder[0] != 0 ? folder : kLXPCDefaultMachServiceFolder;
+    Folder() = folder != nullptr && folder[0] != 0 ? std::string(folder) : DefaultFolder();
 }

@@ -7,5 +7,6 @@
 constexpr const char kLXPCDefaultMachServiceFolder[] = "/run/zephon";
 
 std::string LXPCGetMachServiceFolder();
-// An empty folder sets the default back.
+// The default is the service folder under the install root
+// (LVADInstallPath), read when first asked for; an empty folder sets it back.
 void LXPCSetMachServiceFolder(const char* folder);

@@ -52,8 +52,14 @@ TEST(VADLocationsTest, LocationsLieUnderTheInstallRoot) {
     setenv(kVADInstallRootVariable, "/tmp/root", 1);
     LVADUseInstallRootServiceFolder();
     EXPECT_EQ(LXPCGetMachServiceFolder(), "/tmp/root/run/zephon");
+    // The default follows the root too, so every process of one root meets
+    // the helper in the same folder.
+    LXPCSetMachServiceFolder("/elsewhere");
+    LXPCSetMachServiceFolder(nullptr);
+    EXPECT_EQ(LXPCGetMachServiceFolder(), "/tmp/root/run/zephon");
     unsetenv(kVADInstallRootVariable);
     LXPCSetMachServiceFolder(nullptr);
+    EXPECT_EQ(LXPCGetMachServiceFolder(), "/run/zephon");
 }
 
 TEST(VADLocationsTest, ABundleWithoutAVersionCountsAsZero) {

@@ -1,0 +1,93 @@
+#include "app/engine/engine.h"
+
+#include "app/engine/chain_data.h"
+#include "mac/audio/device/filter_driver_source.h"
+#include "mac/audio/device/vad_install.h"
+#include "mac/audio/output/sound_play_device.h"
+
+ZPNEngine::ZPNEngine(ZPNChainData* chain, NSView*) : m_processThread(*this, m_voiceRemovalThread), m_chain(chain) {}
+
+ZPNEngine::~ZPNEngine() {
+    Stop();
+    if (m_chainLocked) EffectModifyEnable();
+    RestoreDefaultOutput();
+    m_voiceRemovalThread.StopThreadNow();
+    m_separator.reset();
+    m_separatorParams.reset();
+}
+
+void ZPNEngine::LoadVAD() {
+    LProcessInterfaceVoid progress;
+    LVADLoad(progress);
+    m_driver.Connect(kDriverBundleName);
+}
+
+bool ZPNEngine::Start() { return Start(int(m_driver.GetRecentSampleRate()), m_driver.GetRecentChannels()); }
+
+bool ZPNEngine::Start(int rate, unsigned char channels) {
+    if (IsEngineRunning()) return true;
+    m_captureSource = LFilterDriverSource::OpenSource(rate, channels, m_driver);
+    m_processThread.Start(m_captureSource);
+    return true;
+}
+
+void ZPNEngine::Stop() {
+    m_processThread.Stop();
+    m_captureSource.Close();
+    if (m_notify == nullptr) return;
+    m_notify->dentfIdle();
+    m_notify->dentfLevel(LDBMultiChannel<>(LdB<signed char>::Off()));
+}
+
+void ZPNEngine::EffectModifyDisable() {
+    if (!m_chainLocked) {
+        m_chainLock.Lock();
+        m_chainLocked = true;
+    }
+    m_processThread.SuspendPlayer();
+}
+
+void ZPNEngine::EffectModifyEnable() {
+    m_processThread.ResyncPlayer();
+    if (!m_chainLocked) return;
+    m_chainLocked = false;
+    m_chainLock.Unlock();
+}
+
+void ZPNEngine::EffectModifyPowerOn() {
+    EffectModifyDisable();
+    m_applyingEffects.store(true);
+    EffectModifyEnable();
+}
+
+void ZPNEngine::EffectModifyPowerOff() {
+    EffectModifyDisable();
+    m_applyingEffects.store(false);
+    EffectModifyEnable();
+}
+
+void ZPNEngine::SetLevel(const LDBMultiChannel<>& levels) {
+    if (m_notify != nullptr) m_notify->dentfLevel(levels);
+}
+
+void ZPNEngine::EvStreamChanged() {
+    // Only the player is held: the chain is not being edited.
+    m_processThread.SuspendPlayer();
+    Start(int(m_driver.GetRecentSampleRate()), m_driver.GetRecentChannels());
+}
+
+LSoundSource ZPNEngine::OpenChainSource(LSoundSource& input) {
+    if (m_chain == nullptr) return input;
+    LLockScope lock(m_chainLock);
+    return m_chain->OpenSource(input);
+}
+
+void ZPNEngine::RestoreDefaultOutput() {
+    LSoundPlayDevice device = LSettingGetSoundPlayDevice("Audio", "OutputDefault");
+    if (device.IsDefault()) {
+        char uid[260];
+        LSoundPlayDevice::GetBuiltInSoundPlayDevice(uid);
+        device = LSoundPlayDevice(uid, kLSoundPlayDeviceTypeOutput);
+    }
+    device.SetAsDefaultOutputDevice();
+}

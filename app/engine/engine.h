@@ -1,0 +1,86 @@
+#pragma once
+// The application's audio engine: the client of the virtual device, the
+// capture source that drains what the device delivers, and the process
+// thread that moves it to the sound player, which plays it through the
+// effect chain on the output device. Every operation is for the main thread.
+
+#include <atomic>
+#include <memory>
+
+#include "app/engine/engine_notify.h"
+#include "app/engine/engine_process_thread.h"
+#include "app/engine/voice_removal_thread.h"
+#include "library/sound/conversion/vocal_separator_sink.h"
+#include "library/sound/sound_source.h"
+#include "library/system/threads/lock_object.h"
+#include "library/system/threads/queued_notify_data_sender.h"
+#include "mac/audio/device/filter_driver.h"
+
+class ZPNChainData;
+class NSView;
+
+class ZPNEngine : public LQueuedNotifyDataHandler {
+public:
+    static constexpr const char* kDriverBundleName = "ZephonVirtualAudioDevice.driver";
+
+    // The view is not used.
+    ZPNEngine(ZPNChainData* chain, NSView* view);
+    ~ZPNEngine() override;
+
+    void EvNotify(unsigned int id, const void* data, unsigned long length) override {
+        EvQueuedNotifyData(id, data, length);
+    }
+    void EvQueuedNotifyData(unsigned int, const void*, unsigned long) {}
+
+    void SetNotify(ZPNEngineNotify* notify) { m_notify = notify; }
+    ZPNEngineNotify* GetNotify() const { return m_notify; }
+    // Installs what is missing and connects to the virtual device; start-up
+    // goes on whatever comes of it.
+    void LoadVAD();
+    bool Start();
+    bool Start(int rate, unsigned char channels);
+    void Stop();
+    bool IsEngineRunning() const { return m_processThread.IsActive(); }
+    // Bracket every edit of the chain: the player holds still between them
+    // and the chain is not read by another thread.
+    void EffectModifyDisable();
+    void EffectModifyEnable();
+    void EffectModifyPowerOn();
+    void EffectModifyPowerOff();
+    bool IsApplyingEffects() const { return m_applyingEffects.load(); }
+    void StartRecord() { m_processThread.StartRecord(); }
+    void StopRecord() { m_processThread.StopRecord(); }
+    bool IsRecording() { return m_processThread.IsRecording(); }
+    void ForwardSampleBuffer(bool forward) { m_processThread.ForwardSampleBuffer(forward); }
+    void SetLevel(const LDBMultiChannel<>& levels);
+    void SetRecreateVocalSeparator() { m_recreateSeparator = true; }
+    // Stops the player and starts again at the device client's rate.
+    void EvStreamChanged();
+
+    // The chain as a processing source around the input; the chain's lock
+    // is held while it is built.
+    LSoundSource OpenChainSource(LSoundSource& input);
+
+    LFilterDriver& GetFilterDriver() { return m_driver; }
+    ZPNEngineProcessThread& GetProcessThread() { return m_processThread; }
+
+    // Makes the real output remembered under "Audio"/"OutputDefault" (the
+    // built-in output when none is) the system's default output again.
+    static void RestoreDefaultOutput();
+
+private:
+    ZPNEngineProcessThread m_processThread;
+    ZPNMLVoiceRemovalThread m_voiceRemovalThread;
+    std::unique_ptr<LVocalSeparatorSinkParams> m_separatorParams;
+    std::unique_ptr<ZPNVocalSeparator> m_separator;
+    LFilterDriver m_driver;
+    std::atomic<bool> m_applyingEffects{false};
+    ZPNEngineNotify* m_notify = nullptr;
+    ZPNChainData* m_chain;
+    LSoundSource m_captureSource;
+    bool m_recreateSeparator = false;
+    // Held from EffectModifyDisable to EffectModifyEnable on the main thread
+    // and while the process thread builds the chain's source.
+    LLockObject m_chainLock;
+    bool m_chainLocked = false;
+};

@@ -1,0 +1,112 @@
+// zephon-engine [--preset FILE] [--effects on|off] [--record]
+//
+// The audio engine without the main window: connects to the virtual device
+// (installing what is missing), loads the chain from the preset file, plays
+// what the device delivers through it on the output device and, with
+// --record, records the stream. It prints one line per change of the
+// stream's state ("ready", "active", "idle", "recording", "stopped") and
+// runs until SIGTERM or SIGINT; at the end the real output is the system's
+// default output again.
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "app/engine/chain_data.h"
+#include "app/engine/engine.h"
+#include "platform/runloop/main_loop.h"
+#include "platform/runloop/main_queue.h"
+#include "platform/runloop/main_thread.h"
+
+namespace {
+
+// Prints each change of state once; levels and blocks are not shown.
+class HeadlessNotify : public ZPNEngineNotify {
+public:
+    void dentfLevel(const LDBMultiChannel<>&) override {}
+    void dentfIdle() override { Print("idle"); }
+    void dentfActive() override { Print("active"); }
+    void dentfKaraokeProcessing() override {}
+    void dentfKaraokeError() override {}
+    void dentfBufferDataAvailable(float*, unsigned long, long long, unsigned char) override {}
+
+    void Print(const char* state) {
+        if (m_last == state) return;
+        m_last = state;
+        std::printf("%s\n", state);
+        std::fflush(stdout);
+    }
+
+private:
+    std::string m_last;
+};
+
+int Usage() {
+    std::fprintf(stderr, "usage: zephon-engine [--preset FILE] [--effects on|off] [--record]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string preset;
+    bool effects = true;
+    bool record = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--preset" && i + 1 < argc) {
+            preset = argv[++i];
+        } else if (argument == "--effects" && i + 1 < argc && (std::strcmp(argv[i + 1], "on") == 0 ||
+                                                                 std::strcmp(argv[i + 1], "off") == 0)) {
+            effects = std::strcmp(argv[++i], "on") == 0;
+        } else if (argument == "--record") {
+            record = true;
+        } else {
+            return Usage();
+        }
+    }
+
+    // The signals that end the run are taken by one thread of their own,
+    // which asks the main loop to quit; every other thread leaves them alone.
+    sigset_t ending;
+    sigemptyset(&ending);
+    sigaddset(&ending, SIGTERM);
+    sigaddset(&ending, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &ending, nullptr);
+    zephon::runloop::RecordMainThread();
+    std::thread waiter([ending] {
+        int signal = 0;
+        sigwait(&ending, &signal);
+        zephon::runloop::PostToMainThread([] { zephon::runloop::MainLoop::Application().Quit(); });
+        zephon::runloop::MainLoop::Wakeup();
+    });
+    waiter.detach();
+
+    ZPNChainData chain;
+    if (!preset.empty() && !chain.LoadFromSdf(preset.c_str())) {
+        std::fprintf(stderr, "zephon-engine: cannot load the preset %s: %s\n", preset.c_str(), chain.GetLastError());
+        return 1;
+    }
+    HeadlessNotify notify;
+    {
+        ZPNEngine engine(&chain, nullptr);
+        engine.SetNotify(&notify);
+        engine.LoadVAD();
+        if (effects) engine.EffectModifyPowerOn();
+        engine.Start();
+        notify.Print("ready");
+        if (record) {
+            engine.StartRecord();
+            notify.Print("recording");
+        }
+        zephon::runloop::MainLoop::Application().Run();
+        if (engine.IsRecording()) engine.StopRecord();
+        engine.Stop();
+    }
+    notify.Print("stopped");
+    return 0;
+}
