@@ -242,6 +242,9 @@ TEST_F(MachServer, DisconnectWithAnUnknownHandleChangesNothing) {
         Client& app = AddClient();
         RequestLoad(app.client, "/one");
         ASSERT_TRUE(app.notify.record.WaitForKind(EventKind::Reply));
+        // The server records the message after its handler replied, so the
+        // reply can come first.
+        ASSERT_TRUE(notify.record.WaitForKind(EventKind::Message));
         xpc::Connection* accepted = notify.record.OfKind(EventKind::Message)[0].connection;
 
         xpc::Ref<xpc::Connection> stranger =
