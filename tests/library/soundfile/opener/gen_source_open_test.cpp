@@ -85,7 +85,7 @@ TEST_F(GenSourceOpen, TheOpenersInterfaceIsTheCallers) {
     opener.SetProgressIndeterminateOff();
     EXPECT_EQ(process.indeterminate, 0);
     opener.SetStatus2("detail");
-    EXPECT_EQ(process.status, std::vector<std::string>{"1:detail"});
+    EXPECT_EQ(process.statusCalls, std::vector<std::string>{"1:detail"});
     process.stop = true;
     EXPECT_TRUE(opener.IsToStop());
 }
@@ -93,7 +93,7 @@ TEST_F(GenSourceOpen, TheOpenersInterfaceIsTheCallers) {
 TEST_F(GenSourceOpen, ADecodingJobReportsItsWork) {
     FakeDecoder decoder(files.Path(""), "wav", kLDecoderComponentSpeex);
     ASSERT_EQ(Open(Garbage("talk.spx")), 0);
-    EXPECT_EQ(process.status, std::vector<std::string>{"0:Decoding .spx file"});
+    EXPECT_EQ(process.statusCalls, std::vector<std::string>{"0:Decoding .spx file"});
     EXPECT_EQ(process.indeterminate, 0) << "switched on and off again";
 }
 
