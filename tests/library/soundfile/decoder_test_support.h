@@ -26,27 +26,12 @@ using soundfile_test::RecordingProcess;
 // folder for the test.
 class PrivateHome {
 public:
-    PrivateHome() {
-        const char* old = getenv("XDG_CACHE_HOME");
-        m_hadCache = old != nullptr;
-        m_oldCache = old != nullptr ? old : "";
-        setenv("XDG_CACHE_HOME", (m_home.Folder() + "/cache").c_str(), 1);
-    }
-    ~PrivateHome() {
-        if (m_hadCache) {
-            setenv("XDG_CACHE_HOME", m_oldCache.c_str(), 1);
-        } else {
-            unsetenv("XDG_CACHE_HOME");
-        }
-    }
-
     std::string Cache() const { return m_home.Folder() + "/cache"; }
     std::string Folder() const { return m_home.Folder(); }
 
 private:
     TemporarySettingsHome m_home;
-    bool m_hadCache = false;
-    std::string m_oldCache;
+    soundfile_test::CacheHome m_cache{Cache()};
 };
 
 // The stand-in decoder program, linked into folder under a name that says

@@ -45,6 +45,31 @@ private:
     std::string m_path;
 };
 
+// Points XDG_CACHE_HOME, so the user's temporary and cache folders, at a
+// folder of the test's own until the object goes.
+class CacheHome {
+public:
+    explicit CacheHome(const std::string& folder) {
+        const char* old = getenv("XDG_CACHE_HOME");
+        m_hadOld = old != nullptr;
+        m_old = old != nullptr ? old : "";
+        setenv("XDG_CACHE_HOME", folder.c_str(), 1);
+    }
+    ~CacheHome() {
+        if (m_hadOld) {
+            setenv("XDG_CACHE_HOME", m_old.c_str(), 1);
+        } else {
+            unsetenv("XDG_CACHE_HOME");
+        }
+    }
+    CacheHome(const CacheHome&) = delete;
+    CacheHome& operator=(const CacheHome&) = delete;
+
+private:
+    bool m_hadOld = false;
+    std::string m_old;
+};
+
 inline void WriteBytes(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));

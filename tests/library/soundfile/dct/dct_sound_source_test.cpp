@@ -27,18 +27,6 @@ float Sample16(int value) { return float(value) / 32767.0f; }
 
 class DctTest : public testing::Test {
 protected:
-    void SetUp() override {
-        // Temporary block files land in the caches folder: ours for the test.
-        const char* saved = getenv("XDG_CACHE_HOME");
-        m_saved = saved != nullptr ? saved : "";
-        m_hadSaved = saved != nullptr;
-        setenv("XDG_CACHE_HOME", m_temp.Path("caches").c_str(), 1);
-    }
-    void TearDown() override {
-        if (m_hadSaved) setenv("XDG_CACHE_HOME", m_saved.c_str(), 1);
-        else unsetenv("XDG_CACHE_HOME");
-    }
-
     std::string Write(const DctFile& dct) {
         const std::string path = m_temp.Path(("f" + std::to_string(m_count++) + ".dct").c_str());
         WriteBytes(path, dct.Build());
@@ -65,10 +53,10 @@ protected:
     }
 
     TempFolder m_temp;
+    // Temporary block files land in the caches folder: ours for the test.
+    CacheHome m_cache{m_temp.Path("caches")};
     RecordingProcess m_process;
     int m_count = 0;
-    std::string m_saved;
-    bool m_hadSaved = false;
 };
 
 TEST_F(DctTest, TwoMonoBlocksPlayAsOneStereoSound) {

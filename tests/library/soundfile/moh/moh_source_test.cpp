@@ -20,17 +20,6 @@ using namespace soundfile_test;
 // The temporary folder lies in a folder of the test's own.
 class MOHSource : public testing::Test {
 protected:
-    void SetUp() override {
-        const char* old = getenv("XDG_CACHE_HOME");
-        m_old = old != nullptr ? old : "";
-        m_hadOld = old != nullptr;
-        setenv("XDG_CACHE_HOME", m_folder.Path("cache").c_str(), 1);
-    }
-    void TearDown() override {
-        if (m_hadOld) setenv("XDG_CACHE_HOME", m_old.c_str(), 1);
-        else unsetenv("XDG_CACHE_HOME");
-    }
-
     LSoundSource Open(const Bytes& bytes) {
         WriteBytes(m_folder.Path("x.moh"), bytes);
         return LMOHSource::OpenSource(m_folder.Path("x.moh").c_str());
@@ -46,8 +35,7 @@ protected:
     }
 
     TempFolder m_folder;
-    std::string m_old;
-    bool m_hadOld = false;
+    CacheHome m_cache{m_folder.Path("cache")};
 };
 
 std::vector<float> Samples(std::initializer_list<int> values) {
