@@ -13,13 +13,12 @@
 #include "library/soundfile/dct/dct_read.h"
 #include "library/soundfile/wav/wave_file.h"
 #include "library/system/blowfish.h"
-#include "tests/library/soundfile/soundfile_test_files.h"
 #include "tests/library/soundfile/dct/dct_test_support.h"
+#include "tests/library/soundfile/soundfile_test_files.h"
 
 namespace {
 
 using namespace dct_test;
-
 using namespace soundfile_test;
 
 // The WAV reader scales 16-bit samples by 1/32767.

@@ -8,13 +8,12 @@
 #include "library/soundfile/moh/moh_decompressor.h"
 #include "library/soundfile/moh/moh_source.h"
 #include "library/system/files/file_ref.h"
-#include "tests/library/soundfile/sox_reference.h"
 #include "tests/library/soundfile/moh/moh_test_support.h"
+#include "tests/library/soundfile/sox_reference.h"
 
 namespace {
 
 using namespace moh_test;
-
 using namespace soundfile_test;
 
 // The temporary folder lies in a folder of the test's own.

@@ -10,13 +10,12 @@
 #include "library/soundfile/au/au_file.h"
 #include "library/soundfile/project/audacity_project_file.h"
 #include "tests/library/soundfile/cache/cache_test_support.h"
-#include "tests/library/soundfile/sox_reference.h"
 #include "tests/library/soundfile/project/project_test_support.h"
+#include "tests/library/soundfile/sox_reference.h"
 
 namespace {
 
 using namespace project_test;
-
 using namespace cache_test;
 using soundfile_test::ReadFrames;
 using soundfile_test::Put32;

@@ -1,5 +1,6 @@
 #pragma once
-// Audio project folders written file by file: float block files and the project document.
+// Audio project folders written file by file: float block files and the
+// project document.
 
 #include <string>
 #include <utility>

@@ -11,7 +11,6 @@
 namespace {
 
 using namespace voc_test;
-
 using namespace soundfile_test;
 
 TEST(VocFile, ReadsSoxFixturesSampleExact) {
