@@ -5,9 +5,8 @@
 #include "app/engine/sound_under_stream.h"
 #include "library/foundation/string_helpers.h"
 #include "library/sound/sound_process_parameter.h"
-#include "library/soundfile/mp3/mp3_file.h"
-#include "library/soundfile/wav/wave_file.h"
-#include "library/system/files/file.h"
+#include "library/soundfile/opener/gen_source_open.h"
+#include "library/system/threads/process_interface.h"
 #include "library/system/text_encodings.h"
 
 ZPNSPBackgroundLoop::ZPNSPBackgroundLoop(const LdB<signed char>& level) : m_level(level) {}
@@ -17,10 +16,11 @@ ZPNSPBackgroundLoop::~ZPNSPBackgroundLoop() = default;
 LSoundSource ZPNSPBackgroundLoop::OpenLoopFile(const char* path) {
     struct stat info;
     if (stat(path, &info) != 0 || !S_ISREG(info.st_mode)) return LSoundSource(kLSoundErrorOpenFile);
-    char extension[kLPathSize];
-    LFile::GetFileExtensionFromPath(extension, path);
-    if (tstricmp(extension, ".mp3") == 0) return LMP3File::OpenSource(path, false);
-    return LWaveFile::OpenSource(path);
+    // Any kind the opener reads, asking nothing and reporting nowhere.
+    LProcessInterfaceVoid quiet;
+    LSoundSource source;
+    LGenSourceOpenProcess(quiet, source, path, "");
+    return source;
 }
 
 LSoundSource ZPNSPBackgroundLoop::OpenSource(LSoundSource& input) {

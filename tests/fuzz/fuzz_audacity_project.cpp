@@ -36,13 +36,11 @@ std::string BlockHeader(uint32_t size, uint32_t encoding, uint32_t channels) {
     return bytes + "AudacityBlockFile112";
 }
 
-// The project folder, made once per process and removed at its end.
+// The project folder in the run's scratch folder, made once; the cache lets
+// go of it before it goes.
 struct ProjectFolder {
     ProjectFolder();
-    ~ProjectFolder() {
-        gLSoundCache.WorkingFolderSet("");
-        LFile::DeleteFolderTree(path.c_str());
-    }
+    ~ProjectFolder() { gLSoundCache.WorkingFolderSet(""); }
     std::string path;
 };
 
@@ -51,24 +49,18 @@ const std::string& Folder() {
     return folder.path;
 }
 
-ProjectFolder::ProjectFolder() {
-    path = [] {
-        char pattern[] = "/tmp/zephon_fuzz_aup_XXXXXX";
-        Check(mkdtemp(pattern) != nullptr);
-        const std::string root = pattern;
-        LFile::CreateFolderTree((root + "/d/e00/d00").c_str());
-        LFile::CreateFolderTree((root + "/cache").c_str());
-        std::string floats;
-        for (int i = 0; i < 64; ++i) {
-            const float v = float(i) / 64.0f;
-            floats.append(reinterpret_cast<const char*>(&v), 4);
-        }
-        WriteFile(root + "/d/e00/d00/e0000a.au", BlockHeader(256, 6, 1) + floats);
-        WriteFile(root + "/d/e00/d00/e0000b.au", BlockHeader(64, 3, 2) + std::string(64, '\x11'));
-        WriteFile(root + "/d/e00/d00/e0000c.au", "dns.\x01");
-        gLSoundCache.WorkingFolderSet((root + "/cache").c_str());
-        return root;
-    }();
+ProjectFolder::ProjectFolder() : path(ScratchFolder::Path()) {
+    LFile::CreateFolderTree((path + "/d/e00/d00").c_str());
+    LFile::CreateFolderTree((path + "/cache").c_str());
+    std::string floats;
+    for (int i = 0; i < 64; ++i) {
+        const float v = float(i) / 64.0f;
+        floats.append(reinterpret_cast<const char*>(&v), 4);
+    }
+    WriteFile(path + "/d/e00/d00/e0000a.au", BlockHeader(256, 6, 1) + floats);
+    WriteFile(path + "/d/e00/d00/e0000b.au", BlockHeader(64, 3, 2) + std::string(64, '\x11'));
+    WriteFile(path + "/d/e00/d00/e0000c.au", "dns.\x01");
+    gLSoundCache.WorkingFolderSet((path + "/cache").c_str());
 }
 
 }  // namespace

@@ -20,21 +20,9 @@ using namespace fuzz_sound_source;
 namespace {
 
 const std::string& OutputPath() {
-    static const std::string path = [] {
-        char pattern[] = "/tmp/zephon_fuzz_ds2_XXXXXX";
-        const int fd = mkstemp(pattern);
-        Check(fd >= 0);
-        close(fd);
-        return std::string(pattern);
-    }();
+    static const std::string path = ScratchFolder::Path() + "/out.raw";
     return path;
 }
-
-// Keeps its own copy of the name: statics go in any order at exit.
-struct Cleanup {
-    std::string path = OutputPath();
-    ~Cleanup() { unlink(path.c_str()); }
-};
 
 long OutputSize() {
     FILE* file = fopen(OutputPath().c_str(), "rb");
@@ -48,7 +36,6 @@ long OutputSize() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Cleanup cleanup;
     static const ds2_test::FullTables tables;
     const MemoryFile file(data, size);
     LProcessInterfaceVoid process;

@@ -24,15 +24,7 @@ using namespace fuzz_sound_source;
 
 namespace {
 
-// One private folder for the whole run, removed at exit.
-const std::string& Folder() {
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/zephon_fuzz_cache_XXXXXX";
-        Check(mkdtemp(pattern) != nullptr);
-        return std::string(pattern);
-    }();
-    return folder;
-}
+const std::string& Folder() { return ScratchFolder::Path(); }
 
 void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
     FILE* file = fopen(path.c_str(), "wb");
@@ -41,19 +33,9 @@ void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
     fclose(file);
 }
 
-// Keeps its own copy of the folder's name: statics go in any order at exit.
-struct Cleanup {
-    std::string folder = Folder();
-    ~Cleanup() {
-        for (const char* extension : {".aud", ".grf", ".audinfo"}) unlink((folder + "/0" + extension).c_str());
-        rmdir(folder.c_str());
-    }
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Cleanup cleanup;
     size_t infoSize = size >= 2 ? size_t(data[0] | (data[1] << 8)) : 0;
     const uint8_t* rest = size >= 2 ? data + 2 : data;
     size_t restSize = size >= 2 ? size - 2 : size;

@@ -1,6 +1,7 @@
 #pragma once
 // What the fuzz targets of sound file readers share: the input as a file in
-// memory, a check that aborts, and a read that checks every sample.
+// memory, a check that aborts, a scratch folder for the run and a read that
+// checks every sample.
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -9,9 +10,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "library/sound/sound_source.h"
+#include "library/system/files/file.h"
 
 namespace fuzz_sound_source {
 
@@ -36,6 +39,26 @@ public:
 private:
     int m_descriptor;
     char m_path[64];
+};
+
+// A private folder for the scratch files of the whole run, made at first use
+// and removed with everything in it at exit.
+class ScratchFolder {
+public:
+    static const std::string& Path() {
+        static const ScratchFolder folder;
+        return folder.m_path;
+    }
+
+private:
+    ScratchFolder() {
+        char pattern[] = "/tmp/zephon_fuzz_XXXXXX";
+        Check(mkdtemp(pattern) != nullptr);
+        m_path = pattern;
+    }
+    ~ScratchFolder() { LFile::DeleteFolderTree(m_path.c_str()); }
+
+    std::string m_path;
 };
 
 // Reads frames in blocks of 4096, each sample passing accept; unless

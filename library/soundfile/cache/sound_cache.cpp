@@ -11,6 +11,7 @@
 
 #include "library/foundation/string_helpers.h"
 #include "library/soundfile/cache/sound_cache_item_info.h"
+#include "library/system/files/private_folder.h"
 #include "library/system/info/date_time.h"
 #include "library/system/settings/user_settings.h"
 #include "library/system/text_encodings.h"
@@ -24,18 +25,6 @@ namespace {
 
 constexpr long long kHour = 3600;
 constexpr long long kDay = 86400;
-
-// A folder we may keep private data in: a real folder (no link) of this
-// user, closed to everyone else.
-bool MakePrivateFolder(const char* path) {
-    struct stat status {};
-    if (lstat(path, &status) != 0) {
-        if (!LFile::CreateFolder(path)) return false;
-        if (lstat(path, &status) != 0) return false;
-    }
-    if (!S_ISDIR(status.st_mode) || status.st_uid != geteuid()) return false;
-    return (status.st_mode & 0777) == 0700 || chmod(path, 0700) == 0;
-}
 
 }  // namespace
 
@@ -85,7 +74,7 @@ bool LSoundCache::WorkingFolderEnsure() {
     if (caches[0] == 0) return false;
     char folder[kLPathSize];
     LFile::MakeFilePath(folder, caches, kLSoundCacheFolderName);
-    if (!MakePrivateFolder(folder)) return false;
+    if (!LFileMakePrivateFolder(folder)) return false;
     LLockScope scope(m_lock);
     if (!IsWorkingFolderSet()) {
         utf8strlcpy(m_folder, folder, kLPathSize);

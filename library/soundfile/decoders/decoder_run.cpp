@@ -4,16 +4,14 @@
 #include <unistd.h>
 
 #include "library/system/files/file.h"
+#include "library/system/files/private_folder.h"
 #include "library/system/process/command_line_process.h"
 
 bool LDecoderGetTempFolder(char* folder) {
     LFile::GetTempFolder(folder);
     if (folder[0] == 0) return false;
     LFile::MakeFilePath(folder, folder, "decoding");
-    if (!LFile::TestFolderExists(folder)) LFile::CreateFolder(folder);
-    struct stat info;
-    const bool isPrivate = lstat(folder, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
-                           chmod(folder, 0700) == 0;
+    const bool isPrivate = LFileMakePrivateFolder(folder);
     if (!isPrivate) folder[0] = 0;
     return isPrivate;
 }

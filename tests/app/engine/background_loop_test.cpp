@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "../../library/sound/effect_streams.h"
 #include "sound_under_stream_fixture.h"
 
@@ -45,6 +48,17 @@ TEST_F(BackgroundLoopTest, NothingToPlayLeavesTheStreamAsItIs) {
     for (const auto& c : cases) {
         Play(c.path, 2, 100);
         EXPECT_TRUE(passedThrough) << c.name;
+    }
+}
+
+TEST_F(BackgroundLoopTest, FilesOfOtherKindsPlay) {
+    for (const char* fixture : {"aiff/pcm16_stereo.aiff", "au/pcm8_mono.au", "opener/song.ogg", "flac/s16_mono.flac"}) {
+        SCOPED_TRACE(fixture);
+        const std::vector<float> out = Play(std::string(ZEPHON_TEST_DATA_DIR) + "/soundfile/" + fixture, 2, 4096);
+        EXPECT_FALSE(passedThrough);
+        float peak = 0.0f;
+        for (float v : out) peak = std::max(peak, std::abs(v));
+        EXPECT_GT(peak, 0.01f);
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the tests of the external decoders and of the opener share: a private
-// home and cache for each test, a process interface that keeps its
-// messages, and stand-in decoders put in place of a component's program.
+// home and cache for each test, and stand-in decoders put in place of a
+// component's program.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,50 +15,23 @@
 
 #include "library/soundfile/decoders/decoder_components.h"
 #include "library/system/threads/process_interface.h"
+#include "tests/library/soundfile/soundfile_test_files.h"
 #include "tests/library/system/settings_home.h"
 
 namespace decoder_test {
 
-// A process interface that keeps every error message and stops on request.
-class RecordingProcess : public LProcessInterfaceVoid {
-public:
-    bool IsToStop() override { return stop; }
-    void SetError(const char* text) override { errors.push_back(text); }
-    void SetStatus(const char* text, int line) override { status.push_back(std::to_string(line) + ":" + text); }
-    void SetProgressIndeterminateOn() override { ++indeterminate; }
-    void SetProgressIndeterminateOff() override { --indeterminate; }
-
-    bool stop = false;
-    int indeterminate = 0;
-    std::vector<std::string> errors;
-    std::vector<std::string> status;
-};
+using soundfile_test::RecordingProcess;
 
 // HOME, the settings and the cache (so the temporary folder) in one fresh
 // folder for the test.
 class PrivateHome {
 public:
-    PrivateHome() {
-        const char* old = getenv("XDG_CACHE_HOME");
-        m_hadCache = old != nullptr;
-        m_oldCache = old != nullptr ? old : "";
-        setenv("XDG_CACHE_HOME", (m_home.Folder() + "/cache").c_str(), 1);
-    }
-    ~PrivateHome() {
-        if (m_hadCache) {
-            setenv("XDG_CACHE_HOME", m_oldCache.c_str(), 1);
-        } else {
-            unsetenv("XDG_CACHE_HOME");
-        }
-    }
-
     std::string Cache() const { return m_home.Folder() + "/cache"; }
     std::string Folder() const { return m_home.Folder(); }
 
 private:
     TemporarySettingsHome m_home;
-    bool m_hadCache = false;
-    std::string m_oldCache;
+    soundfile_test::CacheHome m_cache{Cache()};
 };
 
 // The stand-in decoder program, linked into folder under a name that says

@@ -45,6 +45,31 @@ private:
     std::string m_path;
 };
 
+// Points XDG_CACHE_HOME, so the user's temporary and cache folders, at a
+// folder of the test's own until the object goes.
+class CacheHome {
+public:
+    explicit CacheHome(const std::string& folder) {
+        const char* old = getenv("XDG_CACHE_HOME");
+        m_hadOld = old != nullptr;
+        m_old = old != nullptr ? old : "";
+        setenv("XDG_CACHE_HOME", folder.c_str(), 1);
+    }
+    ~CacheHome() {
+        if (m_hadOld) {
+            setenv("XDG_CACHE_HOME", m_old.c_str(), 1);
+        } else {
+            unsetenv("XDG_CACHE_HOME");
+        }
+    }
+    CacheHome(const CacheHome&) = delete;
+    CacheHome& operator=(const CacheHome&) = delete;
+
+private:
+    bool m_hadOld = false;
+    std::string m_old;
+};
+
 inline void WriteBytes(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -118,18 +143,27 @@ inline Bytes Wav(const Bytes& format, const Bytes& data, int64_t storedDataSize 
     return Riff(chunks);
 }
 
-// Records the status lines, progress and error; asks to stop from the
+// Records the status lines (the last of each line, and every call as
+// "line:text"), progress and errors; asks to stop once stop is set or from the
 // stopAfter-th question on (never when negative).
 class RecordingProcess : public LProcessInterfaceVoid {
 public:
     explicit RecordingProcess(int stopAfter = -1) : m_stopAfter(stopAfter) {}
 
-    bool IsToStop() override { return m_stopAfter >= 0 && ++m_questions > m_stopAfter; }
-    void SetStatus(const char* text, int line) override { status[line == 0 ? 0 : 1] = text; }
+    bool IsToStop() override { return stop || (m_stopAfter >= 0 && ++m_questions > m_stopAfter); }
+    void SetStatus(const char* text, int line) override {
+        status[line == 0 ? 0 : 1] = text;
+        statusCalls.push_back(std::to_string(line) + ":" + text);
+    }
     void SetProgress(double fraction) override { progress.push_back(fraction); }
+    void SetProgressIndeterminateOn() override { ++indeterminate; }
+    void SetProgressIndeterminateOff() override { --indeterminate; }
     void SetError(const char* text) override { errors.push_back(text); }
 
+    bool stop = false;
+    int indeterminate = 0;
     std::string status[2];
+    std::vector<std::string> statusCalls;
     std::vector<double> progress;
     std::vector<std::string> errors;
 

@@ -332,9 +332,7 @@ TEST(SoundCacheTest, ChunkPresenceMarksEachPairOnce) {
 TEST(SoundCacheTest, TheDefaultFolderIsPrivateToTheUser) {
     TempFolder temp;
     const std::string caches = temp.Path("xdg");
-    const char* saved = getenv("XDG_CACHE_HOME");
-    const std::string restore = saved != nullptr ? saved : "";
-    setenv("XDG_CACHE_HOME", caches.c_str(), 1);
+    const soundfile_test::CacheHome home(caches);
 
     auto cache = std::make_unique<LSoundCache>();
     EXPECT_TRUE(cache->WorkingFolderEnsure());
@@ -350,9 +348,6 @@ TEST(SoundCacheTest, TheDefaultFolderIsPrivateToTheUser) {
     auto refused = std::make_unique<LSoundCache>();
     EXPECT_FALSE(refused->WorkingFolderEnsure());
     EXPECT_EQ(refused->ItemCreateNewAndIncRef(), kLSoundCacheItemNone);
-
-    if (saved != nullptr) setenv("XDG_CACHE_HOME", restore.c_str(), 1);
-    else unsetenv("XDG_CACHE_HOME");
 }
 
 }  // namespace

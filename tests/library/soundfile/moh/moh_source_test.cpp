@@ -8,26 +8,17 @@
 #include "library/soundfile/moh/moh_decompressor.h"
 #include "library/soundfile/moh/moh_source.h"
 #include "library/system/files/file_ref.h"
+#include "tests/library/soundfile/moh/moh_test_support.h"
 #include "tests/library/soundfile/sox_reference.h"
 
 namespace {
 
+using namespace moh_test;
 using namespace soundfile_test;
 
 // The temporary folder lies in a folder of the test's own.
 class MOHSource : public testing::Test {
 protected:
-    void SetUp() override {
-        const char* old = getenv("XDG_CACHE_HOME");
-        m_old = old != nullptr ? old : "";
-        m_hadOld = old != nullptr;
-        setenv("XDG_CACHE_HOME", m_folder.Path("cache").c_str(), 1);
-    }
-    void TearDown() override {
-        if (m_hadOld) setenv("XDG_CACHE_HOME", m_old.c_str(), 1);
-        else unsetenv("XDG_CACHE_HOME");
-    }
-
     LSoundSource Open(const Bytes& bytes) {
         WriteBytes(m_folder.Path("x.moh"), bytes);
         return LMOHSource::OpenSource(m_folder.Path("x.moh").c_str());
@@ -43,31 +34,8 @@ protected:
     }
 
     TempFolder m_folder;
-    std::string m_old;
-    bool m_hadOld = false;
+    CacheHome m_cache{m_folder.Path("cache")};
 };
-
-Bytes Header(const Bytes& skipped = {}) {
-    Bytes bytes(22, 0);
-    bytes[4] = uint8_t(skipped.size());
-    bytes.insert(bytes.end(), skipped.begin(), skipped.end());
-    return bytes;
-}
-
-// A part record for n samples, the stream and its checksum byte (the sum
-// from 125 unless given).
-void PutPart(Bytes& bytes, int32_t n, const Bytes& stream, int checksum = -1) {
-    Bytes record(12, 0);
-    for (int i = 0; i < 4; ++i) record[4 + i] = uint8_t(uint32_t(n) >> (8 * i));
-    bytes.insert(bytes.end(), record.begin(), record.end());
-    bytes.insert(bytes.end(), stream.begin(), stream.end());
-    unsigned sum = LMOHDecompressor::kChecksumStart;
-    for (unsigned char b : stream) sum += b;
-    bytes.push_back(checksum >= 0 ? uint8_t(checksum) : uint8_t(sum));
-}
-
-// Width 4, then the fields 0 (-8), 15 (+7) and 8 (0).
-const Bytes kThreeValues = {0x40, 0xF8};
 
 std::vector<float> Samples(std::initializer_list<int> values) {
     std::vector<float> out;

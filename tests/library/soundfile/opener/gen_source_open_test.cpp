@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,9 +16,15 @@
 #include "library/soundfile/raw/raw_settings.h"
 #include "library/soundfile/raw/raw_settings_dialog.h"
 #include "library/system/settings/user_settings.h"
+#include "tests/library/soundfile/cache/cache_test_support.h"
+#include "tests/library/soundfile/dct/dct_test_support.h"
 #include "tests/library/soundfile/decoder_test_support.h"
+#include "tests/library/soundfile/ds2/ds2_test_support.h"
+#include "tests/library/soundfile/moh/moh_test_support.h"
+#include "tests/library/soundfile/project/project_test_support.h"
 #include "tests/library/soundfile/raw/raw_settings_fake_window.h"
 #include "tests/library/soundfile/soundfile_test_files.h"
+#include "tests/library/soundfile/voc/voc_test_support.h"
 
 namespace {
 
@@ -70,6 +79,16 @@ protected:
         return names;
     }
 
+    // Every file below the user's cache folder, where all temporary files go.
+    std::vector<std::string> CachedFiles() {
+        std::vector<std::string> names;
+        if (!fs::exists(home.Cache())) return names;
+        for (const auto& entry : fs::recursive_directory_iterator(home.Cache())) {
+            if (!entry.is_directory()) names.push_back(entry.path());
+        }
+        return names;
+    }
+
     PrivateHome home;
     TempFolder files;
     RecordingProcess process;
@@ -85,7 +104,7 @@ TEST_F(GenSourceOpen, TheOpenersInterfaceIsTheCallers) {
     opener.SetProgressIndeterminateOff();
     EXPECT_EQ(process.indeterminate, 0);
     opener.SetStatus2("detail");
-    EXPECT_EQ(process.status, std::vector<std::string>{"1:detail"});
+    EXPECT_EQ(process.statusCalls, std::vector<std::string>{"1:detail"});
     process.stop = true;
     EXPECT_TRUE(opener.IsToStop());
 }
@@ -93,52 +112,123 @@ TEST_F(GenSourceOpen, TheOpenersInterfaceIsTheCallers) {
 TEST_F(GenSourceOpen, ADecodingJobReportsItsWork) {
     FakeDecoder decoder(files.Path(""), "wav", kLDecoderComponentSpeex);
     ASSERT_EQ(Open(Garbage("talk.spx")), 0);
-    EXPECT_EQ(process.status, std::vector<std::string>{"0:Decoding .spx file"});
+    EXPECT_EQ(process.statusCalls, std::vector<std::string>{"0:Decoding .spx file"});
     EXPECT_EQ(process.indeterminate, 0) << "switched on and off again";
 }
 
 TEST_F(GenSourceOpen, EachSupportedExtensionOpens) {
+    // Formats without a tool that writes them are built byte by byte.
+    Bytes moh = moh_test::Header();
+    moh_test::PutPart(moh, 3, moh_test::kThreeValues);
+    WriteBytes(files.Path("hold.moh"), moh);
+
+    cache_test::GlobalCacheFolder cache;
+    project_test::ProjectFolder project;
+    project.AddBlock("e0000a.au", std::vector<float>(300, 0.25f));
+    const std::string aup = project.Write({project_test::Clip({{0, "e0000a.au"}})});
+
+    cache_test::WriteItem(files.Path(""), 7, 300);
+    std::vector<float> cached(300, -0.5f);
+    WriteBytes(files.Path("7.aud"), Bytes(reinterpret_cast<const unsigned char*>(cached.data()),
+                                          reinterpret_cast<const unsigned char*>(cached.data() + cached.size())));
+
+    dct_test::DctFile dct;
+    dct.blocks = {dct_test::Wav16(1, 8000, 700, 1000)};
+    WriteBytes(files.Path("memo.dct"), dct.Build());
+
     struct Case {
-        const char* fixture;
-        const char* name;
+        const char* fixture;  // null: the file is already at path
+        std::string path;
         int rate;
         int channels;
     };
+    const auto copied = [&](const char* name) { return files.Path(name); };
     const Case cases[] = {
-        {"pcm16_stereo.wav", "SONG.WAV", 22050, 2},
-        {"float_mono.wav", "float.wav", 8000, 1},  // refused by the WAV reader, read by the platform's
-        {"mp3/cbr64_mono.mp3", "song.mp3", 44100, 1},
-        {"flac/s16_mono.flac", "song.flac", 22050, 1},
-        {"gsm/speech.gsm", "speech.gsm", 8000, 1},
-        {"adpcm/tone.vox", "tone.vox", 8000, 1},
-        {"pcm16_stereo.wav", "data.raw", 44100, 1},
-        {"pcm16_stereo.wav", "data.snd", 44100, 1},
-        {"opener/song.aiff", "song.aiff", 8000, 1},
-        {"opener/song.au", "song.au", 8000, 1},
-        {"opener/song.voc", "song.voc", 8000, 1},
-        {"opener/song.caf", "song.caf", 8000, 1},
-        {"opener/song.ogg", "song.ogg", 8000, 1},
-        {"opener/song.spx", "song.spx", 8000, 1},
-        {"opener/song.mpc", "song.mpc", 44100, 2},
-        {"opener/song.amr", "song.amr", 8000, 1},
+        {"pcm16_stereo.wav", copied("SONG.WAV"), 22050, 2},
+        {"float_mono.wav", copied("float.wav"), 8000, 1},  // refused by the WAV reader, read by the platform's
+        {"mp3/cbr64_mono.mp3", copied("song.mp3"), 44100, 1},
+        {"flac/s16_mono.flac", copied("song.flac"), 22050, 1},
+        {"gsm/speech.gsm", copied("speech.gsm"), 8000, 1},
+        {"adpcm/tone.vox", copied("tone.vox"), 8000, 1},
+        {"pcm16_stereo.wav", copied("data.raw"), 44100, 1},
+        {"pcm16_stereo.wav", copied("data.snd"), 44100, 1},
+        {"opener/song.aiff", copied("song.aiff"), 8000, 1},
+        {"aiff/pcm16_stereo.aiff", copied("stereo.aif"), 44100, 2},
+        {"aiff/pcm16_mono.aifc", copied("mono.aifc"), 8000, 1},
+        {"opener/song.au", copied("song.au"), 8000, 1},
+        {"au/pcm16_stereo.au", copied("stereo.au"), 11025, 2},
+        {"opener/song.voc", copied("song.voc"), 8000, 1},
+        {"voc/pcm16_stereo.voc", copied("stereo.voc"), 22050, 2},
+        {nullptr, files.Path("hold.moh"), 11025, 1},
+        {nullptr, aup, 8000, 1},
+        {nullptr, files.Path("7.aud"), 8000, 1},
+        {nullptr, files.Path("memo.dct"), 8000, 1},
+        {"opener/song.caf", copied("song.caf"), 8000, 1},
+        {"opener/song.ogg", copied("song.ogg"), 8000, 1},
+        {"opener/song.spx", copied("song.spx"), 8000, 1},
+        {"opener/song.mpc", copied("song.mpc"), 44100, 2},
+        {"opener/song.amr", copied("song.amr"), 8000, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(Open(Copy(c.fixture, c.name)), 0);
+        SCOPED_TRACE(c.path);
+        if (c.fixture != nullptr) fs::copy_file(Fixture(c.fixture), c.path, fs::copy_options::overwrite_existing);
+        EXPECT_EQ(Open(c.path), 0);
         EXPECT_TRUE(source.IsOpen());
         EXPECT_EQ(source.GetSampleRate(), c.rate);
         EXPECT_EQ(source.GetChannels(), c.channels);
-        EXPECT_GT(source.GetEndSample(), 0);
-        std::vector<float> block(size_t(c.channels) * 512);
-        source.Seek(100);
-        source.Read(block.data(), 512);
+        ASSERT_GT(source.GetEndSample(), 0);
+        const long long frames = std::min(source.GetEndSample(), 612LL);
+        std::vector<float> block(size_t(c.channels * frames));
+        source.Seek(0);
+        source.Read(block.data(), frames);
         float peak = 0;
         for (float v : block) peak = std::max(peak, std::abs(v));
         EXPECT_GT(peak, 0.01f);
         source.Close();
+        EXPECT_EQ(CachedFiles(), std::vector<std::string>{}) << "temporary files go with their sources";
     }
     EXPECT_TRUE(process.errors.empty());
-    EXPECT_TRUE(DecodingFiles().empty()) << "decoded files go with their sources";
+}
+
+TEST_F(GenSourceOpen, AVocFileOfTheOtherKindGoesToItsDecoder) {
+    Bytes other = voc_test::VocHeader();
+    memcpy(other.data() + 6, "_VOC_File", 9);
+    other.resize(600, 0x11);
+    const std::string path = files.Path("dictation.voc");
+    WriteBytes(path, other);
+    {
+        FakeDecoder decoder(files.Path(""), "wav", kLDecoderComponentRCAVOC);
+        EXPECT_EQ(Open(path), 0);
+        EXPECT_FALSE(decoder.Arguments().empty()) << "the decoder ran";
+        EXPECT_EQ(source.GetSampleRate(), 8000);
+        EXPECT_EQ(source.GetEndSample(), 800);
+        source.Close();
+    }
+    {
+        FakeDecoder decoder(files.Path(""), "fail", kLDecoderComponentRCAVOC);
+        EXPECT_EQ(Open(path, false), 2);
+        EXPECT_FALSE(decoder.Arguments().empty());
+        EXPECT_FALSE(source.IsOpen());
+        ASSERT_GE(process.errors.size(), 2u);
+        EXPECT_EQ(process.errors.back(), "Unable to open file of type '.voc'.");
+    }
+    EXPECT_EQ(CachedFiles(), std::vector<std::string>{});
+}
+
+TEST_F(GenSourceOpen, ADS2FileThatCannotBeDecodedIsRefusedAndLeavesNothing) {
+    const Bytes frames = ds2_test::Frame().Build();
+    Bytes five;
+    for (int i = 0; i < 5; ++i) five.insert(five.end(), frames.begin(), frames.end());
+    const std::string path = files.Path("memo.ds2");
+    WriteBytes(path, ds2_test::BuildFile(ds2_test::Blocks(five, 0, 41)));
+    EXPECT_EQ(Open(path, false), 2);
+    EXPECT_FALSE(source.IsOpen());
+    ASSERT_EQ(process.errors.size(), 3u);
+    EXPECT_NE(process.errors[0].find("cannot be decoded"), std::string::npos) << process.errors[0];
+    EXPECT_EQ(process.errors[2], "Unable to open file of type '.ds2'.");
+    source.Close();
+    EXPECT_TRUE(DecodingFiles().empty());
+    EXPECT_EQ(CachedFiles(), std::vector<std::string>{});
 }
 
 TEST_F(GenSourceOpen, AFileWhoseNameHoldsShellTextDecodes) {

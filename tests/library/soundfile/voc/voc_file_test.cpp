@@ -6,9 +6,11 @@
 
 #include "library/soundfile/voc/voc_file.h"
 #include "tests/library/soundfile/sox_reference.h"
+#include "tests/library/soundfile/voc/voc_test_support.h"
 
 namespace {
 
+using namespace voc_test;
 using namespace soundfile_test;
 
 TEST(VocFile, ReadsSoxFixturesSampleExact) {
@@ -35,25 +37,6 @@ TEST(VocFile, ReadsSoxFixturesSampleExact) {
         ASSERT_EQ(expected.size(), size_t(source.GetEndSample() * c.channels));
         EXPECT_EQ(ReadAll(source, 100), expected);
     }
-}
-
-Bytes VocHeader() {
-    static const char text[] = "Creative Voice File\x1a\x1a\x00\x0a\x01\x29\x11";
-    return Bytes(text, text + 26);
-}
-
-void PutBlock(Bytes& bytes, unsigned char type, const Bytes& body) {
-    bytes.push_back(type);
-    const size_t n = body.size();
-    bytes.insert(bytes.end(), {uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16)});
-    bytes.insert(bytes.end(), body.begin(), body.end());
-}
-
-// A type 1 block of 8-bit samples at t = 131 (8000 Hz).
-void PutSound(Bytes& bytes, const Bytes& samples, unsigned char compression = 0, unsigned char t = 131) {
-    Bytes body = {t, compression};
-    body.insert(body.end(), samples.begin(), samples.end());
-    PutBlock(bytes, 1, body);
 }
 
 Bytes Ramp(size_t n) {
