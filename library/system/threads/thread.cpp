@@ -239,7 +239,12 @@ bool LDetachedThreadsOwner::WaitToStop(LProcessInterface& job, unsigned int ms) 
             LLockScope scope(m_lock);
             thread = m_threads.DetachTop();
         }
-        if (thread == nullptr) return true;
+        if (thread == nullptr) {
+            // A thread that left the list on its own is still deleting
+            // itself: it has not ended until that is done.
+            std::unique_lock<std::mutex> finishing(m_finishingLock);
+            return m_finishingDone.wait_until(finishing, deadline, [this] { return m_finishing == 0; });
+        }
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         bool ended = left.count() >= 1;
