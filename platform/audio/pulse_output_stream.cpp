@@ -118,7 +118,7 @@ bool PulseOutputStream::Initialize() {
     const uint32_t frameBytes = uint32_t(pa_frame_size(&spec));
     pa_buffer_attr attributes;
     attributes.maxlength = uint32_t(-1);
-    attributes.tlength = 2 * kSliceFrames * frameBytes;
+    attributes.tlength = 4 * kSliceFrames * frameBytes;
     attributes.prebuf = uint32_t(-1);
     attributes.minreq = kSliceFrames * frameBytes;
     attributes.fragsize = uint32_t(-1);

@@ -16,8 +16,7 @@ namespace zephon::audio {
 
 class PulseOutputStream : public OutputStream {
 public:
-    // Frames of one render call; the server keeps two of them queued, so the
-    // output lags little behind the render calls, as a hardware unit does.
+    // Frames of one render call; the server keeps four of them queued.
     static constexpr uint32_t kSliceFrames = 512;
 
     explicit PulseOutputStream(const std::string& server);
