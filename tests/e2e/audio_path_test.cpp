@@ -38,9 +38,12 @@ using e2e::kSpeakers;
 using e2e::kVirtualSink;
 
 constexpr double kToneAmplitude = 0.25;
-// The output keeps what queued up before its sink began to take audio (about
-// 0.2 s here); the bound catches a path that stalls or falls behind.
-constexpr double kMaxLatencyMs = 1000.0;
+// What the live path takes by its make-up: the engine's 50 ms passes, the
+// limiter's look-ahead that a chain raising the level brings in (about 43 ms),
+// the virtual device's 10 ms fragments and the output's queue: about 150 ms
+// here. The bound catches audio that stays queued from the output's start
+// (which measured 200-300 ms) and a path that stalls or falls behind.
+constexpr double kMaxLatencyMs = 200.0;
 
 std::vector<float> ReadFloats(const std::string& path) {
     const std::string bytes = e2e::ReadText(path);

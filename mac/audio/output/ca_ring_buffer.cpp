@@ -105,3 +105,8 @@ void LCARingBuffer::Clear(bool keep, long long, long long frames) {
     }
     Base::SkipForward((unsigned long)(dropped * m_channels));
 }
+
+void LCARingBuffer::Skip(uint64_t frames) {
+    frames = std::min(frames, GetFramesReadAvailable());
+    if (frames > 0) Base::SkipForward((unsigned long)(frames * m_channels));
+}

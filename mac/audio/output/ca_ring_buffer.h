@@ -53,6 +53,8 @@ public:
     // keep: cut the ring to its first `frames` frames (the oldest); else
     // empty it. The position is the caller's and not used.
     void Clear(bool keep, long long position, long long frames);
+    // The reader's side: drops the oldest frames (at most what is queued).
+    void Skip(uint64_t frames);
 
     // The RMS level in dB of a mean square (0 dB at an RMS of 0.17761719,
     // truncated), off for silence.

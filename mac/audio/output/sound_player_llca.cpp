@@ -12,6 +12,10 @@ namespace {
 constexpr long long kPieceFrames = 8192;
 constexpr unsigned int kStartWaitMs = 5000;
 constexpr unsigned int kRenderWaitMs = 1000;
+// A live backlog must stand for this share of a second of output (several of
+// the live writer's passes) before it is dropped, so that the ebb and flow of
+// bursty writes is never taken for one.
+constexpr int kLiveWindowPerSecond = 5;
 
 }  // namespace
 
@@ -151,6 +155,7 @@ void LSoundPlayerLLCA::Stop() {
     {
         LLockScope render(m_renderLock);
         m_ring.Clear(false, 0, 0);
+        ResetLiveWindow();
     }
     m_state.store(0);
     m_source.Close();
@@ -171,6 +176,7 @@ void LSoundPlayerLLCA::SetSoundSource(LSoundSource& source) {
     if (change) {
         LLockScope render(m_renderLock);
         m_ring.ReInit(rate, channels);
+        ResetLiveWindow();
         std::lock_guard<std::mutex> levels(m_levelLock);
         m_levels.SetChannels(channels);
         m_renderLevels.SetChannels(channels);
@@ -178,6 +184,7 @@ void LSoundPlayerLLCA::SetSoundSource(LSoundSource& source) {
     m_source = source;
     m_sampleRate = rate;
     m_channels = channels;
+    m_live.store(source.IsStreaming());
     if (!change || m_unit == nullptr) return;
     // A new layout needs a new stream: the old one goes.
     const LAudioDeviceID device = m_unit->GetDevice();
@@ -245,6 +252,7 @@ void LSoundPlayerLLCA::ResyncBuffer(bool refill) {
     const long long position = std::max(0LL, m_source.GetPositionSample());
     m_playPosition.store(position);
     m_ring.Clear(true, position, m_resyncFrames);
+    ResetLiveWindow();
     if (refill) WriteBuffer(kPieceFrames);
 }
 
@@ -256,6 +264,7 @@ void LSoundPlayerLLCA::ResyncFinish() {
 void LSoundPlayerLLCA::Seek() {
     LLockScope render(m_renderLock);
     m_ring.Clear(false, 0, 0);
+    ResetLiveWindow();
     m_ring.Write(m_source, kPieceFrames);
     UpdatePlayPosition();
 }
@@ -274,6 +283,7 @@ void LSoundPlayerLLCA::RenderData(int32_t* samples, uint32_t frames) {
     LLockScope render(m_renderLock);
     const unsigned char channels = m_ring.GetChannels();
     const uint64_t requested = uint64_t(frames) * channels * sizeof(int32_t);
+    if (m_live.load(std::memory_order_relaxed)) DropLiveBacklog(m_ring.GetFramesReadAvailable(), frames);
     const uint64_t n = std::min<uint64_t>(m_ring.GetFramesReadAvailable(), frames);
     uint64_t produced = 0;
     if (n > 0) {
@@ -301,6 +311,22 @@ void LSoundPlayerLLCA::RenderData(int32_t* samples, uint32_t frames) {
     m_framesSinceLevels = 0;
     m_callsSinceLevels = 0;
     std::fill(m_levelSums, m_levelSums + 255, 0.0);
+}
+
+void LSoundPlayerLLCA::DropLiveBacklog(uint64_t queued, uint32_t frames) {
+    const uint64_t spare = queued > frames ? queued - frames : 0;
+    m_liveMinSpare = m_liveWindowFrames == 0 ? spare : std::min(m_liveMinSpare, spare);
+    m_liveWindowFrames += frames;
+    if (m_liveWindowFrames < uint64_t(std::max(1, m_sampleRate / kLiveWindowPerSecond))) return;
+    // One slice of margin against the writer's jitter.
+    const uint64_t margin = m_ring.GetLatency() > 0 ? uint64_t(m_ring.GetLatency() / 4) : frames;
+    if (m_liveMinSpare > margin) m_ring.Skip(m_liveMinSpare - margin);
+    ResetLiveWindow();
+}
+
+void LSoundPlayerLLCA::ResetLiveWindow() {
+    m_liveWindowFrames = 0;
+    m_liveMinSpare = 0;
 }
 
 bool LSoundPlayerLLCA::WaitForEmptyBuffer(LThread* waiter) {

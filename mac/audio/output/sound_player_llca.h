@@ -100,7 +100,8 @@ public:
     bool IsError() const { return false; }
 
     // The render callback: fills frames x channels samples, silence where
-    // the ring runs dry.
+    // the ring runs dry. For a live source it also drops a standing backlog
+    // (DropLiveBacklog).
     void RenderData(int32_t* samples, uint32_t frames);
     // The unit's device; kLAudioDeviceNone without a unit.
     LAudioDeviceID GetOutputDeviceID() const;
@@ -119,6 +120,14 @@ private:
     // On the done-handler thread: opens the unit again when its device went
     // away, or (default entry) when the default output moved.
     void FollowDevice();
+    // Render callback, live sources only. Frames queued beyond what each
+    // render call takes, plus one slice of margin, throughout a window of
+    // output are a backlog that nothing else ever drains (audio queued while
+    // the output was not yet taking any); they are dropped, oldest first, so
+    // the live path keeps its latency.
+    void DropLiveBacklog(uint64_t queued, uint32_t frames);
+    // With the render lock held.
+    void ResetLiveWindow();
 
     LLockObject m_renderLock;
     LSignalObjectRef m_dataWritten;
@@ -146,6 +155,11 @@ private:
     double m_levelSums[255] = {};
     LDBMultiChannel<> m_renderLevels;
     long long m_resyncFrames = 0;
+    // The source streams (more may come): a live path, not a file.
+    std::atomic<bool> m_live{false};
+    // The render callback's window for the live backlog (render lock).
+    uint64_t m_liveWindowFrames = 0;
+    uint64_t m_liveMinSpare = 0;
     // Set by the audio system's listener: the devices changed.
     std::atomic<bool> m_devicesChanged{false};
     LSignalObject m_deviceSignal;

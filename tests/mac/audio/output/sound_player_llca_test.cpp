@@ -183,6 +183,72 @@ TEST_F(BackEndTest, StartWithFlagOnePauses) {
     EXPECT_TRUE(backEnd.IsPlaying()) << "paused counts as playing";
 }
 
+// A ramp that says more may come, as the live stream's source does.
+class LiveRampSource : public RampSource {
+public:
+    using RampSource::RampSource;
+    bool IsStreaming() const override { return true; }
+};
+
+// Audio that queued up before the output began to take any stays queued for
+// good unless dropped: a live source loses it (the output keeps one render
+// call and a slice of margin), a file plays whole, and a live ring that
+// drains on its own loses nothing.
+TEST_F(BackEndTest, ALiveSourcesStandingBacklogIsDroppedAndAFilesIsNot) {
+    struct Case {
+        const char* name;
+        bool live;
+        bool topUp;  // write what each render call takes, so the ring stays full
+        bool dropped;
+    };
+    const Case cases[] = {
+        {"live, backlog stands", true, true, true},
+        {"file, backlog stands", false, true, false},
+        {"live, ring drains", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LSignalObject caseWritten, caseStopped;
+        LSoundPlayerLLCA player(caseWritten, caseStopped);
+        LSoundSource ramp(c.live ? new LiveRampSource(1000000) : new RampSource(1000000));
+        ASSERT_TRUE(player.Init(ramp, 0, nullptr));
+        ASSERT_EQ(player.GetFramesReadAvailable(), 8192u);
+        player.Start();
+        // More than a fifth of a second of output.
+        constexpr int kCalls = 24;
+        for (int i = 0; i < kCalls; ++i) {
+            system->Render(speakers, kSlice);
+            if (c.topUp) player.WriteBuffer(kSlice);
+        }
+        const std::vector<int32_t> played = system->TakePlayed(speakers);
+        ASSERT_EQ(played.size(), size_t(2 * kCalls * kSlice));
+        long long jumps = 0;
+        long long skipped = 0;
+        long long last = -1;
+        for (size_t i = 0; i < played.size(); i += 2) {
+            const long long frame = RampSource::FrameOf(played[i]);
+            if (frame < 0) continue;
+            ASSERT_GT(frame, last) << "nothing plays twice or out of order";
+            if (frame != last + 1) {
+                ++jumps;
+                skipped += frame - last - 1;
+            }
+            last = frame;
+        }
+        if (c.dropped) {
+            EXPECT_EQ(jumps, 1);
+            EXPECT_EQ(skipped, 8192 - 2 * (long long)kSlice);
+            EXPECT_LE(player.GetFramesReadAvailable(), 2u * kSlice);
+        } else {
+            EXPECT_EQ(jumps, 0);
+            if (c.topUp) {
+                EXPECT_EQ(player.GetFramesReadAvailable(), 8192u);
+            }
+        }
+        player.Stop();
+    }
+}
+
 TEST_F(BackEndTest, OpeningFailsWithoutAnyRealDevice) {
     system->RemoveDevice(speakers);
     system->AddDevice(kLVirtualDeviceUID, kLVirtualDeviceName);
