@@ -168,6 +168,7 @@ TEST_F(GenSourceOpen, EachSupportedExtensionOpens) {
         {"opener/song.spx", copied("song.spx"), 8000, 1},
         {"opener/song.mpc", copied("song.mpc"), 44100, 2},
         {"opener/song.amr", copied("song.amr"), 8000, 1},
+        {"opener/song.wma", copied("song.wma"), 8000, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
