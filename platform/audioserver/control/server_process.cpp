@@ -5,7 +5,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/pidfd.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -118,6 +118,18 @@ std::string Canonical(const std::string& program)
     std::string path = resolved;
     std::free(resolved);
     return path;
+}
+
+// The system calls themselves: the libc wrappers' header lacks C linkage on
+// early Debian 12 point releases.
+int OpenPidfd(pid_t pid)
+{
+    return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+}
+
+int SignalPidfd(int pidfd, int signal)
+{
+    return static_cast<int>(syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0));
 }
 
 // Waits until the process of the descriptor has ended.
@@ -240,7 +252,7 @@ bool StopServer(uid_t uid, const std::string& program, StoppedServer& stopped, s
     }
     // Held from here on, the descriptor stays with this process even if it
     // ends and its id is taken by another.
-    Descriptor pidfd(pidfd_open(pid, 0));
+    Descriptor pidfd(OpenPidfd(pid));
     if (pidfd.Get() < 0) {
         if (errno == ESRCH) {
             return true;
@@ -265,7 +277,7 @@ bool StopServer(uid_t uid, const std::string& program, StoppedServer& stopped, s
             }
         }
     }
-    if (pidfd_send_signal(pidfd.Get(), SIGTERM, nullptr, 0) != 0) {
+    if (SignalPidfd(pidfd.Get(), SIGTERM) != 0) {
         if (errno == ESRCH) {
             return true;
         }
@@ -274,7 +286,7 @@ bool StopServer(uid_t uid, const std::string& program, StoppedServer& stopped, s
     }
     if (!WaitForEnd(pidfd.Get(), kTermWaitMs)) {
         // Its sink stays behind; the next server replaces it.
-        pidfd_send_signal(pidfd.Get(), SIGKILL, nullptr, 0);
+        SignalPidfd(pidfd.Get(), SIGKILL);
         if (!WaitForEnd(pidfd.Get(), kKillWaitMs)) {
             reason = "the audio server " + std::to_string(pid) + " does not end";
             return false;

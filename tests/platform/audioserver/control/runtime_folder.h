@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <stdlib.h>
-#include <sys/pidfd.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -37,7 +37,7 @@ protected:
 
     // True once the process has ended (a zombie counts), within the wait.
     static bool HasEnded(pid_t pid, int ms = 0) {
-        const int fd = pidfd_open(pid, 0);
+        const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
         if (fd < 0) return true;
         struct pollfd entry = {fd, POLLIN, 0};
         const bool ended = poll(&entry, 1, ms) > 0;
