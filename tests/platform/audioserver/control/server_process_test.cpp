@@ -2,10 +2,12 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -137,8 +139,23 @@ TEST_F(ServerProcessTest, RootActsForTheUserWithThatUsersRightsAlone) {
     const std::string folder = "/tmp/zephon-" + std::to_string(nobody);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
+    // The build folder may lie where the user cannot enter (root's home):
+    // the user's server runs from a copy that every user can reach.
+    char reachable[] = "/tmp/zephon-peer-XXXXXX";
+    ASSERT_NE(mkdtemp(reachable), nullptr);
+    ASSERT_EQ(chmod(reachable, 0755), 0);
+    const std::string peer = std::string(reachable) + "/server_peer";
+    std::filesystem::copy_file(kPeer, peer);
+    ASSERT_EQ(chmod(peer.c_str(), 0755), 0);
+    struct RemoveCopy {
+        std::string folder;
+        ~RemoveCopy() {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }
+    } removeCopy{reachable};
     std::string reason;
-    ASSERT_TRUE(RestartServer(nobody, kPeer, reason)) << reason;
+    ASSERT_TRUE(RestartServer(nobody, peer, reason)) << reason;
     const pid_t first = PidFile::Read(PidFile::PathFor(nobody), nobody);
     ASSERT_GT(first, 0);
     std::ifstream status("/proc/" + std::to_string(first) + "/status");
@@ -147,7 +164,7 @@ TEST_F(ServerProcessTest, RootActsForTheUserWithThatUsersRightsAlone) {
     }
     EXPECT_EQ(line, "Uid:\t65534\t65534\t65534\t65534");
 
-    ASSERT_TRUE(RestartServer(nobody, kPeer, reason)) << reason;
+    ASSERT_TRUE(RestartServer(nobody, peer, reason)) << reason;
     EXPECT_TRUE(HasEnded(first));
     const pid_t second = PidFile::Read(PidFile::PathFor(nobody), nobody);
     EXPECT_NE(second, first);
@@ -155,7 +172,7 @@ TEST_F(ServerProcessTest, RootActsForTheUserWithThatUsersRightsAlone) {
     const pid_t own = StartPeer({});
     ASSERT_GT(own, 0);
     StoppedServer stopped;
-    ASSERT_TRUE(StopServer(nobody, kPeer, stopped, reason)) << reason;
+    ASSERT_TRUE(StopServer(nobody, peer, stopped, reason)) << reason;
     EXPECT_EQ(stopped.pid, second);
     EXPECT_TRUE(HasEnded(second));
     EXPECT_FALSE(HasEnded(own));
