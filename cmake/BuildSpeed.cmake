@@ -6,6 +6,10 @@
 
 include_guard(GLOBAL)
 include(CheckLinkerFlag)
+include(CheckPIESupported)
+
+# Executables that set POSITION_INDEPENDENT_CODE off are linked without PIE.
+check_pie_supported()
 
 if(NOT CMAKE_CXX_COMPILER_LAUNCHER AND NOT DEFINED ENV{ZEPHON_NO_CCACHE})
   find_program(ZEPHON_CCACHE ccache)
