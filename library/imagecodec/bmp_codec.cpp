@@ -380,7 +380,9 @@ namespace {
 // it is laid over the background first.
 bool ConvertForBMP(const LImageBuffer& source, LImageBuffer& converted, pixelformat_t format,
                    LPixelColour background) {
-    converted.AllocateNewBuffer(LImageFormat(format, source.GetWidthPixels(), source.GetHeightPixels()));
+    LImageFormat layout = source.GetFormat();  // resolutions and aspect travel along
+    layout.Set(format, source.GetWidthPixels(), source.GetHeightPixels());
+    converted.AllocateNewBuffer(layout);
     if (!converted.IsValid() || converted.GetData() == nullptr) return false;
     LImageConstIterator from(source, kLImageScanRowsTopLeftToRight);
     LImageIterator to(converted, kLImageScanRowsTopLeftToRight);

@@ -174,10 +174,14 @@ LProcessResult Process(LProcessInterface& process, LProcessRASSave<Stream>& job)
     h.height = uint32_t(image->GetHeightPixels());
     h.depth = 24;
     h.type = 1;
-    const LProcessResult header = job.HeaderSave(h);
-    if (header != 0) return header;
     const uint64_t bytes = uint64_t(h.width) * 3;
     const uint64_t line = bytes + (bytes & 1);
+    // Standard files name their data's length; readers refuse 0 there.
+    const uint64_t length = line * h.height;
+    if (length > 0xFFFFFFFFu) return 2;
+    h.length = uint32_t(length);
+    const LProcessResult header = job.HeaderSave(h);
+    if (header != 0) return header;
     std::vector<unsigned char> buffer(line, 0);
     for (uint32_t y = 0; y < h.height; ++y) {
         memcpy(buffer.data(), image->GetData() + uint64_t(y) * image->GetWidthBytes(), bytes);

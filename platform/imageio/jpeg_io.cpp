@@ -92,8 +92,8 @@ void DecodeJumping(JpegRead* s) {
         s->properties->dpiWidth = s->info.X_density;
         s->properties->dpiHeight = s->info.Y_density;
     } else if (s->info.saw_JFIF_marker && s->info.density_unit == 2) {
-        s->properties->dpiWidth = int(s->info.X_density * 2.54);
-        s->properties->dpiHeight = int(s->info.Y_density * 2.54);
+        s->properties->dpiWidth = int(s->info.X_density * 2.54 + 0.5);
+        s->properties->dpiHeight = int(s->info.Y_density * 2.54 + 0.5);
     }
     jpeg_calc_output_dimensions(&s->info);
     size_t stride = 0;

@@ -22,6 +22,8 @@ void ReadData(png_structp png, png_bytep data, png_size_t length) {
 }
 
 void Warning(png_structp, png_const_charp) {}
+// Errors end the decode quietly; the result says enough.
+void Error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 // libpng leaves by longjmp: nothing here has a destructor.
 void DecodeJumping(PngRead* s) {
@@ -36,8 +38,9 @@ void DecodeJumping(PngRead* s) {
     png_uint_32 xppm = 0, yppm = 0;
     int unit = 0;
     if (png_get_pHYs(s->png, s->info, &xppm, &yppm, &unit) != 0 && unit == PNG_RESOLUTION_METER) {
-        s->properties->dpiWidth = int(xppm * 0.0254);
-        s->properties->dpiHeight = int(yppm * 0.0254);
+        // The nearest whole number: 72 dpi stored as 2834 or 2835 ppm stays 72.
+        s->properties->dpiWidth = int(xppm * 0.0254 + 0.5);
+        s->properties->dpiHeight = int(yppm * 0.0254 + 0.5);
     }
     png_set_expand(s->png);
     png_set_strip_16(s->png);
@@ -100,7 +103,7 @@ void EncodeJumping(PngWrite* s) {
 
 CGImageResult DecodePNG(DataReader& reader, CGImageSink& sink, CGImageProperties& properties) {
     PngRead s;
-    s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, Warning);
+    s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Error, Warning);
     if (s.png == nullptr) return CGImageResult::kNoImage;
     s.info = png_create_info_struct(s.png);
     s.reader = &reader;
@@ -117,7 +120,7 @@ CGImageResult DecodePNG(DataReader& reader, CGImageSink& sink, CGImageProperties
 bool EncodePNG(const CGImage& image, const CGImageDestinationProperties& properties, std::vector<unsigned char>& bytes) {
     ByteBlock out;
     PngWrite s;
-    s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, Warning);
+    s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Error, Warning);
     if (s.png == nullptr) return false;
     s.info = png_create_info_struct(s.png);
     s.image = &image;

@@ -43,7 +43,7 @@ void NoUnmap(thandle_t, void*, toff_t) {}
 int WholeDpi(TIFF* tiff, ttag_t tag, uint16_t unit) {
     float value = 0;
     if (unit == RESUNIT_NONE || TIFFGetField(tiff, tag, &value) != 1 || !(value > 0) || value > 1e6f) return 0;
-    return int(unit == RESUNIT_CENTIMETER ? value * 2.54f : value);
+    return int((unit == RESUNIT_CENTIMETER ? value * 2.54f : value) + 0.5f);
 }
 
 // Associated alpha divided out, so the rows hold straight alpha.
@@ -85,17 +85,26 @@ bool ReadPlainRows(TIFF* tiff, unsigned char* rows, size_t stride, uint32_t widt
 
 // Any other layout through libtiff's RGBA reader, top row first.
 bool ReadAnyRows(TIFF* tiff, unsigned char* rows, size_t stride, uint32_t width, uint32_t height) {
-    if (stride != size_t(width) * 4) return false;
-    auto* raster = reinterpret_cast<uint32_t*>(rows);
-    if (TIFFReadRGBAImageOriented(tiff, width, height, raster, ORIENTATION_TOPLEFT, 0) != 1) return false;
-    for (size_t i = 0; i < size_t(width) * height; ++i) {
-        unsigned char* p = rows + 4 * i;
-        const unsigned char r = p[0];
-        p[0] = p[2];
-        p[2] = r;
+    const size_t rowBytes = size_t(width) * 4;
+    // Packed rows are filled in place, others through a raster of their own.
+    unsigned char* raster = stride == rowBytes ? rows : static_cast<unsigned char*>(std::malloc(rowBytes * height));
+    if (raster == nullptr) return false;
+    const bool read = TIFFReadRGBAImageOriented(tiff, width, height, reinterpret_cast<uint32_t*>(raster),
+                                                ORIENTATION_TOPLEFT, 0) == 1;
+    for (uint32_t y = 0; read && y < height; ++y) {
+        const unsigned char* in = raster + size_t(y) * rowBytes;
+        unsigned char* out = rows + size_t(y) * stride;
+        for (uint32_t x = 0; x < width; ++x, in += 4, out += 4) {
+            const unsigned char r = in[0], g = in[1], b = in[2], a = in[3];
+            out[0] = b;
+            out[1] = g;
+            out[2] = r;
+            out[3] = a;
+        }
+        Unpremultiply(rows + size_t(y) * stride, width);
     }
-    for (uint32_t y = 0; y < height; ++y) Unpremultiply(rows + size_t(y) * stride, width);
-    return true;
+    if (raster != rows) std::free(raster);
+    return read;
 }
 
 }  // namespace
