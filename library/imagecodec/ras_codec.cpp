@@ -7,7 +7,7 @@
 #include "library/foundation/input_stream_file.h"
 #include "library/foundation/output_stream_byte_array.h"
 #include "library/foundation/output_stream_file.h"
-#include "library/image/convert/convert_pixel_format.h"
+#include "library/imagecodec/codec_convert.h"
 #include "library/imagecodec/codec_progress.h"
 
 namespace {
@@ -162,12 +162,8 @@ template <class Stream>
 LProcessResult Process(LProcessInterface& process, LProcessRASSave<Stream>& job) {
     process.SetStatusF(0, "Encoding %s image", "RAS");
     LImageBuffer converted;
-    const LImageBuffer* image = &job.m_image;
-    if (image->GetPixelFormat() != kPixelFormatB8G8R8) {
-        converted.AllocateNewBuffer(LImageFormat(kPixelFormatB8G8R8, image->GetWidthPixels(), image->GetHeightPixels()));
-        if (!converted.IsValid() || !LConvertPixelFormat(converted, *image)) return 2;
-        image = &converted;
-    }
+    const LImageBuffer* image = LCodecImageInFormat(job.m_image, kPixelFormatB8G8R8, converted);
+    if (image == nullptr) return 2;
     LCODEC_RAS_Header h;
     h.magic = kRASMagic;
     h.width = uint32_t(image->GetWidthPixels());

@@ -7,7 +7,7 @@
 #include "library/foundation/input_stream_file.h"
 #include "library/foundation/output_stream_byte_array.h"
 #include "library/foundation/output_stream_file.h"
-#include "library/image/convert/convert_pixel_format.h"
+#include "library/imagecodec/codec_convert.h"
 #include "library/imagecodec/codec_progress.h"
 #include "library/system/random.h"
 
@@ -69,16 +69,12 @@ LProcessResult LProcessWBMPSave<Stream>::WriteMultiByteInteger(unsigned int valu
 template <class Stream>
 LProcessResult Process(LProcessInterface& process, LProcessWBMPSave<Stream>& job) {
     process.SetStatusF(0, "Encoding %s image", "WBMP");
-    LImageBuffer converted;
-    const LImageBuffer* image = &job.m_image;
-    const int width = image->GetWidthPixels();
-    const int height = image->GetHeightPixels();
+    const int width = job.m_image.GetWidthPixels();
+    const int height = job.m_image.GetHeightPixels();
     if (width >= (1 << 28) || height >= (1 << 28)) return 2;
-    if (image->GetPixelFormat() != kPixelFormatB8G8R8) {
-        converted.AllocateNewBuffer(LImageFormat(kPixelFormatB8G8R8, width, height));
-        if (!converted.IsValid() || !LConvertPixelFormat(converted, *image)) return 2;
-        image = &converted;
-    }
+    LImageBuffer converted;
+    const LImageBuffer* image = LCodecImageInFormat(job.m_image, kPixelFormatB8G8R8, converted);
+    if (image == nullptr) return 2;
     LProcessResult result;
     if ((result = job.WriteMultiByteInteger(0)) != 0) return result;
     if (!job.m_stream.WriteUInt8(0)) return 2;

@@ -43,16 +43,10 @@ Bytes Table(std::initializer_list<uint32_t> colours) {
     return b;
 }
 
-struct LoadCase {
-    const char* name;
-    Bytes file;
-    int result;
-    std::vector<uint32_t> pixels;  // row by row from the top, when loaded
-};
 
 TEST(BMPLoad, EdgeCases) {
     const Bytes twoColours = Table({0x000000, 0xFFFFFF});
-    const LoadCase cases[] = {
+    const std::vector<LoadCase> cases = {
         {"1 bit, colours used 0: two entries", Bmp(Dib(2, 1, 1, 0, 0), twoColours, {0x40, 0, 0, 0}), 0,
          {0xFF000000, 0xFFFFFFFF}},
         {"4 bits, index 2 of 2 colours", Bmp(Dib(1, 1, 4, 0, 2), twoColours, {0x20, 0, 0, 0}), 2, {}},
@@ -87,14 +81,7 @@ TEST(BMPLoad, EdgeCases) {
         {"width 0", Bmp(Dib(0, 1, 24, 0, 0), {}, {}), 2, {}},
         {"short header", Bytes{'B', 'M', 0, 0}, 2, {}},
     };
-    for (const LoadCase& c : cases) {
-        LImageBuffer image;
-        int bits = -1;
-        EXPECT_EQ(Load(c.file, kLImageCodecBMP, image, &bits), LProcessResult(c.result)) << c.name;
-        if (c.result == 0) {
-            EXPECT_EQ(Pixels(image), c.pixels) << c.name;
-        }
-    }
+    ExpectLoads(cases, kLImageCodecBMP);
 }
 
 TEST(BMPLoad, BitFieldMasksAfterAFortyByteHeader) {

@@ -52,6 +52,19 @@ Bytes Save(const LImageBuffer& image, LImageCodecID codec, LProcessResult* resul
     return Bytes(array.get(), array.get() + array.GetSize());
 }
 
+void ExpectLoads(const std::vector<LoadCase>& cases, LImageCodecID codec, int bitsPerPixel) {
+    for (const LoadCase& c : cases) {
+        LImageBuffer image;
+        int bits = 0;
+        EXPECT_EQ(Load(c.file, codec, image, &bits), LProcessResult(c.result)) << c.name;
+        if (c.result != 0) continue;
+        EXPECT_EQ(Pixels(image), c.pixels) << c.name;
+        if (bitsPerPixel >= 0) {
+            EXPECT_EQ(bits, bitsPerPixel) << c.name;
+        }
+    }
+}
+
 void MakeImage(LImageBuffer& image, pixelformat_t format, int width, int height, uint32_t (*colour)(int, int)) {
     image.AllocateNewBuffer(LImageFormat(format, width, height));
     LImageIterator it(image, kLImageScanRowsTopLeftToRight);
@@ -91,6 +104,11 @@ void Put32BE(Bytes& b, uint32_t v) {
     Put16BE(b, v & 0xFFFF);
 }
 void PutText(Bytes& b, const std::string& text) { b.insert(b.end(), text.begin(), text.end()); }
+
+Bytes Join(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
 
 TempFolder::TempFolder() {
     std::string pattern = std::filesystem::temp_directory_path().string() + "/imagecodec-XXXXXX";

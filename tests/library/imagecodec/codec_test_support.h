@@ -34,6 +34,18 @@ public:
 // Loads bytes with the codec's stream load job.
 LProcessResult Load(const Bytes& bytes, LImageCodecID codec, LImageBuffer& image, int* bitsPerPixel = nullptr,
                     LProcessInterface* process = nullptr);
+// One file of a table of load cases: the result and, when it loads, every
+// pixel row by row as 0xAARRGGBB.
+struct LoadCase {
+    const char* name;
+    Bytes file;
+    int result;
+    std::vector<uint32_t> pixels;
+};
+// Loads each case with the codec; bitsPerPixel, when not negative, is what
+// every successful load must report.
+void ExpectLoads(const std::vector<LoadCase>& cases, LImageCodecID codec, int bitsPerPixel = -1);
+
 // Saves with the codec's stream save job; the bytes written, also on failure.
 Bytes Save(const LImageBuffer& image, LImageCodecID codec, LProcessResult* result = nullptr,
            const LImageEncodeSettings& settings = LImageEncodeSettings(), LProcessInterface* process = nullptr);
@@ -51,6 +63,7 @@ void Put32LE(Bytes& b, uint32_t v);
 void Put16BE(Bytes& b, unsigned v);
 void Put32BE(Bytes& b, uint32_t v);
 void PutText(Bytes& b, const std::string& text);
+Bytes Join(Bytes a, const Bytes& b);
 
 // What ImageMagick's convert reads from a file: its RGBA bytes; empty when
 // convert fails. format names the coder ("bmp", "tga"...).

@@ -25,17 +25,6 @@ Bytes Header(int version, int encoding, int bits, int xmax, int ymax, int planes
     return b;
 }
 
-Bytes Join(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-struct Case {
-    const char* name;
-    Bytes file;
-    int result;
-    std::vector<uint32_t> pixels;
-};
 
 Bytes Palette(size_t bytes) {
     Bytes p = {12};
@@ -44,7 +33,7 @@ Bytes Palette(size_t bytes) {
 }
 
 TEST(PCXLoad, EdgeCases) {
-    const Case cases[] = {
+    const std::vector<LoadCase> cases = {
         {"1 x 1 with xmin = xmax", Join(Header(5, 1, 8, 0, 0, 3, 1), {0x11, 0x22, 0x33}), 0, {0xFF112233}},
         {"manufacturer not 10", Join(Header(5, 1, 8, 0, 0, 3, 1, 72, 7), {1, 2, 3}), 0, {0xFF010203}},
         {"version 0", Join(Header(0, 1, 8, 0, 0, 3, 1), {1, 2, 3}), 0, {0xFF010203}},
@@ -70,14 +59,7 @@ TEST(PCXLoad, EdgeCases) {
          0, {0xFF730000, 0xFF000000}},
         {"short header", Bytes(100, 0), 2, {}},
     };
-    for (const Case& c : cases) {
-        LImageBuffer image;
-        int bits = 0;
-        EXPECT_EQ(Load(c.file, kLImageCodecPCX, image, &bits), LProcessResult(c.result)) << c.name;
-        if (c.result == 0) {
-            EXPECT_EQ(Pixels(image), c.pixels) << c.name;
-        }
-    }
+    ExpectLoads(cases, kLImageCodecPCX);
 }
 
 TEST(PCXLoad, SeventyTwoDotsPerInchGiveTruncatedDotsPerMetre) {

@@ -9,22 +9,11 @@ using namespace codec_test;
 
 Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
-Bytes Join(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 uint32_t Grey(unsigned v) { return 0xFF000000u | v * 0x010101u; }
 
-struct Case {
-    const char* name;
-    Bytes file;
-    int result;
-    std::vector<uint32_t> pixels;
-};
 
 TEST(PNMLoad, EdgeCases) {
-    const Case cases[] = {
+    const std::vector<LoadCase> cases = {
         {"P0", Text("P0 1 1 1 0"), 2, {}},
         {"P7", Text("P7 1 1 1 0"), 2, {}},
         {"lower-case p", Text("p1 1 1 0"), 2, {}},
@@ -54,13 +43,7 @@ TEST(PNMLoad, EdgeCases) {
         {"width past 32 bits", Text("P1 99999999999 1 0"), 2, {}},
         {"P6 16-bit", Join(Text("P6 1 1 65535\n"), {0xFF, 0xFF, 0x80, 0x00, 0x00, 0x00}), 0, {0xFFFF7F00}},
     };
-    for (const Case& c : cases) {
-        LImageBuffer image;
-        EXPECT_EQ(Load(c.file, kLImageCodecPNM, image), LProcessResult(c.result)) << c.name;
-        if (c.result == 0) {
-            EXPECT_EQ(Pixels(image), c.pixels) << c.name;
-        }
-    }
+    ExpectLoads(cases, kLImageCodecPNM);
 }
 
 TEST(PNMLoad, BitsPerPixelFollowVariantAndMaxval) {

@@ -18,16 +18,10 @@ Bytes Ras(uint32_t width, uint32_t height, uint32_t depth, uint32_t type, uint32
     return b;
 }
 
-struct Case {
-    const char* name;
-    Bytes file;
-    int result;
-    std::vector<uint32_t> pixels;
-};
 
 TEST(RASLoad, EdgeCases) {
     const Bytes twoEntries = {0x10, 0x20, 0x11, 0x21, 0x12, 0x22};
-    const Case cases[] = {
+    const std::vector<LoadCase> cases = {
         {"little-endian magic", Ras(1, 1, 24, 1, 0, {}, {1, 2, 3, 0}, 0x956AA659), 2, {}},
         {"type 4", Ras(1, 1, 24, 4, 0, {}, {1, 2, 3, 0}), 2, {}},
         {"type 5", Ras(1, 1, 24, 5, 0, {}, {1, 2, 3, 0}), 2, {}},
@@ -52,15 +46,7 @@ TEST(RASLoad, EdgeCases) {
         {"width 0", Ras(0, 1, 24, 1, 0, {}, {}), 2, {}},
         {"width of 2^31", Ras(0x80000000u, 1, 24, 1, 0, {}, {}), 2, {}},
     };
-    for (const Case& c : cases) {
-        LImageBuffer image;
-        int bits = 0;
-        EXPECT_EQ(Load(c.file, kLImageCodecRAS, image, &bits), LProcessResult(c.result)) << c.name;
-        if (c.result == 0) {
-            EXPECT_EQ(Pixels(image), c.pixels) << c.name;
-            EXPECT_EQ(bits, 24) << c.name;
-        }
-    }
+    ExpectLoads(cases, kLImageCodecRAS, 24);
 }
 
 TEST(RASLoad, TypeTwoRunsOfEveryLength) {

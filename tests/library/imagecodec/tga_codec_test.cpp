@@ -23,12 +23,6 @@ Bytes Tga(int mapType, int imageType, int first, int length, int entrySize, int 
     return b;
 }
 
-struct Case {
-    const char* name;
-    Bytes file;
-    int result;
-    std::vector<uint32_t> pixels;
-};
 
 Bytes Entries(int count) {
     Bytes b;
@@ -36,14 +30,9 @@ Bytes Entries(int count) {
     return b;
 }
 
-Bytes Join(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 TEST(TGALoad, EdgeCases) {
     const Bytes twoRows = {1, 1, 1, 2, 2, 2};
-    const Case cases[] = {
+    const std::vector<LoadCase> cases = {
         {"bottom-left origin", Tga(0, 2, 0, 0, 0, 1, 2, 24, 0, twoRows), 0, {0xFF020202, 0xFF010101}},
         {"top-left origin", Tga(0, 2, 0, 0, 0, 1, 2, 24, 0x20, twoRows), 0, {0xFF010101, 0xFF020202}},
         {"right-to-left rows", Tga(0, 2, 0, 0, 0, 2, 1, 24, 0x30, twoRows), 0, {0xFF020202, 0xFF010101}},
@@ -66,13 +55,7 @@ TEST(TGALoad, EdgeCases) {
         {"300 entries: the palette keeps 256",
          Join(Tga(1, 1, 0, 300, 24, 1, 1, 8, 0x20, Entries(300)), {255}), 0, {0xFFFFFFFF}},
     };
-    for (const Case& c : cases) {
-        LImageBuffer image;
-        EXPECT_EQ(Load(c.file, kLImageCodecTGA, image), LProcessResult(c.result)) << c.name;
-        if (c.result == 0) {
-            EXPECT_EQ(Pixels(image), c.pixels) << c.name;
-        }
-    }
+    ExpectLoads(cases, kLImageCodecTGA);
 }
 
 TEST(TGASave, TenByTenWhiteIsRunLengthGrey) {
