@@ -8,6 +8,15 @@
 #include <cstdint>
 #include <cstring>
 
+// The bytes from the stream's position to its end. A decoder that cannot
+// succeed on fewer refuses a declared size before it allocates for it.
+template <class Stream>
+uint64_t LCodecBytesLeft(Stream& stream) {
+    const uint64_t size = stream.GetSize();
+    const uint64_t at = stream.Tell64();
+    return at < size ? size - at : 0;
+}
+
 template <class Stream>
 class LCodecByteReader {
 public:
@@ -64,6 +73,9 @@ public:
         value = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
         return true;
     }
+
+    // The bytes not read yet, in the block and in the stream.
+    uint64_t Left() { return LCodecBytesLeft(m_stream) + (m_count - m_next); }
 
     // Gives the unread bytes of the block back to the stream.
     void Finish() {

@@ -88,6 +88,10 @@ LProcessResult Process(LProcessInterface& process, LProcessPCXLoad<Stream>& job)
     format.SetHorizontalResolution(uint32_t(h.horizontalDpi / 0.0254));
     format.SetVerticalResolution(uint32_t(h.verticalDpi / 0.0254));
     if (h.horizontalDpi > 0 && h.verticalDpi > 0) format.PixelAspectRatioSet(LRational(h.verticalDpi, h.horizontalDpi));
+    // Raw lines must all be there; a run of 63 takes 2 bytes.
+    const uint64_t bytes = uint64_t(h.bytesPerLine) * h.planes * uint64_t(height);
+    const uint64_t left = LCodecBytesLeft(job.m_stream);
+    if (h.encoding == 0 ? left < bytes : left < bytes / 32) return 2;
     LImageBuffer& image = job.m_image;
     image.AllocateNewBuffer(format);
     if (image.GetData() == nullptr) return 2;

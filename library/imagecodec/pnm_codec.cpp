@@ -281,6 +281,12 @@ LProcessResult LProcessPNMLoad<Stream>::Load(LProcessInterface& process) {
         case 4: job.m_bitsPerPixel = wide ? 16 : 8; break;
         default: job.m_bitsPerPixel = wide ? 48 : 24; break;
     }
+    // Every sample must be there: a byte at least, in text.
+    const uint64_t pixels = uint64_t(width) * uint64_t(height);
+    const uint64_t samples = type == 0 ? pixels : type == 3 ? (uint64_t(width) + 7) / 8 * uint64_t(height)
+                                                            : pixels * (type == 1 || type == 4 ? 1 : 3);
+    const uint64_t bytes = type >= 4 && wide ? 2 * samples : samples;
+    if (job.m_in.Left() < bytes) return 2;
     LImageBuffer& image = job.m_image;
     image.AllocateNewBuffer(LImageFormat(kPixelFormatB8G8R8, width, height));
     switch (type) {

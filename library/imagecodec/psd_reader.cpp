@@ -106,6 +106,9 @@ LProcessResult Process(LProcessInterface& process, LProcessPSDLoad<Stream>& job)
     const int mode = int(h.colourMode);
     const int used = mode == 1 ? (h.channels == 1 ? 1 : 2) : mode == 2 ? 1 : mode == 3 ? (h.channels == 3 ? 3 : 4)
                                                                                        : (h.channels == 4 ? 4 : 5);
+    // Raw samples must all be there; PackBits gives at most 128 bytes for 2.
+    const uint64_t samples = (uint64_t(h.width) * h.depth + 7) / 8 * h.height * used;
+    if (LCodecBytesLeft(job.m_stream) < samples / 64) return 2;
     LImageBuffer& image = job.m_image;
     image.AllocateNewBuffer(LImageFormat(pixelformat_t(format), int(h.width), int(h.height)));
     if (image.GetData() == nullptr) return 2;

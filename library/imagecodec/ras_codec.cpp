@@ -7,6 +7,7 @@
 #include "library/foundation/input_stream_file.h"
 #include "library/foundation/output_stream_byte_array.h"
 #include "library/foundation/output_stream_file.h"
+#include "library/imagecodec/codec_byte_reader.h"
 #include "library/imagecodec/codec_convert.h"
 #include "library/imagecodec/codec_progress.h"
 
@@ -101,6 +102,10 @@ LProcessResult Process(LProcessInterface& process, LProcessRASLoad<Stream>& job)
     if (job.m_stream.Read(map.data(), map.size()) != map.size()) return 2;
     const uint64_t entries = h.mapLength / 3;
 
+    // Raw lines must all be there; a run of 256 bytes takes 3.
+    const uint64_t needed = ((uint64_t(h.width) * h.depth + 7) / 8 + 1) * h.height;
+    const uint64_t left = LCodecBytesLeft(job.m_stream);
+    if (h.type == 2 ? left < needed / 86 : left < needed - h.height) return 2;
     LImageBuffer& image = job.m_image;
     image.AllocateNewBuffer(LImageFormat(h.depth == 32 ? kPixelFormatB8G8R8A8 : kPixelFormatB8G8R8, int32_t(h.width),
                                          int32_t(h.height)));

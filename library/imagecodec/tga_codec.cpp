@@ -140,6 +140,11 @@ LProcessResult LProcessTGALoad<Stream>::Load(LProcessInterface& process) {
         return 2;
     }
 
+    // Raw pixels must all be there; a run packet of 128 takes a header and one.
+    static const int kBytes[7] = {0, 1, 1, 2, 2, 3, 4};
+    const uint64_t pixels = uint64_t(h.width) * h.height;
+    const uint64_t needed = runLength ? (pixels + 127) / 128 * uint64_t(1 + kBytes[reader]) : pixels * kBytes[reader];
+    if (m_in.Left() < needed) return 2;
     LImageBuffer& image = m_image;
     image.AllocateNewBuffer(LImageFormat(alpha ? kPixelFormatB8G8R8A8 : kPixelFormatB8G8R8, h.width, h.height));
     if (!image.IsValid() || image.GetData() == nullptr) return 2;

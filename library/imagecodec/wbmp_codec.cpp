@@ -7,6 +7,7 @@
 #include "library/foundation/input_stream_file.h"
 #include "library/foundation/output_stream_byte_array.h"
 #include "library/foundation/output_stream_file.h"
+#include "library/imagecodec/codec_byte_reader.h"
 #include "library/imagecodec/codec_convert.h"
 #include "library/imagecodec/codec_progress.h"
 #include "library/system/random.h"
@@ -38,6 +39,8 @@ LProcessResult Process(LProcessInterface& process, LProcessWBMPLoad<Stream>& job
     }
     process.SetProgress(0);
     if (process.IsToStop()) return 1;
+    // Every row must be there.
+    if (LCodecBytesLeft(job.m_stream) < (uint64_t(width) + 7) / 8 * height) return 2;
     LImageBuffer& image = job.m_image;
     image.AllocateNewBuffer(LImageFormat(kPixelFormatB8G8R8, int32_t(width), int32_t(height)));
     if (!image.IsValid() || image.GetData() == nullptr) return 2;
