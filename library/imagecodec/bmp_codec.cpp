@@ -71,7 +71,7 @@ LProcessResult ReadRowsWhole(LProcessInterface& process, Stream& stream, const P
     LCodecProgress progress(process, 1.0 / double(height));
     for (int64_t y = 0; y < height; ++y) {
         // A short file leaves the rest of the cleared image black.
-        stream.Read(rows.Row(y), rowBytes);
+        if (stream.Read(rows.Row(y), rowBytes) < rowBytes) return 0;
         if (progress.Advance()) return 1;
     }
     return 0;
@@ -92,7 +92,7 @@ LProcessResult ReadPixelwise(LProcessInterface& process, Stream& stream, const P
             const int size = bits / 8;
             for (int64_t x = 0; x < width; ++x) {
                 unsigned char b[4] = {};
-                in.Read(b, size);
+                if (in.Read(b, size) < size_t(size)) return 0;  // the rest stays black
                 const uint32_t value = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
                 rows.Put(row, x, masks.Colour(value));
             }
@@ -102,8 +102,7 @@ LProcessResult ReadPixelwise(LProcessInterface& process, Stream& stream, const P
             int left = 0;
             for (int64_t x = 0; x < width; ++x) {
                 if (left == 0) {
-                    byte = 0;
-                    in.Byte(byte);
+                    if (!in.Byte(byte)) return 0;  // the rest stays black
                     ++used;
                     left = 8;
                 }
@@ -116,7 +115,7 @@ LProcessResult ReadPixelwise(LProcessInterface& process, Stream& stream, const P
         }
         for (uint64_t pad = used; pad < rowBytes; ++pad) {
             unsigned char skipped;
-            in.Byte(skipped);
+            if (!in.Byte(skipped)) return 0;
         }
         if (progress.Advance()) return 1;
     }

@@ -80,6 +80,8 @@ TEST(BMPLoad, EdgeCases) {
         {"not BM", [] { Bytes b = Bmp(Dib(1, 1, 24, 0, 0), {}, {0, 0, 0, 0}); b[0] = 'X'; return b; }(), 2, {}},
         {"width 0", Bmp(Dib(0, 1, 24, 0, 0), {}, {}), 2, {}},
         {"short header", Bytes{'B', 'M', 0, 0}, 2, {}},
+        {"8 bits cut short: the rest black, not colour 0",
+         Bmp(Dib(2, 1, 8, 0, 2), Table({0xFFFFFF, 0x00FF00}), {1}), 0, {0xFF00FF00, 0xFF000000}},
         {"12-byte header, 24 bits", Bmp(Bytes{12, 0, 0, 0, 1, 0, 1, 0, 1, 0, 24, 0}, {}, {7, 8, 9, 0}), 0, {0xFF090807}},
     };
     ExpectLoads(cases, kLImageCodecBMP);
