@@ -133,7 +133,6 @@ Bytes PaletteBMP(bool runLength) {
     put16(8);
     put32(runLength ? 1 : 0);
     for (int i = 0; i < 5; ++i) put32(i == 3 ? 16 : 0);
-    put32(0);
     for (uint32_t i = 0; i < 16; ++i) put32(i * 0x0F0F0F);
     file.insert(file.end(), data.begin(), data.end());
     return file;

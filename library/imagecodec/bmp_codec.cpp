@@ -63,6 +63,13 @@ struct Masks {
     }
 };
 
+// Bit fields that put each channel in its own byte, in the order of the
+// image's pixels.
+bool IsByteMasks(const LCODEC_DIB_Header& h) {
+    return h.compression == 3 && h.bitCount == 32 && h.redMask == 0x00FF0000 && h.greenMask == 0x0000FF00 &&
+           h.blueMask == 0x000000FF && (h.alphaMask == 0xFF000000 || h.alphaMask == 0);
+}
+
 // Uncompressed 24 and 32 bits: each padded file row is an image row.
 template <class Stream>
 LProcessResult ReadRowsWhole(LProcessInterface& process, Stream& stream, const PixelRows& rows, int64_t width,
@@ -330,8 +337,16 @@ LProcessResult Process(LProcessInterface& process, LProcessDIBLoad<Stream>& job)
     LProcessResult result;
     if (h.compression == 1 || h.compression == 2) {
         result = ReadRunLength(process, job.m_stream, rows, h, width, height, table);
-    } else if (h.compression == 0 && (bits == 24 || bits == 32)) {
+    } else if ((h.compression == 0 && (bits == 24 || bits == 32)) || IsByteMasks(h)) {
+        // The usual 32-bit masks read as they stand; without an alpha mask
+        // every pixel is opaque.
         result = ReadRowsWhole(process, job.m_stream, rows, width, height, bits);
+        if (result == 0 && h.compression == 3 && h.alphaMask == 0) {
+            for (int64_t y = 0; y < height; ++y) {
+                unsigned char* row = rows.Row(y);
+                for (int64_t x = 0; x < width; ++x) row[4 * x + 3] = 255;
+            }
+        }
     } else {
         result = ReadPixelwise(process, job.m_stream, rows, h, width, height, table, masks);
     }

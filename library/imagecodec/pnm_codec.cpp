@@ -201,6 +201,21 @@ LProcessResult LProcessPNMLoad<Stream>::ReadBinary(LProcessInterface& process, L
     std::vector<unsigned char> line(rowBytes);
     BlockProgress progress(process, width, height);
     const bool identity = bytes == 1 && maxval == 255;
+    if (identity && samples == 3) {
+        // The row as it stands, red and blue then swapped in place.
+        for (int y = 0; y < height; ++y) {
+            unsigned char* row = image.GetData() + uint64_t(y) * image.GetWidthBytes();
+            if (m_in.Read(row, rowBytes) != rowBytes) return 2;
+            for (unsigned char* p = row; p < row + rowBytes; p += 3) {
+                const unsigned char red = p[0];
+                p[0] = p[2];
+                p[2] = red;
+            }
+            if (progress.Pixels(uint64_t(width))) return 1;
+        }
+        process.SetProgress(1);
+        return 0;
+    }
     for (int y = 0; y < height; ++y) {
         if (m_in.Read(line.data(), rowBytes) != rowBytes) return 2;
         unsigned char* row = image.GetData() + uint64_t(y) * image.GetWidthBytes();

@@ -1,6 +1,7 @@
 #include "library/imagecodec/psd_reader.h"
 
 #include <cstring>
+#include <vector>
 
 #include "library/foundation/input_stream_buffer.h"
 #include "library/foundation/input_stream_file.h"
@@ -137,26 +138,30 @@ LProcessResult Process(LProcessInterface& process, LProcessPSDLoad<Stream>& job)
     LCodecProgress progress(process, 1.0 / double(height * used));
     const int pixel = format == kPixelFormatB8G8R8A8 ? 4 : 3;
     static const int kPlacement[5] = {2, 1, 0, 3, 3};
+    // One row of one channel at a time: its samples, then into the pixels.
+    const size_t sampleBytes = h.depth == 16 ? 2 : 1;
+    std::vector<unsigned char> row(width * sampleBytes);
     for (int channel = 0; channel < used; ++channel) {
         for (uint64_t y = 0; y < height; ++y) {
-            unsigned char* row = image.GetData() + y * image.GetWidthBytes();
-            for (uint64_t x = 0; x < width; ++x) {
-                unsigned char v;
-                if (!decoder.GetComponent(v)) return 2;
-                unsigned char* p = row + x * pixel;
-                if (mode == 1) {
-                    if (channel == 0) p[0] = p[1] = p[2] = v;
-                    else p[3] = v;
-                } else if (mode == 2) {
-                    const LPFB8G8R8& entry = palette[v];
+            if (!decoder.Read(row.data(), row.size())) return 2;
+            const unsigned char* v = row.data();  // the high byte of a 16-bit sample comes first
+            unsigned char* p = image.GetData() + y * image.GetWidthBytes();
+            if (mode == 1 && channel == 0) {
+                for (uint64_t x = 0; x < width; ++x, p += pixel, v += sampleBytes) p[0] = p[1] = p[2] = *v;
+            } else if (mode == 2) {
+                for (uint64_t x = 0; x < width; ++x, p += pixel, v += sampleBytes) {
+                    const LPFB8G8R8& entry = palette[*v];
                     p[0] = entry.GetB();
                     p[1] = entry.GetG();
                     p[2] = entry.GetR();
-                } else if (mode == 4 && channel == 3) {
-                    for (int i = 0; i < 3; ++i) p[i] = uint8_t((uint32_t(p[i]) * v * 257 + 255) >> 16);
-                } else {
-                    p[kPlacement[channel]] = v;
                 }
+            } else if (mode == 4 && channel == 3) {
+                for (uint64_t x = 0; x < width; ++x, p += pixel, v += sampleBytes) {
+                    for (int i = 0; i < 3; ++i) p[i] = uint8_t((uint32_t(p[i]) * *v * 257 + 255) >> 16);
+                }
+            } else {
+                const int at = mode == 1 ? 3 : kPlacement[channel];
+                for (uint64_t x = 0; x < width; ++x, p += pixel, v += sampleBytes) p[at] = *v;
             }
             if (progress.Advance()) return 1;
         }

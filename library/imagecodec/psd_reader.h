@@ -4,6 +4,7 @@
 // B8G8R8A8. Layers, masks and resources are skipped unread.
 
 #include <cstdint>
+#include <cstring>
 
 #include "library/image/buffer/image_buffer.h"
 #include "library/image/format/palette.h"
@@ -46,6 +47,30 @@ public:
         if (!Get(value)) return false;
         unsigned char low;
         return !m_sixteenBit || Get(low);
+    }
+
+    // n decoded bytes at once, as n calls of Get would give them.
+    bool Read(unsigned char* out, size_t n) {
+        while (n > 0) {
+            if (m_run > 0) {
+                const size_t take = n < uint64_t(m_run) ? n : size_t(m_run);
+                if (m_stream.Read(out, take) != take) return false;
+                m_run -= int64_t(take);
+                out += take;
+                n -= take;
+            } else if (m_run < 0) {
+                const size_t take = n < uint64_t(-m_run) ? n : size_t(-m_run);
+                memset(out, m_repeat, take);
+                m_run += int64_t(take);
+                out += take;
+                n -= take;
+            } else {
+                if (!Packet(*out)) return false;
+                ++out;
+                --n;
+            }
+        }
+        return true;
     }
 
     int64_t m_run = 0;  // > 0 literal bytes due, < 0 repeats due
