@@ -243,8 +243,19 @@ const Bytes& PhotoRGBA() {
     return *rgba;
 }
 
+// The encoded size, the bytes left where the stream wrote them.
+size_t SavedSize(const LImageBuffer& image, LImageCodecID codec, const LImageEncodeSettings& settings = {}) {
+    LSizedArray<unsigned char> array;
+    LOutputStreamByteArray stream;
+    stream.Open(array);
+    LProcessInterfaceVoid process;
+    LProcessImageSave<LOutputStreamByteArray> job(image, codec, settings, stream);
+    Process(process, job);
+    return size_t(array.GetSize());
+}
+
 void BM_OursEncodeBMP32(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(SaveOurs(Photo(), kLImageCodecBMP).size());
+    for (auto _ : state) benchmark::DoNotOptimize(SavedSize(Photo(), kLImageCodecBMP));
 }
 void BM_StbEncodeBMP32(benchmark::State& state) {
     for (auto _ : state) {
@@ -283,7 +294,7 @@ Bytes ToRGB(const LImageBuffer& image) {
 // where every pixel is looked up in the palette); stb writes run-length true
 // colour for both.
 void OursTGA(benchmark::State& state, const LImageBuffer& image) {
-    for (auto _ : state) benchmark::DoNotOptimize(SaveOurs(image, kLImageCodecTGA).size());
+    for (auto _ : state) benchmark::DoNotOptimize(SavedSize(image, kLImageCodecTGA));
 }
 void StbTGA(benchmark::State& state, const LImageBuffer& image) {
     const Bytes rgb = ToRGB(image);
@@ -409,7 +420,7 @@ void BM_LibpngDecodePNG(benchmark::State& state) {
     }
 }
 void BM_OursEncodePNG(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(SaveOurs(Photo(), kLImageCodecPNG).size());
+    for (auto _ : state) benchmark::DoNotOptimize(SavedSize(Photo(), kLImageCodecPNG));
 }
 void BM_LibpngEncodePNG(benchmark::State& state) {
     const LImageBuffer& photo = Photo();
@@ -436,20 +447,22 @@ BENCHMARK(BM_LibpngEncodePNG)->Unit(benchmark::kMillisecond)->Iterations(1)->Rep
 void BM_OursDecodeJPEG(benchmark::State& state) { LoadOurs(state, Files().jpeg, kLImageCodecJPEG); }
 void BM_TurboJPEGDecodeJPEG(benchmark::State& state) {
     tjhandle handle = tjInitDecompress();
-    std::vector<unsigned char> pixels(size_t(kWidth) * kHeight * 4);
     for (auto _ : state) {
+        // A new image each time, as every decoder here makes one.
+        auto* pixels = static_cast<unsigned char*>(std::malloc(size_t(kWidth) * kHeight * 4));
         Bytes& file = const_cast<Bytes&>(Files().jpeg);
-        if (tjDecompress2(handle, file.data(), file.size(), pixels.data(), kWidth, 0, kHeight, TJPF_BGRA, 0) != 0) {
+        if (tjDecompress2(handle, file.data(), file.size(), pixels, kWidth, 0, kHeight, TJPF_BGRA, 0) != 0) {
             state.SkipWithError("TurboJPEG failed");
         }
-        benchmark::DoNotOptimize(pixels.data());
+        benchmark::DoNotOptimize(pixels);
+        std::free(pixels);
     }
     tjDestroy(handle);
 }
 void BM_OursEncodeJPEG(benchmark::State& state) {
     LImageEncodeSettings settings;
     settings.jpeg.quality = 90;
-    for (auto _ : state) benchmark::DoNotOptimize(SaveOurs(Photo(), kLImageCodecJPEG, settings).size());
+    for (auto _ : state) benchmark::DoNotOptimize(SavedSize(Photo(), kLImageCodecJPEG, settings));
 }
 void BM_TurboJPEGEncodeJPEG(benchmark::State& state) {
     tjhandle handle = tjInitCompress();

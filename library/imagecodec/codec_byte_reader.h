@@ -44,7 +44,7 @@ public:
         while (done < n) {
             if (m_next == m_count) {
                 // Large reads skip the block.
-                if (n - done >= kBlockSize) return done + m_stream.Read(destination + done, n - done);
+                if (n - done >= kDirectRead) return done + m_stream.Read(destination + done, n - done);
                 if (!Refill()) return done;
             }
             const size_t piece = n - done < m_count - m_next ? n - done : m_count - m_next;
@@ -85,6 +85,7 @@ public:
 
 private:
     static constexpr size_t kBlockSize = 16384;
+    static constexpr size_t kDirectRead = 4096;
 
     bool Refill() {
         m_next = 0;

@@ -11,6 +11,27 @@
 #include "library/image/iterate/image_iterator.h"
 #include "library/imagecodec/codec_progress.h"
 
+namespace {
+
+// One row as packed colours; B8G8R8A8 and B8G8R8 rows are read as they lie.
+void ReadRow(const LImageBuffer& image, int y, std::vector<LPixelColour>& colours) {
+    const int width = image.GetWidthPixels();
+    colours.resize(size_t(width));
+    const pixelformat_t format = image.GetPixelFormat();
+    if (format == kPixelFormatB8G8R8A8 || format == kPixelFormatB8G8R8) {
+        const int pixel = format == kPixelFormatB8G8R8A8 ? 4 : 3;
+        const unsigned char* p = image.GetData() + uint64_t(y) * image.GetWidthBytes();
+        for (int x = 0; x < width; ++x, p += pixel) {
+            colours[size_t(x)] = LPixelColour(p[2], p[1], p[0], pixel == 4 ? p[3] : 255);
+        }
+        return;
+    }
+    LImageConstIterator it(image, 0, y, width, 1, kLImageScanRowsTopLeftToRight);
+    it.Get(colours.data(), width);
+}
+
+}  // namespace
+
 template <class Stream>
 LProcessResult LProcessTGALoad<Stream>::HeaderLoad(LCODEC_TGA_Header& h) {
     unsigned char b[18];
@@ -223,26 +244,32 @@ uint32_t LProcessTGASave<Stream>::GetPalette(const LImageBuffer& image, std::vec
     IndexTable seen;
     const pixelformat_t format = image.GetPixelFormat();
     const bool mayHaveAlpha = format != kPixelFormatB8G8R8 && format != kPixelFormatB5G6R5;
-    LImageConstIterator it(image, kLImageScanRowsTopLeftToRight);
     uint32_t last = 0;
     bool any = false;
-    for (; it.IsValid(); it.Next()) {
-        const LPixelColour c = it.Read();
-        const uint32_t value = c.GetValue();
-        if (any && value == last) continue;  // nothing new in a repeat
-        any = true;
-        last = value;
-        if (c.GetAlpha() < 255) alpha = true;
-        if (c.GetRed() != c.GetGreen() || c.GetGreen() != c.GetBlue()) gray = false;
-        if (usable && seen.Find(value) < 0) {
-            if (palette.size() == 256) {
-                usable = false;
-            } else {
-                seen.Insert(value, int(palette.size()));
-                palette.push_back(value);
+    bool done = false;
+    std::vector<LPixelColour> row;
+    for (int y = 0; y < image.GetHeightPixels() && !done; ++y) {
+        ReadRow(image, y, row);
+        for (const LPixelColour c : row) {
+            const uint32_t value = c.GetValue();
+            if (any && value == last) continue;  // nothing new in a repeat
+            any = true;
+            last = value;
+            if (c.GetAlpha() < 255) alpha = true;
+            if (c.GetRed() != c.GetGreen() || c.GetGreen() != c.GetBlue()) gray = false;
+            if (usable && seen.Find(value) < 0) {
+                if (palette.size() == 256) {
+                    usable = false;
+                } else {
+                    seen.Insert(value, int(palette.size()));
+                    palette.push_back(value);
+                }
+            }
+            if (!gray && !usable && (alpha || !mayHaveAlpha)) {
+                done = true;
+                break;
             }
         }
-        if (!gray && !usable && (alpha || !mayHaveAlpha)) break;
     }
     if (!usable) {
         palette.clear();
@@ -289,12 +316,10 @@ size_t LProcessTGASave<Stream>::PutValue(unsigned char* out, LPixelColour colour
     }
 }
 
+
 template <class Stream>
 void LProcessTGASave<Stream>::Row(int y, std::vector<LPixelColour>& colours) const {
-    const int width = m_image.GetWidthPixels();
-    colours.resize(size_t(width));
-    LImageConstIterator it(m_image, 0, y, width, 1, kLImageScanRowsTopLeftToRight);
-    it.Get(colours.data(), width);
+    ReadRow(m_image, y, colours);
 }
 
 template <class Stream>
