@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "library/foundation/input_stream_buffer.h"
 #include "library/foundation/input_stream_file.h"
@@ -56,6 +59,39 @@ private:
 };
 
 void PutGrey(unsigned char* p, unsigned char level) { p[0] = p[1] = p[2] = level; }
+
+void SwapRedBlueScalar(unsigned char* p, size_t pixels) {
+    for (size_t i = 0; i < pixels; ++i, p += 3) {
+        const unsigned char red = p[0];
+        p[0] = p[2];
+        p[2] = red;
+    }
+}
+
+#if defined(__x86_64__)
+// Four pixels a step: a 16-byte shuffle whose last four bytes stay in place.
+__attribute__((target("ssse3"))) void SwapRedBlueSSSE3(unsigned char* p, size_t pixels) {
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 12, 13, 14, 15);
+    size_t i = 0;
+    for (; i + 6 <= pixels; i += 4) {
+        __m128i* at = reinterpret_cast<__m128i*>(p + 3 * i);
+        _mm_storeu_si128(at, _mm_shuffle_epi8(_mm_loadu_si128(at), order));
+    }
+    SwapRedBlueScalar(p + 3 * i, pixels - i);
+}
+#endif
+
+// R, G, B pixels become B, G, R in place.
+void SwapRedBlue(unsigned char* p, size_t pixels) {
+#if defined(__x86_64__)
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (ssse3) {
+        SwapRedBlueSSSE3(p, pixels);
+        return;
+    }
+#endif
+    SwapRedBlueScalar(p, pixels);
+}
 
 }  // namespace
 
@@ -206,11 +242,7 @@ LProcessResult LProcessPNMLoad<Stream>::ReadBinary(LProcessInterface& process, L
         for (int y = 0; y < height; ++y) {
             unsigned char* row = image.GetData() + uint64_t(y) * image.GetWidthBytes();
             if (m_in.Read(row, rowBytes) != rowBytes) return 2;
-            for (unsigned char* p = row; p < row + rowBytes; p += 3) {
-                const unsigned char red = p[0];
-                p[0] = p[2];
-                p[2] = red;
-            }
+            SwapRedBlue(row, size_t(width));
             if (progress.Pixels(uint64_t(width))) return 1;
         }
         process.SetProgress(1);
