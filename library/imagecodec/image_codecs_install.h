@@ -1,0 +1,5 @@
+#pragma once
+// Makes every image load and save of the image library go through the codecs
+// of this library. Called once at start; further calls change nothing.
+
+void LImageCodecsInstall();
