@@ -1,8 +1,11 @@
 #include "library/sound/dynamics/graphic_compressor.h"
 
 #include <cmath>
+#include <vector>
 
+#include "library/foundation/input_stream_buffer.h"
 #include "library/foundation/input_stream_file.h"
+#include "library/foundation/output_stream_byte_array.h"
 #include "library/foundation/output_stream_file.h"
 #include "library/foundation/string_helpers.h"
 #include "library/sound/equalizer/point_list.h"
@@ -108,7 +111,8 @@ void LSPDRCPointLine::SetPreset(int preset) {
     m_curve.InsertPoint(12.0f, 12.0f);
 }
 
-void LSPDRCPointLine::SaveToSDF(LSDFWriter<LOutputStreamFile>& writer) const {
+template <class S>
+void LSPDRCPointLine::Save(LSDFWriter<S>& writer) const {
     WriteBaseBlockContainer(writer);
     writer.WriteInt(kPresetNumberID, m_presetNumber);
     writer.WriteBool(kRMSID, m_rms);
@@ -128,10 +132,12 @@ void LSPDRCPointLine::SaveToSDF(LSDFWriter<LOutputStreamFile>& writer) const {
     }
 }
 
-void LSPDRCPointLine::LoadFromSDF(LSDFReader<LInputStreamFile>& reader,
-                                  LSDFReaderChunkIterator<LInputStreamFile>& it) {
-    using Chunk = LSDFReaderChunk<LInputStreamFile>;
-    m_curve.Clear();
+template <class S>
+void LSPDRCPointLine::Load(LSDFReader<S>& reader, LSDFReaderChunkIterator<S>& it) {
+    using Chunk = LSDFReaderChunk<S>;
+    // Gathered first and put in order once: one insertion per point would
+    // take quadratic time over a long stored curve.
+    std::vector<LPointTemplate<float>> points;
     LoadEffectChunks(reader, it, [&](Chunk& chunk) {
         int value = 0;
         switch (chunk.GetChunkID()) {
@@ -164,7 +170,7 @@ void LSPDRCPointLine::LoadFromSDF(LSDFReader<LInputStreamFile>& reader,
             case kPointID: {
                 if (chunk.GetChunkType() != kLSDFChunkContainer) return false;
                 float x = 0.0f, y = 0.0f;
-                LSDFReaderChunkIterator<LInputStreamFile> inner(reader, chunk);
+                LSDFReaderChunkIterator<S> inner(reader, chunk);
                 for (; inner.IsValid(); inner.Next()) {
                     if (inner->GetChunkID() == kPointXID) {
                         LSoundProcessReadFloat(*inner, x);
@@ -174,13 +180,32 @@ void LSPDRCPointLine::LoadFromSDF(LSDFReader<LInputStreamFile>& reader,
                         inner->Skip();
                     }
                 }
-                m_curve.InsertPoint(x, y);
+                if (points.size() < kMaxCurvePoints) points.emplace_back(x, y);
                 return true;
             }
             default:
                 return false;
         }
     });
+    m_curve.SetPoints(points.data(), static_cast<unsigned long>(points.size()));
+}
+
+void LSPDRCPointLine::SaveToSDF(LSDFWriter<LOutputStreamFile>& writer) const {
+    Save(writer);
+}
+
+void LSPDRCPointLine::LoadFromSDF(LSDFReader<LInputStreamFile>& reader,
+                                  LSDFReaderChunkIterator<LInputStreamFile>& it) {
+    Load(reader, it);
+}
+
+void LSPDRCPointLine::SaveToSDF(LSDFWriter<LOutputStreamByteArray>& writer) const {
+    Save(writer);
+}
+
+void LSPDRCPointLine::LoadFromSDF(LSDFReader<LInputStreamBuffer>& reader,
+                                  LSDFReaderChunkIterator<LInputStreamBuffer>& it) {
+    Load(reader, it);
 }
 
 LSRCCompressor::LSRCCompressor(const LSoundSource& input, const L2DPointLine<float>& curve, bool rms, int attack,

@@ -275,14 +275,35 @@ TEST(GraphicCompressor, StoredFormThroughFiles) {
     EXPECT_EQ(CurveOf(oddLoaded), (Points{{-20, 0}, {0, 5}}));
     EXPECT_EQ(oddLoaded.GetSideChainGain(1).GetDB(), 127);
 
-    // Through byte arrays only the base block travels.
+    // Through byte arrays (undo snapshots) the same stored form travels.
     compressor.SetMute(true);
     const Bytes snapshot = sound_test::SaveEffect<LOutputStreamByteArray>(compressor);
-    EXPECT_EQ(snapshot, sound_test::EffectFile(sb::Join({BoolChunk(8192, true), IntChunk(12288, 1)})));
+    EXPECT_EQ(snapshot, sound_test::SaveEffect<LOutputStreamFile>(compressor));
     LSPDRCPointLine restored;
     ASSERT_TRUE(sound_test::LoadEffect<LOutputStreamByteArray>(snapshot, restored));
     EXPECT_TRUE(restored.IsMute());
-    EXPECT_EQ(CurveOf(restored), (Points{{-48, -48}, {12, 12}}));
+    EXPECT_EQ(CurveOf(restored), CurveOf(compressor));
+    EXPECT_EQ(restored.GetSideChainGain(2).GetDB(), compressor.GetSideChainGain(2).GetDB());
+}
+
+// A stored curve of many points, written from the highest level down (the
+// order that made each insertion walk the whole curve), reads the points a
+// curve can use, in order.
+TEST(GraphicCompressor, LongStoredCurvesAreCappedAndOrdered) {
+    using sound_test::FloatChunk;
+    constexpr int kStored = 20000;
+    Bytes chunks;
+    for (int i = 0; i < kStored; ++i) {
+        const float x = 12.0f - 60.0f * float(i) / kStored;
+        const Bytes point = sb::Chunk(8192, 0, sb::Join({FloatChunk(4097, x), FloatChunk(4098, -1.0f)}));
+        chunks.insert(chunks.end(), point.begin(), point.end());
+    }
+    LSPDRCPointLine compressor;
+    ASSERT_TRUE(sound_test::LoadEffect<LOutputStreamFile>(sound_test::EffectFile(chunks), compressor));
+    const L2DPointLine<float>& curve = compressor.GetCurve();
+    ASSERT_EQ(curve.GetPointCount(), LSPDRCPointLine::kMaxCurvePoints);
+    for (unsigned long i = 1; i < curve.GetPointCount(); ++i) ASSERT_LE(curve.GetPoint(i - 1).x, curve.GetPoint(i).x);
+    EXPECT_EQ(curve.GetPoint(curve.GetPointCount() - 1).x, 12.0f);
 }
 
 }  // namespace

@@ -327,19 +327,16 @@ TYPED_TEST(ModulationStreams, VibratoCarriesItsValuesThroughFilesOnly) {
     LSPVibrato read;
     ASSERT_TRUE(sound_test::LoadEffect<TypeParam>(file, read));
     EXPECT_TRUE(read.IsMute());
+    // The same chunks over both stream kinds, so undo snapshots keep them.
+    EXPECT_EQ(file, sound_test::EffectFile(sb::Join(
+                        {sound_test::BaseBlockContainer(true), FloatChunk(8193, 6.5f), FloatChunk(8194, 0.75f)})));
+    EXPECT_EQ(sound_test::ParameterValues(read), sound_test::ParameterValues(vibrato));
     if constexpr (std::is_same_v<TypeParam, LOutputStreamFile>) {
-        EXPECT_EQ(file, sound_test::EffectFile(sb::Join(
-                            {sound_test::BaseBlockContainer(true), FloatChunk(8193, 6.5f), FloatChunk(8194, 0.75f)})));
-        EXPECT_EQ(sound_test::ParameterValues(read), sound_test::ParameterValues(vibrato));
         LSPVibrato older;
         ASSERT_TRUE(
             sound_test::LoadOlderEffect<TypeParam>(sb::Join({FloatChunk(1, 3.0f), FloatChunk(2, 0.5f)}), older));
         EXPECT_EQ(older.GetModFreq(), 3.0);
         EXPECT_EQ(older.GetDepth(), 0.5);
-    } else {
-        // The bare base block, outside any container of its own.
-        EXPECT_EQ(file, sound_test::EffectFile(sb::Join({sound_test::BoolChunk(8192, true), IntChunk(12288, 0)})));
-        EXPECT_EQ(sound_test::ParameterValues(read), sound_test::ParameterValues(LSPVibrato()));
     }
 }
 

@@ -120,10 +120,12 @@ TEST(LSPPitchShifters, StoredFormKeepsThePitchAsAFloat) {
     EXPECT_EQ(loadedPitch.GetPitch(), double(0.7f));
     EXPECT_TRUE(loadedPitch.GetFastMode());
 
-    // Undo snapshots carry the base block alone.
-    saved = sound_test::SaveEffect<LOutputStreamByteArray>(pitch);
-    EXPECT_EQ(saved, sound_test::EffectFile(
-                         sb::Join({sound_test::BoolChunk(8192, false), sound_test::IntChunk(12288, 0)})));
+    // Undo snapshots carry the same stored form.
+    const sound_test::Bytes snapshot = sound_test::SaveEffect<LOutputStreamByteArray>(pitch);
+    EXPECT_EQ(snapshot, saved);
+    LSPPitch fromSnapshot(1.0, true);
+    ASSERT_TRUE(sound_test::LoadEffect<LOutputStreamByteArray>(snapshot, fromSnapshot));
+    EXPECT_EQ(fromSnapshot.GetPitch(), double(0.7f));
 }
 
 }  // namespace
