@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -35,6 +36,33 @@ public:
 
 private:
     std::map<std::string, double> m_seconds;
+};
+
+// The median real time per iteration of each run, over repetitions: on a
+// shared machine one lucky or unlucky repetition moves it least.
+class MedianTimes {
+public:
+    template <typename Key>
+    void Add(const std::vector<benchmark::BenchmarkReporter::Run>& runs, Key key) {
+        for (const auto& run : runs) {
+            if (run.error_occurred || run.iterations == 0 ||
+                run.run_type != benchmark::BenchmarkReporter::Run::RT_Iteration)
+                continue;
+            m_samples[key(run)].push_back(run.real_accumulated_time / double(run.iterations));
+        }
+    }
+    // Seconds per iteration, or 0 when the run is unknown.
+    double Seconds(const std::string& name) const {
+        const auto found = m_samples.find(name);
+        if (found == m_samples.end()) return 0.0;
+        std::vector<double> sorted = found->second;
+        std::sort(sorted.begin(), sorted.end());
+        const size_t n = sorted.size();
+        return n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2.0;
+    }
+
+private:
+    std::map<std::string, std::vector<double>> m_samples;
 };
 
 class RatioReporter : public benchmark::ConsoleReporter {
