@@ -38,8 +38,9 @@ private:
     std::map<std::string, double> m_seconds;
 };
 
-// The median real time per iteration of each run, over repetitions: on a
-// shared machine one lucky or unlucky repetition moves it least.
+// The median CPU time per iteration of each run, over repetitions: on a
+// shared machine one lucky or unlucky repetition moves it least, and CPU time
+// leaves out the time the thread waited for a processor.
 class MedianTimes {
 public:
     template <typename Key>
@@ -48,7 +49,7 @@ public:
             if (run.error_occurred || run.iterations == 0 ||
                 run.run_type != benchmark::BenchmarkReporter::Run::RT_Iteration)
                 continue;
-            m_samples[key(run)].push_back(run.real_accumulated_time / double(run.iterations));
+            m_samples[key(run)].push_back(run.cpu_accumulated_time / double(run.iterations));
         }
     }
     // Seconds per iteration, or 0 when the run is unknown.

@@ -335,17 +335,19 @@ void LSRCCompressor::ReadPeak(float* buffer, long long frames) {
     while (i < frames) {
         const long long end = ConstrainSamples(frames, i + m_blockFrames - m_cursor);
         const size_t count = static_cast<size_t>(end - i) * channels;
-        // The limits run sample by sample; the powers then go at once.
+        // The limits run sample by sample, each channel's state held in a
+        // register for its whole run; the powers then go at once.
         const float* side = m_sideCurrent.get() + m_cursor * channels;
-        for (size_t k = 0; k < count; k += channels) {
-            for (unsigned char c = 0; c < channels; ++c) {
-                float gain = side[k + c];
-                const float state = m_peakState[c];
+        for (unsigned char c = 0; c < channels; ++c) {
+            float state = m_peakState[c];
+            for (size_t k = c; k < count; k += channels) {
+                float gain = side[k];
                 if (gain < state - attackStep) gain = state - attackStep;
                 if (gain > state + releaseStep) gain = state + releaseStep;
-                m_peakState[c] = gain;
-                factors[k + c] = gain / 20.0f;
+                state = gain;
+                factors[k] = gain / 20.0f;
             }
+            m_peakState[c] = state;
         }
         LVectorExp10f(factors, factors, count);
         const float* in = m_mainCurrent.get() + m_cursor * channels;
