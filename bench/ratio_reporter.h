@@ -16,21 +16,29 @@
 #include <utility>
 #include <vector>
 
+// Each measured repetition among the runs (no aggregates, no errors).
+template <typename Use>
+void ForEachRepetition(const std::vector<benchmark::BenchmarkReporter::Run>& runs, Use use) {
+    for (const auto& run : runs) {
+        if (run.error_occurred || run.iterations == 0 ||
+            run.run_type != benchmark::BenchmarkReporter::Run::RT_Iteration)
+            continue;
+        use(run);
+    }
+}
+
 // The best real time per iteration of each run, over repetitions.
 class BestTimes {
 public:
     // key: the name a run is kept under.
     template <typename Key>
     void Add(const std::vector<benchmark::BenchmarkReporter::Run>& runs, Key key) {
-        for (const auto& run : runs) {
-            if (run.error_occurred || run.iterations == 0 ||
-                run.run_type != benchmark::BenchmarkReporter::Run::RT_Iteration)
-                continue;
+        ForEachRepetition(runs, [&](const benchmark::BenchmarkReporter::Run& run) {
             const double seconds = run.real_accumulated_time / double(run.iterations);
             const std::string name = key(run);
             const auto known = m_seconds.find(name);
             if (known == m_seconds.end() || seconds < known->second) m_seconds[name] = seconds;
-        }
+        });
     }
     const std::map<std::string, double>& Seconds() const { return m_seconds; }
 
@@ -45,12 +53,9 @@ class MedianTimes {
 public:
     template <typename Key>
     void Add(const std::vector<benchmark::BenchmarkReporter::Run>& runs, Key key) {
-        for (const auto& run : runs) {
-            if (run.error_occurred || run.iterations == 0 ||
-                run.run_type != benchmark::BenchmarkReporter::Run::RT_Iteration)
-                continue;
+        ForEachRepetition(runs, [&](const benchmark::BenchmarkReporter::Run& run) {
             m_samples[key(run)].push_back(run.cpu_accumulated_time / double(run.iterations));
-        }
+        });
     }
     // Seconds per iteration, or 0 when the run is unknown.
     double Seconds(const std::string& name) const {

@@ -131,13 +131,7 @@ TEST(LSRCPhaseVoc, StaysWithinRoundingOfThePlainForm) {
     ASSERT_EQ(plain.size(), 8820u * 2);
     LSoundSource input(new sound_test::VectorSource(pitch_test::Chord(22050), 2, 22050));
     LSoundSource output = LSPPhaseVoc(1.25, true).OpenSource(input);
-    std::vector<float> out(plain.size());
-    for (long long done = 0; done < 8820;) {
-        const long long n = std::min<long long>(1000, 8820 - done);
-        output.Read(out.data() + done * 2, n);
-        done += n;
-    }
-    EXPECT_LT(sound_test::ResidualDB(out, plain), -100.0);
+    EXPECT_LT(sound_test::ResidualDB(pitch_test::ReadInPieces(output, 8820, 1000), plain), -100.0);
 }
 
 TEST(FindPeaks, LocalMaximaAboveTheThreshold) {

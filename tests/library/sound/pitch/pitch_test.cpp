@@ -67,13 +67,7 @@ TEST(LSPPitch, StaysWithinRoundingOfThePlainForm) {
     LSoundSource input(new VectorSource(pitch_test::Chord(22050), 2, 22050));
     LSPPitch pitch(std::pow(2.0, 4.0 / 12.0), true);
     LSoundSource output = pitch.OpenSource(input);
-    std::vector<float> out(plain.size());
-    for (long long done = 0; done < 8820;) {
-        const long long n = std::min<long long>(1000, 8820 - done);
-        output.Read(out.data() + done * 2, n);
-        done += n;
-    }
-    EXPECT_LT(sound_test::ResidualDB(out, plain), -100.0);
+    EXPECT_LT(sound_test::ResidualDB(pitch_test::ReadInPieces(output, 8820, 1000), plain), -100.0);
 }
 
 TEST(LSPPitch, StagesFollowThePitch) {

@@ -1,6 +1,7 @@
 #pragma once
 // Sine tones and their measured frequency for the pitch and speed tests.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -26,6 +27,18 @@ inline std::vector<float> Chord(int rate) {
             for (int h = 1; h <= 6; ++h) v += 0.05 / h * std::sin(2.0 * M_PI * root * h * double(i) / rate);
         out[size_t(i) * 2] = float(v) + noise(generator);
         out[size_t(i) * 2 + 1] = float(v * 0.8) + noise(generator);
+    }
+    return out;
+}
+
+// `frames` frames of the source, pulled `piece` frames at a time.
+inline std::vector<float> ReadInPieces(LSoundSource& source, long long frames, long long piece) {
+    const long long channels = source.GetChannels();
+    std::vector<float> out(size_t(frames * channels));
+    for (long long done = 0; done < frames;) {
+        const long long n = std::min(piece, frames - done);
+        source.Read(out.data() + done * channels, n);
+        done += n;
     }
     return out;
 }
