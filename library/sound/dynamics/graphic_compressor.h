@@ -141,6 +141,9 @@ private:
     void ReadRMS(float* buffer, long long frames);
     void ReadPeak(float* buffer, long long frames);
     void BlockStep();
+    // Peak mode: turns a block of side-chain samples, in place, into each
+    // sample's gain in dB before the attack and release limits.
+    void PeakGains(float* side);
     // The curve's gain for a block's level, in dB.
     float GainDB(float level) const;
 
@@ -172,4 +175,8 @@ private:
     LdB<float> m_lastLevel;
     LdB<float> m_lastGain;
     LArray<float> m_peakState;
+    // Peak mode's work arrays, a block each: the side chain's magnitudes,
+    // and its levels or the gains of a run as they are applied.
+    std::unique_ptr<double[]> m_peakLevels;
+    std::unique_ptr<float[]> m_peakFactors;
 };

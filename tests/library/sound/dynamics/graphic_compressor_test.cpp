@@ -2,13 +2,16 @@
 // peak detection, block lengths, copies, stored forms and extreme settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
 #include <vector>
 
-#include "../effect_streams.h"
+#include "../effect_checks.h"
 #include "library/sound/dynamics/graphic_compressor.h"
+#include "library/sound/equalizer/point_list.h"
+#include "library/sound/fft/fft_eq.h"
 
 namespace {
 
@@ -140,6 +143,65 @@ TEST(GraphicCompressor, PeakModeLimitsTheFallPerFrame) {
     EXPECT_LE(fastest, 10.0f / 1.0f * 1000.0f / 44100.0f + 1e-4f);
     EXPECT_GT(fastest, 0.2f);
     EXPECT_LT(previous[0], -5.0f);
+}
+
+// Peak mode as first written: for every sample a logarithm, a table lookup,
+// the attack and release limits and a power, over what the side chain (the
+// equalizer of flat bands) gives for the same input.
+std::vector<float> PlainPeak(const std::vector<float>& input, unsigned char channels, const LSPDRCPointLine& settings,
+                             long long frames) {
+    LPointList bands;
+    const float points[6] = {10.0f, 200.0f, 200.0f, 2000.0f, 2000.0f, 20000.0f};
+    bands.SetNumberOfPoints(6);
+    for (unsigned long i = 0; i < 6; ++i) bands.GetPoint(i) = LEqCurvePoint{points[i], 0.0f};
+    LSPEq equalizer;
+    MapPointListToEq(bands, equalizer, 44100);
+    LSoundSource source(new VectorSource(input, channels));
+    LSoundSource sideChain = equalizer.OpenSource(source);
+    std::vector<float> side(size_t(frames) * channels);
+    sideChain.Read(side.data(), frames);
+
+    const LCompressorTableGain table(settings.GetCurve());
+    const float attackStep = 10.0f / float(settings.GetAttack()) * 1000.0f / 44100.0f;
+    const float releaseStep = 10.0f / float(settings.GetRelease()) * 1000.0f / 44100.0f;
+    std::vector<float> state(channels, 0.0f), out(side.size());
+    for (size_t i = 0; i < out.size(); ++i) {
+        LdB<float> level;
+        level.SetLin(table.GetGain2(side[i]));
+        float& last = state[i % channels];
+        const float gain = std::clamp(level.GetDB(), last - attackStep, last + releaseStep);
+        last = gain;
+        out[i] = input[i] * std::pow(10.0f, gain / 20.0f);
+    }
+    return out;
+}
+
+// The source takes a block's logarithms and powers through the vector math
+// at once; over each peak preset, pulled in pieces that cross its blocks, it
+// stays within rounding (-100 dBFS) of the plain form.
+TEST(GraphicCompressor, PeakModeMatchesThePlainFormWithinRounding) {
+    const long long frames = 3 * 44100;
+    // Noise whose level climbs from -60 dB to full scale and back, so that
+    // every part of the curves and both limits take part.
+    std::vector<float> input = sound_test::Noise(size_t(frames) * 2, 5);
+    for (size_t i = 0; i < input.size(); ++i) {
+        const double where = double(i) / double(input.size());
+        input[i] *= float(std::pow(10.0, -3.0 * std::fabs(1.0 - 2.0 * where)));
+    }
+    for (int preset : {2, 3, 5, 6}) {
+        LSPDRCPointLine compressor;
+        compressor.SetPreset(preset);
+        ASSERT_FALSE(compressor.IsRMS()) << preset;
+        LSoundSource source(new VectorSource(input, 2));
+        LSoundSource output = compressor.OpenSource(source);
+        std::vector<float> out(input.size());
+        for (long long done = 0; done < frames;) {
+            const long long n = std::min<long long>(1000, frames - done);
+            output.Read(out.data() + done * 2, n);
+            done += n;
+        }
+        EXPECT_LT(sound_test::ResidualDB(out, PlainPeak(input, 2, compressor, frames)), -100.0) << preset;
+    }
 }
 
 TEST(GraphicCompressor, BlockLengthsCopiesAndEditor) {
