@@ -10,7 +10,9 @@ void main() {
     vec4 sum = vec4(0.0);
     for (int i = 3; i < 30; ++i) {
         vec4 tap = arv4fUniform0[i];
-        if (tap.z != 0.0) sum += tap.z * texture(texUnit0, v2fTexCoord + tap.xy);
+        // The taps in use come first; every weight of the kernel is above 0.
+        if (tap.z == 0.0) break;
+        sum += tap.z * texture(texUnit0, v2fTexCoord + tap.xy);
     }
     gl_FragColor = clamp(sum * arv4fUniform0[0].z, 0.0, 1.0);
 }

@@ -11,7 +11,9 @@ void main() {
     vec4 sum = vec4(0.0);
     for (int i = 3; i < 30; ++i) {
         vec4 tap = arv4fUniform0[i];
-        if (tap.z != 0.0) sum += tap.z * texture(texUnit1, v2fTexCoord + tap.xy * scale);
+        // The taps in use come first; every weight of the kernel is above 0.
+        if (tap.z == 0.0) break;
+        sum += tap.z * texture(texUnit1, v2fTexCoord + tap.xy * scale);
     }
     gl_FragColor = vec4(clamp(sum.rg * arv4fUniform0[0].z, 0.0, 1.0), 0.0, 1.0);
 }
