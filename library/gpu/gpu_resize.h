@@ -26,6 +26,6 @@ bool LGPUResizeImageStretchBicubic(LImageBuffer& target, const LImageBuffer& sou
 // The taps of one axis for a reduction from sourceSize to targetSize, and
 // their weight sum; size 0 gives one tap of weight 1.
 void LGPUCalculateCubicKernel(LGPUKernel& kernel, float& weightSum, int sourceSize, int targetSize, bool horizontal);
-// 1.5 x^3 - 2.5 x^2 + 1: the inner piece of the cubic convolution kernel
+// 1.5 x^3 - 2.5 x^2 + 1: the central segment of the cubic convolution kernel
 // with a = -0.5, for x from 0 to 1.
 double LGPUCalculateCubicSpline0To1(double x);

@@ -113,6 +113,16 @@ TEST(GPUAvailability, SoftwareRendererAloneMeansNoGPU) {
         ::testing::ExitedWithCode(0), "");
 }
 
+TEST(GPUAvailability, TheEnvironmentSwitchAcceptsTheSoftwareRenderer) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("ZEPHON_GPU_ALLOW_SOFTWARE", "1", 1);
+            std::exit(LGPUIsAvailable() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(GPUTest, TwoThreadsGetOneDeviceAndOneContext) {
     const uint64_t contextsBefore = platform::gl::CGLContextsCreated();
     std::atomic<int> waiting{2};
@@ -129,7 +139,8 @@ TEST_F(GPUTest, TwoThreadsGetOneDeviceAndOneContext) {
     ASSERT_NE(devices[0], nullptr);
     EXPECT_EQ(devices[0], devices[1]);
     EXPECT_TRUE(devices[0]->IsContextValid());
-    EXPECT_LE(platform::gl::CGLContextsCreated() - contextsBefore, 1u);
+    // One context when the device is made here, none when it was there.
+    EXPECT_EQ(platform::gl::CGLContextsCreated() - contextsBefore, contextsBefore == 0 ? 1u : 0u);
     // Making the context leaves it current nowhere.
     EXPECT_EQ(platform::gl::CGLGetCurrentState().context, nullptr);
 }
