@@ -18,6 +18,7 @@
 #include "platform/xpc/xpc_connection.h"
 #include "tests/platform/xpc/process_usage.h"
 #include "tests/platform/xpc/xpc_test_support.h"
+#include "tests/test_folders.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ TEST(XpcNamedService, RestartedServerInterruptsThenTheNextSendSucceeds)
 {
     xpc_test::TempFolder folder;
     auto server = std::make_unique<xpc_test::ChildProcess>();
-    ASSERT_TRUE(server->Start({XPC_TEST_PEER, "service", folder.Path(), "restart"}));
+    ASSERT_TRUE(server->Start({zephon_test::Program("xpc_test_peer"), "service", folder.Path(), "restart"}));
     ASSERT_TRUE(server->WaitReady());
 
     EventLog clientLog;
@@ -116,13 +117,14 @@ TEST(XpcNamedService, RestartedServerInterruptsThenTheNextSendSucceeds)
     Error error = Error::None;
     EXPECT_EQ(EchoNumber(client.Get(), &error), server->Pid()) << xpc::ErrorName(error);
     EXPECT_EQ(client->GetPeerCredentials().pid, server->Pid());
-    EXPECT_EQ(client->GetPeerCredentials().executable, std::filesystem::canonical(XPC_TEST_PEER).string());
+    EXPECT_EQ(client->GetPeerCredentials().executable,
+              std::filesystem::canonical(zephon_test::Program("xpc_test_peer")).string());
 
     server->Kill(); // leaves its socket file behind
     EXPECT_TRUE(clientLog.WaitForError(Error::ConnectionInterrupted));
 
     server = std::make_unique<xpc_test::ChildProcess>();
-    ASSERT_TRUE(server->Start({XPC_TEST_PEER, "service", folder.Path(), "restart"}));
+    ASSERT_TRUE(server->Start({zephon_test::Program("xpc_test_peer"), "service", folder.Path(), "restart"}));
     ASSERT_TRUE(server->WaitReady()) << "the stale socket was not replaced";
     EXPECT_EQ(EchoNumber(client.Get(), &error), server->Pid()) << xpc::ErrorName(error);
     EXPECT_EQ(client->GetPeerCredentials().pid, server->Pid());
@@ -396,7 +398,7 @@ TEST(XpcNamedService, SocketPassedByTheServiceManagerIsTaken)
     ASSERT_TRUE(listening.IsValid());
 
     xpc_test::ChildProcess server;
-    ASSERT_TRUE(server.Start({XPC_TEST_PEER, "activated", "activated"}, {{3, listening.Get()}},
+    ASSERT_TRUE(server.Start({zephon_test::Program("xpc_test_peer"), "activated", "activated"}, {{3, listening.Get()}},
                              {"LISTEN_FDS=1", "LISTEN_FDNAMES=activated"}));
     listening.Reset(); // only the child serves it now
     ASSERT_TRUE(server.WaitReady()) << "the child found no socket to take";

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/xpc/xpc_endpoint.h"
+#include "tests/test_folders.h"
 
 namespace {
 
@@ -471,7 +472,7 @@ std::vector<std::pair<std::string, EncodedFrame>> SeedFrames(std::vector<UniqueF
 // instead of compared.
 TEST(XpcCodec, FuzzSeedCorpusMatchesTheEncoder)
 {
-    const std::filesystem::path folder = XPC_FUZZ_CORPUS_DIR;
+    const std::filesystem::path folder = zephon_test::SourceDir() + "/tests/fuzz/corpus/fuzz_xpc_codec";
     const bool write = std::getenv("ZEPHON_WRITE_XPC_CORPUS") != nullptr;
     std::vector<UniqueFd> keep;
     for (const auto& [name, frame] : SeedFrames(keep)) {

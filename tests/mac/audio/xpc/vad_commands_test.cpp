@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "mac/audio/xpc/vad_locations.h"
+#include "tests/test_folders.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ TEST(VADCommandsTest, TheHostIsTheInstalledApplicationsOwn) {
 // The unit that the build puts into the application folder runs the host
 // built beside it, under the name that the restart asks systemd for.
 TEST(VADCommandsTest, TheBuildWritesTheHostsUserUnit) {
-    const std::string application = std::string(ZEPHON_BINARY_DIR) + "/Zephon.app";
+    const std::string application = zephon_test::BinaryDir() + "/Zephon.app";
     std::ifstream file(application + "/Contents/Library/systemd/user/" + kVADAudioServerUnit);
     ASSERT_TRUE(file.is_open());
     std::stringstream text;

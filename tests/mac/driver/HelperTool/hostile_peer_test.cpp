@@ -30,6 +30,7 @@
 #include "platform/xpc/xpc_connection.h"
 #include "tests/mac/audio/xpc/lxpc_test_support.h"
 #include "tests/platform/xpc/process_usage.h"
+#include "tests/test_folders.h"
 
 namespace {
 
@@ -233,7 +234,8 @@ protected:
     // user, and a served client warmed up.
     void StartServer(const std::string& policy) {
         ASSERT_EQ(::chmod(folder.Path().c_str(), 0755), 0);
-        ASSERT_TRUE(server.Start({LXPC_MACH_SERVER_PEER, folder.Path(), kService, policy}));
+        ASSERT_TRUE(server.Start(
+            {zephon_test::Program("mac_driver_helper_tool_mach_server_peer"), folder.Path(), kService, policy}));
         ASSERT_TRUE(lxpc_test::WaitForPath(SocketPath()));
         LXPCSetMachServiceFolder(folder.Path().c_str());
         client.AddKeys(arVADHelperTxKeys, false);
@@ -322,7 +324,8 @@ protected:
 
 TEST_F(HostilePeer, WithoutAPolicyEveryPeerIsRefused) {
     ASSERT_EQ(::chmod(folder.Path().c_str(), 0755), 0);
-    ASSERT_TRUE(server.Start({LXPC_MACH_SERVER_PEER, folder.Path(), kService, "none"}));
+    ASSERT_TRUE(server.Start(
+        {zephon_test::Program("mac_driver_helper_tool_mach_server_peer"), folder.Path(), kService, "none"}));
     ASSERT_TRUE(lxpc_test::WaitForPath(SocketPath()));
     LXPCSetMachServiceFolder(folder.Path().c_str());
     client.AddKeys(arVADHelperTxKeys, false);

@@ -22,6 +22,7 @@
 #include "mac/audio/xpc/vad_locations.h"
 #include "mac/audio/xpc/xpc_client_manager.h"
 #include "tests/mac/audio/xpc/lxpc_test_support.h"
+#include "tests/test_folders.h"
 
 namespace {
 
@@ -128,12 +129,14 @@ protected:
 
     void StartHelper() {
         fs::remove(Socket());
-        ASSERT_TRUE(helper.Start({VAD_HELPER}));
+        ASSERT_TRUE(helper.Start(
+            {zephon_test::BinaryDir() + "/Zephon.app/Contents/Library/LaunchServices/com.trelmsoftware.Zephon.VadHelper"}));
         ASSERT_TRUE(lxpc_test::WaitForPath(Socket()));
     }
 
     bool StartPeer(Peer& peer, const char* role, uid_t uid, int marker, int waitMs) {
-        return peer.Start({VAD_PEER, role, std::to_string(uid), std::to_string(marker), std::to_string(waitMs)});
+        return peer.Start({zephon_test::Program("mac_driver_helper_tool_vad_peer"), role, std::to_string(uid),
+                           std::to_string(marker), std::to_string(waitMs)});
     }
 
     int Restarts() const {

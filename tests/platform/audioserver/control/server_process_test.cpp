@@ -13,6 +13,7 @@
 
 #include "platform/audioserver/control/pid_file.h"
 #include "tests/platform/audioserver/control/runtime_folder.h"
+#include "tests/test_folders.h"
 
 extern char** environ;
 
@@ -20,7 +21,7 @@ using namespace audioserver;
 
 namespace {
 
-const std::string kPeer = ZEPHON_SERVER_PEER;
+const std::string kPeer = zephon_test::Program("platform_audioserver_control_server_peer");
 
 class ServerProcessTest : public RuntimeFolderTest {
 protected:
