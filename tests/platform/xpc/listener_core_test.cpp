@@ -259,13 +259,19 @@ TEST(XpcNamedService, TheSocketTakesTheGroupAndModeGiven)
 // them ends.
 TEST(XpcNamedService, PeersBeyondTheLimitsAreRefused)
 {
+    const auto limits = [](size_t total, size_t perUser) {
+        xpc::PeerLimits made;
+        made.total = total;
+        made.perUser = perUser;
+        return made;
+    };
     struct Case {
         const char* name;
         xpc::PeerLimits limits;
     };
     const Case cases[] = {
-        {"per user", {100, 3}},
-        {"in all", {3, 100}},
+        {"per user", limits(100, 3)},
+        {"in all", limits(3, 100)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -106,8 +106,9 @@ protected:
         MakeDriverBundle(GenuineBundle(), "1.0", "driver 1.0");
         setenv(kVADInstallRootVariable, root.c_str(), 1);
         setenv(kVADApplicationFolderVariable, app.c_str(), 1);
-        const std::string restart = "mktemp " + root + "/restarts/%u.XXXXXX";
-        setenv(kVADAudioServerRestartVariable, restart.c_str(), 1);
+        // Each restart leaves a file behind; the helper reads the command
+        // from root's configuration under the install root.
+        WriteFile(root + kVADAudioServerRestartFile, "mktemp " + root + "/restarts/%u.XXXXXX\n");
         LVADUseInstallRootServiceFolder();
     }
     ~VADHelperTest() override {
@@ -115,7 +116,6 @@ protected:
         helper.Kill();
         unsetenv(kVADInstallRootVariable);
         unsetenv(kVADApplicationFolderVariable);
-        unsetenv(kVADAudioServerRestartVariable);
         LXPCSetMachServiceFolder(nullptr);
     }
 
