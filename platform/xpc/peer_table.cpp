@@ -33,8 +33,9 @@ PeerTable::PeerTable(PeerLimits limits) : limits_(std::move(limits)) {}
 
 size_t PeerTable::ShareLocked(size_t users) const
 {
+    // Divided among the users and one more, who may come.
     const size_t open = limits_.total - std::min(limits_.reserved, limits_.total);
-    const size_t share = open / std::max<size_t>(users, 1);
+    const size_t share = open / (users + 1);
     return std::min(limits_.perUser, std::max(limits_.minShare, share));
 }
 
@@ -49,9 +50,12 @@ std::shared_ptr<PeerPlace> PeerTable::Take(uid_t uid)
         return nullptr;
     }
     const size_t open = limits_.total - std::min(limits_.reserved, limits_.total);
+    // Room is kept for users who hold no place yet: the others may fill the
+    // open places only up to it.
+    const size_t room = mine == 0 ? open : open - std::min(open, limits_.minShare);
     const size_t users = byUser_.size() + (mine == 0 ? 1 : 0);
     bool fromReserve = false;
-    if (ordinary_ >= open || mine >= ShareLocked(users)) {
+    if (ordinary_ >= room || mine >= ShareLocked(users)) {
         // Only those put first may go past the share or into the reserve.
         if (!privileged) {
             return nullptr;

@@ -72,8 +72,9 @@ struct PeerLimits {
     size_t reserved = 0;
     // With several users connected, each may hold only its share of the
     // places open to all (divided among them and one more), but never fewer
-    // than this. When the places are taken, a user below its share gets the
-    // place of the longest idle peer of a user above it.
+    // than this; as many places are kept for users who hold none yet. When
+    // the places are taken, a user below its share gets the place of the
+    // longest idle peer of a user above it.
     size_t minShare = 2;
     // A peer that has sent nothing and has nothing in hand for this long is
     // closed (0: never), unless its owner keeps it (SetKeepWhenIdle).
