@@ -3,9 +3,17 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <utility>
 
 namespace xpc {
+
+namespace {
+
+constexpr auto kTrimDelay = std::chrono::milliseconds(500);
+
+} // namespace
 
 MemoryBudget& MemoryBudget::Get()
 {
@@ -45,8 +53,9 @@ void MemoryBudget::Give(size_t bytes)
     if (peak_ >= kTrimAfterBytes && used_ < peak_ / 8 && !trimPending_) {
         trimPending_ = true;
         queue_.Post([this] {
-            // The last messages of the burst are freed by now or soon; what
-            // is still held is counted into the next burst.
+            // After a while, so that what the burst's connections still hold
+            // as they end (their objects, the last messages) is freed too.
+            std::this_thread::sleep_for(kTrimDelay);
             ::malloc_trim(0);
             std::lock_guard<std::mutex> again(mutex_);
             trimPending_ = false;

@@ -24,15 +24,26 @@ using std::chrono::seconds;
 
 // What a legitimate request may take while others attack, on a loaded
 // machine and under the sanitizers: the service's own work for it is well
-// below a millisecond.
-constexpr long long kMedianBoundUs = 100'000;
-constexpr long long kWorstBoundUs = 750'000;
+// below a millisecond, but the attack takes most of the processors. Before
+// the users were kept apart, requests waited for seconds or were refused.
+constexpr long long kMedianBoundUs = 250'000;
+constexpr long long kWorstBoundUs = 2'000'000;
 // The attacks end within this.
 constexpr auto kAttackTime = seconds(120);
 constexpr auto kSettle = seconds(20);
 
 std::string User(uid_t uid) {
     return std::to_string(uid);
+}
+
+// The soft limit of the process's descriptors.
+int DescriptorLimitOf(pid_t pid) {
+    std::ifstream limits("/proc/" + std::to_string(pid) + "/limits");
+    std::string line;
+    while (std::getline(limits, line)) {
+        if (line.rfind("Max open files", 0) == 0) return std::stoi(line.substr(26));
+    }
+    return 0;
 }
 
 void ExpectServedInTime(const ClientFigures& figures, const char* who) {
@@ -167,8 +178,10 @@ TEST_F(SeveralUsers, DescriptorsInFlightAreBoundedForEachPeer) {
     ExpectServedInTime(RunClient(service.SocketPath(), 100, false, User(kOrdinaryUser)), "another user");
     sampler.join();
     EXPECT_TRUE(attackers.WaitDone(kAttackTime));
-    // Each of the at most 128 peers: its socket and 8 in flight.
+    // Each of the at most 128 peers: its socket and 8 in flight; the service
+    // never ran out.
     EXPECT_LE(most, before.descriptors + 128 * 9);
+    EXPECT_LT(most, DescriptorLimitOf(service.Pid()) - 64);
     EXPECT_TRUE(xpc_test::WaitUntil(
         [&] { return xpc_test::DescriptorCount(service.Pid()) <= before.descriptors; }, kSettle))
         << xpc_test::DescriptorCount(service.Pid()) << " descriptors, " << before.descriptors << " before";

@@ -17,8 +17,9 @@
 //               for a second each, replies read
 //   churn       COUNT connections in all, at most CONNECTIONS open at once,
 //               each sending a request
-//   descriptors on each connection COUNT frames carrying the most descriptors
-//               a frame may, connecting again when dropped
+//   descriptors on each connection a slow request, then COUNT frames
+//               carrying the most descriptors a frame may, connecting again
+//               when dropped
 //   client      COUNT requests one after the other, 20 ms apart, on one
 //               connection (on a new one each time with CONNECTIONS above
 //               1), each awaited;
@@ -271,7 +272,11 @@ int AttackDescriptors(const std::string& path, int count, int connections) {
                xpc::UniqueFd fd;
                // Refused again and again, it gives up after a while.
                for (int sent = 0, tries = 0; sent < count && tries < 8 * count; ++tries) {
-                   if (!fd.IsValid()) fd = ConnectTo(path);
+                   // A slow request first: what follows waits in the service.
+                   if (!fd.IsValid()) {
+                       fd = ConnectTo(path);
+                       if (fd.IsValid()) SendBytes(fd.Get(), LoadRequest(1, "/slow"));
+                   }
                    if (!fd.IsValid()) return false;
                    if (SendBytes(fd.Get(), frame.bytes, frame.descriptors.data(), frame.descriptors.size())) {
                        ++sent;
@@ -302,7 +307,6 @@ int RunClient(const std::string& path, int count, bool freshEach) {
             continue;
         }
         served.push_back(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count());
-        if (served.back() > 100000) std::fprintf(stderr, "DEBUG request %d took %lld us\n", i, (long long)served.back());
         size_t length = 0;
         const void* data = reply->GetData("AUDIO_DATA", &length);
         lastData.assign(static_cast<const char*>(data ? data : ""), data ? length : 0);
