@@ -24,22 +24,29 @@ MemoryBudget& MemoryBudget::Get()
 
 bool MemoryBudget::Take(size_t bytes, bool holdsNothing)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    // Alone, a message larger than the whole budget may still pass.
-    const bool guaranteed = (holdsNothing && bytes <= kGuaranteedBytes) || used_ == 0;
-    if (!guaranteed && used_ + bytes > limit_) {
-        return false;
-    }
-    used_ += bytes;
-    peak_ = std::max(peak_, used_);
+    const size_t limit = limit_.load();
+    size_t used = used_.load();
+    do {
+        // Alone, a message larger than the whole budget may still pass.
+        const bool guaranteed = (holdsNothing && bytes <= kGuaranteedBytes) || used == 0;
+        if (!guaranteed && used + bytes > limit) {
+            return false;
+        }
+    } while (!used_.compare_exchange_weak(used, used + bytes));
+    RaisePeak(used + bytes);
     return true;
 }
 
 void MemoryBudget::Force(size_t bytes)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    used_ += bytes;
-    peak_ = std::max(peak_, used_);
+    RaisePeak(used_.fetch_add(bytes) + bytes);
+}
+
+void MemoryBudget::RaisePeak(size_t used)
+{
+    size_t peak = peak_.load();
+    while (used > peak && !peak_.compare_exchange_weak(peak, used)) {
+    }
 }
 
 void MemoryBudget::Give(size_t bytes)
@@ -47,19 +54,23 @@ void MemoryBudget::Give(size_t bytes)
     if (bytes == 0) {
         return;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    used_ = bytes > used_ ? 0 : used_ - bytes;
-    WakeLocked();
-    if (peak_ >= kTrimAfterBytes && used_ < peak_ / 8 && !trimPending_) {
-        trimPending_ = true;
+    size_t used = used_.load();
+    while (!used_.compare_exchange_weak(used, bytes > used ? 0 : used - bytes)) {
+    }
+    used = bytes > used ? 0 : used - bytes;
+    if (waiting_.load()) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        WakeLocked();
+    }
+    const size_t peak = peak_.load();
+    if (peak >= kTrimAfterBytes && used < peak / 8 && !trimPending_.exchange(true)) {
         queue_.Post([this] {
             // After a while, so that what the burst's connections still hold
             // as they end (their objects, the last messages) is freed too.
             std::this_thread::sleep_for(kTrimDelay);
             ::malloc_trim(0);
-            std::lock_guard<std::mutex> again(mutex_);
+            peak_ = used_.load();
             trimPending_ = false;
-            peak_ = used_;
         });
     }
 }
@@ -68,6 +79,7 @@ void MemoryBudget::WaitForRoom(std::weak_ptr<BudgetWaiter> waiter, size_t bytes)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     waiters_.push_back({std::move(waiter), bytes});
+    waiting_ = true;
     // Room may have come while the waiter made up its mind.
     WakeLocked();
 }
@@ -77,9 +89,10 @@ void MemoryBudget::WakeLocked()
     // In the order they came; each is told once its bytes would fit beside
     // those of the ones told before it.
     std::vector<std::weak_ptr<BudgetWaiter>> woken;
-    size_t promised = used_;
+    const size_t limit = limit_.load();
+    size_t promised = used_.load();
     auto it = waiters_.begin();
-    for (; it != waiters_.end() && (promised == 0 || promised + it->bytes <= limit_); ++it) {
+    for (; it != waiters_.end() && (promised == 0 || promised + it->bytes <= limit); ++it) {
         promised += it->bytes;
         woken.push_back(std::move(it->waiter));
     }
@@ -87,6 +100,7 @@ void MemoryBudget::WakeLocked()
         return;
     }
     waiters_.erase(waiters_.begin(), it);
+    waiting_ = !waiters_.empty();
     // On the budget's queue, so that no caller's lock is held while the
     // waiters take their own.
     queue_.Post([woken = std::move(woken)] {
@@ -100,26 +114,23 @@ void MemoryBudget::WakeLocked()
 
 bool MemoryBudget::HasRoom(size_t bytes) const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return used_ + bytes <= limit_;
+    return used_.load() + bytes <= limit_.load();
 }
 
 size_t MemoryBudget::Used() const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return used_;
+    return used_.load();
 }
 
 size_t MemoryBudget::Limit() const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return limit_;
+    return limit_.load();
 }
 
 void MemoryBudget::SetLimit(size_t bytes)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
     limit_ = bytes;
+    std::lock_guard<std::mutex> lock(mutex_);
     WakeLocked();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -52,14 +53,18 @@ public:
 
 private:
     MemoryBudget() = default;
+    void RaisePeak(size_t used);
     void WakeLocked();
 
-    mutable std::mutex mutex_;
-    size_t limit_ = kDefaultBytes;
-    size_t used_ = 0;
+    // Counted without a lock: every message passes here.
+    std::atomic<size_t> limit_{kDefaultBytes};
+    std::atomic<size_t> used_{0};
     // The most used since memory was last given back.
-    size_t peak_ = 0;
-    bool trimPending_ = false;
+    std::atomic<size_t> peak_{0};
+    std::atomic<bool> trimPending_{false};
+    std::atomic<bool> waiting_{false};
+    // Guards the waiters.
+    std::mutex mutex_;
     struct Waiter {
         std::weak_ptr<BudgetWaiter> waiter;
         size_t bytes = 0;

@@ -520,10 +520,14 @@ void StreamCore::DecodeAndDeliver(uint64_t epoch, std::vector<uint8_t>& frame, s
         MemoryBudget::Get().Give(cost);
         return;
     }
-    // From here on the message counts at what it really takes, in the
-    // budget until it is freed.
+    // The message stays in the budget until it is freed, from here on at
+    // what it really takes when that is much less.
+    size_t held = cost;
     const size_t actual = std::min(message->MemoryCost(), cost);
-    MemoryBudget::Get().Give(cost - actual);
+    if (cost - actual >= MemoryBudget::kGuaranteedBytes) {
+        MemoryBudget::Get().Give(cost - actual);
+        held = actual;
+    }
     MessageDelivered(cost, descriptorCount, true);
     DeliverNow(epoch, [&](Connection* owner, const EventHandler& handler) {
         message->SetRemoteConnection(owner);
@@ -534,7 +538,7 @@ void StreamCore::DecodeAndDeliver(uint64_t epoch, std::vector<uint8_t>& frame, s
         handler(event);
     });
     message = Ref<Dictionary>(); // freed before its bytes are given back, unless the handler kept it
-    MemoryBudget::Get().Give(actual);
+    MemoryBudget::Get().Give(held);
     std::lock_guard<std::mutex> lock(mutex_);
     --handling_;
     lastActive_ = Clock::now();
