@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 
 #include "tests/platform/xpc/process_usage.h"
 
@@ -128,6 +130,26 @@ ClientFigures RunClient(const std::string& socket, int count, bool fresh, const 
         if (!figures.data.empty() && figures.data.back() == '\n') figures.data.pop_back();
     }
     return figures;
+}
+
+bool StartWithDescriptorLimit(unsigned long limit, const std::function<bool()>& start) {
+    struct rlimit saved;
+    if (getrlimit(RLIMIT_NOFILE, &saved) != 0) return false;
+    struct rlimit low = saved;
+    low.rlim_cur = limit;
+    if (setrlimit(RLIMIT_NOFILE, &low) != 0) return false;
+    const bool started = start();
+    return setrlimit(RLIMIT_NOFILE, &saved) == 0 && started;
+}
+
+unsigned long long DescriptorLimitOf(pid_t pid) {
+    std::ifstream limits("/proc/" + std::to_string(pid) + "/limits");
+    std::string line;
+    while (std::getline(limits, line)) {
+        // "Max open files            1024                 4096                 files"
+        if (line.rfind("Max open files", 0) == 0) return std::stoull(line.substr(26));
+    }
+    return 0;
 }
 
 Usage UsageOf(pid_t pid) {

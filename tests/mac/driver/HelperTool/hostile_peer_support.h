@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,14 @@ struct ClientFigures {
 // connection when fresh, one after the other; the figures once it is done.
 // Not served at all when the client did not end in time.
 ClientFigures RunClient(const std::string& socket, int count, bool fresh, const std::string& user);
+
+// Runs start (which starts a process) with this process's soft descriptor
+// limit lowered to limit, so that the process inherits it; the limit is
+// set back afterwards. False when the limit could not be changed or start
+// failed.
+bool StartWithDescriptorLimit(unsigned long limit, const std::function<bool()>& start);
+// The soft descriptor limit of a process; 0 when it cannot be read.
+unsigned long long DescriptorLimitOf(pid_t pid);
 
 // Threads, descriptors and resident memory of a process.
 struct Usage {

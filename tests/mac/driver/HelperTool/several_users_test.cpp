@@ -3,7 +3,6 @@
 // user at the machine) asks for its work. Each attack is bounded in count and
 // time; the client's requests must all be answered, each in time.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -34,16 +33,6 @@ constexpr auto kSettle = seconds(20);
 
 std::string User(uid_t uid) {
     return std::to_string(uid);
-}
-
-// The soft limit of the process's descriptors.
-int DescriptorLimitOf(pid_t pid) {
-    std::ifstream limits("/proc/" + std::to_string(pid) + "/limits");
-    std::string line;
-    while (std::getline(limits, line)) {
-        if (line.rfind("Max open files", 0) == 0) return std::stoi(line.substr(26));
-    }
-    return 0;
 }
 
 void ExpectServedInTime(const ClientFigures& figures, const char* who) {
@@ -159,13 +148,10 @@ TEST_F(SeveralUsers, SlowScreeningOfThousandsOfConnectionsShutsNoOneOut) {
 // it raises its limit to what its peers may hold, holds at most a few
 // descriptors for each peer, and closes the rest at once.
 TEST_F(SeveralUsers, DescriptorsInFlightAreBoundedForEachPeer) {
-    struct rlimit saved;
-    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
-    struct rlimit low = saved;
-    low.rlim_cur = 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
-    StartService();
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    ASSERT_TRUE(StartWithDescriptorLimit(1024, [&] {
+        StartService();
+        return !HasFatalFailure();
+    }));
     ASSERT_TRUE(attackers.Start("descriptors", service.SocketPath(), 40, 16));
     int most = before.descriptors;
     std::thread sampler([&] {
@@ -181,7 +167,7 @@ TEST_F(SeveralUsers, DescriptorsInFlightAreBoundedForEachPeer) {
     // Each of the at most 128 peers: its socket and 8 in flight; the service
     // never ran out.
     EXPECT_LE(most, before.descriptors + 128 * 9);
-    EXPECT_LT(most, DescriptorLimitOf(service.Pid()) - 64);
+    EXPECT_LT(static_cast<unsigned long long>(most), DescriptorLimitOf(service.Pid()) - 64);
     EXPECT_TRUE(xpc_test::WaitUntil(
         [&] { return xpc_test::DescriptorCount(service.Pid()) <= before.descriptors; }, kSettle))
         << xpc_test::DescriptorCount(service.Pid()) << " descriptors, " << before.descriptors << " before";

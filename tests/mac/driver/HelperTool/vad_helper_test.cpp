@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -28,6 +27,7 @@
 #include "mac/audio/xpc/vad_locations.h"
 #include "mac/audio/xpc/xpc_client_manager.h"
 #include "tests/mac/audio/xpc/lxpc_test_support.h"
+#include "tests/mac/driver/HelperTool/hostile_peer_support.h"
 #include "tests/mac/driver/HelperTool/server_test_support.h"
 
 namespace {
@@ -445,20 +445,11 @@ TEST_F(VADHelperTest, RemovingTheOlderProductNeverFollowsALink) {
 // what its peers may hold; its service definition sets enough.
 TEST_F(VADHelperTest, TheHelperMayHoldTheDescriptorsItsPeersNeed) {
     const size_t needed = LXPCMachServer::DescriptorsNeeded(LXPCMachServer::ServiceLimits());
-    struct rlimit saved;
-    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
-    struct rlimit low = saved;
-    low.rlim_cur = 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
-    StartHelper();
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
-    std::ifstream limits("/proc/" + std::to_string(helper.Pid()) + "/limits");
-    std::string line;
-    unsigned long long soft = 0;
-    while (std::getline(limits, line)) {
-        if (line.rfind("Max open files", 0) == 0) soft = std::stoull(line.substr(26));
-    }
-    EXPECT_GE(soft, needed);
+    ASSERT_TRUE(hostile::StartWithDescriptorLimit(1024, [&] {
+        StartHelper();
+        return !HasFatalFailure();
+    }));
+    EXPECT_GE(hostile::DescriptorLimitOf(helper.Pid()), needed);
     const std::string unit = LVADMakeServiceUnit("/helper", "/Applications/Zephon.app");
     const size_t at = unit.find("\nLimitNOFILE=");
     ASSERT_NE(at, std::string::npos) << unit;
