@@ -295,7 +295,8 @@ void ListenerCore::AdmitLocked(UniqueFd socket)
     int flags = ::fcntl(socket.Get(), F_GETFL);
     ::fcntl(socket.Get(), F_SETFL, (flags < 0 ? 0 : flags) | O_NONBLOCK);
     PeerCredentials credentials;
-    ReadPeerCredentials(socket.Get(), &credentials);
+    // The executable is read while screening, for the peers given a place.
+    ReadPeerCredentials(socket.Get(), &credentials, false);
     std::shared_ptr<PeerPlace> place = peers_->Take(credentials.uid);
     if (!place && peers_->MakeRoomFor(credentials.uid)) {
         place = peers_->Take(credentials.uid);
@@ -327,13 +328,44 @@ void ListenerCore::Screen(const std::shared_ptr<Admission>& admission)
         std::lock_guard<std::mutex> lock(mutex_);
         policy = policy_;
     }
-    const bool accepted = !policy || !*policy || (*policy)(admission->credentials);
+    PeerCredentials& credentials = admission->credentials;
+    if (credentials.pid > 0) {
+        credentials.executable = ExecutableOfProcess(credentials.pid);
+    }
+    const bool accepted = !policy || !*policy || (*policy)(credentials);
     Deliver(admission, accepted);
     std::lock_guard<std::mutex> lock(mutex_);
-    auto it = screening_.find(admission->credentials.uid);
-    if (it != screening_.end() && --it->second.pending == 0) {
-        screening_.erase(it); // the queue goes once this task has run
+    auto it = screening_.find(credentials.uid);
+    if (it != screening_.end()) {
+        --it->second.pending;
+        ForgetIdleUserLocked(it);
     }
+}
+
+void ListenerCore::ForgetIdleUserLocked(std::map<uid_t, UserQueue>::iterator it)
+{
+    if (it->second.pending == 0 && it->second.delivering == 0) {
+        if (it->second.held) {
+            it->second.queue->Resume();
+        }
+        screening_.erase(it); // the queue goes once its last task has run
+    }
+}
+
+void ListenerCore::Delivered(uid_t uid)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = screening_.find(uid);
+    if (it == screening_.end()) {
+        return;
+    }
+    UserQueue& user = it->second;
+    --user.delivering;
+    if (user.held && user.delivering < kMaxDeliveringPerUser) {
+        user.held = false;
+        user.queue->Resume();
+    }
+    ForgetIdleUserLocked(it);
 }
 
 void ListenerCore::Deliver(const std::shared_ptr<Admission>& admission, bool accepted)
@@ -343,8 +375,18 @@ void ListenerCore::Deliver(const std::shared_ptr<Admission>& admission, bool acc
         admission->socket.Reset();
         admission->place.reset();
     }
+    const uid_t uid = admission->credentials.uid;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        UserQueue& user = screening_[uid];
+        if (++user.delivering >= kMaxDeliveringPerUser && !user.held && user.queue) {
+            // Runs on that queue: its next screening waits for a resume.
+            user.held = true;
+            user.queue->Suspend();
+        }
+    }
     auto self = std::static_pointer_cast<ListenerCore>(shared_from_this());
-    queue_.Post([self, admission, accepted] {
+    queue_.Post([self, admission, accepted, uid] {
         self->DeliverNow(admission->epoch, [&](Connection* owner, const EventHandler& handler) {
             Event event;
             event.connection = owner;
@@ -369,6 +411,7 @@ void ListenerCore::Deliver(const std::shared_ptr<Admission>& admission, bool acc
         // A peer nobody took (the listener ended, or no handler) goes now.
         admission->socket.Reset();
         admission->place.reset();
+        self->Delivered(uid);
     });
 }
 

@@ -48,10 +48,17 @@ public:
 
 private:
     struct Admission;
+    // A user's peers being screened, and those screened and waiting for the
+    // handler: while a user has kMaxDeliveringPerUser of them waiting, its
+    // screening holds still, so that one user's flood never stands long
+    // before another's peer in the handler's queue.
     struct UserQueue {
         std::shared_ptr<SerialQueue> queue;
         size_t pending = 0;
+        size_t delivering = 0;
+        bool held = false;
     };
+    static constexpr size_t kMaxDeliveringPerUser = 2;
 
     bool StartIdleTimerLocked();
     void AcceptLocked();
@@ -59,6 +66,9 @@ private:
     void AdmitLocked(UniqueFd socket);
     void Screen(const std::shared_ptr<Admission>& admission);
     void Deliver(const std::shared_ptr<Admission>& admission, bool accepted);
+    void Delivered(uid_t uid);
+    // Forgets a user's queue once nothing of it is under way; mutex_ held.
+    void ForgetIdleUserLocked(std::map<uid_t, UserQueue>::iterator it);
     void RefuseLocked(const PeerCredentials& credentials);
     void MalformedRequestLocked();
     void CloseAllLocked();

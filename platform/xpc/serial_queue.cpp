@@ -163,7 +163,13 @@ private:
         if (queue.reserved) {
             return CountOf(reservedRunning_, queue.user) < kMaxThreadsPerReservedTenant;
         }
-        return ordinaryTotal_ < kOrdinaryThreads && CountOf(ordinaryRunning_, queue.user) < share;
+        // Users at work leave a few threads to one that just came (nothing
+        // running, this queue alone waiting): shares shrink as users come,
+        // but threads taken stay until their tasks are done.
+        const int running = CountOf(ordinaryRunning_, queue.user);
+        const bool newcomer = running == 0 && CountOf(ordinaryWaiting_, queue.user) <= 1;
+        const int room = newcomer ? kOrdinaryThreads : kOrdinaryThreads - SerialQueue::kMaxThreadsPerTenant;
+        return ordinaryTotal_ < room && running < share;
     }
 
     // The first waiting queue whose user may have another thread now.

@@ -42,7 +42,8 @@ public:
     static constexpr int kMaxThreads = 32;
     static constexpr int kIdleSeconds = 1;
     // Threads that users other than the reserved ones never take, and the
-    // most one user runs at once (less when many users have work).
+    // most one user runs at once (less when many users have work); as many
+    // are kept for users that run none yet.
     static constexpr int kReservedThreads = 8;
     static constexpr int kMaxThreadsPerTenant = 4;
 

@@ -80,9 +80,10 @@ protected:
     }
     bool WaitAttackerReady() { return attacker.WaitReady(); }
     // Keeps the legitimate client asking while the attacker runs; false when
-    // a request went unanswered.
+    // a request went unanswered. An attack that decodes costly frames under
+    // the sanitizers on a loaded machine takes minutes.
     bool ServedUntilAttackerEnds(int* exitCode) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(200);
         while (std::chrono::steady_clock::now() < deadline) {
             if (!Served()) return false;
             *exitCode = attacker.WaitExit(std::chrono::milliseconds(50));
