@@ -90,7 +90,7 @@ protected:
                   "<string>1.0</string></dict></plist>");
         WriteFile(app + kVADDriverInBundle + "/Contents/MacOS/ZephonVirtualAudioDevice.so", "driver 1.0");
         setenv(kVADInstallRootVariable, root.c_str(), 1);
-        setenv(kVADAudioServerRestartVariable, ("mktemp " + root + "/restarts/%u.XXXXXX").c_str(), 1);
+        WriteFile(root + kVADAudioServerRestartFile, "mktemp " + root + "/restarts/%u.XXXXXX\n");
         LVADSetApplicationFolder(app.c_str());
         LVADUseInstallRootServiceFolder();
     }
@@ -99,7 +99,6 @@ protected:
         LRunCommand({"pkill", "-x", "-f", InstalledHelper()}, ignored);
         LVADSetApplicationFolder(nullptr);
         unsetenv(kVADInstallRootVariable);
-        unsetenv(kVADAudioServerRestartVariable);
         LXPCSetMachServiceFolder(nullptr);
     }
 
@@ -204,7 +203,7 @@ TEST_F(VADInstallRootTest, AFailedStepMakesLoadFailWithItsReason) {
 
     // A restart that fails is a failure too.
     ErrorRecorder second;
-    setenv(kVADAudioServerRestartVariable, "false", 1);
+    WriteFile(root + kVADAudioServerRestartFile, "false\n");
     WriteFile(app + kVADDriverInBundle + "/Contents/MacOS/ZephonVirtualAudioDevice.so", "driver 1.0");
     EXPECT_FALSE(LVADLoad(second));
     EXPECT_NE(second.errors.find("exit status 1"), std::string::npos) << second.errors;

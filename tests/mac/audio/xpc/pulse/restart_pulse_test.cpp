@@ -57,7 +57,6 @@ protected:
         setenv(kVADInstallRootVariable, root.Path().c_str(), 1);
         setenv(kVADApplicationFolderVariable, kApplication.c_str(), 1);
         setenv("PULSE_SERVER", address.c_str(), 1);
-        unsetenv(kVADAudioServerRestartVariable);
         const std::string plugins = LVADInstallPath(kVADPlugInFolder);
         std::filesystem::create_directories(plugins);
         std::filesystem::copy(kApplication + "/Contents/PlugIns/ZephonVirtualAudioDevice.driver",
