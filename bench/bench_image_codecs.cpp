@@ -9,6 +9,7 @@
 // picture as an uncompressed 8-bit BMP.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <png.h>
 #include <spawn.h>
 #include <stb_image.h>
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -507,6 +509,12 @@ std::vector<char*> WithDefaults(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
+    // Freed blocks stay with the allocator for the next iteration, whichever
+    // side ran before: the sides are timed on their work, not on fresh pages
+    // from the system (slow on a virtual machine, and then depending on the
+    // order of the runs).
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
     std::vector<char*> arguments = WithDefaults(argc, argv);
     argc = int(arguments.size()) - 1;
     argv = arguments.data();
