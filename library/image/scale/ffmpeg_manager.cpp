@@ -19,13 +19,10 @@
 #define ZEPHON_STRINGIFY(x) ZEPHON_STRINGIFY_VALUE(x)
 #define ZEPHON_SONAME(name, major) "lib" name ".so." ZEPHON_STRINGIFY(major)
 
+std::atomic<LFFMPEGManager*> LFFMPEGManager::pFFMPEG{nullptr};
 LLockObject LFFMPEGManager::loInstance;
 
 namespace {
-
-// Stored only once the instance is whole, so a reader without the lock
-// never sees a half-made one.
-std::atomic<LFFMPEGManager*> gInstance{nullptr};
 
 constexpr const char* kLibraryFiles[] = {
     ZEPHON_SONAME("avutil", LIBAVUTIL_VERSION_MAJOR),       ZEPHON_SONAME("swscale", LIBSWSCALE_VERSION_MAJOR),
@@ -220,18 +217,18 @@ void* LFFMPEGManager::GetEntryPoint(int index) const {
 }
 
 LFFMPEGManager* LFFMPEGManager::GetInstance() {
-    LFFMPEGManager* instance = gInstance.load(std::memory_order_acquire);
+    LFFMPEGManager* instance = pFFMPEG.load(std::memory_order_acquire);
     if (instance != nullptr) return instance;
     CreateInstanceLocked();
-    return gInstance.load(std::memory_order_acquire);
+    return pFFMPEG.load(std::memory_order_acquire);
 }
 
 void* LFFMPEGManager::GetSWScaleDLL() { return GetInstance()->m_swscale; }
 
 void LFFMPEGManager::CreateInstanceLocked() {
     LLockScope scope(loInstance);
-    if (gInstance.load(std::memory_order_acquire) != nullptr) return;
-    gInstance.store(new LFFMPEGManager(), std::memory_order_release);
+    if (pFFMPEG.load(std::memory_order_acquire) != nullptr) return;
+    pFFMPEG.store(new LFFMPEGManager(), std::memory_order_release);
 }
 
 int LFFMPEGManager::LockManagerCallback(void** mutex, AVLockOp op) {

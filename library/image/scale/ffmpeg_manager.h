@@ -10,6 +10,7 @@
 // generation no longer has stay null, and so does the registration, which
 // it no longer needs.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -185,6 +186,9 @@ private:
     bool m_registered = false;
     bool m_lockManager = false;
 
+    // The instance, stored only once it is whole, so that a reader without
+    // the lock never sees a half-made one.
+    static std::atomic<LFFMPEGManager*> pFFMPEG;
     static LLockObject loInstance;
 };
 

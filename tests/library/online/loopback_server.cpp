@@ -266,6 +266,9 @@ bool LoopbackServer::WaitForRequests(size_t count, int limitMs) const {
 
 void LoopbackServer::Run() {
     const auto end = Clock::now() + std::chrono::milliseconds(kLifetimeMs);
+    // Each connection is served on its own thread: a client may keep one
+    // open while it makes the next (a redirection does).
+    std::vector<std::thread> serving;
     for (const Exchange& exchange : script) {
         int connection = -1;
         while (connection < 0 && !stopping && Clock::now() < end) {
@@ -278,8 +281,9 @@ void LoopbackServer::Run() {
         ++connections;
         timeval slice{0, kSliceMs * 1000};
         setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &slice, sizeof slice);
-        Serve(connection, exchange);
+        serving.emplace_back([this, connection, &exchange] { Serve(connection, exchange); });
     }
+    for (std::thread& thread : serving) thread.join();
     done = true;
 }
 

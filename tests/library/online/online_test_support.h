@@ -6,14 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "library/online/http_time_outs.h"
 #include "library/online/ip_address.h"
 #include "library/system/threads/process_interface.h"
 #include "platform/net/tls_session.h"
@@ -107,6 +112,56 @@ private:
     }
 
     LIPResolver previous;
+};
+
+// A private folder for one test, removed afterwards.
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        char pattern[] = "/tmp/zephon-online-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        folder = made != nullptr ? made : "";
+    }
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    std::string Path(const std::string& name) const { return folder + "/" + name; }
+    // The names of the folder's entries, sorted.
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string folder;
+};
+
+inline void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+// The HTTP client's time-outs for one test, shortened where asked.
+class ShortTimeOuts {
+public:
+    explicit ShortTimeOuts(const LHTTPTimeOuts& timeOuts) : saved(LHTTPGetTimeOuts()) { LHTTPSetTimeOuts(timeOuts); }
+    ~ShortTimeOuts() { LHTTPSetTimeOuts(saved); }
+
+private:
+    LHTTPTimeOuts saved;
 };
 
 }  // namespace online_test
