@@ -14,6 +14,7 @@
 #include "library/image/scale/ffmpeg_manager.h"
 #include "library/online/component_download.h"
 #include "library/online/component_install.h"
+#include "library/online/component_lock.h"
 #include "library/online/component_manifest.h"
 #include "library/online/component_modes.h"
 #include "library/online/components.h"
@@ -421,6 +422,55 @@ TEST_F(Components, ModesAreRepairedWithoutWriteForOthers) {
     EXPECT_TRUE(LComponentIsProgramFile(std::filesystem::read_symlink("/proc/self/exe").c_str()));
     const std::string zlib = LComponentGetSystemPaths().zlib;
     EXPECT_FALSE(LComponentIsProgramFile(zlib.c_str()));
+}
+
+TEST_F(Components, AWaitForTheLockEndsWithAStop) {
+    TestInterface holder;
+    LProcessDownloadAndInstallComponentScopedMutex held(holder);
+    ASSERT_TRUE(held.IsLocked());
+    TestInterface iface(300);
+    char path[260];
+    char name[] = "7za3x64";
+    LProcessDownloadAndInstallComponent job(name, path);
+    const auto start = online_test::Clock::now();
+    EXPECT_EQ(Process(iface, job), 1);
+    EXPECT_LT(online_test::ElapsedMs(start), 300 + 1500);
+    EXPECT_EQ(iface.error, "Error downloading component 7za3x64");
+    char lockFile[260];
+    LProcessDownloadAndInstallComponentScopedMutex::GetLockFilePath(lockFile);
+    EXPECT_EQ(std::string(lockFile).rfind(runtime + "/", 0), 0u);
+    EXPECT_EQ(ModeOf(lockFile), 0600u);
+}
+
+// The components a program carries beside itself: for a program outside a
+// bundle, in "resources/components" of its folder.
+TEST_F(Components, TheBundlesComponentsAreInstalledWhenMissing) {
+    char bundle[260];
+    LComponentGetBundlesComponentsFolder(bundle);
+    ASSERT_NE(bundle[0], 0);
+    const std::string resources = std::filesystem::path(bundle).parent_path();
+    ASSERT_FALSE(std::filesystem::exists(resources)) << "left over: " << resources;
+    std::filesystem::create_directories(bundle);
+    const std::string b = bundle;
+    MakeZip(b + "/7za3x64i.zip", {{"7za3x64/7za3x64", kScript, ZipItem::Kind::Program}, {"7za3x64/7z.so", "lib"}});
+    WriteFile(b + "/plaintooli", kScript);
+    std::filesystem::create_directories(b + "/zipextractingstuba");
+    WriteFile(b + "/zipextractingstuba/zipextractingstub", kScript);
+    std::filesystem::create_directories(b + "/emptya");
+    std::filesystem::create_directories(b + "/arm64");
+    WriteFile(b + "/arm64/x", "");
+
+    LComponentInstallBundledComponentsFromResourcesFolder();
+    std::error_code ignored;
+    const bool zipKept = std::filesystem::exists(b + "/7za3x64i.zip");
+    std::filesystem::remove_all(resources, ignored);
+
+    EXPECT_TRUE(zipKept);
+    EXPECT_TRUE(LComponentIsComponentInstalled("7za3x64"));
+    EXPECT_TRUE(LComponentIsComponentInstalled("zipextractingstub"));
+    EXPECT_EQ(ReadFile(componentFolder + "/plaintool"), kScript);
+    EXPECT_EQ(ModeOf(componentFolder + "/plaintool"), 0755u);
+    EXPECT_EQ(ComponentEntries(), (std::vector<std::string>{"7za3x64", "plaintool", "zipextractingstub"}));
 }
 
 // --- Zip archives from outside. ---
