@@ -154,24 +154,29 @@ template LProcessResult ProcessHTTPDownloadFile<LIPSocketTCP>(LProcessInterface&
 template LProcessResult ProcessHTTPDownloadFile<LSSLSocketTCP>(LProcessInterface&, LSSLSocketTCP&, const char*,
                                                                const char*, bool);
 
-LProcessResult ProcessHTTPDownloadFile(LProcessInterface& iface, const char* url, const char* filePath,
-                                       bool followRedirection) {
+namespace {
+
+// Connects to the URL's host within the download's time-out, then downloads.
+template <class Socket, class Connect>
+LProcessResult DownloadFromUrl(LProcessInterface& iface, const char* url, const char* filePath,
+                               bool followRedirection, Connect connect) {
     char host[kHostSize];
     char path[1];
     ProcessHTTPSplitHost(url, host, path, 0);
-    LIPSocketTCP socket;
-    const LProcessResult connected = ProcessHTTPConnect(iface, socket, host, LHTTPGetTimeOuts().downloadConnect);
+    Socket socket;
+    const LProcessResult connected = connect(iface, socket, host, LHTTPGetTimeOuts().downloadConnect);
     if (connected != 0) return connected;
     return ProcessHTTPDownloadFile(iface, socket, url, filePath, followRedirection);
 }
 
+}  // namespace
+
+LProcessResult ProcessHTTPDownloadFile(LProcessInterface& iface, const char* url, const char* filePath,
+                                       bool followRedirection) {
+    return DownloadFromUrl<LIPSocketTCP>(iface, url, filePath, followRedirection, ProcessHTTPConnect);
+}
+
 LProcessResult ProcessHTTPSDownloadFile(LProcessInterface& iface, const char* url, const char* filePath,
                                         bool followRedirection) {
-    char host[kHostSize];
-    char path[1];
-    ProcessHTTPSplitHost(url, host, path, 0);
-    LSSLSocketTCP socket;
-    const LProcessResult connected = ProcessHTTPSConnect(iface, socket, host, LHTTPGetTimeOuts().downloadConnect);
-    if (connected != 0) return connected;
-    return ProcessHTTPDownloadFile(iface, socket, url, filePath, followRedirection);
+    return DownloadFromUrl<LSSLSocketTCP>(iface, url, filePath, followRedirection, ProcessHTTPSConnect);
 }

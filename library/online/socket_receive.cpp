@@ -36,6 +36,22 @@ LRecvEnd TlsEnd(const LSSLSocketTCP& socket) {
     return socket.IsSSLStateClosed() ? LRecvEnd::Closed : LRecvEnd::Failed;
 }
 
+// Receives until size bytes are in; the first failure ends it.
+template <class Socket>
+LProcessResult RecvBytes(LProcessInterface& iface, Socket& socket, void* buffer, size_t size, size_t& received,
+                                unsigned ms, LRecvEnd* end) {
+    received = 0;
+    SetEnd(end, LRecvEnd::None);
+    char* bytes = static_cast<char*>(buffer);
+    while (received < size) {
+        size_t got = 0;
+        const LProcessResult result = ProcessRecvReady(iface, socket, bytes + received, size - received, got, ms, end);
+        if (result != 0) return result;
+        received += got;
+    }
+    return 0;
+}
+
 }  // namespace
 
 LProcessResult ProcessWaitForDataOrClose(LProcessInterface& iface, LIPSocketTCPRef socket, unsigned ms) {
@@ -128,30 +144,12 @@ LProcessResult ProcessRecvReady(LProcessInterface& iface, LSSLSocketTCP& socket,
 
 LProcessResult ProcessRecvBytes(LProcessInterface& iface, LIPSocketTCPRef socket, void* buffer, size_t size,
                                 size_t& received, unsigned ms, LRecvEnd* end) {
-    received = 0;
-    SetEnd(end, LRecvEnd::None);
-    char* bytes = static_cast<char*>(buffer);
-    while (received < size) {
-        size_t got = 0;
-        const LProcessResult result = ProcessRecvReady(iface, socket, bytes + received, size - received, got, ms, end);
-        if (result != 0) return result;
-        received += got;
-    }
-    return 0;
+    return RecvBytes(iface, socket, buffer, size, received, ms, end);
 }
 
 LProcessResult ProcessRecvBytes(LProcessInterface& iface, LSSLSocketTCP& socket, void* buffer, size_t size,
                                 size_t& received, unsigned ms, LRecvEnd* end) {
-    received = 0;
-    SetEnd(end, LRecvEnd::None);
-    char* bytes = static_cast<char*>(buffer);
-    while (received < size) {
-        size_t got = 0;
-        const LProcessResult result = ProcessRecvReady(iface, socket, bytes + received, size - received, got, ms, end);
-        if (result != 0) return result;
-        received += got;
-    }
-    return 0;
+    return RecvBytes(iface, socket, buffer, size, received, ms, end);
 }
 
 LProcessResult ProcessRecvBytes(LProcessInterface& iface, LSSLSocketTCP& socket, void* buffer, size_t size,

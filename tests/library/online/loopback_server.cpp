@@ -196,31 +196,30 @@ size_t ContentLength(const std::string& head) {
 
 const std::string& AuthorityFile() { return TheAuthority().authorityFile; }
 
-uint16_t ClosedPort() {
-    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+int ListenOnLoopback(int backlog, uint16_t& port) {
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    if (backlog >= 0) listen(listener, backlog);
     socklen_t size = sizeof address;
-    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size);
-    close(probe);
-    return ntohs(address.sin_port);
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+    port = ntohs(address.sin_port);
+    return listener;
+}
+
+uint16_t ClosedPort() {
+    uint16_t port = 0;
+    close(ListenOnLoopback(-1, port));
+    return port;
 }
 
 LoopbackServer::LoopbackServer(std::vector<Exchange> exchanges, ServerOptions options)
     : script(std::move(exchanges)), options(options) {
     signal(SIGPIPE, SIG_IGN);
     if (options.tls) TheAuthority();
-    listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(listener, 8);
-    socklen_t size = sizeof address;
-    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
-    port = ntohs(address.sin_port);
+    listener = ListenOnLoopback(8, port);
     if (pipe2(wake, O_CLOEXEC) != 0) wake[0] = wake[1] = -1;
     thread = std::thread([this] { Run(); });
 }

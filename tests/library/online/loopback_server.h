@@ -106,4 +106,8 @@ private:
 // A port on 127.0.0.1 where nothing listens (bound, then closed).
 uint16_t ClosedPort();
 
+// A socket bound to 127.0.0.1 and a port the system picks (into port),
+// listening with the backlog unless it is negative.
+int ListenOnLoopback(int backlog, uint16_t& port);
+
 }  // namespace loopback

@@ -61,15 +61,11 @@ void Connect(LIPSocketTCP& socket, const LoopbackServer& server) {
 class FullListener {
 public:
     FullListener() {
-        listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        listener = loopback::ListenOnLoopback(0, port);
         sockaddr_in address{};
         address.sin_family = AF_INET;
+        address.sin_port = htons(port);
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(listener, 0);
-        socklen_t size = sizeof address;
-        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
-        port = ntohs(address.sin_port);
         for (int i = 0; i < 8 && !full; ++i) {
             const int client = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
             connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address);
@@ -242,9 +238,10 @@ TEST(SocketReceive, LinesLoseTheirLineEnds) {
     EXPECT_EQ(ProcessRecvLine(iface, socket, line, 5000), 2);
 }
 
-TEST(SocketReceive, ALongLineIsCutButReadWhole) {
+TEST(SocketReceive, LongLinesAreCutInBuffersAndWholeInStrings) {
     const std::string longLine(300, 'x');
-    LoopbackServer server({Says(longLine + "\r\nnext\r\n")});
+    const std::string longerLine(1000, 'y');
+    LoopbackServer server({Says(longLine + "\r\nnext\r\n" + longerLine + "\n")});
     LIPSocketTCP socket;
     Connect(socket, server);
     TestInterface iface;
@@ -254,18 +251,9 @@ TEST(SocketReceive, ALongLineIsCutButReadWhole) {
     ASSERT_EQ(ProcessRecvLine(iface, socket, line, 5000), 0);
     EXPECT_STREQ(line, "next");
     LStringLongTemplate<char> whole;
+    ASSERT_EQ(ProcessRecvLine(iface, socket, whole, 5000), 0);
+    EXPECT_EQ(std::string(whole.c_str()), longerLine);
     EXPECT_EQ(ProcessRecvLine(iface, socket, whole, 5000), 2);
-}
-
-TEST(SocketReceive, ALongLineFitsAHeapString) {
-    const std::string longLine(1000, 'y');
-    LoopbackServer server({Says(longLine + "\n")});
-    LIPSocketTCP socket;
-    Connect(socket, server);
-    TestInterface iface;
-    LStringLongTemplate<char> line;
-    ASSERT_EQ(ProcessRecvLine(iface, socket, line, 5000), 0);
-    EXPECT_EQ(std::string(line.c_str()), longLine);
 }
 
 TEST(SocketReceive, APeerThatClosesWithoutAWordGivesNoLine) {

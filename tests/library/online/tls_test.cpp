@@ -72,6 +72,13 @@ bool OldClientCompletesHandshake(uint16_t port) {
     return completed;
 }
 
+// A session to 127.0.0.1 that has sent a request.
+void OpenSession(LSSLSocketTCP& socket, const LoopbackServer& server) {
+    TestInterface iface;
+    ASSERT_EQ(Handshake(socket, server, "127.0.0.1", iface), 0);
+    ASSERT_EQ(ProcessSendString(iface, socket, "GET / HTTP/1.0\r\n\r\n", 5000), 0);
+}
+
 TEST(TlsHandshake, TheServerIsCheckedByAuthorityNameAndProtocol) {
     TableResolver resolver({{"localhost", {LIPAddress(127, 0, 0, 1)}}});
     struct Case {
@@ -112,9 +119,7 @@ TEST(TlsHandshake, NoClientCertificateIsOffered) {
     LoopbackServer server({Exchange::Answer("HTTP/1.0 200 OK\r\n\r\n")}, options);
     TrustTestAuthority trust;
     LSSLSocketTCP socket;
-    TestInterface iface;
-    ASSERT_EQ(Handshake(socket, server, "127.0.0.1", iface), 0);
-    ASSERT_EQ(ProcessSendString(iface, socket, "GET / HTTP/1.0\r\n\r\n", 5000), 0);
+    OpenSession(socket, server);
     ASSERT_TRUE(server.WaitForRequests(1));
     EXPECT_FALSE(server.ClientSentCertificate());
 }
@@ -171,9 +176,8 @@ TEST(TlsSocket, LinesAndBytesArriveThroughTheSession) {
     LoopbackServer server({answer}, Tls());
     TrustTestAuthority trust;
     LSSLSocketTCP socket;
+    OpenSession(socket, server);
     TestInterface iface;
-    ASSERT_EQ(Handshake(socket, server, "127.0.0.1", iface), 0);
-    ASSERT_EQ(ProcessSendString(iface, socket, "GET / HTTP/1.0\r\n\r\n", 5000), 0);
     char line[260];
     ASSERT_EQ(ProcessRecvLine(iface, socket, line, 5000), 0);
     EXPECT_STREQ(line, "first line");
@@ -193,9 +197,8 @@ TEST(TlsSocket, AnEndWithoutCloseNotificationIsNoCleanEnd) {
         LoopbackServer server({exchange}, Tls());
         TrustTestAuthority trust;
         LSSLSocketTCP socket;
+        OpenSession(socket, server);
         TestInterface iface;
-        ASSERT_EQ(Handshake(socket, server, "127.0.0.1", iface), 0);
-        ASSERT_EQ(ProcessSendString(iface, socket, "GET / HTTP/1.0\r\n\r\n", 5000), 0);
         char buffer[64];
         size_t received = 0;
         LRecvEnd end = LRecvEnd::None;
@@ -213,10 +216,8 @@ TEST(TlsSocket, SilenceTimesOutAndAStopComesWithinASlice) {
     size_t received = 0;
     for (const int stopAfterMs : {-1, 300}) {
         LSSLSocketTCP socket;
+        OpenSession(socket, server);
         TestInterface iface(stopAfterMs);
-        TestInterface handshake;
-        ASSERT_EQ(Handshake(socket, server, "127.0.0.1", handshake), 0);
-        ASSERT_EQ(ProcessSendString(handshake, socket, "GET / HTTP/1.0\r\n\r\n", 5000), 0);
         const auto start = Clock::now();
         const unsigned ms = stopAfterMs < 0 ? 400 : 60000;
         EXPECT_EQ(ProcessRecvReady(iface, socket, buffer, sizeof buffer, received, ms), stopAfterMs < 0 ? 2 : 1);
