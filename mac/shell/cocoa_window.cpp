@@ -5,6 +5,8 @@
 #include "mac/shell/event_handler.h"
 #include "mac/shell/event_queue.h"
 #include "mac/shell/window.h"
+#include "platform/runloop/main_queue.h"
+#include "platform/runloop/main_thread.h"
 #include "platform/ui/thread_check.h"
 
 const unsigned char kAssociatedLWindowKey = 0;
@@ -29,7 +31,13 @@ bool LCocoaWindow::SendCommand(int id) {
 bool LCocoaWindow::PostCommand(int id) { return LIOSEventHandler::PostCommand(hWindow, id, 0, nullptr); }
 
 bool LCocoaWindow::PostParentCommand(int id) {
-    return LIOSEventHandler::PostCommand(GetParentHandle(), id, 0, nullptr);
+    if (zephon::runloop::IsMainThread()) return LIOSEventHandler::PostCommand(GetParentHandle(), id, 0, nullptr);
+    // The parent is found on the main thread, from the window's handle.
+    const LNativeView::Ref ref = LNativeView::RefOf(hWindow);
+    if (ref.view == nullptr) return false;
+    return zephon::runloop::PostToMainThread([ref, id] {
+        if (LNativeView* handle = LNativeView::Resolve(ref)) LIOSEventHandler::PostCommand(GetParentHandle(handle), id, 0, nullptr);
+    });
 }
 
 bool LCocoaWindow::SendInterWinMessage(int id, long a, long b) { return SendInterWinMessage(hWindow, id, a, b); }

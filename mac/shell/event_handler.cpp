@@ -7,8 +7,6 @@
 #include <mutex>
 
 #include "library/foundation/list_iterators.h"
-#include "mac/shell/native_application.h"
-#include "mac/shell/native_window.h"
 #include "mac/shell/window.h"
 #include "platform/runloop/main_queue.h"
 #include "platform/runloop/main_thread.h"

@@ -356,8 +356,24 @@ Rect Window::Frame() const {
     return Rect{double(x), double(y), double(width), double(height) + OwnTitleBarHeight()};
 }
 
+void Window::CaptionFollowsWidth(double frameWidth) {
+    if (caption_ == nullptr || frameWidth == captionForWidth_) return;
+    // The caption widens and narrows with the frames given to the window,
+    // keeping its margins, so it never holds the window wider than asked.
+    // (A window the title bar keeps wider than asked leaves it as it is: it
+    // would only push the window wider again.)
+    gint width = -1;
+    gtk_widget_get_size_request(GTK_WIDGET(caption_), &width, nullptr);
+    if (width >= 0) {
+        gtk_widget_set_size_request(GTK_WIDGET(caption_), std::max(0, Points(width + frameWidth - captionForWidth_)),
+                                    -1);
+    }
+    captionForWidth_ = frameWidth;
+}
+
 void Window::SetFrame(const Rect& frame) {
     AssertMainThread();
+    CaptionFollowsWidth(frame.width);
     GtkWindow* w = GTK_WINDOW(window_);
     requested_ = Rect{frame.x, frame.y, frame.width, frame.height - OwnTitleBarHeight()};
     pendingFrame_ = gtk_widget_get_mapped(GTK_WIDGET(window_));
@@ -407,6 +423,7 @@ void Window::SetCaption(const std::string& text, bool shown, double width) {
     GtkWidget* label = GTK_WIDGET(caption_);
     gtk_label_set_text(GTK_LABEL(label), text.c_str());
     gtk_widget_set_size_request(label, std::max(0, Points(width)), -1);
+    captionForWidth_ = Frame().width;
     gtk_widget_set_visible(label, shown);
     // A hidden caption leaves the title bar to the window's own title.
     GtkHeaderBar* bar = GTK_HEADER_BAR(headerBar_);

@@ -156,6 +156,8 @@ public:
 
 private:
     using GtkWidgetRef = void*;
+    // The caption's width follows a change of the frame's width.
+    void CaptionFollowsWidth(double frameWidth);
     // Grows (or shrinks) the window by delta points below the title bar.
     void GrowBelowTitleBar(double delta);
     // The index in the box for a place: 0 menu bar, 1 toolbar, 2 content,
@@ -172,6 +174,7 @@ private:
     void* bars_[3] = {};
     void* headerBar_ = nullptr; // GtkHeaderBar* of a titled window
     void* caption_ = nullptr;   // GtkLabel* of the dark caption
+    double captionForWidth_ = 0;  // the frame width the caption's width was given for
     void* background_ = nullptr;  // GtkCssProvider* of the background colour
     void* content_ = nullptr;
     WindowEvents* sink_ = nullptr;

@@ -56,18 +56,15 @@ protected:
         GuiTest::SetUpTestSuite();
         LGuiInit();
     }
+    // The window holds the control's view, which paints once shown.
     void Open(RecordingWindow& w, int x) {
-        const int s = Scale();
-        ASSERT_TRUE(w.CreateNonResizableModelessWindow(300 * s, 200 * s, nullptr));
-        w.MoveWindowPixels(x * s, 100 * s, 300 * s, 200 * s + w.GetTitleBarHeightPixels(), false);
         w.onInit = [this](RecordingWindow& self) {
             view = std::make_shared<RecordingPaintView>(LMakeRect(20, 10, 100, 60), kControl, &self);
             self.GetWindowHandle()->addSubview(view);
             control.Init(self, kControl);
         };
-        w.InitCommon(0, true);
-        ASSERT_TRUE(WaitFor([&] { return w.IsShown() && w.IsKey() && !control.regions.empty(); }));
-        Pump(100);
+        ShowAt(w, x, 100, 300, 200);
+        ASSERT_TRUE(WaitFor([&] { return !control.regions.empty(); }));
     }
     Squares control;
     std::shared_ptr<RecordingPaintView> view;
@@ -119,11 +116,7 @@ TEST_F(PaintControlTest, TheFocusedControlHearsItsWindowGainAndLoseTheKeyboard) 
     Open(w, 100);
     ASSERT_TRUE(w.GetPlatformWindow()->makeFirstResponder(view.get()));
     const int set = control.focusSet;
-    const int s = Scale();
-    ASSERT_TRUE(other.CreateNonResizableModelessWindow(200 * s, 100 * s, nullptr));
-    other.MoveWindowPixels(600 * s, 100 * s, 200 * s, 100 * s + other.GetTitleBarHeightPixels(), false);
-    other.ShowWindow(true);
-    ASSERT_TRUE(WaitFor([&] { return other.IsKey(); }));
+    ShowAt(other, 600, 100, 200, 100);
     EXPECT_TRUE(WaitFor([&] { return control.focusLost == 1; }));
     LMacWindow::SetWindowTop(w.GetWindowHandle());
     ASSERT_TRUE(WaitFor([&] { return w.IsKey(); }));

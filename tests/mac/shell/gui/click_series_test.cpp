@@ -14,13 +14,7 @@ namespace {
 
 class ClickSeriesTest : public GuiTest {
 protected:
-    void Open(RecordingWindow& w) {
-        const int s = Scale();
-        ASSERT_TRUE(w.CreateNonResizableModelessWindow(300 * s, 200 * s, nullptr));
-        w.MoveWindowPixels(100 * s, 100 * s, 300 * s, 200 * s + w.GetTitleBarHeightPixels(), false);
-        w.ShowWindow(true);
-        ASSERT_TRUE(WaitFor([&] { return w.IsShown() && w.IsKey(); }));
-    }
+    static void Open(RecordingWindow& w) { ShowAt(w, 100, 100, 300, 200); }
     static std::shared_ptr<LNativeView> Place(RecordingWindow& w, GtkWidget* widget, const LNativeRect& frame) {
         auto view = std::make_shared<LNativeView>(frame, std::make_unique<zephon::ui::Widget>(widget));
         w.GetWindowHandle()->addSubview(view);

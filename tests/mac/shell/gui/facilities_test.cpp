@@ -18,14 +18,7 @@ namespace {
 
 class FacilitiesTest : public GuiTest {
 protected:
-    void Open(RecordingWindow& w, int x, int y = 100) {
-        const int s = Scale();
-        ASSERT_TRUE(w.CreateNonResizableModelessWindow(200 * s, 150 * s, nullptr));
-        w.MoveWindowPixels(x * s, y * s, 200 * s, 150 * s + w.GetTitleBarHeightPixels(), false);
-        w.InitCommon(0, true);
-        ASSERT_TRUE(WaitFor([&] { return w.IsShown() && w.IsKey(); }));
-        Pump(100);
-    }
+    static void Open(RecordingWindow& w, int x) { ShowAt(w, x, 100, 200, 150); }
 };
 
 TEST_F(FacilitiesTest, OnlyTheInvalidatedRectangleIsDrawnAgain) {

@@ -18,14 +18,7 @@ struct Presses : LMouseHandler {
 
 class FrameTest : public GuiTest {
 protected:
-    void Open(RecordingWindow& w) {
-        const int s = Scale();
-        ASSERT_TRUE(w.CreateNonResizableModelessWindow(300 * s, 200 * s, nullptr));
-        w.MoveWindowPixels(100 * s, 100 * s, 300 * s, 200 * s + w.GetTitleBarHeightPixels(), false);
-        w.ShowWindow(true);
-        ASSERT_TRUE(WaitFor([&] { return w.IsShown() && w.IsKey(); }));
-        Pump(100);
-    }
+    static void Open(RecordingWindow& w) { ShowAt(w, 100, 100, 300, 200); }
     // A bar of a fixed height in points.
     static std::shared_ptr<LNativeView> Bar(double height) {
         auto bar = std::make_shared<LNativeView>(LMakeRect(0, 0, 0, height));

@@ -1,5 +1,8 @@
 #include "gui_fixture.h"
 
+// Before the X11 headers, whose macros clash with the library's names.
+#include "test_window.h"
+
 #include <cstdlib>
 
 #include <X11/extensions/XTest.h>
@@ -41,6 +44,17 @@ bool GuiTest::WaitFor(const std::function<bool()>& done, unsigned timeoutMs) {
         zephon::runloop::MainLoop::Iterate(true);
     }
     return true;
+}
+
+void GuiTest::ShowAt(RecordingWindow& w, int x, int y, int width, int height) {
+    const int s = Scale();
+    if (w.GetWindowHandle() == nullptr) {
+        ASSERT_TRUE(w.CreateNonResizableModelessWindow(width * s, height * s, nullptr));
+    }
+    w.MoveWindowPixels(x * s, y * s, width * s, height * s + w.GetTitleBarHeightPixels(), false);
+    w.InitCommon(0, true);
+    ASSERT_TRUE(WaitFor([&] { return w.IsShown() && w.IsKey(); }));
+    Pump(100);
 }
 
 void GuiTest::Pump(unsigned ms) {
@@ -87,15 +101,7 @@ Rgb GuiTest::Picture::AtView(LNativeView& view, double x, double y) const {
 
 Rgb GuiTest::ScreenPixel(int x, int y) { return Picture().At(x, y); }
 
-Rgb GuiTest::ViewPixel(LNativeView& view, double x, double y) {
-    zephon::ui::Point origin;
-    if (!view.rootOrigin(origin)) {
-        ADD_FAILURE() << "the view is not on screen";
-        return Rgb{};
-    }
-    const int s = Scale();
-    return ScreenPixel(int((origin.x + x) * s), int((origin.y + y) * s));
-}
+Rgb GuiTest::ViewPixel(LNativeView& view, double x, double y) { return Picture().AtView(view, x, y); }
 
 void GuiTest::SaveScreenshot(const std::string& name) {
     const char* folder = std::getenv("ZEPHON_GUI_ARTIFACTS");

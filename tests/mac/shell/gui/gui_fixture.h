@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 class LNativeView;
+class RecordingWindow;
 
 struct Rgb {
     int r = 0, g = 0, b = 0;
@@ -23,6 +24,9 @@ protected:
     // Runs the main loop until done() or the time-out; the answer is done().
     static bool WaitFor(const std::function<bool()>& done, unsigned timeoutMs = 5000);
     static void Pump(unsigned ms);
+    // A titled window of the client size at the place, both in points, made
+    // (unless it has its handle already), shown, key and settled.
+    static void ShowAt(RecordingWindow& w, int x, int y, int width, int height);
     // A pixel of the screen, in device pixels.
     static Rgb ScreenPixel(int x, int y);
     // One picture of the whole screen, for many pixel checks at once.

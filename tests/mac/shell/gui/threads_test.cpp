@@ -68,16 +68,23 @@ TEST_F(ThreadsTest, APostForAViewThatIsGoneReachesNoLaterView) {
     w.Close();
 }
 
-TEST_F(ThreadsTest, AWorkersPostToAWindowTakesTheSameRoute) {
-    ListedWindow w;
+TEST_F(ThreadsTest, AWorkersPostsToAWindowAndToItsParentTakeTheSameRoute) {
+    ListedWindow w, child;
     ASSERT_TRUE(w.CreateNonResizableModelessWindow(200, 100, nullptr));
-    bool posted = false;
-    std::thread worker([&] { posted = w.PostCommand(300); });
+    ASSERT_TRUE(child.CreateNonResizableModelessWindow(100, 50, nullptr));
+    child.SetParent(&w);
+    bool posted = false, postedToParent = false;
+    std::thread worker([&] {
+        posted = w.PostCommand(300);
+        postedToParent = child.PostParentCommand(301);
+    });
     worker.join();
     EXPECT_TRUE(posted);
-    ASSERT_TRUE(WaitFor([&] { return !w.commands.empty(); }));
-    EXPECT_EQ(w.commands, (std::vector<int>{300}));
+    EXPECT_TRUE(postedToParent);
+    ASSERT_TRUE(WaitFor([&] { return w.commands.size() == 2; }));
+    EXPECT_EQ(w.commands, (std::vector<int>{300, 301}));
     EXPECT_TRUE(w.onMain);
+    child.Close();
     w.Close();
     std::thread late([&] { posted = LIOSEventHandler::PostCommand(nullptr, 300, 0, nullptr); });
     late.join();
