@@ -95,16 +95,32 @@ class DesktopBusTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        gchar* daemon = g_find_program_in_path("dbus-daemon");
+        if (daemon == nullptr)
+            return;
+        g_free(daemon);
         bus_ = g_test_dbus_new(G_TEST_DBUS_NONE);
         g_test_dbus_up(bus_);
     }
     static void TearDownTestSuite()
     {
+        if (bus_ == nullptr)
+            return;
         g_test_dbus_down(bus_);
         g_object_unref(bus_);
+        bus_ = nullptr;
     }
-    void SetUp() override { previous_ = SetDesktopLauncher(&launcher_); }
-    void TearDown() override { SetDesktopLauncher(previous_); }
+    void SetUp() override
+    {
+        if (bus_ == nullptr)
+            GTEST_SKIP() << "dbus-daemon is not installed";
+        previous_ = SetDesktopLauncher(&launcher_);
+    }
+    void TearDown() override
+    {
+        if (bus_ != nullptr)
+            SetDesktopLauncher(previous_);
+    }
 
     // Turns the main context until done() or ten seconds have passed.
     template <class Done>
