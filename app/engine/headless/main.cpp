@@ -18,6 +18,7 @@
 
 #include "app/engine/chain_data.h"
 #include "app/engine/engine.h"
+#include "library/imagecodec/image_codecs_install.h"
 #include "platform/runloop/main_loop.h"
 #include "platform/runloop/main_queue.h"
 #include "platform/runloop/main_thread.h"
@@ -53,6 +54,7 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    LImageCodecsInstall();
     std::string preset;
     bool effects = true;
     bool record = false;
