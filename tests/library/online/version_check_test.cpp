@@ -70,7 +70,7 @@ public:
         opened.push_back(uri);
         return true;
     }
-    bool ShowItems(const std::vector<std::string>&) override { return true; }
+    void ShowItems(const std::vector<std::string>&, std::function<void(bool shown)> done) override { done(true); }
     std::vector<std::string> opened;
 };
 
