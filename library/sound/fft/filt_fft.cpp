@@ -106,34 +106,41 @@ struct Spectra {
 
 // next = sum over a < count of partition a + 1 times the input a blocks old;
 // after = the same with partition a + 2, for a < count - 1. A run of G
-// vectors of bins at a time: its sums stay in registers while the terms go
-// by, each term's bins read once for both sums.
+// vectors of bins at a time: its sums stay in registers while the
+// partitions go by, each partition's bins read once for both sums; partition
+// p meets the input p - 1 blocks old for next and the one a block newer,
+// read for the partition before, for after.
 template <int G>
 __attribute__((always_inline)) inline void TwoSumsBody(double* __restrict next, double* __restrict after,
                                                        const Spectra& s, uint64_t count) {
     const uint64_t S = s.stride;
     for (uint64_t k = 0; k < S; k += kLanes * G) {
-        Lanes nr[G] = {}, ni[G] = {}, ar[G] = {}, ai[G] = {};
-        for (uint64_t a = 0; a < count; ++a) {
-            const double* x = s.Input(a) + k;
-            const double* h = s.Partition(a + 1) + k;
-            Lanes xr[G], xi[G];
+        Lanes nr[G], ni[G], ar[G] = {}, ai[G] = {}, yr[G], yi[G];
+        const double* x = s.Input(0) + k;
+        const double* h = s.Partition(1) + k;
+        for (int v = 0; v < G; ++v) {
+            yr[v] = Load(x + kLanes * v), yi[v] = Load(x + S + kLanes * v);
+            const Lanes hr = Load(h + kLanes * v), hi = Load(h + S + kLanes * v);
+            nr[v] = hr * yr[v];
+            nr[v] -= hi * yi[v];
+            ni[v] = hr * yi[v];
+            ni[v] += hi * yr[v];
+        }
+        for (uint64_t a = 1; a < count; ++a) {
+            x = s.Input(a) + k;
+            h = s.Partition(a + 1) + k;
             for (int v = 0; v < G; ++v) {
-                xr[v] = Load(x + kLanes * v), xi[v] = Load(x + S + kLanes * v);
+                const Lanes xr = Load(x + kLanes * v), xi = Load(x + S + kLanes * v);
                 const Lanes hr = Load(h + kLanes * v), hi = Load(h + S + kLanes * v);
-                nr[v] += hr * xr[v];
-                nr[v] -= hi * xi[v];
-                ni[v] += hr * xi[v];
-                ni[v] += hi * xr[v];
-            }
-            if (a + 1 == count) break;
-            const double* g = s.Partition(a + 2) + k;
-            for (int v = 0; v < G; ++v) {
-                const Lanes hr = Load(g + kLanes * v), hi = Load(g + S + kLanes * v);
-                ar[v] += hr * xr[v];
-                ar[v] -= hi * xi[v];
-                ai[v] += hr * xi[v];
-                ai[v] += hi * xr[v];
+                nr[v] += hr * xr;
+                nr[v] -= hi * xi;
+                ni[v] += hr * xi;
+                ni[v] += hi * xr;
+                ar[v] += hr * yr[v];
+                ar[v] -= hi * yi[v];
+                ai[v] += hr * yi[v];
+                ai[v] += hi * yr[v];
+                yr[v] = xr, yi[v] = xi;
             }
         }
         for (int v = 0; v < G; ++v) {
@@ -188,44 +195,92 @@ __attribute__((always_inline)) inline void TwoSumsAndBinZeroBody(double* next, d
 // spectra of the even and the odd samples) into the half spectrum
 // X[k] = E[k] + e^(-i pi k / L) O[k]; then its inverse, from a half spectrum
 // Y to z = E + i O with E[k] = Y[k] + conj Y[L - k] and
-// O[k] = (Y[k] - conj Y[L - k]) e^(i pi k / L).
+// O[k] = (Y[k] - conj Y[L - k]) e^(i pi k / L). Bin k meets bin L - k: a
+// run of bins meets the reversed run that ends at L - k, so the arrays
+// hold a value of room after L (the lane it gives belongs to bin 0, which
+// is put afterwards).
+template <typename T>
+__attribute__((always_inline)) inline void SplitBin(T zr, T zi, T jr, T ji, T cs, T sn, T& re, T& im) {
+    const T er = 0.5 * (zr + jr), ei = 0.5 * (zi - ji);
+    const T orr = 0.5 * (zi + ji), oi = -0.5 * (zr - jr);
+    re = er + cs * orr + sn * oi;
+    im = ei + cs * oi - sn * orr;
+}
+
+template <typename T>
+__attribute__((always_inline)) inline void JoinBin(T yr, T yi, T jr, T ji, T cs, T sn, T& zr, T& zi) {
+    const T er = yr + jr, ei = yi - ji;
+    const T dr = yr - jr, di = yi + ji;
+    zr = er - (dr * sn + di * cs);
+    zi = ei + (dr * cs - di * sn);
+}
+
+__attribute__((always_inline)) inline Lanes Reversed(Lanes v) {
+    return __builtin_shufflevector(v, v, 7, 6, 5, 4, 3, 2, 1, 0);
+}
+
 __attribute__((always_inline)) inline void SplitBody(double* __restrict spectrum, const double* __restrict zr,
                                                      const double* __restrict zi, const double* __restrict cs,
                                                      const double* __restrict sn, uint64_t L, uint64_t S) {
+    if (L % kLanes == 0) {
+        for (uint64_t k = 0; k < L; k += kLanes) {
+            const uint64_t j = L - k - (kLanes - 1);
+            Lanes re, im;
+            SplitBin(Load(zr + k), Load(zi + k), Reversed(Load(zr + j)), Reversed(Load(zi + j)), Load(cs + k),
+                     Load(sn + k), re, im);
+            Store(spectrum + k, re), Store(spectrum + S + k, im);
+        }
+    } else {
+        for (uint64_t k = 1; k < L; ++k) {
+            SplitBin(zr[k], zi[k], zr[L - k], zi[L - k], cs[k], sn[k], spectrum[k], spectrum[S + k]);
+        }
+    }
     spectrum[0] = zr[0] + zi[0];
     spectrum[S] = zr[0] - zi[0];
-    for (uint64_t k = 1; k < L; ++k) {
-        const uint64_t j = L - k;
-        const double er = 0.5 * (zr[k] + zr[j]), ei = 0.5 * (zi[k] - zi[j]);
-        const double orr = 0.5 * (zi[k] + zi[j]), oi = -0.5 * (zr[k] - zr[j]);
-        spectrum[k] = er + cs[k] * orr + sn[k] * oi;
-        spectrum[S + k] = ei + cs[k] * oi - sn[k] * orr;
-    }
 }
 
 __attribute__((always_inline)) inline void JoinBody(double* __restrict zr, double* __restrict zi,
                                                     const double* __restrict spectrum, const double* __restrict cs,
                                                     const double* __restrict sn, uint64_t L, uint64_t S) {
+    if (L % kLanes == 0) {
+        for (uint64_t k = 0; k < L; k += kLanes) {
+            const uint64_t j = L - k - (kLanes - 1);
+            Lanes r, i;
+            JoinBin(Load(spectrum + k), Load(spectrum + S + k), Reversed(Load(spectrum + j)),
+                    Reversed(Load(spectrum + S + j)), Load(cs + k), Load(sn + k), r, i);
+            Store(zr + k, r), Store(zi + k, i);
+        }
+    } else {
+        for (uint64_t k = 1; k < L; ++k) {
+            JoinBin(spectrum[k], spectrum[S + k], spectrum[L - k], spectrum[S + L - k], cs[k], sn[k], zr[k], zi[k]);
+        }
+    }
     zr[0] = spectrum[0] + spectrum[S];
     zi[0] = spectrum[0] - spectrum[S];
-    for (uint64_t k = 1; k < L; ++k) {
-        const uint64_t j = L - k;
-        const double er = spectrum[k] + spectrum[j], ei = spectrum[S + k] - spectrum[S + j];
-        const double dr = spectrum[k] - spectrum[j], di = spectrum[S + k] + spectrum[S + j];
-        zr[k] = er - (dr * sn[k] + di * cs[k]);
-        zi[k] = ei + (dr * cs[k] - di * sn[k]);
-    }
 }
 
-// Even samples into the real array, odd ones into the imaginary; and back.
+// n pairs of samples: the even ones into the real array, the odd ones into
+// the imaginary; and back.
 __attribute__((always_inline)) inline void DealBody(double* __restrict zr, double* __restrict zi,
-                                                    const double* __restrict samples, uint64_t L) {
-    for (uint64_t n = 0; n < L; ++n) zr[n] = samples[2 * n], zi[n] = samples[2 * n + 1];
+                                                    const double* __restrict samples, uint64_t n) {
+    uint64_t i = 0;
+    for (; i + kLanes <= n; i += kLanes) {
+        const Lanes a = Load(samples + 2 * i), b = Load(samples + 2 * i + kLanes);
+        Store(zr + i, __builtin_shufflevector(a, b, 0, 2, 4, 6, 8, 10, 12, 14));
+        Store(zi + i, __builtin_shufflevector(a, b, 1, 3, 5, 7, 9, 11, 13, 15));
+    }
+    for (; i < n; ++i) zr[i] = samples[2 * i], zi[i] = samples[2 * i + 1];
 }
 
 __attribute__((always_inline)) inline void GatherBody(double* __restrict samples, const double* __restrict zr,
-                                                      const double* __restrict zi, uint64_t L) {
-    for (uint64_t n = 0; n < L; ++n) samples[2 * n] = zr[n], samples[2 * n + 1] = zi[n];
+                                                      const double* __restrict zi, uint64_t n) {
+    uint64_t i = 0;
+    for (; i + kLanes <= n; i += kLanes) {
+        const Lanes r = Load(zr + i), m = Load(zi + i);
+        Store(samples + 2 * i, __builtin_shufflevector(r, m, 0, 8, 1, 9, 2, 10, 3, 11));
+        Store(samples + 2 * i + kLanes, __builtin_shufflevector(r, m, 4, 12, 5, 13, 6, 14, 7, 15));
+    }
+    for (; i < n; ++i) samples[2 * i] = zr[i], samples[2 * i + 1] = zi[i];
 }
 
 // Four vectors of outputs where there are 32 vector registers, two where
@@ -257,6 +312,38 @@ void DirectSums(double* sums, const double* taps, const double* time, const doub
         DirectSumsNarrow(sums, taps, time, later, first, count, L);
     }
 }
+// Samples in and out at steps of stride floats, the common strides of one
+// and two channels as constants so that they run in vectors.
+template <long long Stride>
+__attribute__((always_inline)) inline void ConvertIn(double* __restrict out, const float* __restrict in, uint64_t n,
+                                                     long long stride) {
+    const long long step = Stride > 0 ? Stride : stride;
+    for (uint64_t i = 0; i < n; ++i) out[i] = in[static_cast<long long>(i) * step];
+}
+
+template <long long Stride>
+__attribute__((always_inline)) inline void ConvertOut(float* __restrict out, const double* __restrict in, uint64_t n,
+                                                      long long stride) {
+    const long long step = Stride > 0 ? Stride : stride;
+    for (uint64_t i = 0; i < n; ++i) out[static_cast<long long>(i) * step] = static_cast<float>(in[i]);
+}
+
+__attribute__((always_inline)) inline void TakeSamplesBody(double* out, const float* in, uint64_t n,
+                                                           long long stride) {
+    if (stride == 1) return ConvertIn<1>(out, in, n, stride);
+    if (stride == 2) return ConvertIn<2>(out, in, n, stride);
+    ConvertIn<0>(out, in, n, stride);
+}
+
+__attribute__((always_inline)) inline void PutSamplesBody(float* out, const double* in, uint64_t n,
+                                                          long long stride) {
+    if (stride == 1) return ConvertOut<1>(out, in, n, stride);
+    if (stride == 2) return ConvertOut<2>(out, in, n, stride);
+    ConvertOut<0>(out, in, n, stride);
+}
+
+L_SIMD_DISPATCH(TakeSamples, (double* out, const float* in, uint64_t n, long long stride), (out, in, n, stride))
+L_SIMD_DISPATCH(PutSamples, (float* out, const double* in, uint64_t n, long long stride), (out, in, n, stride))
 L_SIMD_DISPATCH(TwoSumsAndBinZero, (double* next, double* after, const Spectra& s, uint64_t count),
                 (next, after, s, count))
 L_SIMD_DISPATCH(LastTerm, (double* sum, const double* pending, const Spectra& s), (sum, pending, s))
@@ -319,10 +406,12 @@ void LFiltFFT::SetBlkSize(unsigned long blockSize) {
     Zeroed(m_time, kHistoryLead + 2 * L + kPad);
     Zeroed(m_later, L + kPad);
     Zeroed(m_pending, 2 * m_stride);
-    Zeroed(m_sum, 2 * m_stride);
+    // A value of room after the summed spectrum and the work arrays for the
+    // reversed runs that reach bin L.
+    Zeroed(m_sum, 2 * m_stride + kLanes);
     Zeroed(m_outputs, L + kPad);
-    Zeroed(m_workReal, L);
-    Zeroed(m_workImaginary, L);
+    Zeroed(m_workReal, L + kLanes);
+    Zeroed(m_workImaginary, L + kLanes);
     m_splitCos.SetArraySize(L);
     m_splitSin.SetArraySize(L);
     for (uint64_t k = 0; k < L; ++k) {
@@ -381,8 +470,7 @@ void LFiltFFT::SetCoeff(const double* taps, unsigned long order) {
 }
 
 void LFiltFFT::TakeInput(const float* input, uint64_t n, long long stride) {
-    double* in = History() + m_blockSize + m_position;
-    for (uint64_t i = 0; i < n; ++i) in[i] = input[static_cast<long long>(i) * stride];
+    TakeSamples(History() + m_blockSize + m_position, input, n, stride);
 }
 
 void LFiltFFT::EndBlock() {
@@ -414,7 +502,7 @@ void LFiltFFT::ApplyFilter(float* output, const float* input, long long n, long 
         const uint64_t run = std::min<uint64_t>(uint64_t(n), L - m_position);
         TakeInput(input, run, stride);
         DirectSums(sums, m_direct.get(), History(), m_later.get(), m_position, run, L);
-        for (uint64_t i = 0; i < run; ++i) output[static_cast<long long>(i) * stride] = static_cast<float>(sums[i]);
+        PutSamples(output, sums, run, stride);
         input += static_cast<long long>(run) * stride;
         output += static_cast<long long>(run) * stride;
         n -= static_cast<long long>(run);
