@@ -36,6 +36,9 @@ public:
     // cos and sin of 2 pi i / N.
     double GetCos(unsigned long i) const { return m_cos[i]; }
     double GetSin(unsigned long i) const { return m_sin[i]; }
+    // The N values of each table.
+    const double* GetCosTable() const { return m_cos.get(); }
+    const double* GetSinTable() const { return m_sin.get(); }
 
     // The smallest b of at least 3 for which 2^b is not below n - n/4: the
     // order of a transform for about n samples.

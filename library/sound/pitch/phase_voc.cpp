@@ -12,6 +12,10 @@
 #include "library/sound/sound_time.h"
 #include "library/sound/vector_math.h"
 
+// The vector helpers are always inlined into kernels built for one level,
+// so no vector ever crosses a call boundary whose convention could differ.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;
@@ -36,19 +40,311 @@ __attribute__((always_inline)) inline double PrincipalArgumentFast(double phase)
 // Every bin's instantaneous frequency against its previous phase, as
 // InstantaneousFrequency gives it, in vectors.
 __attribute__((always_inline)) inline void FrequenciesBody(double* __restrict frequency, const double* __restrict phase,
-                                                           const double* __restrict previous, uint64_t count, double n,
-                                                           double ha) {
+                                                           const double* __restrict previous,
+                                                           const double* __restrict omega, uint64_t count, double ha) {
     const double perHop = 1.0 / ha;
     for (uint64_t i = 0; i < count; ++i) {
-        const double omega = 2.0 * kPi * double(i) / n;
-        const double delta = phase[i] - previous[i] - ha * omega;
-        frequency[i] = PrincipalArgumentFast(delta) * perHop + omega;
+        const double delta = phase[i] - previous[i] - ha * omega[i];
+        frequency[i] = PrincipalArgumentFast(delta) * perHop + omega[i];
     }
 }
 
 L_SIMD_DISPATCH(Frequencies,
-                (double* frequency, const double* phase, const double* previous, uint64_t count, double n, double ha),
-                (frequency, phase, previous, count, n, ha))
+                (double* frequency, const double* phase, const double* previous, const double* omega, uint64_t count,
+                 double ha),
+                (frequency, phase, previous, omega, count, ha))
+
+// The kernels below round as the scalar code does (no fused multiply and
+// add), so that the bins come out the same at every vector level.
+typedef double Lanes __attribute__((vector_size(64), aligned(8)));
+typedef float Floats8 __attribute__((vector_size(32), aligned(4)));
+typedef float Floats16 __attribute__((vector_size(64), aligned(4)));
+constexpr uint64_t kLanes = 8;
+
+__attribute__((always_inline)) inline Lanes Load(const double* p) {
+    return *reinterpret_cast<const Lanes*>(p);
+}
+__attribute__((always_inline)) inline void Store(double* p, Lanes v) {
+    *reinterpret_cast<Lanes*>(p) = v;
+}
+__attribute__((always_inline)) inline Lanes Reversed(Lanes v) {
+    return __builtin_shufflevector(v, v, 7, 6, 5, 4, 3, 2, 1, 0);
+}
+
+// count windowed samples from sample k = first on: out[i] = x[k] window[k],
+// x[k] = frame[channel + k stride]. Two interleaved channels are read as
+// whole vectors of both and split.
+__attribute__((always_inline)) inline void WindowRun(double* __restrict zr, double* __restrict zi,
+                                                     const float* __restrict frame, uint64_t stride, uint64_t channel,
+                                                     const double* __restrict analysis,
+                                                     const double* __restrict weighted, uint64_t first,
+                                                     uint64_t count) {
+    uint64_t i = 0;
+    if (stride == 2) {
+        for (; i + kLanes <= count; i += kLanes) {
+            const uint64_t k = first + i;
+            const Floats16 both = *reinterpret_cast<const Floats16*>(frame + 2 * k);
+            const Floats8 one = channel == 0 ? __builtin_shufflevector(both, both, 0, 2, 4, 6, 8, 10, 12, 14)
+                                             : __builtin_shufflevector(both, both, 1, 3, 5, 7, 9, 11, 13, 15);
+            const Lanes x = __builtin_convertvector(one, Lanes);
+            Store(zr + i, x * Load(analysis + k));
+            Store(zi + i, x * Load(weighted + k));
+        }
+    } else if (stride == 1) {
+        for (; i + kLanes <= count; i += kLanes) {
+            const uint64_t k = first + i;
+            const Lanes x = __builtin_convertvector(*reinterpret_cast<const Floats8*>(frame + k), Lanes);
+            Store(zr + i, x * Load(analysis + k));
+            Store(zi + i, x * Load(weighted + k));
+        }
+    }
+    for (; i < count; ++i) {
+        const uint64_t k = first + i;
+        const double x = double(frame[channel + k * stride]);
+        zr[i] = x * analysis[k];
+        zi[i] = x * weighted[k];
+    }
+}
+
+// Each window's frame turned by half its length (a zero-phase analysis).
+__attribute__((always_inline)) inline void WindowBody(double* zr, double* zi, const float* frame, uint64_t stride,
+                                                      uint64_t channel, const double* analysis,
+                                                      const double* weighted, uint64_t n) {
+    WindowRun(zr, zi, frame, stride, channel, analysis, weighted, n / 2, n / 2);
+    WindowRun(zr + n / 2, zi + n / 2, frame, stride, channel, analysis, weighted, 0, n / 2);
+}
+
+// Z = A + i B, A and B the spectra of the two real frames:
+// A[k] = (Z[k] + conj Z[n - k]) / 2, B[k] = (Z[k] - conj Z[n - k]) / 2i,
+// for bins 0 to n/2, and A's magnitudes below n/2. Bin k meets bin n - k:
+// a run of bins meets the reversed run that ends at n - k. Each run of bins
+// is written after its partners above n/2 were read.
+__attribute__((always_inline)) inline void SplitBinScalar(double* zr, double* zi, double* br, double* bi,
+                                                          double* magnitude, uint64_t k, uint64_t n) {
+    const uint64_t j = (n - k) & (n - 1);
+    const double ar = 0.5 * (zr[k] + zr[j]), ai = 0.5 * (zi[k] - zi[j]);
+    br[k] = 0.5 * (zi[k] + zi[j]);
+    bi[k] = -0.5 * (zr[k] - zr[j]);
+    zr[k] = ar;
+    zi[k] = ai;
+    if (k < n / 2) magnitude[k] = ar * ar + ai * ai;
+}
+
+__attribute__((always_inline)) inline void SplitBody(double* __restrict zr, double* __restrict zi,
+                                                     double* __restrict br, double* __restrict bi,
+                                                     double* __restrict magnitude, uint64_t n) {
+    const uint64_t half = n / 2;
+    uint64_t k = 0;
+    // The first run meets bin 0 itself.
+    for (; k < kLanes && k <= half; ++k) SplitBinScalar(zr, zi, br, bi, magnitude, k, n);
+    for (; k + kLanes <= half; k += kLanes) {
+        const uint64_t j = n - k - (kLanes - 1);
+        const Lanes jr = Reversed(Load(zr + j)), ji = Reversed(Load(zi + j));
+        const Lanes r = Load(zr + k), i = Load(zi + k);
+        const Lanes ar = 0.5 * (r + jr), ai = 0.5 * (i - ji);
+        Store(br + k, 0.5 * (i + ji));
+        Store(bi + k, -0.5 * (r - jr));
+        Store(zr + k, ar);
+        Store(zi + k, ai);
+        Store(magnitude + k, ar * ar + ai * ai);
+    }
+    for (; k <= half; ++k) SplitBinScalar(zr, zi, br, bi, magnitude, k, n);
+    for (k = 0; k < half; ++k) magnitude[k] = std::sqrt(magnitude[k]);
+}
+
+// From the half spectrum Y (bins 0 to h; bins 0 and h count by their real
+// parts, as in the real part of a full inverse) to z = E + i O, the even
+// samples' spectrum E[k] = Y[k] + Y[k + h] and the odd ones' O[k] =
+// (Y[k] - Y[k + h]) e^(2 pi i k / n), Y above h mirroring Y below.
+__attribute__((always_inline)) inline void JoinBody(double* __restrict zr, double* __restrict zi,
+                                                    const double* __restrict yr, const double* __restrict yi,
+                                                    const double* __restrict cs, const double* __restrict sn,
+                                                    uint64_t h) {
+    uint64_t k = 0;
+    if (h % kLanes == 0) {
+        for (; k < h; k += kLanes) {
+            const uint64_t j = h - k - (kLanes - 1);
+            const Lanes r = Load(yr + k), i = Load(yi + k), jr = Reversed(Load(yr + j)), ji = Reversed(Load(yi + j));
+            const Lanes er = r + jr, ei = i - ji, dr = r - jr, di = i + ji;
+            const Lanes c = Load(cs + k), s = Load(sn + k);
+            Store(zr + k, er - (dr * s + di * c));
+            Store(zi + k, ei + (dr * c - di * s));
+        }
+    } else {
+        for (k = 1; k < h; ++k) {
+            const double er = yr[k] + yr[h - k], ei = yi[k] - yi[h - k];
+            const double dr = yr[k] - yr[h - k], di = yi[k] + yi[h - k];
+            zr[k] = er - (dr * sn[k] + di * cs[k]);
+            zi[k] = ei + (dr * cs[k] - di * sn[k]);
+        }
+    }
+    zr[0] = yr[0] + yr[h];
+    zi[0] = yr[0] - yr[h];
+}
+
+// The output samples from z: sample 2m is z[m]'s real part, 2m + 1 its
+// imaginary part; turned by half a frame (the output's sample i is sample
+// (i + h) mod n) and windowed.
+__attribute__((always_inline)) inline void UnfoldBody(double* __restrict out, const double* __restrict zr,
+                                                      const double* __restrict zi, const double* __restrict window,
+                                                      double gain, uint64_t n) {
+    const uint64_t h = n / 2;
+    uint64_t i = 0;
+    if (h % (2 * kLanes) == 0) {
+        for (; i < n; i += 2 * kLanes) {
+            const uint64_t m = ((i + h) & (n - 1)) / 2;
+            const Lanes r = Load(zr + m), s = Load(zi + m);
+            const Lanes low = __builtin_shufflevector(r, s, 0, 8, 1, 9, 2, 10, 3, 11);
+            const Lanes high = __builtin_shufflevector(r, s, 4, 12, 5, 13, 6, 14, 7, 15);
+            Store(out + i, low * (gain * Load(window + i)));
+            Store(out + i + kLanes, high * (gain * Load(window + i + kLanes)));
+        }
+    }
+    for (; i < n; ++i) {
+        const uint64_t t = (i + h) & (n - 1);
+        const double y = (t & 1) == 0 ? zr[t / 2] : zi[t / 2];
+        out[i] = y * (gain * window[i]);
+    }
+}
+
+// Each bin's terms of its region's centroid.
+__attribute__((always_inline)) inline void CentroidTermsBody(double* __restrict cross, double* __restrict energy,
+                                                             const double* __restrict xr,
+                                                             const double* __restrict xi,
+                                                             const double* __restrict yr,
+                                                             const double* __restrict yi, uint64_t count) {
+    for (uint64_t j = 0; j < count; ++j) {
+        cross[j] = xr[j] * yr[j] + xi[j] * yi[j];
+        energy[j] = xr[j] * xr[j] + xi[j] * xi[j];
+    }
+}
+
+// Whether a local maximum whose ratio to the largest lies near the
+// threshold's edge is a peak: its level rounded to whole dB lies above.
+bool LevelIsAbove(double value, double largest, signed char threshold) {
+    return LdB<signed char>(20.0 * std::log10(value / largest)).GetDB() > threshold;
+}
+
+struct PeakTest {
+    bool scaled;
+    double surelyAbove;
+    double surelyBelow;
+    double largest;
+    signed char threshold;
+};
+
+// Bin j - 1 is a local maximum above the threshold (see FindPeaks).
+__attribute__((always_inline)) inline bool IsPeak(const double* m, int j, const PeakTest& test) {
+    const double d = m[j] - m[j - 1], before = m[j - 1] - m[j - 2];
+    const double older = j >= 3 ? m[j - 2] - m[j - 3] : 0.0;
+    const bool top = (d < 0.0) & ((before > 0.0) | ((before == 0.0) & (older > 0.0)));
+    const bool sure = test.scaled & (m[j - 1] > test.surelyAbove);
+    const bool near = !sure & !(test.scaled & (m[j - 1] < test.surelyBelow));
+    bool peak = top & sure;
+    if (top & near) peak = LevelIsAbove(m[j - 1], test.largest, test.threshold);
+    return peak;
+}
+
+// The tests of eight bins at once in vectors; every bin's index is stored
+// and kept only when it is a peak, without a branch on the noisy tests.
+__attribute__((always_inline)) inline void PeaksBody(const double* m, int count, int* peaks, const PeakTest& test,
+                                                    int* peakCount) {
+    typedef long long Masks __attribute__((vector_size(64)));
+    int found = 0;
+    int j = 2;
+    for (; j < 3 && j < count; ++j) {
+        peaks[found] = j - 1;
+        found += IsPeak(m, j, test) ? 1 : 0;
+    }
+    const Lanes zero = Lanes{};
+    const Masks scaled = Masks{} - (test.scaled ? 1 : 0);
+    for (; j + int(kLanes) <= count; j += int(kLanes)) {
+        const Lanes a = Load(m + j), b = Load(m + j - 1), c = Load(m + j - 2), e = Load(m + j - 3);
+        const Lanes d = a - b, before = b - c, older = c - e;
+        const Masks top = (d < zero) & ((before > zero) | ((before == zero) & (older > zero)));
+        const Masks sure = scaled & (b > test.surelyAbove);
+        const Masks near = ~sure & ~(scaled & (b < test.surelyBelow));
+        alignas(64) long long peak[kLanes], edge[kLanes];
+        *reinterpret_cast<Masks*>(peak) = top & sure;
+        *reinterpret_cast<Masks*>(edge) = top & near;
+        for (uint64_t l = 0; l < kLanes; ++l) {
+            bool isPeak = peak[l] != 0;
+            if (edge[l] != 0) isPeak = LevelIsAbove(m[j + int(l) - 1], test.largest, test.threshold);
+            peaks[found] = j + int(l) - 1;
+            found += isPeak ? 1 : 0;
+        }
+    }
+    for (; j < count; ++j) {
+        peaks[found] = j - 1;
+        found += IsPeak(m, j, test) ? 1 : 0;
+    }
+    *peakCount = found;
+}
+
+// The largest value, as a scalar running maximum gives it: NaN when there
+// is one, and the values are not all NaN, takes the scalar path.
+__attribute__((always_inline)) inline void LargestBody(const double* m, int count, double* result) {
+    double largest = 0.0;
+    int i = 0;
+    if (count >= int(kLanes)) {
+        Lanes best = Lanes{};
+        bool unordered = false;
+        for (; i + int(kLanes) <= count; i += int(kLanes)) {
+            const Lanes v = Load(m + i);
+            best = v < best ? best : v;
+            unordered |= (v != v)[0] | (v != v)[1] | (v != v)[2] | (v != v)[3] | (v != v)[4] | (v != v)[5] |
+                         (v != v)[6] | (v != v)[7];
+        }
+        if (unordered) {
+            i = 0;
+        } else {
+            for (uint64_t l = 0; l < kLanes; ++l) largest = best[l] < largest ? largest : best[l];
+        }
+    }
+    for (; i < count; ++i) largest = max(largest, m[i]);
+    *result = largest;
+}
+
+L_SIMD_DISPATCH_EXACT(Window,
+                      (double* zr, double* zi, const float* frame, uint64_t stride, uint64_t channel,
+                       const double* analysis, const double* weighted, uint64_t n),
+                      (zr, zi, frame, stride, channel, analysis, weighted, n))
+// Square roots in vectors: they never meet a negative value here.
+#define L_SPLIT_AVX2 __attribute__((target("arch=x86-64-v3"), optimize("no-math-errno")))
+#define L_SPLIT_AVX512 __attribute__((target("arch=x86-64-v4"), optimize("no-math-errno")))
+L_SIMD_DISPATCH_WITH(Split, (double* zr, double* zi, double* br, double* bi, double* magnitude, uint64_t n),
+                     (zr, zi, br, bi, magnitude, n), L_SPLIT_AVX2, L_SPLIT_AVX512)
+L_SIMD_DISPATCH_EXACT(Join,
+                      (double* zr, double* zi, const double* yr, const double* yi, const double* cs, const double* sn,
+                       uint64_t h),
+                      (zr, zi, yr, yi, cs, sn, h))
+L_SIMD_DISPATCH_EXACT(Unfold,
+                      (double* out, const double* zr, const double* zi, const double* window, double gain, uint64_t n),
+                      (out, zr, zi, window, gain, n))
+L_SIMD_DISPATCH_EXACT(CentroidTerms,
+                      (double* cross, double* energy, const double* xr, const double* xi, const double* yr,
+                       const double* yi, uint64_t count),
+                      (cross, energy, xr, xi, yr, yi, count))
+L_SIMD_DISPATCH_EXACT(Largest, (const double* m, int count, double* result), (m, count, result))
+L_SIMD_DISPATCH_EXACT(Peaks, (const double* m, int count, int* peaks, const PeakTest& test, int* peakCount),
+                      (m, count, peaks, test, peakCount))
+
+// Phases with their jumps of more than pi taken out: the whole turns counted
+// in integers, then added in vectors.
+__attribute__((always_inline)) inline void UnwrapBody(const double* __restrict phase, double* __restrict unwrapped,
+                                                      int count) {
+    // The turns at each bin, kept in the output until they are added.
+    long long turns = 0;
+    unwrapped[0] = 0.0;
+    for (int i = 1; i < count; ++i) {
+        const double jump = phase[i] - phase[i - 1];
+        turns += (jump < -kPi ? 1 : 0) - (jump > kPi ? 1 : 0);
+        unwrapped[i] = double(turns);
+    }
+    for (int i = 0; i < count; ++i) unwrapped[i] = phase[i] + unwrapped[i] * (2.0 * kPi);
+}
+
+L_SIMD_DISPATCH_EXACT(Unwrap, (const double* phase, double* unwrapped, int count), (phase, unwrapped, count))
 
 }  // namespace
 
@@ -70,40 +366,23 @@ void FindPeaks(LArray<double>& magnitude, int count, LArray<int>& peaks, int& pe
     peakCount = 0;
     if (count < 3) return;
     double largest = 0.0;
-    for (int i = 0; i < count; ++i) largest = max(largest, magnitude[i]);
+    Largest(magnitude.get(), count, &largest);
     // A local maximum is a peak when its level, rounded to whole dB, lies
     // above the threshold: only ratios near the rounding's edge need the
     // logarithm.
     const double edge = std::pow(10.0, (double(threshold.GetDB()) + 0.5) / 20.0);
-    const bool scaled = largest > 0.0 && std::isfinite(largest);
-    const double surelyAbove = edge * (1.0 + 1e-9) * largest, surelyBelow = edge * (1.0 - 1e-9) * largest;
-    const double* m = magnitude.get();
-    // Without branches on the noisy tests (the bins' order is random to a
-    // predictor): every bin's index is stored and kept only when it is a
-    // peak. Only the rare ratio near the edge takes the logarithm.
-    for (int j = 2; j < count; ++j) {
-        const double d = m[j] - m[j - 1], before = m[j - 1] - m[j - 2];
-        const double older = j >= 3 ? m[j - 2] - m[j - 3] : 0.0;
-        // A flat top of two bins counts once.
-        const bool top = (d < 0.0) & ((before > 0.0) | ((before == 0.0) & (older > 0.0)));
-        const bool sure = scaled & (m[j - 1] > surelyAbove);
-        const bool near = !sure & !(scaled & (m[j - 1] < surelyBelow));
-        bool peak = top & sure;
-        if (top & near) peak = LdB<signed char>(20.0 * std::log10(m[j - 1] / largest)).GetDB() > threshold.GetDB();
-        peaks[peakCount] = j - 1;
-        peakCount += peak ? 1 : 0;
-    }
+    PeakTest test;
+    test.scaled = largest > 0.0 && std::isfinite(largest);
+    test.surelyAbove = edge * (1.0 + 1e-9) * largest;
+    test.surelyBelow = edge * (1.0 - 1e-9) * largest;
+    test.largest = largest;
+    test.threshold = threshold.GetDB();
+    Peaks(magnitude.get(), count, peaks.get(), test, &peakCount);
 }
 
 void UnwrapPhase(LArray<double>& phase, LArray<double>& unwrapped, int count) {
     if (count < 1) return;
-    double offset = 0.0;
-    for (int i = 1; i < count; ++i) {
-        unwrapped[i - 1] = phase[i - 1] + offset;
-        const double jump = phase[i] - phase[i - 1];
-        offset += jump > kPi ? -2.0 * kPi : jump < -kPi ? 2.0 * kPi : 0.0;
-    }
-    unwrapped[count - 1] = phase[count - 1] + offset;
+    Unwrap(phase.get(), unwrapped.get(), count);
 }
 
 LSRCPhaseVoc::LSRCPhaseVoc(LSoundSource& input, double speed, bool scaledPositions, int hopExponent, int)
@@ -125,9 +404,12 @@ LSRCPhaseVoc::LSRCPhaseVoc(LSoundSource& input, double speed, bool scaledPositio
       m_regionStart(static_cast<uint64_t>(m_h + 1)),
       m_frequency(static_cast<uint64_t>(m_h)),
       m_peaks(static_cast<uint64_t>(m_h)),
-      m_region(static_cast<uint64_t>(m_h)),
       m_unwrapped(static_cast<uint64_t>(m_h)),
       m_cog(static_cast<uint64_t>(m_h)),
+      m_omega(static_cast<uint64_t>(m_h)),
+      m_fade(static_cast<uint64_t>(m_hs + 1)),
+      m_cross(static_cast<uint64_t>(m_h)),
+      m_energy(static_cast<uint64_t>(m_h)),
       m_timeWeightedWindow(static_cast<unsigned long>(m_n)),
       m_cogFrame(static_cast<unsigned long>(m_n)),
       m_halfFFT(m_fft.GetOrder() - 1),
@@ -144,6 +426,8 @@ LSRCPhaseVoc::LSRCPhaseVoc(LSoundSource& input, double speed, bool scaledPositio
     }
     memset(m_buffer.get(), 0, static_cast<size_t>(m_bufferLength) * GetChannels() * sizeof(float));
     const uint64_t bins = static_cast<uint64_t>(m_h);
+    for (uint64_t i = 0; i < bins; ++i) m_omega[i] = 2.0 * kPi * double(i) / double(m_n);
+    for (long long k = 0; k <= m_hs; ++k) m_fade[k] = double(k) / double(m_hs);
     for (unsigned char c = 0; c < GetChannels(); ++c) {
         Chan& chan = m_channels[c];
         chan.frames[0].SetFrameLength(static_cast<unsigned long>(m_n));
@@ -153,16 +437,18 @@ LSRCPhaseVoc::LSRCPhaseVoc(LSoundSource& input, double speed, bool scaledPositio
         chan.previousPhase.SetArraySize(bins);
         chan.synthesisPhase.SetArraySize(bins);
         chan.previousPeaks.SetArraySize(bins);
-        chan.previousRegion.SetArraySize(bins);
+        chan.previousRegionStart.SetArraySize(bins + 1);
         chan.transient.SetArraySize(bins);
         chan.previousFrequency.SetArraySize(bins);
         chan.previousMagnitude.SetArraySize(bins);
         for (uint64_t i = 0; i < bins; ++i) {
             chan.previousPhase[i] = chan.synthesisPhase[i] = 0.0;
-            chan.previousPeaks[i] = chan.previousRegion[i] = 0;
+            chan.previousPeaks[i] = chan.previousRegionStart[i] = 0;
             chan.transient[i] = false;
             chan.previousFrequency[i] = chan.previousMagnitude[i] = 0.0;
         }
+        chan.previousRegionStart[bins] = 0;
+        chan.previousRegions = 0;
         chan.firstFrame = true;
     }
     SetPeak(GetPeak() < 8.0f ? GetPeak() * 2.0f : kLSoundPeakUnbounded);
@@ -211,7 +497,7 @@ void LSRCPhaseVoc::Restart() {
 }
 
 double LSRCPhaseVoc::InstantaneousFrequency(int bin, double previousPhase) const {
-    const double omega = 2.0 * kPi * double(bin) / double(m_n);
+    const double omega = m_omega[bin];
     const double delta = m_phase[bin] - previousPhase - double(m_ha) * omega;
     return PrincipalArgumentFast(delta) / double(m_ha) + omega;
 }
@@ -234,10 +520,7 @@ void LSRCPhaseVoc::NextBuffer() {
         chan.previousOutput = chan.newestOutput;
         chan.newestOutput = frame->GetReal();
         Analyse(frame, samples, c);
-        const double* real = frame->GetReal();
-        const double* imaginary = frame->GetImaginary();
-        for (long long i = 0; i < m_h; ++i) m_magnitude[i] = std::sqrt(real[i] * real[i] + imaginary[i] * imaginary[i]);
-        LVectorAtan2(imaginary, real, m_phase.get(), static_cast<size_t>(m_h));
+        LVectorAtan2(frame->GetImaginary(), frame->GetReal(), m_phase.get(), static_cast<size_t>(m_h));
         FindPeaks(m_magnitude, static_cast<int>(m_h), m_peaks, m_peakCount, LdB<signed char>(-40));
         FindRegions(c);
         if (m_peakCount > 0) {
@@ -252,40 +535,19 @@ void LSRCPhaseVoc::NextBuffer() {
 
 void LSRCPhaseVoc::Analyse(LFFTFrame* frame, const float* samples, unsigned char channel) {
     const uint64_t n = static_cast<uint64_t>(m_n);
-    const uint64_t half = n / 2;
-    const uint64_t stride = GetChannels();
-    const double* analysis = m_window.GetCoefficients();
-    const double* weighted = m_timeWeightedWindow.GetCoefficients();
     double* zr = frame->GetReal();
     double* zi = frame->GetImaginary();
-    // Each window's frame turned by half its length (a zero-phase analysis).
-    for (uint64_t i = 0; i < n; ++i) {
-        const uint64_t k = (i + half) & (n - 1);
-        const double x = double(samples[channel + k * stride]);
-        zr[i] = x * analysis[k];
-        zi[i] = x * weighted[k];
-    }
+    Window(zr, zi, samples, GetChannels(), channel, m_window.GetCoefficients(),
+           m_timeWeightedWindow.GetCoefficients(), n);
     m_fft.DoFFT(zr, zi);
-    // Z = A + i B, A and B the spectra of the two real frames:
-    // A[k] = (Z[k] + conj Z[n - k]) / 2, B[k] = (Z[k] - conj Z[n - k]) / 2i.
-    // Bins 0 to H are written, each after its partner above H was read.
-    double* br = m_cogFrame.GetReal();
-    double* bi = m_cogFrame.GetImaginary();
-    for (uint64_t k = 0; k <= half; ++k) {
-        const uint64_t j = (n - k) & (n - 1);
-        const double ar = 0.5 * (zr[k] + zr[j]), ai = 0.5 * (zi[k] - zi[j]);
-        br[k] = 0.5 * (zi[k] + zi[j]);
-        bi[k] = -0.5 * (zr[k] - zr[j]);
-        zr[k] = ar;
-        zi[k] = ai;
-    }
+    Split(zr, zi, m_cogFrame.GetReal(), m_cogFrame.GetImaginary(), m_magnitude.get(), n);
 }
 
-void LSRCPhaseVoc::SetBins(LFFTFrame* frame, long long first, long long last) {
+void LSRCPhaseVoc::SetBins(LFFTFrame* frame, const double* angle, long long first, long long last) {
     if (last <= first) return;
     const size_t count = static_cast<size_t>(last - first);
-    LVectorCos(m_angle.get() + first, m_cosine.get() + first, count);
-    LVectorSin(m_angle.get() + first, m_sine.get() + first, count);
+    LVectorCos(angle + first, m_cosine.get() + first, count);
+    LVectorSin(angle + first, m_sine.get() + first, count);
     double* real = frame->GetReal();
     double* imaginary = frame->GetImaginary();
     for (long long j = first; j < last; ++j) {
@@ -297,40 +559,21 @@ void LSRCPhaseVoc::SetBins(LFFTFrame* frame, long long first, long long last) {
 void LSRCPhaseVoc::Synthesise(LFFTFrame* frame) {
     const uint64_t n = static_cast<uint64_t>(m_n);
     const uint64_t h = n / 2;
-    double* yr = frame->GetReal();
-    const double* yi = frame->GetImaginary();
-    // The spectrum above H mirrors the one below (bins 0 and H count by
-    // their real parts, as in the real part of a full inverse). The even
-    // samples' spectrum E[k] = Y[k] + Y[k + h], the odd ones' O[k] =
-    // (Y[k] - Y[k + h]) e^(2 pi i k / n); z = E + i O goes through the
-    // inverse of h points, and sample 2m is z[m]'s real part, 2m + 1 its
-    // imaginary part.
+    // The inverse of the half spectrum through a transform of half the size
+    // (see Join).
     double* zr = m_cosine.get();
     double* zi = m_sine.get();
-    zr[0] = yr[0] + yr[h];
-    zi[0] = yr[0] - yr[h];
-    for (uint64_t k = 1; k < h; ++k) {
-        const double er = yr[k] + yr[h - k], ei = yi[k] - yi[h - k];
-        const double dr = yr[k] - yr[h - k], di = yi[k] + yi[h - k];
-        const double c = m_fft.GetCos(static_cast<unsigned long>(k)), s = m_fft.GetSin(static_cast<unsigned long>(k));
-        zr[k] = er - (dr * s + di * c);
-        zi[k] = ei + (dr * c - di * s);
-    }
+    Join(zr, zi, frame->GetReal(), frame->GetImaginary(), m_fft.GetCosTable(), m_fft.GetSinTable(), h);
     m_halfFFT.DoInverseFFT(zr, zi);
-    // Turned by half a frame and windowed.
-    const double gain = GetGain();
-    for (uint64_t i = 0; i < n; ++i) {
-        const uint64_t t = (i + h) & (n - 1);
-        const double y = (t & 1) == 0 ? zr[t / 2] : zi[t / 2];
-        yr[i] = y * (gain * m_window[i]);
-    }
+    Unfold(frame->GetReal(), zr, zi, m_window.GetCoefficients(), GetGain(), n);
 }
 
 void LSRCPhaseVoc::FindRegions(unsigned char channel) {
     const Chan& chan = m_channels[channel];
     const int bins = static_cast<int>(m_h);
-    Frequencies(m_frequency.get(), m_phase.get(), chan.previousPhase.get(), static_cast<uint64_t>(bins), double(m_n),
+    Frequencies(m_frequency.get(), m_phase.get(), chan.previousPhase.get(), m_omega.get(), static_cast<uint64_t>(bins),
                 double(m_ha));
+    // Region r runs from its start to the next one's; bin 0 belongs to none.
     m_regionStart[0] = 1;
     for (int r = 1; r < m_peakCount; ++r) {
         const int p = m_peaks[r - 1];
@@ -345,37 +588,32 @@ void LSRCPhaseVoc::FindRegions(unsigned char channel) {
         m_regionStart[r] = start;
     }
     m_regionStart[max(m_peakCount, 1)] = bins;
-    m_region[0] = -1;
-    for (int r = 0; r < max(m_peakCount, 1); ++r) {
-        for (int j = m_regionStart[r]; j < m_regionStart[r + 1]; ++j) m_region[j] = r;
-    }
 }
 
 void LSRCPhaseVoc::HorizontalPhaseLocking(LFFTFrame* frame, unsigned char channel) {
     Chan& chan = m_channels[channel];
     for (long long i = 1; i < m_h; ++i) {
         chan.synthesisPhase[i] += double(m_hs) * m_frequency[i];
-        m_angle[i] = chan.synthesisPhase[i];
         m_binMagnitude[i] = m_magnitude[i];
         chan.previousPhase[i] = m_phase[i];
     }
-    SetBins(frame, 1, m_h);
+    SetBins(frame, chan.synthesisPhase.get(), 1, m_h);
 }
 
 void LSRCPhaseVoc::FindCOG(LFFTFrame* frame, const float* samples, unsigned char channel) {
     // The time-weighted spectrum came with the analysis (Analyse).
     (void)samples;
     (void)channel;
-    const double* xr = frame->GetReal();
-    const double* xi = frame->GetImaginary();
-    const double* yr = m_cogFrame.GetReal();
-    const double* yi = m_cogFrame.GetImaginary();
+    const int first = m_regionStart[0];
+    CentroidTerms(m_cross.get() + first, m_energy.get() + first, frame->GetReal() + first,
+                  frame->GetImaginary() + first, m_cogFrame.GetReal() + first, m_cogFrame.GetImaginary() + first,
+                  static_cast<uint64_t>(m_regionStart[m_peakCount] - first));
     for (int r = 0; r < m_peakCount; ++r) {
         double cross = 0.0;
         double energy = 0.0;
         for (int j = m_regionStart[r]; j < m_regionStart[r + 1]; ++j) {
-            cross += xr[j] * yr[j] + xi[j] * yi[j];
-            energy += xr[j] * xr[j] + xi[j] * xi[j];
+            cross += m_cross[j];
+            energy += m_energy[j];
         }
         // A silent region counts as steady.
         m_cog[r] = energy > 0.0 ? cross / (energy * double(m_n)) : 0.5;
@@ -385,55 +623,62 @@ void LSRCPhaseVoc::FindCOG(LFFTFrame* frame, const float* samples, unsigned char
 void LSRCPhaseVoc::ScaledVerticalPhaseLocking(LFFTFrame* frame, const float* samples, unsigned char channel) {
     Chan& chan = m_channels[channel];
     FindCOG(frame, samples, channel);
+    const int first = m_regionStart[0];
+    const int end = m_regionStart[m_peakCount];
     if (chan.firstFrame) {
-        for (long long i = 0; i < m_h; ++i) {
-            chan.previousPeaks[i] = m_peaks[i < m_peakCount ? i : 0];
-            chan.previousRegion[i] = m_region[i];
-        }
+        // This frame's peaks and regions stand for the previous frame's.
+        memcpy(chan.previousPeaks.get(), m_peaks.get(), size_t(m_peakCount) * sizeof(int));
+        memcpy(chan.previousRegionStart.get(), m_regionStart.get(), size_t(m_peakCount + 1) * sizeof(int));
+        chan.previousRegions = m_peakCount;
         chan.firstFrame = false;
     }
     UnwrapPhase(m_phase, m_unwrapped, static_cast<int>(m_h));
     const double scale = 2.0 / 3.0 + (double(m_hs) / double(m_ha)) / 3.0;
+    // The bins of a region whose onset is coming keep the previous frame's
+    // magnitudes, taken before those are replaced below.
+    memcpy(m_binMagnitude.get() + first, m_magnitude.get() + first, size_t(end - first) * sizeof(double));
+    // The previous frame's region of each peak, found as the peaks go up.
+    int previousRegion = 0;
     for (int i = 0; i < m_peakCount; ++i) {
         const int e = m_peaks[i];
-        const int previousRegion = chan.previousRegion[e];
-        const int f = chan.previousPeaks[previousRegion >= 0 ? previousRegion : 0];
+        while (previousRegion + 1 < chan.previousRegions && chan.previousRegionStart[previousRegion + 1] <= e) {
+            ++previousRegion;
+        }
+        const int f = chan.previousPeaks[e >= chan.previousRegionStart[0] ? previousRegion : 0];
         const double m = InstantaneousFrequency(e, chan.previousPhase[f]);
         const double t = chan.synthesisPhase[f] + double(m_hs) * m;
         const bool transient = m_cog[i] > kTransientCentroid;
         if (transient) chan.transient[e] = true;
-        for (int j = m_regionStart[i]; j < m_regionStart[i + 1]; ++j) {
-            double angle = 0.0;
-            double magnitude = 0.0;
-            if (transient) {
-                // The previous frame's partial continues over the onset.
-                angle = chan.synthesisPhase[j] + double(m_hs) * chan.previousFrequency[j];
-                magnitude = chan.previousMagnitude[j];
-            } else {
-                angle = t + scale * (m_unwrapped[j] - m_unwrapped[e]);
-                magnitude = m_magnitude[j];
+        const int start = m_regionStart[i], stop = m_regionStart[i + 1];
+        if (transient) {
+            // The previous frame's partial continues over the onset.
+            for (int j = start; j < stop; ++j) {
+                m_angle[j] = chan.synthesisPhase[j] + double(m_hs) * chan.previousFrequency[j];
+                m_binMagnitude[j] = chan.previousMagnitude[j];
             }
-            m_angle[j] = angle;
-            m_binMagnitude[j] = magnitude;
-            chan.synthesisPhase[j] = angle;
+        } else {
+            const double centre = m_unwrapped[e];
+            for (int j = start; j < stop; ++j) m_angle[j] = t + scale * (m_unwrapped[j] - centre);
+        }
+        for (int j = start; j < stop; ++j) {
+            chan.synthesisPhase[j] = m_angle[j];
             chan.previousPhase[j] = m_phase[j];
             chan.previousFrequency[j] = m;
-            chan.previousMagnitude[j] = m_magnitude[j];
         }
         if (!transient && chan.transient[f]) {
             // The onset has passed: the region's phases start again.
-            for (int j = m_regionStart[i]; j < m_regionStart[i + 1]; ++j) {
+            for (int j = start; j < stop; ++j) {
                 chan.synthesisPhase[j] = 0.0;
                 chan.previousPhase[j] = 0.0;
             }
             chan.transient[f] = false;
         }
     }
-    SetBins(frame, m_regionStart[0], m_regionStart[m_peakCount]);
-    for (long long i = 0; i < m_h; ++i) {
-        chan.previousPeaks[i] = i < m_peakCount ? m_peaks[i] : 0;
-        chan.previousRegion[i] = m_region[i];
-    }
+    memcpy(chan.previousMagnitude.get() + first, m_magnitude.get() + first, size_t(end - first) * sizeof(double));
+    SetBins(frame, m_angle.get(), first, end);
+    memcpy(chan.previousPeaks.get(), m_peaks.get(), size_t(m_peakCount) * sizeof(int));
+    memcpy(chan.previousRegionStart.get(), m_regionStart.get(), size_t(m_peakCount + 1) * sizeof(int));
+    chan.previousRegions = m_peakCount;
 }
 
 void LSRCPhaseVoc::Read(float* buffer, long long frames) {
@@ -458,7 +703,7 @@ void LSRCPhaseVoc::Read(float* buffer, long long frames) {
             const double* newest = chan.newestOutput + m_outputIndex + m_hs;
             float* out = buffer + done * channels + c;
             for (long long j = 0; j < count; ++j) {
-                const double x = double(buffered - j) / double(m_hs);
+                const double x = buffered - j <= m_hs ? m_fade[buffered - j] : double(buffered - j) / double(m_hs);
                 out[j * channels] = static_cast<float>(previous[j] * x + newest[j] * (1.0 - x));
             }
         }

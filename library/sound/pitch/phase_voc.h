@@ -68,9 +68,13 @@ private:
         double* previousOutput = nullptr;
         double* newestOutput = nullptr;
         LArray<double> previousPhase;
+        // The phases the bins are synthesised with.
         LArray<double> synthesisPhase;
+        // The previous frame's peaks and where its regions start (the
+        // region count and one more).
         LArray<int> previousPeaks;
-        LArray<int> previousRegion;
+        LArray<int> previousRegionStart;
+        int previousRegions = 0;
         bool firstFrame = true;
         LArray<bool> transient;
         LArray<double> previousFrequency;
@@ -86,9 +90,9 @@ private:
     // The frame's real output samples from its half spectrum, through a
     // transform of half the size, turned by half a frame and windowed.
     void Synthesise(LFFTFrame* frame);
-    // Each bin of the frame from its magnitude and synthesis angle, bins
-    // first to last - 1.
-    void SetBins(LFFTFrame* frame, long long first, long long last);
+    // Each bin of the frame from its magnitude and angle, bins first to
+    // last - 1.
+    void SetBins(LFFTFrame* frame, const double* angle, long long first, long long last);
     void FindRegions(unsigned char channel);
     void HorizontalPhaseLocking(LFFTFrame* frame, unsigned char channel);
     void ScaledVerticalPhaseLocking(LFFTFrame* frame, const float* samples, unsigned char channel);
@@ -119,9 +123,16 @@ private:
     LArray<double> m_frequency;
     LArray<int> m_peaks;
     int m_peakCount = 0;
-    LArray<int> m_region;
     LArray<double> m_unwrapped;
     LArray<double> m_cog;
+    // Each bin's centre frequency in radians per sample (2 pi i / N), and
+    // the cross-fade's weights k / Hs for k = 0 to Hs.
+    LArray<double> m_omega;
+    LArray<double> m_fade;
+    // Each bin's terms of its region's centroid: the products of the two
+    // spectra and its energy.
+    LArray<double> m_cross;
+    LArray<double> m_energy;
     LTimeWeightedWindow m_timeWeightedWindow;
     LFFTFrame m_cogFrame;
     // The transform of half a frame, and the work arrays of the bins' angles,
