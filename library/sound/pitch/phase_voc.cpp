@@ -1,5 +1,7 @@
 #include "library/sound/pitch/phase_voc.h"
 
+#include <immintrin.h>
+
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -37,25 +39,7 @@ __attribute__((always_inline)) inline double PrincipalArgumentFast(double phase)
     return e >= 0.0 ? e - kPi : kPi + e;
 }
 
-// Every bin's instantaneous frequency against its previous phase, as
-// InstantaneousFrequency gives it, in vectors.
-__attribute__((always_inline)) inline void FrequenciesBody(double* __restrict frequency, const double* __restrict phase,
-                                                           const double* __restrict previous,
-                                                           const double* __restrict omega, uint64_t count, double ha) {
-    const double perHop = 1.0 / ha;
-    for (uint64_t i = 0; i < count; ++i) {
-        const double delta = phase[i] - previous[i] - ha * omega[i];
-        frequency[i] = PrincipalArgumentFast(delta) * perHop + omega[i];
-    }
-}
-
-L_SIMD_DISPATCH(Frequencies,
-                (double* frequency, const double* phase, const double* previous, const double* omega, uint64_t count,
-                 double ha),
-                (frequency, phase, previous, omega, count, ha))
-
-// The kernels below round as the scalar code does (no fused multiply and
-// add), so that the bins come out the same at every vector level.
+// The kernels work on runs of eight doubles.
 typedef double Lanes __attribute__((vector_size(64), aligned(8)));
 typedef float Floats8 __attribute__((vector_size(32), aligned(4)));
 typedef float Floats16 __attribute__((vector_size(64), aligned(4)));
@@ -70,6 +54,46 @@ __attribute__((always_inline)) inline void Store(double* p, Lanes v) {
 __attribute__((always_inline)) inline Lanes Reversed(Lanes v) {
     return __builtin_shufflevector(v, v, 7, 6, 5, 4, 3, 2, 1, 0);
 }
+
+// trunc in vectors: rounded to a whole number by adding and taking away
+// 2^52, one less where that rounded up; values from 2^52 on are whole.
+__attribute__((always_inline)) inline Lanes Truncated(Lanes x) {
+    const Lanes zero = Lanes{}, big = zero + 4503599627370496.0;
+    const Lanes size = x < zero ? -x : x;
+    Lanes whole = (size + big) - big;
+    whole = whole > size ? whole - 1.0 : whole;
+    whole = size < big ? whole : size;
+    return x < zero ? -whole : whole;
+}
+
+// Every bin's instantaneous frequency against its previous phase, as
+// InstantaneousFrequency gives it, in vectors.
+__attribute__((always_inline)) inline void FrequenciesBody(double* __restrict frequency, const double* __restrict phase,
+                                                           const double* __restrict previous,
+                                                           const double* __restrict omega, uint64_t count, double ha) {
+    constexpr double kTurn = 2.0 * kPi;
+    constexpr double kPerTurn = 1.0 / kTurn;
+    const double perHop = 1.0 / ha;
+    const Lanes zero = Lanes{};
+    uint64_t i = 0;
+    for (; i + kLanes <= count; i += kLanes) {
+        const Lanes w = Load(omega + i);
+        const Lanes delta = Load(phase + i) - Load(previous + i) - ha * w;
+        const Lanes a = delta + kPi;
+        const Lanes e = a - Truncated(a * kPerTurn) * kTurn;
+        const Lanes principal = e >= zero ? e - kPi : kPi + e;
+        Store(frequency + i, principal * perHop + w);
+    }
+    for (; i < count; ++i) {
+        const double delta = phase[i] - previous[i] - ha * omega[i];
+        frequency[i] = PrincipalArgumentFast(delta) * perHop + omega[i];
+    }
+}
+
+L_SIMD_DISPATCH(Frequencies,
+                (double* frequency, const double* phase, const double* previous, const double* omega, uint64_t count,
+                 double ha),
+                (frequency, phase, previous, omega, count, ha))
 
 // count windowed samples from sample k = first on: out[i] = x[k] window[k],
 // x[k] = frame[channel + k stride]. Two interleaved channels are read as
@@ -116,7 +140,7 @@ __attribute__((always_inline)) inline void WindowBody(double* zr, double* zi, co
 
 // Z = A + i B, A and B the spectra of the two real frames:
 // A[k] = (Z[k] + conj Z[n - k]) / 2, B[k] = (Z[k] - conj Z[n - k]) / 2i,
-// for bins 0 to n/2, and A's magnitudes below n/2. Bin k meets bin n - k:
+// for bins 0 to n/2, and the squares of A's magnitudes below n/2. Bin k meets bin n - k:
 // a run of bins meets the reversed run that ends at n - k. Each run of bins
 // is written after its partners above n/2 were read.
 __attribute__((always_inline)) inline void SplitBinScalar(double* zr, double* zi, double* br, double* bi,
@@ -149,7 +173,6 @@ __attribute__((always_inline)) inline void SplitBody(double* __restrict zr, doub
         Store(magnitude + k, ar * ar + ai * ai);
     }
     for (; k <= half; ++k) SplitBinScalar(zr, zi, br, bi, magnitude, k, n);
-    for (k = 0; k < half; ++k) magnitude[k] = std::sqrt(magnitude[k]);
 }
 
 // From the half spectrum Y (bins 0 to h; bins 0 and h count by their real
@@ -245,40 +268,124 @@ __attribute__((always_inline)) inline bool IsPeak(const double* m, int j, const 
     return peak;
 }
 
-// The tests of eight bins at once in vectors; every bin's index is stored
-// and kept only when it is a peak, without a branch on the noisy tests.
-__attribute__((always_inline)) inline void PeaksBody(const double* m, int count, int* peaks, const PeakTest& test,
-                                                    int* peakCount) {
-    typedef long long Masks __attribute__((vector_size(64)));
+// The peaks among bins 2 to count - 1 (see FindPeaks), one bin at a time.
+void PeaksBase(const double* m, int count, int* peaks, const PeakTest& test, int* peakCount) {
+    int found = 0;
+    for (int j = 2; j < count; ++j) {
+        peaks[found] = j - 1;
+        found += IsPeak(m, j, test) ? 1 : 0;
+    }
+    *peakCount = found;
+}
+
+// For each set of eight bits, the lanes of its set bits, lowest first.
+struct PackedLanes {
+    unsigned char lanes[256][kLanes];
+    constexpr PackedLanes() : lanes() {
+        for (unsigned bits = 0; bits < 256; ++bits) {
+            unsigned n = 0;
+            for (unsigned l = 0; l < kLanes; ++l) {
+                if ((bits >> l) & 1) lanes[bits][n++] = static_cast<unsigned char>(l);
+            }
+        }
+    }
+};
+constexpr PackedLanes kPackedLanes;
+
+// Eight bins at a time: the tests in vectors, then the indexes of the peaks
+// among them written at once, without a branch on the noisy tests; only a
+// level near the threshold's edge is tested alone. peaks may be written up
+// to count - 1.
+__attribute__((target("arch=x86-64-v4"))) void PeaksAvx512(const double* m, int count, int* peaks,
+                                                           const PeakTest& test, int* peakCount) {
     int found = 0;
     int j = 2;
     for (; j < 3 && j < count; ++j) {
         peaks[found] = j - 1;
         found += IsPeak(m, j, test) ? 1 : 0;
     }
-    const Lanes zero = Lanes{};
-    const Masks scaled = Masks{} - (test.scaled ? 1 : 0);
+    const __m512d zero = _mm512_setzero_pd(), above = _mm512_set1_pd(test.surelyAbove),
+                  below = _mm512_set1_pd(test.surelyBelow);
+    const __mmask8 scaled = test.scaled ? 0xFF : 0;
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     for (; j + int(kLanes) <= count; j += int(kLanes)) {
-        const Lanes a = Load(m + j), b = Load(m + j - 1), c = Load(m + j - 2), e = Load(m + j - 3);
-        const Lanes d = a - b, before = b - c, older = c - e;
-        const Masks top = (d < zero) & ((before > zero) | ((before == zero) & (older > zero)));
-        const Masks sure = scaled & (b > test.surelyAbove);
-        const Masks near = ~sure & ~(scaled & (b < test.surelyBelow));
-        alignas(64) long long peak[kLanes], edge[kLanes];
-        *reinterpret_cast<Masks*>(peak) = top & sure;
-        *reinterpret_cast<Masks*>(edge) = top & near;
-        for (uint64_t l = 0; l < kLanes; ++l) {
-            bool isPeak = peak[l] != 0;
-            if (edge[l] != 0) isPeak = LevelIsAbove(m[j + int(l) - 1], test.largest, test.threshold);
-            peaks[found] = j + int(l) - 1;
-            found += isPeak ? 1 : 0;
+        const __m512d a = _mm512_loadu_pd(m + j), b = _mm512_loadu_pd(m + j - 1);
+        const __m512d c = _mm512_loadu_pd(m + j - 2), e = _mm512_loadu_pd(m + j - 3);
+        const __m512d d = _mm512_sub_pd(a, b), before = _mm512_sub_pd(b, c), older = _mm512_sub_pd(c, e);
+        const __mmask8 top = _mm512_cmp_pd_mask(d, zero, _CMP_LT_OQ) &
+                             (_mm512_cmp_pd_mask(before, zero, _CMP_GT_OQ) |
+                              (_mm512_cmp_pd_mask(before, zero, _CMP_EQ_OQ) & _mm512_cmp_pd_mask(older, zero, _CMP_GT_OQ)));
+        const __mmask8 sure = scaled & _mm512_cmp_pd_mask(b, above, _CMP_GT_OQ);
+        const __mmask8 near = ~sure & ~(scaled & _mm512_cmp_pd_mask(b, below, _CMP_LT_OQ));
+        __mmask8 bits = top & sure;
+        for (unsigned edges = top & near; edges != 0; edges &= edges - 1) {
+            const int l = __builtin_ctz(edges);
+            if (LevelIsAbove(m[j + l - 1], test.largest, test.threshold)) bits |= __mmask8(1u << l);
         }
+        _mm256_mask_compressstoreu_epi32(peaks + found, bits, _mm256_add_epi32(lanes, _mm256_set1_epi32(j - 1)));
+        found += __builtin_popcount(bits);
     }
     for (; j < count; ++j) {
         peaks[found] = j - 1;
         found += IsPeak(m, j, test) ? 1 : 0;
     }
     *peakCount = found;
+}
+
+__attribute__((target("arch=x86-64-v3"))) void PeaksAvx2(const double* m, int count, int* peaks,
+                                                         const PeakTest& test, int* peakCount) {
+    int found = 0;
+    int j = 2;
+    for (; j < 3 && j < count; ++j) {
+        peaks[found] = j - 1;
+        found += IsPeak(m, j, test) ? 1 : 0;
+    }
+    const __m256d zero = _mm256_setzero_pd(), above = _mm256_set1_pd(test.surelyAbove),
+                  below = _mm256_set1_pd(test.surelyBelow);
+    const unsigned scaled = test.scaled ? 0xFF : 0;
+    for (; j + int(kLanes) <= count; j += int(kLanes)) {
+        unsigned top = 0, sure = 0, low = 0;
+        for (int half = 0; half < 2; ++half) {
+            const double* p = m + j + 4 * half;
+            const __m256d a = _mm256_loadu_pd(p), b = _mm256_loadu_pd(p - 1);
+            const __m256d c = _mm256_loadu_pd(p - 2), e = _mm256_loadu_pd(p - 3);
+            const __m256d d = _mm256_sub_pd(a, b), before = _mm256_sub_pd(b, c), older = _mm256_sub_pd(c, e);
+            const __m256d isTop = _mm256_and_pd(
+                _mm256_cmp_pd(d, zero, _CMP_LT_OQ),
+                _mm256_or_pd(_mm256_cmp_pd(before, zero, _CMP_GT_OQ),
+                             _mm256_and_pd(_mm256_cmp_pd(before, zero, _CMP_EQ_OQ),
+                                           _mm256_cmp_pd(older, zero, _CMP_GT_OQ))));
+            top |= unsigned(_mm256_movemask_pd(isTop)) << (4 * half);
+            sure |= unsigned(_mm256_movemask_pd(_mm256_cmp_pd(b, above, _CMP_GT_OQ))) << (4 * half);
+            low |= unsigned(_mm256_movemask_pd(_mm256_cmp_pd(b, below, _CMP_LT_OQ))) << (4 * half);
+        }
+        sure &= scaled;
+        const unsigned near = ~sure & ~(scaled & low) & 0xFF;
+        unsigned bits = top & sure;
+        for (unsigned edges = top & near; edges != 0; edges &= edges - 1) {
+            const int l = __builtin_ctz(edges);
+            if (LevelIsAbove(m[j + l - 1], test.largest, test.threshold)) bits |= 1u << l;
+        }
+        const __m256i packed = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(kPackedLanes.lanes[bits])));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(peaks + found), _mm256_add_epi32(packed, _mm256_set1_epi32(j - 1)));
+        found += __builtin_popcount(bits);
+    }
+    for (; j < count; ++j) {
+        peaks[found] = j - 1;
+        found += IsPeak(m, j, test) ? 1 : 0;
+    }
+    *peakCount = found;
+}
+
+void Peaks(const double* m, int count, int* peaks, const PeakTest& test, int* peakCount) {
+    switch (GetSimdLevel()) {
+    case LSimdLevel::kAvx512:
+        return PeaksAvx512(m, count, peaks, test, peakCount);
+    case LSimdLevel::kAvx2:
+        return PeaksAvx2(m, count, peaks, test, peakCount);
+    default:
+        return PeaksBase(m, count, peaks, test, peakCount);
+    }
 }
 
 // The largest value, as a scalar running maximum gives it: NaN when there
@@ -309,11 +416,8 @@ L_SIMD_DISPATCH_EXACT(Window,
                       (double* zr, double* zi, const float* frame, uint64_t stride, uint64_t channel,
                        const double* analysis, const double* weighted, uint64_t n),
                       (zr, zi, frame, stride, channel, analysis, weighted, n))
-// Square roots in vectors: they never meet a negative value here.
-#define L_SPLIT_AVX2 __attribute__((target("arch=x86-64-v3"), optimize("no-math-errno")))
-#define L_SPLIT_AVX512 __attribute__((target("arch=x86-64-v4"), optimize("no-math-errno")))
-L_SIMD_DISPATCH_WITH(Split, (double* zr, double* zi, double* br, double* bi, double* magnitude, uint64_t n),
-                     (zr, zi, br, bi, magnitude, n), L_SPLIT_AVX2, L_SPLIT_AVX512)
+L_SIMD_DISPATCH_EXACT(Split, (double* zr, double* zi, double* br, double* bi, double* magnitude, uint64_t n),
+                      (zr, zi, br, bi, magnitude, n))
 L_SIMD_DISPATCH_EXACT(Join,
                       (double* zr, double* zi, const double* yr, const double* yi, const double* cs, const double* sn,
                        uint64_t h),
@@ -326,22 +430,32 @@ L_SIMD_DISPATCH_EXACT(CentroidTerms,
                        const double* yi, uint64_t count),
                       (cross, energy, xr, xi, yr, yi, count))
 L_SIMD_DISPATCH_EXACT(Largest, (const double* m, int count, double* result), (m, count, result))
-L_SIMD_DISPATCH_EXACT(Peaks, (const double* m, int count, int* peaks, const PeakTest& test, int* peakCount),
-                      (m, count, peaks, test, peakCount))
 
-// Phases with their jumps of more than pi taken out: the whole turns counted
-// in integers, then added in vectors.
+// Phases with their jumps of more than pi taken out: the whole turns at
+// each bin counted (a running sum of whole numbers, exact in doubles), then
+// added.
 __attribute__((always_inline)) inline void UnwrapBody(const double* __restrict phase, double* __restrict unwrapped,
                                                       int count) {
-    // The turns at each bin, kept in the output until they are added.
-    long long turns = 0;
-    unwrapped[0] = 0.0;
-    for (int i = 1; i < count; ++i) {
-        const double jump = phase[i] - phase[i - 1];
-        turns += (jump < -kPi ? 1 : 0) - (jump > kPi ? 1 : 0);
-        unwrapped[i] = double(turns);
+    const double turn = 2.0 * kPi;
+    double turns = 0.0;
+    unwrapped[0] = phase[0];
+    int i = 1;
+    const Lanes zero = Lanes{}, one = zero + 1.0;
+    for (; i + int(kLanes) <= count; i += int(kLanes)) {
+        const Lanes jump = Load(phase + i) - Load(phase + i - 1);
+        Lanes step = (jump < -kPi ? one : zero) - (jump > kPi ? one : zero);
+        step += __builtin_shufflevector(zero, step, 0, 8, 9, 10, 11, 12, 13, 14);
+        step += __builtin_shufflevector(zero, step, 0, 1, 8, 9, 10, 11, 12, 13);
+        step += __builtin_shufflevector(zero, step, 0, 1, 2, 3, 8, 9, 10, 11);
+        const Lanes total = step + turns;
+        Store(unwrapped + i, Load(phase + i) + total * turn);
+        turns = total[kLanes - 1];
     }
-    for (int i = 0; i < count; ++i) unwrapped[i] = phase[i] + unwrapped[i] * (2.0 * kPi);
+    for (; i < count; ++i) {
+        const double jump = phase[i] - phase[i - 1];
+        turns += (jump < -kPi ? 1.0 : 0.0) - (jump > kPi ? 1.0 : 0.0);
+        unwrapped[i] = phase[i] + turns * turn;
+    }
 }
 
 L_SIMD_DISPATCH_EXACT(Unwrap, (const double* phase, double* unwrapped, int count), (phase, unwrapped, count))
@@ -541,6 +655,7 @@ void LSRCPhaseVoc::Analyse(LFFTFrame* frame, const float* samples, unsigned char
            m_timeWeightedWindow.GetCoefficients(), n);
     m_fft.DoFFT(zr, zi);
     Split(zr, zi, m_cogFrame.GetReal(), m_cogFrame.GetImaginary(), m_magnitude.get(), n);
+    LVectorSqrt(m_magnitude.get(), m_magnitude.get(), n / 2);
 }
 
 void LSRCPhaseVoc::SetBins(LFFTFrame* frame, const double* angle, long long first, long long last) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "../effect_checks.h"
@@ -152,6 +153,46 @@ TEST(FindPeaks, LocalMaximaAboveTheThreshold) {
     EXPECT_EQ(peaks[0], 2);
 }
 
+// Long spectra go through the tests eight bins at a time: they find what
+// the plain definition finds, a local maximum (a flat top of two bins once)
+// whose level against the largest, rounded to whole dB, lies above the
+// threshold, with levels placed at the rounding's edge and flat tops at
+// every offset.
+TEST(FindPeaks, LongSpectraAsThePlainDefinition) {
+    const auto plain = [](const std::vector<double>& m, int threshold) {
+        double largest = 0.0;
+        for (double v : m) largest = std::max(largest, v);
+        std::vector<int> peaks;
+        for (size_t i = 1; i + 1 < m.size(); ++i) {
+            const bool rises = m[i] > m[i - 1] || (m[i] == m[i - 1] && i >= 2 && m[i - 1] > m[i - 2]);
+            if (!rises || !(m[i + 1] < m[i])) continue;
+            if (LdB<signed char>(20.0 * std::log10(m[i] / largest)).GetDB() > threshold) peaks.push_back(int(i));
+        }
+        return peaks;
+    };
+    std::mt19937 generator(7);
+    std::uniform_real_distribution<double> value(0.0, 1.0);
+    for (int count : {3, 9, 17, 1000, 1024, 1031}) {
+        for (int threshold : {-40, -6, 0}) {
+            std::vector<double> m(static_cast<size_t>(count));
+            for (double& v : m) v = value(generator);
+            // Levels just either side of the edges between whole dB, and flat tops.
+            const double edge = std::pow(10.0, (threshold + 0.5) / 20.0);
+            for (int i = 5; i + 2 < count; i += 11) m[size_t(i)] = edge * (i % 2 == 0 ? 1.0 + 1e-15 : 1.0 - 1e-15);
+            for (int i = 7; i + 2 < count; i += 13) m[size_t(i) + 1] = m[size_t(i)];
+            m[0] = 1.0;
+            LArray<double> magnitude(static_cast<size_t>(count));
+            for (int i = 0; i < count; ++i) magnitude[i] = m[size_t(i)];
+            LArray<int> peaks(static_cast<size_t>(count));
+            int found = -1;
+            FindPeaks(magnitude, count, peaks, found, LdB<signed char>(threshold));
+            const std::vector<int> expected = plain(m, threshold);
+            ASSERT_EQ(found, int(expected.size())) << count << " " << threshold;
+            for (int k = 0; k < found; ++k) ASSERT_EQ(peaks[k], expected[size_t(k)]) << count << " " << threshold;
+        }
+    }
+}
+
 TEST(UnwrapPhase, RemovesJumpsOfTwoPi) {
     const double values[] = {3.0, -3.0, -2.5, 2.9, 0.0};
     LArray<double> phase(5);
@@ -163,6 +204,27 @@ TEST(UnwrapPhase, RemovesJumpsOfTwoPi) {
     EXPECT_NEAR(unwrapped[2], -2.5 + 2 * M_PI, 1e-12);
     EXPECT_NEAR(unwrapped[3], 2.9, 1e-12);
     EXPECT_NEAR(unwrapped[4], 0.0, 1e-12);
+
+    // A long walk of phases that wrap both ways, against the running offset.
+    std::mt19937 generator(3);
+    std::uniform_real_distribution<double> step(-2.5, 2.5);
+    for (int count : {1, 8, 9, 1024, 1030}) {
+        LArray<double> walk(static_cast<size_t>(count));
+        LArray<double> out(static_cast<size_t>(count));
+        double whole = 0.0, offset = 0.0;
+        std::vector<double> expected(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            whole += step(generator);
+            walk[i] = std::remainder(whole, 2 * M_PI);
+            if (i > 0) {
+                const double jump = walk[i] - walk[i - 1];
+                offset += jump > M_PI ? -2 * M_PI : jump < -M_PI ? 2 * M_PI : 0.0;
+            }
+            expected[size_t(i)] = walk[i] + offset;
+        }
+        UnwrapPhase(walk, out, count);
+        for (int i = 0; i < count; ++i) ASSERT_NEAR(out[i], expected[size_t(i)], 1e-9) << count << " " << i;
+    }
 }
 
 }  // namespace
