@@ -66,6 +66,36 @@ __attribute__((always_inline)) inline Lanes Truncated(Lanes x) {
     return x < zero ? -whole : whole;
 }
 
+// InstantaneousFrequency of count bins, in vectors: phase, previous phase
+// and centre frequency of each given.
+__attribute__((always_inline)) inline void PeakFrequenciesBody(double* __restrict frequency,
+                                                               const double* __restrict phase,
+                                                               const double* __restrict previous,
+                                                               const double* __restrict omega, uint64_t count,
+                                                               double ha) {
+    constexpr double kTurn = 2.0 * kPi;
+    constexpr double kPerTurn = 1.0 / kTurn;
+    const Lanes zero = Lanes{};
+    uint64_t i = 0;
+    for (; i + kLanes <= count; i += kLanes) {
+        const Lanes w = Load(omega + i);
+        const Lanes delta = Load(phase + i) - Load(previous + i) - ha * w;
+        const Lanes a = delta + kPi;
+        const Lanes e = a - Truncated(a * kPerTurn) * kTurn;
+        const Lanes principal = e >= zero ? e - kPi : kPi + e;
+        Store(frequency + i, principal / ha + w);
+    }
+    for (; i < count; ++i) {
+        const double delta = phase[i] - previous[i] - ha * omega[i];
+        frequency[i] = PrincipalArgumentFast(delta) / ha + omega[i];
+    }
+}
+
+L_SIMD_DISPATCH_EXACT(PeakFrequencies,
+                      (double* frequency, const double* phase, const double* previous, const double* omega,
+                       uint64_t count, double ha),
+                      (frequency, phase, previous, omega, count, ha))
+
 // Every bin's instantaneous frequency against its previous phase, as
 // InstantaneousFrequency gives it, in vectors.
 __attribute__((always_inline)) inline void FrequenciesBody(double* __restrict frequency, const double* __restrict phase,
@@ -524,6 +554,11 @@ LSRCPhaseVoc::LSRCPhaseVoc(LSoundSource& input, double speed, bool scaledPositio
       m_fade(static_cast<uint64_t>(m_hs + 1)),
       m_cross(static_cast<uint64_t>(m_h)),
       m_energy(static_cast<uint64_t>(m_h)),
+      m_peakPrevious(static_cast<uint64_t>(m_h)),
+      m_peakFrequency(static_cast<uint64_t>(m_h)),
+      m_peakPhase(static_cast<uint64_t>(m_h)),
+      m_peakOmega(static_cast<uint64_t>(m_h)),
+      m_peakPreviousPhase(static_cast<uint64_t>(m_h)),
       m_timeWeightedWindow(static_cast<unsigned long>(m_n)),
       m_cogFrame(static_cast<unsigned long>(m_n)),
       m_halfFFT(m_fft.GetOrder() - 1),
@@ -752,7 +787,9 @@ void LSRCPhaseVoc::ScaledVerticalPhaseLocking(LFFTFrame* frame, const float* sam
     // The bins of a region whose onset is coming keep the previous frame's
     // magnitudes, taken before those are replaced below.
     memcpy(m_binMagnitude.get() + first, m_magnitude.get() + first, size_t(end - first) * sizeof(double));
-    // The previous frame's region of each peak, found as the peaks go up.
+    // Each peak's previous peak: the peak of the previous frame's region
+    // that holds it, found as the peaks go up; and the peaks' frequencies
+    // against the previous phases as the frame starts, all at once.
     int previousRegion = 0;
     for (int i = 0; i < m_peakCount; ++i) {
         const int e = m_peaks[i];
@@ -760,7 +797,19 @@ void LSRCPhaseVoc::ScaledVerticalPhaseLocking(LFFTFrame* frame, const float* sam
             ++previousRegion;
         }
         const int f = chan.previousPeaks[e >= chan.previousRegionStart[0] ? previousRegion : 0];
-        const double m = InstantaneousFrequency(e, chan.previousPhase[f]);
+        m_peakPrevious[i] = f;
+        m_peakPhase[i] = m_phase[e];
+        m_peakOmega[i] = m_omega[e];
+        m_peakPreviousPhase[i] = chan.previousPhase[f];
+    }
+    PeakFrequencies(m_peakFrequency.get(), m_peakPhase.get(), m_peakPreviousPhase.get(), m_peakOmega.get(),
+                    static_cast<uint64_t>(m_peakCount), double(m_ha));
+    for (int i = 0; i < m_peakCount; ++i) {
+        const int e = m_peaks[i];
+        const int f = m_peakPrevious[i];
+        // The regions before this one have replaced the previous phases of
+        // their bins.
+        const double m = f < m_regionStart[i] ? InstantaneousFrequency(e, chan.previousPhase[f]) : m_peakFrequency[i];
         const double t = chan.synthesisPhase[f] + double(m_hs) * m;
         const bool transient = m_cog[i] > kTransientCentroid;
         if (transient) chan.transient[e] = true;

@@ -133,6 +133,14 @@ private:
     // spectra and its energy.
     LArray<double> m_cross;
     LArray<double> m_energy;
+    // Each peak's previous peak, and its instantaneous frequency against
+    // that peak's previous phase as the frame starts, with the phases it
+    // is taken from.
+    LArray<int> m_peakPrevious;
+    LArray<double> m_peakFrequency;
+    LArray<double> m_peakPhase;
+    LArray<double> m_peakOmega;
+    LArray<double> m_peakPreviousPhase;
     LTimeWeightedWindow m_timeWeightedWindow;
     LFFTFrame m_cogFrame;
     // The transform of half a frame, and the work arrays of the bins' angles,
