@@ -1,5 +1,6 @@
 #include "library/imagecodec/image_codecs_install.h"
 
+#include "library/gpu/gpu_bridge_gl.h"
 #include "library/image/image_codec_jobs.h"
 #include "library/imagecodec/image_file_jobs.h"
 #include "library/imagecodec/image_load_job.h"
@@ -43,4 +44,5 @@ public:
 void LImageCodecsInstall() {
     static CodecJobs jobs;
     LImageSetCodecJobs(&jobs);
+    LGPUInstallImageBridge();
 }
