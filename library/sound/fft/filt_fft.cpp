@@ -166,6 +166,19 @@ __attribute__((always_inline)) inline void LastTermBody(double* sum, const doubl
     }
 }
 
+// product = x times h, bin by bin (product may be x); bin 0's lanes are
+// put afterwards.
+__attribute__((always_inline)) inline void ProductBody(double* product, const double* x, const double* h,
+                                                       uint64_t S) {
+    for (uint64_t k = 0; k < S; k += kLanes) {
+        const Lanes xr = Load(x + k), xi = Load(x + S + k), hr = Load(h + k), hi = Load(h + S + k);
+        Lanes re = hr * xr, im = hr * xi;
+        re -= hi * xi;
+        im += hi * xr;
+        Store(product + k, re), Store(product + S + k, im);
+    }
+}
+
 // The same sums for the packed bin 0, whose parts are bins 0 and L.
 __attribute__((always_inline)) inline void PackedBinZero(double* next, double* after, const Spectra& s,
                                                          uint64_t count) {
@@ -347,6 +360,7 @@ L_SIMD_DISPATCH(PutSamples, (float* out, const double* in, uint64_t n, long long
 L_SIMD_DISPATCH(TwoSumsAndBinZero, (double* next, double* after, const Spectra& s, uint64_t count),
                 (next, after, s, count))
 L_SIMD_DISPATCH(LastTerm, (double* sum, const double* pending, const Spectra& s), (sum, pending, s))
+L_SIMD_DISPATCH(Product, (double* product, const double* x, const double* h, uint64_t S), (product, x, h, S))
 L_SIMD_DISPATCH(Split,
                 (double* spectrum, const double* zr, const double* zi, const double* cs, const double* sn, uint64_t L,
                  uint64_t S),
@@ -385,11 +399,45 @@ void Zeroed(LAlignedArray<A, double>& array, uint64_t n) {
 
 LFiltFFT::~LFiltFFT() = default;
 
+void LFiltFFT::RealTransform::Size(unsigned long bits) {
+    L = uint64_t(1) << bits;
+    stride = (L + kBinRun - 1) / kBinRun * kBinRun;
+    // A value of room after the work arrays for the reversed runs that
+    // reach bin L.
+    Zeroed(workReal, L + kLanes);
+    Zeroed(workImaginary, L + kLanes);
+    splitCos.SetArraySize(L);
+    splitSin.SetArraySize(L);
+    for (uint64_t k = 0; k < L; ++k) {
+        const double angle = std::numbers::pi * double(k) / double(L);
+        splitCos[k] = std::cos(angle);
+        splitSin[k] = std::sin(angle);
+    }
+    fft = std::make_unique<LFFT>(bits);
+}
+
+void LFiltFFT::RealTransform::Forward(const double* samples, double* spectrum) {
+    double* zr = workReal.get();
+    double* zi = workImaginary.get();
+    Deal(zr, zi, samples, L);
+    fft->DoFFT(zr, zi);
+    Split(spectrum, zr, zi, splitCos.get(), splitSin.get(), L, stride);
+}
+
+void LFiltFFT::RealTransform::InverseUpper(const double* spectrum, double* upper) {
+    double* zr = workReal.get();
+    double* zi = workImaginary.get();
+    Join(zr, zi, spectrum, splitCos.get(), splitSin.get(), L, stride);
+    fft->DoInverseFFT(zr, zi);
+    // Samples L + 2q and L + 2q + 1 are z[L/2 + q]'s two parts.
+    Gather(upper, zr + L / 2, zi + L / 2, L / 2);
+}
+
 void LFiltFFT::SetBlkSize(unsigned long blockSize) {
     m_partitions = 0;
     m_ringSize = 0;
     m_blockSize = 0;
-    m_fft.reset();
+    m_transform.fft.reset();
     if (!IsUsableBlockSize(blockSize)) return;
     unsigned long bits = 0;
     while ((1UL << bits) < blockSize) ++bits;
@@ -398,7 +446,8 @@ void LFiltFFT::SetBlkSize(unsigned long blockSize) {
     const uint64_t partitions = taps / L + (taps % L != 0 ? 1 : 0);
     uint64_t ring = 1;
     while (ring < partitions) ring *= 2;
-    m_stride = (L + kBinRun - 1) / kBinRun * kBinRun;
+    m_transform.Size(bits);
+    m_stride = m_transform.stride;
 
     Zeroed(m_direct, L);
     Zeroed(m_partitionSpectra, std::max<uint64_t>(partitions - 1, 1) * 2 * m_stride);
@@ -406,20 +455,10 @@ void LFiltFFT::SetBlkSize(unsigned long blockSize) {
     Zeroed(m_time, kHistoryLead + 2 * L + kPad);
     Zeroed(m_later, L + kPad);
     Zeroed(m_pending, 2 * m_stride);
-    // A value of room after the summed spectrum and the work arrays for the
-    // reversed runs that reach bin L.
+    // A value of room after the summed spectrum for the reversed runs that
+    // reach bin L.
     Zeroed(m_sum, 2 * m_stride + kLanes);
     Zeroed(m_outputs, L + kPad);
-    Zeroed(m_workReal, L + kLanes);
-    Zeroed(m_workImaginary, L + kLanes);
-    m_splitCos.SetArraySize(L);
-    m_splitSin.SetArraySize(L);
-    for (uint64_t k = 0; k < L; ++k) {
-        const double angle = std::numbers::pi * double(k) / double(L);
-        m_splitCos[k] = std::cos(angle);
-        m_splitSin[k] = std::sin(angle);
-    }
-    m_fft = std::make_unique<LFFT>(bits);
     m_hasPending = false;
     m_blockSize = blockSize;
     m_partitions = static_cast<unsigned long>(partitions);
@@ -429,43 +468,54 @@ void LFiltFFT::SetBlkSize(unsigned long blockSize) {
     m_position = 0;
 }
 
-void LFiltFFT::ForwardReal(const double* samples, double* spectrum) {
-    const uint64_t L = m_blockSize;
-    double* zr = m_workReal.get();
-    double* zi = m_workImaginary.get();
-    Deal(zr, zi, samples, L);
-    m_fft->DoFFT(zr, zi);
-    Split(spectrum, zr, zi, m_splitCos.get(), m_splitSin.get(), L, m_stride);
+void LFiltFFT::SetWholeBlockSize(unsigned long n) {
+    m_wholeBlockSize = 0;
+    m_wholeTransform.fft.reset();
+    if (n == 0) return;
+    // L holds the block, 2L the block and its history, and L fills whole
+    // vectors.
+    const uint64_t samples = uint64_t(n) + m_order;
+    unsigned long bits = 3;
+    while ((uint64_t(1) << bits) < n || (uint64_t(2) << bits) < samples) ++bits;
+    m_wholeTransform.Size(bits);
+    const uint64_t L = m_wholeTransform.L;
+    const uint64_t S = m_wholeTransform.stride;
+    Zeroed(m_wholeTaps, 2 * S);
+    Zeroed(m_wholeTime, 2 * L);
+    Zeroed(m_wholeSpectrum, 2 * S + kLanes);
+    Zeroed(m_wholeOutputs, L);
+    m_wholeBlockSize = n;
 }
 
-void LFiltFFT::InverseRealUpper(const double* spectrum, double* upper) {
-    const uint64_t L = m_blockSize;
-    double* zr = m_workReal.get();
-    double* zi = m_workImaginary.get();
-    Join(zr, zi, spectrum, m_splitCos.get(), m_splitSin.get(), L, m_stride);
-    m_fft->DoInverseFFT(zr, zi);
-    // Samples L + 2q and L + 2q + 1 are z[L/2 + q]'s two parts.
-    Gather(upper, zr + L / 2, zi + L / 2, L / 2);
+void LFiltFFT::TapsSpectrum(RealTransform& transform, const double* taps, uint64_t first, uint64_t last,
+                            double* spectrum) {
+    const uint64_t L = transform.L;
+    const uint64_t S = transform.stride;
+    // The input's spectra are scaled by 1/L and the inverse is not: half
+    // the taps' plain spectrum gives the convolution.
+    LAlignedArray<64, double> padded(2 * L);
+    memset(padded.get(), 0, 2 * L * sizeof(double));
+    for (uint64_t k = 0; k < 2 * L && first + k <= last; ++k) padded[k] = taps[first + k];
+    memset(spectrum, 0, 2 * S * sizeof(double));
+    transform.Forward(padded.get(), spectrum);
+    for (uint64_t k = 0; k < 2 * S; ++k) spectrum[k] *= 0.5 * double(L);
 }
 
 void LFiltFFT::SetCoeff(const double* taps, unsigned long order) {
-    if (!IsValid() || taps == nullptr) return;
-    const uint64_t L = m_blockSize;
-    const uint64_t S = m_stride;
+    if (taps == nullptr) return;
     const uint64_t last = order < m_order ? order : m_order;
+    if (IsWholeBlockValid()) TapsSpectrum(m_wholeTransform, taps, 0, last, m_wholeTaps.get());
+    if (!IsValid()) return;
+    const uint64_t L = m_blockSize;
     memset(m_direct.get(), 0, L * sizeof(double));
     for (uint64_t k = 0; k < L && k <= last; ++k) m_direct[k] = taps[k];
-    // Each partition's taps, then L zeros. The input's spectra are scaled by
-    // 1/L and the inverse is not: half the partition's plain spectrum gives
-    // the convolution.
-    LAlignedArray<64, double> padded(2 * L);
+    // Each partition's taps, then L zeros.
     for (uint64_t p = 1; p < m_partitions; ++p) {
-        memset(padded.get(), 0, 2 * L * sizeof(double));
-        for (uint64_t k = 0; k < L && p * L + k <= last; ++k) padded[k] = taps[p * L + k];
-        double* spectrum = Partition(p);
-        memset(spectrum, 0, 2 * S * sizeof(double));
-        ForwardReal(padded.get(), spectrum);
-        for (uint64_t k = 0; k < 2 * S; ++k) spectrum[k] *= 0.5 * double(L);
+        if (p * L <= last) {
+            TapsSpectrum(m_transform, taps, p * L, std::min(last, p * L + L - 1), Partition(p));
+        } else {
+            memset(Partition(p), 0, 2 * m_stride * sizeof(double));
+        }
     }
 }
 
@@ -475,7 +525,7 @@ void LFiltFFT::TakeInput(const float* input, uint64_t n, long long stride) {
 
 void LFiltFFT::EndBlock() {
     const uint64_t L = m_blockSize;
-    if (m_partitions >= 2) ForwardReal(History(), Spectrum(m_block));
+    if (m_partitions >= 2) m_transform.Forward(History(), Spectrum(m_block));
     memcpy(History(), History() + L, L * sizeof(double));
     if (m_partitions >= 2) {
         const Spectra spectra{m_spectra.get(), m_ringMask, m_block, m_partitionSpectra.get(), m_stride};
@@ -485,7 +535,7 @@ void LFiltFFT::EndBlock() {
             TwoSumsAndBinZero(m_sum.get(), m_pending.get(), spectra, m_partitions - 1);
         }
         m_hasPending = !m_hasPending;
-        InverseRealUpper(m_sum.get(), m_later.get());
+        m_transform.InverseUpper(m_sum.get(), m_later.get());
     }
     ++m_block;
 }
@@ -512,6 +562,33 @@ void LFiltFFT::ApplyFilter(float* output, const float* input, long long n, long 
             m_position = 0;
         }
     }
+}
+
+void LFiltFFT::FilterWholeBlock(float* output, const float* input, long long n, long long stride) {
+    if (output == nullptr || input == nullptr || n <= 0) return;
+    if (!IsWholeBlockValid() || uint64_t(n) > m_wholeBlockSize) {
+        for (long long i = 0; i < n; ++i) output[i * stride] = 0.0f;
+        return;
+    }
+    // The history and the block end at sample 2L - 1, after zeros: the
+    // outputs wanted are then the transform's last n, whose sums wrap round
+    // to nothing but those zeros.
+    const uint64_t L = m_wholeTransform.L;
+    const uint64_t S = m_wholeTransform.stride;
+    const uint64_t samples = uint64_t(n) + m_order;
+    const uint64_t lead = 2 * L - samples;
+    double* time = m_wholeTime.get();
+    memset(time, 0, lead * sizeof(double));
+    TakeSamples(time + lead, input - static_cast<long long>(m_order) * stride, samples, stride);
+    double* spectrum = m_wholeSpectrum.get();
+    m_wholeTransform.Forward(time, spectrum);
+    const double* taps = m_wholeTaps.get();
+    const double zero = taps[0] * spectrum[0];
+    const double half = taps[S] * spectrum[S];
+    Product(spectrum, spectrum, taps, S);
+    spectrum[0] = zero, spectrum[S] = half;
+    m_wholeTransform.InverseUpper(spectrum, m_wholeOutputs.get());
+    PutSamples(output, m_wholeOutputs.get() + (L - uint64_t(n)), uint64_t(n), stride);
 }
 
 void LFiltFFT::Initialize(const float* input, long long n, long long stride) {
