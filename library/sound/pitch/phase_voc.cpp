@@ -2,6 +2,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -272,6 +273,91 @@ __attribute__((always_inline)) inline void CentroidTermsBody(double* __restrict 
     }
 }
 
+typedef long long Indices __attribute__((vector_size(64), aligned(8)));
+typedef int Ints8 __attribute__((vector_size(32), aligned(4)));
+
+__attribute__((always_inline)) inline Lanes Magnitude(Lanes x) {
+    return x < Lanes{} ? -x : x;
+}
+
+__attribute__((always_inline)) inline Indices LeastLane(Indices v) {
+    Indices w = __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3);
+    v = w < v ? w : v;
+    w = __builtin_shufflevector(v, v, 2, 3, 0, 1, 6, 7, 4, 5);
+    v = w < v ? w : v;
+    w = __builtin_shufflevector(v, v, 1, 0, 3, 2, 5, 4, 7, 6);
+    return w < v ? w : v;
+}
+
+__attribute__((always_inline)) inline Indices GreatestLane(Indices v) {
+    Indices w = __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3);
+    v = w > v ? w : v;
+    w = __builtin_shufflevector(v, v, 2, 3, 0, 1, 6, 7, 4, 5);
+    v = w > v ? w : v;
+    w = __builtin_shufflevector(v, v, 1, 0, 3, 2, 5, 4, 7, 6);
+    return w > v ? w : v;
+}
+
+// The start of each region after the first: the first bin between two
+// neighbouring peaks p and q whose frequency lies no nearer p's than q's
+// (q itself when there is none), eight bins at a time. The frequencies need
+// room for a vector after the last peak.
+__attribute__((always_inline)) inline void RegionStartsBody(int* __restrict starts, const int* __restrict peaks,
+                                                            int count, const double* __restrict frequency) {
+    const Indices lane = {0, 1, 2, 3, 4, 5, 6, 7};
+    const Indices none = Indices{} + static_cast<long long>(kLanes);
+    starts[0] = 1;
+    for (int r = 1; r < count; ++r) {
+        const int p = peaks[r - 1];
+        const int q = peaks[r];
+        const double fp = frequency[p], fq = frequency[q];
+        int start = q;
+        for (int j = p + 1; j < q; j += int(kLanes)) {
+            // Lanes from q on may answer too; q is the answer then (a
+            // single compare keeps the kernel in vectors).
+            const Lanes f = Load(frequency + j);
+            const long long first = LeastLane(Magnitude(f - fq) <= Magnitude(f - fp) ? lane : none)[0];
+            if (first < static_cast<long long>(kLanes)) {
+                start = std::min(j + int(first), q);
+                break;
+            }
+        }
+        starts[r] = start;
+    }
+}
+
+// Each region's centroid of time, cross / (energy n) over its bins (0.5
+// for a silent region): eight regions at a time, each summing its bins in
+// order.
+__attribute__((always_inline)) inline void RegionCentroidsBody(double* __restrict centroid,
+                                                               const int* __restrict starts, int count,
+                                                               const double* __restrict cross,
+                                                               const double* __restrict energy, double n) {
+    const Indices lane = {0, 1, 2, 3, 4, 5, 6, 7};
+    for (int r = 0; r < count; r += int(kLanes)) {
+        const Indices inside = lane + r < count;
+        Ints8 first, next;
+        memcpy(&first, starts + r, sizeof first);
+        memcpy(&next, starts + r + 1, sizeof next);
+        const Indices start = inside ? __builtin_convertvector(first, Indices) : Indices{};
+        const Indices length = inside ? __builtin_convertvector(next - first, Indices) : Indices{};
+        const long long longest = GreatestLane(length)[0];
+        Lanes c = {}, e = {};
+        for (long long k = 0; k < longest; ++k) {
+            const Indices on = k < length;
+            const Indices j = on ? start + k : Indices{};
+            const Lanes x = {cross[j[0]], cross[j[1]], cross[j[2]], cross[j[3]],
+                             cross[j[4]], cross[j[5]], cross[j[6]], cross[j[7]]};
+            const Lanes y = {energy[j[0]], energy[j[1]], energy[j[2]], energy[j[3]],
+                             energy[j[4]], energy[j[5]], energy[j[6]], energy[j[7]]};
+            c = on ? c + x : c;
+            e = on ? e + y : e;
+        }
+        const Lanes result = e > Lanes{} ? c / (e * n) : Lanes{} + 0.5;
+        for (int i = 0; i < int(kLanes) && r + i < count; ++i) centroid[r + i] = result[i];
+    }
+}
+
 // Whether a local maximum whose ratio to the largest lies near the
 // threshold's edge is a peak: its level rounded to whole dB lies above.
 bool LevelIsAbove(double value, double largest, signed char threshold) {
@@ -459,6 +545,12 @@ L_SIMD_DISPATCH_EXACT(CentroidTerms,
                       (double* cross, double* energy, const double* xr, const double* xi, const double* yr,
                        const double* yi, uint64_t count),
                       (cross, energy, xr, xi, yr, yi, count))
+L_SIMD_DISPATCH_EXACT(RegionStarts, (int* starts, const int* peaks, int count, const double* frequency),
+                      (starts, peaks, count, frequency))
+L_SIMD_DISPATCH_EXACT(RegionCentroids,
+                      (double* centroid, const int* starts, int count, const double* cross, const double* energy,
+                       double n),
+                      (centroid, starts, count, cross, energy, n))
 L_SIMD_DISPATCH_EXACT(Largest, (const double* m, int count, double* result), (m, count, result))
 
 // Phases with their jumps of more than pi taken out: the whole turns at
@@ -489,6 +581,44 @@ __attribute__((always_inline)) inline void UnwrapBody(const double* __restrict p
 }
 
 L_SIMD_DISPATCH_EXACT(Unwrap, (const double* phase, double* unwrapped, int count), (phase, unwrapped, count))
+
+// What a region's bins take from this frame: the angles synthesised, which
+// become the synthesis phases (or 0 where the region starts again), the
+// analysis phases (or 0) and the region's frequency.
+struct RegionState {
+    double* __restrict angle;
+    double* __restrict synthesis;
+    double* __restrict previousPhase;
+    double* __restrict previousFrequency;
+    const double* __restrict phase;
+};
+
+// A steady region: its phases turned with its peak's, the distances from
+// the peak scaled.
+void SteadyRegion(const RegionState& r, const double* __restrict unwrapped, int start, int stop, double t,
+                  double scale, double centre, double frequency, bool restart) {
+    for (int j = start; j < stop; ++j) {
+        const double a = t + scale * (unwrapped[j] - centre);
+        r.angle[j] = a;
+        r.synthesis[j] = restart ? 0.0 : a;
+        r.previousPhase[j] = restart ? 0.0 : r.phase[j];
+        r.previousFrequency[j] = frequency;
+    }
+}
+
+// A region whose onset is coming: the previous frame's partial continues,
+// with its magnitudes.
+void OnsetRegion(const RegionState& r, double* __restrict magnitude, const double* __restrict previousMagnitude,
+                 int start, int stop, double hs, double frequency) {
+    for (int j = start; j < stop; ++j) {
+        const double a = r.synthesis[j] + hs * r.previousFrequency[j];
+        r.angle[j] = a;
+        magnitude[j] = previousMagnitude[j];
+        r.synthesis[j] = a;
+        r.previousPhase[j] = r.phase[j];
+        r.previousFrequency[j] = frequency;
+    }
+}
 
 }  // namespace
 
@@ -545,8 +675,8 @@ LSRCPhaseVoc::LSRCPhaseVoc(LSoundSource& input, double speed, bool scaledPositio
       m_window(static_cast<unsigned long>(m_n)),
       m_magnitude(static_cast<uint64_t>(m_h)),
       m_phase(static_cast<uint64_t>(m_h)),
-      m_regionStart(static_cast<uint64_t>(m_h + 1)),
-      m_frequency(static_cast<uint64_t>(m_h)),
+      m_regionStart(static_cast<uint64_t>(m_h + 1) + kLanes),
+      m_frequency(static_cast<uint64_t>(m_h) + kLanes),
       m_peaks(static_cast<uint64_t>(m_h)),
       m_unwrapped(static_cast<uint64_t>(m_h)),
       m_cog(static_cast<uint64_t>(m_h)),
@@ -576,6 +706,9 @@ LSRCPhaseVoc::LSRCPhaseVoc(LSoundSource& input, double speed, bool scaledPositio
     memset(m_buffer.get(), 0, static_cast<size_t>(m_bufferLength) * GetChannels() * sizeof(float));
     const uint64_t bins = static_cast<uint64_t>(m_h);
     for (uint64_t i = 0; i < bins; ++i) m_omega[i] = 2.0 * kPi * double(i) / double(m_n);
+    // The region kernels read a vector past the regions and the frequencies.
+    std::fill(m_regionStart.get(), m_regionStart.get() + bins + 1 + kLanes, 0);
+    std::fill(m_frequency.get(), m_frequency.get() + bins + kLanes, 0.0);
     for (long long k = 0; k <= m_hs; ++k) m_fade[k] = double(k) / double(m_hs);
     for (unsigned char c = 0; c < GetChannels(); ++c) {
         Chan& chan = m_channels[c];
@@ -724,19 +857,7 @@ void LSRCPhaseVoc::FindRegions(unsigned char channel) {
     Frequencies(m_frequency.get(), m_phase.get(), chan.previousPhase.get(), m_omega.get(), static_cast<uint64_t>(bins),
                 double(m_ha));
     // Region r runs from its start to the next one's; bin 0 belongs to none.
-    m_regionStart[0] = 1;
-    for (int r = 1; r < m_peakCount; ++r) {
-        const int p = m_peaks[r - 1];
-        const int q = m_peaks[r];
-        int start = q;
-        for (int j = p + 1; j < q; ++j) {
-            if (std::fabs(m_frequency[j] - m_frequency[p]) >= std::fabs(m_frequency[j] - m_frequency[q])) {
-                start = j;
-                break;
-            }
-        }
-        m_regionStart[r] = start;
-    }
+    RegionStarts(m_regionStart.get(), m_peaks.get(), m_peakCount, m_frequency.get());
     m_regionStart[max(m_peakCount, 1)] = bins;
 }
 
@@ -758,16 +879,7 @@ void LSRCPhaseVoc::FindCOG(LFFTFrame* frame, const float* samples, unsigned char
     CentroidTerms(m_cross.get() + first, m_energy.get() + first, frame->GetReal() + first,
                   frame->GetImaginary() + first, m_cogFrame.GetReal() + first, m_cogFrame.GetImaginary() + first,
                   static_cast<uint64_t>(m_regionStart[m_peakCount] - first));
-    for (int r = 0; r < m_peakCount; ++r) {
-        double cross = 0.0;
-        double energy = 0.0;
-        for (int j = m_regionStart[r]; j < m_regionStart[r + 1]; ++j) {
-            cross += m_cross[j];
-            energy += m_energy[j];
-        }
-        // A silent region counts as steady.
-        m_cog[r] = energy > 0.0 ? cross / (energy * double(m_n)) : 0.5;
-    }
+    RegionCentroids(m_cog.get(), m_regionStart.get(), m_peakCount, m_cross.get(), m_energy.get(), double(m_n));
 }
 
 void LSRCPhaseVoc::ScaledVerticalPhaseLocking(LFFTFrame* frame, const float* samples, unsigned char channel) {
@@ -804,6 +916,8 @@ void LSRCPhaseVoc::ScaledVerticalPhaseLocking(LFFTFrame* frame, const float* sam
     }
     PeakFrequencies(m_peakFrequency.get(), m_peakPhase.get(), m_peakPreviousPhase.get(), m_peakOmega.get(),
                     static_cast<uint64_t>(m_peakCount), double(m_ha));
+    const RegionState region{m_angle.get(), chan.synthesisPhase.get(), chan.previousPhase.get(),
+                             chan.previousFrequency.get(), m_phase.get()};
     for (int i = 0; i < m_peakCount; ++i) {
         const int e = m_peaks[i];
         const int f = m_peakPrevious[i];
@@ -815,27 +929,12 @@ void LSRCPhaseVoc::ScaledVerticalPhaseLocking(LFFTFrame* frame, const float* sam
         if (transient) chan.transient[e] = true;
         const int start = m_regionStart[i], stop = m_regionStart[i + 1];
         if (transient) {
-            // The previous frame's partial continues over the onset.
-            for (int j = start; j < stop; ++j) {
-                m_angle[j] = chan.synthesisPhase[j] + double(m_hs) * chan.previousFrequency[j];
-                m_binMagnitude[j] = chan.previousMagnitude[j];
-            }
+            OnsetRegion(region, m_binMagnitude.get(), chan.previousMagnitude.get(), start, stop, double(m_hs), m);
         } else {
-            const double centre = m_unwrapped[e];
-            for (int j = start; j < stop; ++j) m_angle[j] = t + scale * (m_unwrapped[j] - centre);
-        }
-        for (int j = start; j < stop; ++j) {
-            chan.synthesisPhase[j] = m_angle[j];
-            chan.previousPhase[j] = m_phase[j];
-            chan.previousFrequency[j] = m;
-        }
-        if (!transient && chan.transient[f]) {
-            // The onset has passed: the region's phases start again.
-            for (int j = start; j < stop; ++j) {
-                chan.synthesisPhase[j] = 0.0;
-                chan.previousPhase[j] = 0.0;
-            }
-            chan.transient[f] = false;
+            // Once the onset has passed, the region's phases start again.
+            const bool restart = chan.transient[f];
+            SteadyRegion(region, m_unwrapped.get(), start, stop, t, scale, m_unwrapped[e], m, restart);
+            if (restart) chan.transient[f] = false;
         }
     }
     memcpy(chan.previousMagnitude.get() + first, m_magnitude.get() + first, size_t(end - first) * sizeof(double));
