@@ -595,8 +595,8 @@ struct RegionState {
 
 // A steady region: its phases turned with its peak's, the distances from
 // the peak scaled.
-void SteadyRegion(const RegionState& r, const double* __restrict unwrapped, int start, int stop, double t,
-                  double scale, double centre, double frequency, bool restart) {
+void SteadyRegionPlain(const RegionState& r, const double* __restrict unwrapped, int start, int stop, double t,
+                       double scale, double centre, double frequency, bool restart) {
     for (int j = start; j < stop; ++j) {
         const double a = t + scale * (unwrapped[j] - centre);
         r.angle[j] = a;
@@ -604,6 +604,30 @@ void SteadyRegion(const RegionState& r, const double* __restrict unwrapped, int 
         r.previousPhase[j] = restart ? 0.0 : r.phase[j];
         r.previousFrequency[j] = frequency;
     }
+}
+
+// The same in vectors of eight, the region's last run masked: regions are
+// short, so whole runs and no tail of single bins.
+L_SIMD_AVX512_EXACT void SteadyRegionMasked(const RegionState& r, const double* unwrapped, int start, int stop,
+                                            double t, double scale, double centre, double frequency, bool restart) {
+    const __m512d vt = _mm512_set1_pd(t), vs = _mm512_set1_pd(scale), vc = _mm512_set1_pd(centre);
+    const __m512d vf = _mm512_set1_pd(frequency), zero = _mm512_setzero_pd();
+    for (int j = start; j < stop; j += int(kLanes)) {
+        const __mmask8 m = stop - j >= int(kLanes) ? __mmask8(0xFF) : __mmask8((1u << (stop - j)) - 1);
+        const __m512d a = _mm512_add_pd(vt, _mm512_mul_pd(vs, _mm512_sub_pd(_mm512_maskz_loadu_pd(m, unwrapped + j), vc)));
+        _mm512_mask_storeu_pd(r.angle + j, m, a);
+        _mm512_mask_storeu_pd(r.synthesis + j, m, restart ? zero : a);
+        _mm512_mask_storeu_pd(r.previousPhase + j, m, restart ? zero : _mm512_maskz_loadu_pd(m, r.phase + j));
+        _mm512_mask_storeu_pd(r.previousFrequency + j, m, vf);
+    }
+}
+
+void SteadyRegion(const RegionState& r, const double* unwrapped, int start, int stop, double t, double scale,
+                  double centre, double frequency, bool restart) {
+    if (GetSimdLevel() == LSimdLevel::kAvx512) {
+        return SteadyRegionMasked(r, unwrapped, start, stop, t, scale, centre, frequency, restart);
+    }
+    SteadyRegionPlain(r, unwrapped, start, stop, t, scale, centre, frequency, restart);
 }
 
 // A region whose onset is coming: the previous frame's partial continues,
