@@ -302,8 +302,9 @@ __attribute__((always_inline)) inline Indices GreatestLane(Indices v) {
 // neighbouring peaks p and q whose frequency lies no nearer p's than q's
 // (q itself when there is none), eight bins at a time. The frequencies need
 // room for a vector after the last peak.
-__attribute__((always_inline)) inline void RegionStartsBody(int* __restrict starts, const int* __restrict peaks,
-                                                            int count, const double* __restrict frequency) {
+__attribute__((always_inline)) inline void RegionStartsPlainBody(int* __restrict starts,
+                                                                 const int* __restrict peaks, int count,
+                                                                 const double* __restrict frequency) {
     const Indices lane = {0, 1, 2, 3, 4, 5, 6, 7};
     const Indices none = Indices{} + static_cast<long long>(kLanes);
     starts[0] = 1;
@@ -545,8 +546,36 @@ L_SIMD_DISPATCH_EXACT(CentroidTerms,
                       (double* cross, double* energy, const double* xr, const double* xi, const double* yr,
                        const double* yi, uint64_t count),
                       (cross, energy, xr, xi, yr, yi, count))
-L_SIMD_DISPATCH_EXACT(RegionStarts, (int* starts, const int* peaks, int count, const double* frequency),
+L_SIMD_DISPATCH_EXACT(RegionStartsPlain, (int* starts, const int* peaks, int count, const double* frequency),
                       (starts, peaks, count, frequency))
+
+// The widest level takes the first lane from the compare's mask.
+L_SIMD_AVX512_EXACT void RegionStartsMasked(int* starts, const int* peaks, int count, const double* frequency) {
+    const __m512d sign = _mm512_set1_pd(-0.0);
+    starts[0] = 1;
+    for (int r = 1; r < count; ++r) {
+        const int p = peaks[r - 1];
+        const int q = peaks[r];
+        const __m512d fp = _mm512_set1_pd(frequency[p]), fq = _mm512_set1_pd(frequency[q]);
+        int start = q;
+        for (int j = p + 1; j < q; j += int(kLanes)) {
+            const __m512d f = _mm512_loadu_pd(frequency + j);
+            const __m512d fromP = _mm512_andnot_pd(sign, _mm512_sub_pd(f, fp));
+            const __m512d fromQ = _mm512_andnot_pd(sign, _mm512_sub_pd(f, fq));
+            const unsigned nearer = _mm512_cmp_pd_mask(fromP, fromQ, _CMP_GE_OQ);
+            if (nearer != 0) {
+                start = std::min(j + __builtin_ctz(nearer), q);
+                break;
+            }
+        }
+        starts[r] = start;
+    }
+}
+
+void RegionStarts(int* starts, const int* peaks, int count, const double* frequency) {
+    if (GetSimdLevel() == LSimdLevel::kAvx512) return RegionStartsMasked(starts, peaks, count, frequency);
+    RegionStartsPlain(starts, peaks, count, frequency);
+}
 L_SIMD_DISPATCH_EXACT(RegionCentroids,
                       (double* centroid, const int* starts, int count, const double* cross, const double* energy,
                        double n),
@@ -614,7 +643,8 @@ L_SIMD_AVX512_EXACT void SteadyRegionMasked(const RegionState& r, const double* 
     const __m512d vf = _mm512_set1_pd(frequency), zero = _mm512_setzero_pd();
     for (int j = start; j < stop; j += int(kLanes)) {
         const __mmask8 m = stop - j >= int(kLanes) ? __mmask8(0xFF) : __mmask8((1u << (stop - j)) - 1);
-        const __m512d a = _mm512_add_pd(vt, _mm512_mul_pd(vs, _mm512_sub_pd(_mm512_maskz_loadu_pd(m, unwrapped + j), vc)));
+        const __m512d u = _mm512_maskz_loadu_pd(m, unwrapped + j);
+        const __m512d a = _mm512_add_pd(vt, _mm512_mul_pd(vs, _mm512_sub_pd(u, vc)));
         _mm512_mask_storeu_pd(r.angle + j, m, a);
         _mm512_mask_storeu_pd(r.synthesis + j, m, restart ? zero : a);
         _mm512_mask_storeu_pd(r.previousPhase + j, m, restart ? zero : _mm512_maskz_loadu_pd(m, r.phase + j));
@@ -676,6 +706,15 @@ void FindPeaks(LArray<double>& magnitude, int count, LArray<int>& peaks, int& pe
     test.largest = largest;
     test.threshold = threshold.GetDB();
     Peaks(magnitude.get(), count, peaks.get(), test, &peakCount);
+}
+
+void FindRegionStarts(const double* frequency, const int* peaks, int count, int* starts) {
+    RegionStarts(starts, peaks, count, frequency);
+}
+
+void FindRegionCentroids(const double* cross, const double* energy, const int* starts, int count, double n,
+                         double* centroid) {
+    RegionCentroids(centroid, starts, count, cross, energy, n);
 }
 
 void UnwrapPhase(LArray<double>& phase, LArray<double>& unwrapped, int count) {
@@ -881,7 +920,7 @@ void LSRCPhaseVoc::FindRegions(unsigned char channel) {
     Frequencies(m_frequency.get(), m_phase.get(), chan.previousPhase.get(), m_omega.get(), static_cast<uint64_t>(bins),
                 double(m_ha));
     // Region r runs from its start to the next one's; bin 0 belongs to none.
-    RegionStarts(m_regionStart.get(), m_peaks.get(), m_peakCount, m_frequency.get());
+    FindRegionStarts(m_frequency.get(), m_peaks.get(), m_peakCount, m_regionStart.get());
     m_regionStart[max(m_peakCount, 1)] = bins;
 }
 
@@ -903,7 +942,7 @@ void LSRCPhaseVoc::FindCOG(LFFTFrame* frame, const float* samples, unsigned char
     CentroidTerms(m_cross.get() + first, m_energy.get() + first, frame->GetReal() + first,
                   frame->GetImaginary() + first, m_cogFrame.GetReal() + first, m_cogFrame.GetImaginary() + first,
                   static_cast<uint64_t>(m_regionStart[m_peakCount] - first));
-    RegionCentroids(m_cog.get(), m_regionStart.get(), m_peakCount, m_cross.get(), m_energy.get(), double(m_n));
+    FindRegionCentroids(m_cross.get(), m_energy.get(), m_regionStart.get(), m_peakCount, double(m_n), m_cog.get());
 }
 
 void LSRCPhaseVoc::ScaledVerticalPhaseLocking(LFFTFrame* frame, const float* samples, unsigned char channel) {

@@ -156,3 +156,13 @@ private:
 void FindPeaks(LArray<double>& magnitude, int count, LArray<int>& peaks, int& peakCount,
                LdB<signed char> threshold);
 void UnwrapPhase(LArray<double>& phase, LArray<double>& unwrapped, int count);
+// The regions of count peaks: starts[0] = 1; region r from 1 on starts at
+// the first bin between peaks r - 1 and r whose frequency lies no nearer
+// peak r - 1's than peak r's, or at peak r when none does. The frequencies
+// need room for eight values after the last peak.
+void FindRegionStarts(const double* frequency, const int* peaks, int count, int* starts);
+// Each of count regions' centroid of time: the sum of cross over its bins
+// divided by the sum of energy times n, each sum taken in bin order; 0.5
+// for a region without energy. starts needs count + 8 entries.
+void FindRegionCentroids(const double* cross, const double* energy, const int* starts, int count, double n,
+                         double* centroid);

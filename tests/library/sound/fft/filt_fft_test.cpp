@@ -167,7 +167,9 @@ TEST(FiltFFT, WholeBlockEqualsTheDirectConvolution) {
             for (size_t k = 0; k <= c.order; ++k) expected += taps[k] * double(x[c.order + i - k]);
             ASSERT_NEAR(out[i * size_t(c.stride)], expected, std::abs(expected) * 0x1p-24 + 1e-9)
                 << "order " << c.order << " sample " << i;
-            for (long long other = 1; other < c.stride; ++other) ASSERT_EQ(out[i * size_t(c.stride) + size_t(other)], 5.0f);
+            for (long long other = 1; other < c.stride; ++other) {
+                ASSERT_EQ(out[i * size_t(c.stride) + size_t(other)], 5.0f);
+            }
         }
     }
 

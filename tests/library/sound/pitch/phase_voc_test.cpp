@@ -193,6 +193,71 @@ TEST(FindPeaks, LongSpectraAsThePlainDefinition) {
     }
 }
 
+// Regions of every length, against their plain definitions: a region
+// starts at the first bin between two peaks no nearer the lower peak's
+// frequency than the upper's (a bin as far from both counts), and its
+// centroid sums its bins in order. Frequencies that are no number never
+// count as nearer.
+TEST(FindRegions, StartsAndCentroidsAsThePlainDefinitions) {
+    std::mt19937 generator(11);
+    std::uniform_real_distribution<double> value(-1.0, 1.0);
+    std::uniform_int_distribution<int> gap(1, 40);
+    for (int round = 0; round < 20; ++round) {
+        const int bins = 1024;
+        std::vector<double> frequency(bins + 8, 0.0), cross(bins), energy(bins);
+        for (int i = 0; i < bins; ++i) {
+            frequency[size_t(i)] = value(generator);
+            cross[size_t(i)] = value(generator);
+            energy[size_t(i)] = std::abs(value(generator));
+        }
+        for (int i = 3; i < bins; i += 97) frequency[size_t(i)] = std::nan("");
+        std::vector<int> peaks;
+        for (int p = gap(generator); p < bins; p += gap(generator)) peaks.push_back(p);
+        const int count = int(peaks.size());
+        // Bins exactly as far from both peaks' frequencies, at every offset
+        // within a run of eight.
+        for (int r = 1; r < count; r += 3) {
+            const int p = peaks[size_t(r - 1)], q = peaks[size_t(r)];
+            if (q - p < 2) continue;
+            frequency[size_t(p)] = 0.0, frequency[size_t(q)] = 2.0;
+            for (int j = p + 1; j < q; ++j) frequency[size_t(j)] = 0.5;
+            frequency[size_t(p + 1 + r % (q - p - 1))] = 1.0;
+        }
+        // A peak whose own frequency is no number.
+        frequency[size_t(peaks[5])] = std::nan("");
+
+        std::vector<int> starts(size_t(count) + 9, 0);
+        FindRegionStarts(frequency.data(), peaks.data(), count, starts.data());
+        ASSERT_EQ(starts[0], 1);
+        for (int r = 1; r < count; ++r) {
+            const int p = peaks[size_t(r - 1)], q = peaks[size_t(r)];
+            int expected = q;
+            for (int j = p + 1; j < q; ++j) {
+                const double f = frequency[size_t(j)];
+                if (std::fabs(f - frequency[size_t(p)]) >= std::fabs(f - frequency[size_t(q)])) {
+                    expected = j;
+                    break;
+                }
+            }
+            ASSERT_EQ(starts[size_t(r)], expected) << round << " " << r;
+        }
+
+        starts[size_t(count)] = bins;
+        // A silent region.
+        for (int j = starts[4]; j < starts[5]; ++j) energy[size_t(j)] = 0.0;
+        std::vector<double> centroid(static_cast<size_t>(count));
+        FindRegionCentroids(cross.data(), energy.data(), starts.data(), count, 2048.0, centroid.data());
+        for (int r = 0; r < count; ++r) {
+            double c = 0.0, e = 0.0;
+            for (int j = starts[size_t(r)]; j < starts[size_t(r) + 1]; ++j) {
+                c += cross[size_t(j)];
+                e += energy[size_t(j)];
+            }
+            ASSERT_EQ(centroid[size_t(r)], e > 0.0 ? c / (e * 2048.0) : 0.5) << round << " " << r;
+        }
+    }
+}
+
 TEST(UnwrapPhase, RemovesJumpsOfTwoPi) {
     const double values[] = {3.0, -3.0, -2.5, 2.9, 0.0};
     LArray<double> phase(5);
