@@ -546,6 +546,21 @@ L_SIMD_DISPATCH_EXACT(CentroidTerms,
                       (double* cross, double* energy, const double* xr, const double* xi, const double* yr,
                        const double* yi, uint64_t count),
                       (cross, energy, xr, xi, yr, yi, count))
+// Bins from magnitudes and the cosines and sines of their angles.
+__attribute__((always_inline)) inline void PolarBody(double* __restrict real, double* __restrict imaginary,
+                                                     const double* __restrict magnitude,
+                                                     const double* __restrict cosine, const double* __restrict sine,
+                                                     uint64_t count) {
+    for (uint64_t j = 0; j < count; ++j) {
+        real[j] = magnitude[j] * cosine[j];
+        imaginary[j] = magnitude[j] * sine[j];
+    }
+}
+
+L_SIMD_DISPATCH_EXACT(Polar,
+                      (double* real, double* imaginary, const double* magnitude, const double* cosine,
+                       const double* sine, uint64_t count),
+                      (real, imaginary, magnitude, cosine, sine, count))
 L_SIMD_DISPATCH_EXACT(RegionStartsPlain, (int* starts, const int* peaks, int count, const double* frequency),
                       (starts, peaks, count, frequency))
 
@@ -894,12 +909,8 @@ void LSRCPhaseVoc::SetBins(LFFTFrame* frame, const double* angle, long long firs
     const size_t count = static_cast<size_t>(last - first);
     LVectorCos(angle + first, m_cosine.get() + first, count);
     LVectorSin(angle + first, m_sine.get() + first, count);
-    double* real = frame->GetReal();
-    double* imaginary = frame->GetImaginary();
-    for (long long j = first; j < last; ++j) {
-        real[j] = m_binMagnitude[j] * m_cosine[j];
-        imaginary[j] = m_binMagnitude[j] * m_sine[j];
-    }
+    Polar(frame->GetReal() + first, frame->GetImaginary() + first, m_binMagnitude.get() + first,
+          m_cosine.get() + first, m_sine.get() + first, count);
 }
 
 void LSRCPhaseVoc::Synthesise(LFFTFrame* frame) {
