@@ -67,6 +67,15 @@ __attribute__((always_inline)) inline Lanes Truncated(Lanes x) {
     return x < zero ? -whole : whole;
 }
 
+// Each lane's principal argument, as PrincipalArgumentFast gives it.
+__attribute__((always_inline)) inline Lanes PrincipalArguments(Lanes delta) {
+    constexpr double kTurn = 2.0 * kPi;
+    constexpr double kPerTurn = 1.0 / kTurn;
+    const Lanes a = delta + kPi;
+    const Lanes e = a - Truncated(a * kPerTurn) * kTurn;
+    return e >= Lanes{} ? e - kPi : kPi + e;
+}
+
 // InstantaneousFrequency of count bins, in vectors: phase, previous phase
 // and centre frequency of each given.
 __attribute__((always_inline)) inline void PeakFrequenciesBody(double* __restrict frequency,
@@ -74,17 +83,10 @@ __attribute__((always_inline)) inline void PeakFrequenciesBody(double* __restric
                                                                const double* __restrict previous,
                                                                const double* __restrict omega, uint64_t count,
                                                                double ha) {
-    constexpr double kTurn = 2.0 * kPi;
-    constexpr double kPerTurn = 1.0 / kTurn;
-    const Lanes zero = Lanes{};
     uint64_t i = 0;
     for (; i + kLanes <= count; i += kLanes) {
         const Lanes w = Load(omega + i);
-        const Lanes delta = Load(phase + i) - Load(previous + i) - ha * w;
-        const Lanes a = delta + kPi;
-        const Lanes e = a - Truncated(a * kPerTurn) * kTurn;
-        const Lanes principal = e >= zero ? e - kPi : kPi + e;
-        Store(frequency + i, principal / ha + w);
+        Store(frequency + i, PrincipalArguments(Load(phase + i) - Load(previous + i) - ha * w) / ha + w);
     }
     for (; i < count; ++i) {
         const double delta = phase[i] - previous[i] - ha * omega[i];
@@ -102,18 +104,11 @@ L_SIMD_DISPATCH_EXACT(PeakFrequencies,
 __attribute__((always_inline)) inline void FrequenciesBody(double* __restrict frequency, const double* __restrict phase,
                                                            const double* __restrict previous,
                                                            const double* __restrict omega, uint64_t count, double ha) {
-    constexpr double kTurn = 2.0 * kPi;
-    constexpr double kPerTurn = 1.0 / kTurn;
     const double perHop = 1.0 / ha;
-    const Lanes zero = Lanes{};
     uint64_t i = 0;
     for (; i + kLanes <= count; i += kLanes) {
         const Lanes w = Load(omega + i);
-        const Lanes delta = Load(phase + i) - Load(previous + i) - ha * w;
-        const Lanes a = delta + kPi;
-        const Lanes e = a - Truncated(a * kPerTurn) * kTurn;
-        const Lanes principal = e >= zero ? e - kPi : kPi + e;
-        Store(frequency + i, principal * perHop + w);
+        Store(frequency + i, PrincipalArguments(Load(phase + i) - Load(previous + i) - ha * w) * perHop + w);
     }
     for (; i < count; ++i) {
         const double delta = phase[i] - previous[i] - ha * omega[i];
@@ -386,13 +381,19 @@ __attribute__((always_inline)) inline bool IsPeak(const double* m, int j, const 
 }
 
 // The peaks among bins 2 to count - 1 (see FindPeaks), one bin at a time.
-void PeaksBase(const double* m, int count, int* peaks, const PeakTest& test, int* peakCount) {
-    int found = 0;
-    for (int j = 2; j < count; ++j) {
+// Tests bins from - 1 up to to - 2 one at a time, adding the peaks after the
+// found ones; returns the count found.
+__attribute__((always_inline)) inline int PeaksOneByOne(const double* m, int from, int to, int* peaks,
+                                                        const PeakTest& test, int found) {
+    for (int j = from; j < to; ++j) {
         peaks[found] = j - 1;
         found += IsPeak(m, j, test) ? 1 : 0;
     }
-    *peakCount = found;
+    return found;
+}
+
+void PeaksBase(const double* m, int count, int* peaks, const PeakTest& test, int* peakCount) {
+    *peakCount = PeaksOneByOne(m, 2, count, peaks, test, 0);
 }
 
 // For each set of eight bits, the lanes of its set bits, lowest first.
@@ -415,12 +416,8 @@ constexpr PackedLanes kPackedLanes;
 // to count - 1.
 __attribute__((target("arch=x86-64-v4"))) void PeaksAvx512(const double* m, int count, int* peaks,
                                                            const PeakTest& test, int* peakCount) {
-    int found = 0;
-    int j = 2;
-    for (; j < 3 && j < count; ++j) {
-        peaks[found] = j - 1;
-        found += IsPeak(m, j, test) ? 1 : 0;
-    }
+    int found = PeaksOneByOne(m, 2, std::min(3, count), peaks, test, 0);
+    int j = 3;
     const __m512d zero = _mm512_setzero_pd(), above = _mm512_set1_pd(test.surelyAbove),
                   below = _mm512_set1_pd(test.surelyBelow);
     const __mmask8 scaled = test.scaled ? 0xFF : 0;
@@ -442,21 +439,13 @@ __attribute__((target("arch=x86-64-v4"))) void PeaksAvx512(const double* m, int 
         _mm256_mask_compressstoreu_epi32(peaks + found, bits, _mm256_add_epi32(lanes, _mm256_set1_epi32(j - 1)));
         found += __builtin_popcount(bits);
     }
-    for (; j < count; ++j) {
-        peaks[found] = j - 1;
-        found += IsPeak(m, j, test) ? 1 : 0;
-    }
-    *peakCount = found;
+    *peakCount = PeaksOneByOne(m, j, count, peaks, test, found);
 }
 
 __attribute__((target("arch=x86-64-v3"))) void PeaksAvx2(const double* m, int count, int* peaks,
                                                          const PeakTest& test, int* peakCount) {
-    int found = 0;
-    int j = 2;
-    for (; j < 3 && j < count; ++j) {
-        peaks[found] = j - 1;
-        found += IsPeak(m, j, test) ? 1 : 0;
-    }
+    int found = PeaksOneByOne(m, 2, std::min(3, count), peaks, test, 0);
+    int j = 3;
     const __m256d zero = _mm256_setzero_pd(), above = _mm256_set1_pd(test.surelyAbove),
                   below = _mm256_set1_pd(test.surelyBelow);
     const unsigned scaled = test.scaled ? 0xFF : 0;
@@ -487,11 +476,7 @@ __attribute__((target("arch=x86-64-v3"))) void PeaksAvx2(const double* m, int co
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(peaks + found), _mm256_add_epi32(packed, _mm256_set1_epi32(j - 1)));
         found += __builtin_popcount(bits);
     }
-    for (; j < count; ++j) {
-        peaks[found] = j - 1;
-        found += IsPeak(m, j, test) ? 1 : 0;
-    }
-    *peakCount = found;
+    *peakCount = PeaksOneByOne(m, j, count, peaks, test, found);
 }
 
 void Peaks(const double* m, int count, int* peaks, const PeakTest& test, int* peakCount) {
