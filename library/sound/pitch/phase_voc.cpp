@@ -166,39 +166,45 @@ __attribute__((always_inline)) inline void WindowBody(double* zr, double* zi, co
 
 // Z = A + i B, A and B the spectra of the two real frames:
 // A[k] = (Z[k] + conj Z[n - k]) / 2, B[k] = (Z[k] - conj Z[n - k]) / 2i,
-// for bins 0 to n/2, and the squares of A's magnitudes below n/2. Bin k meets bin n - k:
+// for bins 0 to n/2; below n/2 the squares of A's magnitudes (its energy)
+// and the products A B* (real parts: the time centroid's terms). Bin k meets bin n - k:
 // a run of bins meets the reversed run that ends at n - k. Each run of bins
 // is written after its partners above n/2 were read.
 __attribute__((always_inline)) inline void SplitBinScalar(double* zr, double* zi, double* br, double* bi,
-                                                          double* magnitude, uint64_t k, uint64_t n) {
+                                                          double* energy, double* cross, uint64_t k, uint64_t n) {
     const uint64_t j = (n - k) & (n - 1);
     const double ar = 0.5 * (zr[k] + zr[j]), ai = 0.5 * (zi[k] - zi[j]);
     br[k] = 0.5 * (zi[k] + zi[j]);
     bi[k] = -0.5 * (zr[k] - zr[j]);
     zr[k] = ar;
     zi[k] = ai;
-    if (k < n / 2) magnitude[k] = ar * ar + ai * ai;
+    if (k < n / 2) {
+        energy[k] = ar * ar + ai * ai;
+        cross[k] = ar * br[k] + ai * bi[k];
+    }
 }
 
 __attribute__((always_inline)) inline void SplitBody(double* __restrict zr, double* __restrict zi,
                                                      double* __restrict br, double* __restrict bi,
-                                                     double* __restrict magnitude, uint64_t n) {
+                                                     double* __restrict energy, double* __restrict cross, uint64_t n) {
     const uint64_t half = n / 2;
     uint64_t k = 0;
     // The first run meets bin 0 itself.
-    for (; k < kLanes && k <= half; ++k) SplitBinScalar(zr, zi, br, bi, magnitude, k, n);
+    for (; k < kLanes && k <= half; ++k) SplitBinScalar(zr, zi, br, bi, energy, cross, k, n);
     for (; k + kLanes <= half; k += kLanes) {
         const uint64_t j = n - k - (kLanes - 1);
         const Lanes jr = Reversed(Load(zr + j)), ji = Reversed(Load(zi + j));
         const Lanes r = Load(zr + k), i = Load(zi + k);
         const Lanes ar = 0.5 * (r + jr), ai = 0.5 * (i - ji);
-        Store(br + k, 0.5 * (i + ji));
-        Store(bi + k, -0.5 * (r - jr));
+        const Lanes cr = 0.5 * (i + ji), ci = -0.5 * (r - jr);
+        Store(br + k, cr);
+        Store(bi + k, ci);
         Store(zr + k, ar);
         Store(zi + k, ai);
-        Store(magnitude + k, ar * ar + ai * ai);
+        Store(energy + k, ar * ar + ai * ai);
+        Store(cross + k, ar * cr + ai * ci);
     }
-    for (; k <= half; ++k) SplitBinScalar(zr, zi, br, bi, magnitude, k, n);
+    for (; k <= half; ++k) SplitBinScalar(zr, zi, br, bi, energy, cross, k, n);
 }
 
 // From the half spectrum Y (bins 0 to h; bins 0 and h count by their real
@@ -253,18 +259,6 @@ __attribute__((always_inline)) inline void UnfoldBody(double* __restrict out, co
         const uint64_t t = (i + h) & (n - 1);
         const double y = (t & 1) == 0 ? zr[t / 2] : zi[t / 2];
         out[i] = y * (gain * window[i]);
-    }
-}
-
-// Each bin's terms of its region's centroid.
-__attribute__((always_inline)) inline void CentroidTermsBody(double* __restrict cross, double* __restrict energy,
-                                                             const double* __restrict xr,
-                                                             const double* __restrict xi,
-                                                             const double* __restrict yr,
-                                                             const double* __restrict yi, uint64_t count) {
-    for (uint64_t j = 0; j < count; ++j) {
-        cross[j] = xr[j] * yr[j] + xi[j] * yi[j];
-        energy[j] = xr[j] * xr[j] + xi[j] * xi[j];
     }
 }
 
@@ -518,8 +512,9 @@ L_SIMD_DISPATCH_EXACT(Window,
                       (double* zr, double* zi, const float* frame, uint64_t stride, uint64_t channel,
                        const double* analysis, const double* weighted, uint64_t n),
                       (zr, zi, frame, stride, channel, analysis, weighted, n))
-L_SIMD_DISPATCH_EXACT(Split, (double* zr, double* zi, double* br, double* bi, double* magnitude, uint64_t n),
-                      (zr, zi, br, bi, magnitude, n))
+L_SIMD_DISPATCH_EXACT(Split,
+                      (double* zr, double* zi, double* br, double* bi, double* energy, double* cross, uint64_t n),
+                      (zr, zi, br, bi, energy, cross, n))
 L_SIMD_DISPATCH_EXACT(Join,
                       (double* zr, double* zi, const double* yr, const double* yi, const double* cs, const double* sn,
                        uint64_t h),
@@ -527,10 +522,6 @@ L_SIMD_DISPATCH_EXACT(Join,
 L_SIMD_DISPATCH_EXACT(Unfold,
                       (double* out, const double* zr, const double* zi, const double* window, double gain, uint64_t n),
                       (out, zr, zi, window, gain, n))
-L_SIMD_DISPATCH_EXACT(CentroidTerms,
-                      (double* cross, double* energy, const double* xr, const double* xi, const double* yr,
-                       const double* yi, uint64_t count),
-                      (cross, energy, xr, xi, yr, yi, count))
 // Bins from magnitudes and the cosines and sines of their angles.
 __attribute__((always_inline)) inline void PolarBody(double* __restrict real, double* __restrict imaginary,
                                                      const double* __restrict magnitude,
@@ -885,8 +876,8 @@ void LSRCPhaseVoc::Analyse(LFFTFrame* frame, const float* samples, unsigned char
     Window(zr, zi, samples, GetChannels(), channel, m_window.GetCoefficients(),
            m_timeWeightedWindow.GetCoefficients(), n);
     m_fft.DoFFT(zr, zi);
-    Split(zr, zi, m_cogFrame.GetReal(), m_cogFrame.GetImaginary(), m_magnitude.get(), n);
-    LVectorSqrt(m_magnitude.get(), m_magnitude.get(), n / 2);
+    Split(zr, zi, m_cogFrame.GetReal(), m_cogFrame.GetImaginary(), m_energy.get(), m_cross.get(), n);
+    LVectorSqrt(m_energy.get(), m_magnitude.get(), n / 2);
 }
 
 void LSRCPhaseVoc::SetBins(LFFTFrame* frame, const double* angle, long long first, long long last) {
@@ -931,13 +922,10 @@ void LSRCPhaseVoc::HorizontalPhaseLocking(LFFTFrame* frame, unsigned char channe
 }
 
 void LSRCPhaseVoc::FindCOG(LFFTFrame* frame, const float* samples, unsigned char channel) {
-    // The time-weighted spectrum came with the analysis (Analyse).
+    // Each bin's terms came with the analysis (Analyse).
+    (void)frame;
     (void)samples;
     (void)channel;
-    const int first = m_regionStart[0];
-    CentroidTerms(m_cross.get() + first, m_energy.get() + first, frame->GetReal() + first,
-                  frame->GetImaginary() + first, m_cogFrame.GetReal() + first, m_cogFrame.GetImaginary() + first,
-                  static_cast<uint64_t>(m_regionStart[m_peakCount] - first));
     FindRegionCentroids(m_cross.get(), m_energy.get(), m_regionStart.get(), m_peakCount, double(m_n), m_cog.get());
 }
 
