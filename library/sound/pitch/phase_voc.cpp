@@ -949,13 +949,13 @@ void LSRCPhaseVoc::ScaledVerticalPhaseLocking(LFFTFrame* frame, const float* sam
     // Each peak's previous peak: the peak of the previous frame's region
     // that holds it, found as the peaks go up; and the peaks' frequencies
     // against the previous phases as the frame starts, all at once.
+    const int previousRegions = chan.previousRegions;
+    const int* previousStart = chan.previousRegionStart.get();
     int previousRegion = 0;
     for (int i = 0; i < m_peakCount; ++i) {
         const int e = m_peaks[i];
-        while (previousRegion + 1 < chan.previousRegions && chan.previousRegionStart[previousRegion + 1] <= e) {
-            ++previousRegion;
-        }
-        const int f = chan.previousPeaks[e >= chan.previousRegionStart[0] ? previousRegion : 0];
+        while (previousRegion + 1 < previousRegions && previousStart[previousRegion + 1] <= e) ++previousRegion;
+        const int f = chan.previousPeaks[e >= previousStart[0] ? previousRegion : 0];
         m_peakPrevious[i] = f;
         m_peakPhase[i] = m_phase[e];
         m_peakOmega[i] = m_omega[e];
