@@ -482,6 +482,7 @@ void LFiltFFT::SetWholeBlockSize(unsigned long n) {
     const uint64_t S = m_wholeTransform.stride;
     Zeroed(m_wholeTaps, 2 * S);
     Zeroed(m_wholeTime, 2 * L);
+    m_wholeZeros = 2 * L;
     Zeroed(m_wholeSpectrum, 2 * S + kLanes);
     Zeroed(m_wholeOutputs, L);
     m_wholeBlockSize = n;
@@ -571,14 +572,18 @@ void LFiltFFT::FilterWholeBlock(float* output, const float* input, long long n, 
         return;
     }
     // The history and the block end at sample 2L - 1, after zeros: the
-    // outputs wanted are then the transform's last n, whose sums wrap round
-    // to nothing but those zeros.
+    // outputs wanted are then the transform's last n, whose sums reach back
+    // no further than the history and never wrap round. The zeros keep an
+    // earlier call's samples, which may be no number, out of the transform.
     const uint64_t L = m_wholeTransform.L;
     const uint64_t S = m_wholeTransform.stride;
     const uint64_t samples = uint64_t(n) + m_order;
     const uint64_t lead = 2 * L - samples;
     double* time = m_wholeTime.get();
-    memset(time, 0, lead * sizeof(double));
+    // Only the samples write the time array: what lies before the last
+    // call's samples is still 0.
+    if (lead > m_wholeZeros) memset(time + m_wholeZeros, 0, (lead - m_wholeZeros) * sizeof(double));
+    m_wholeZeros = lead;
     TakeSamples(time + lead, input - static_cast<long long>(m_order) * stride, samples, stride);
     double* spectrum = m_wholeSpectrum.get();
     m_wholeTransform.Forward(time, spectrum);

@@ -139,6 +139,8 @@ private:
     LAlignedArray<64, double> m_wholeSpectrum;
     LAlignedArray<64, double> m_wholeOutputs;
     unsigned long m_wholeBlockSize = 0;
+    // The values at the start of the time array known to be 0.
+    uint64_t m_wholeZeros = 0;
     unsigned long m_order = 0;
     unsigned long m_blockSize = 0;
     unsigned long m_partitions = 0;

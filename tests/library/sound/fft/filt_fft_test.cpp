@@ -194,6 +194,19 @@ TEST(FiltFFT, WholeBlockEqualsTheDirectConvolution) {
     for (size_t i = 0; i < block.size(); ++i) {
         ASSERT_NEAR(block[i], expected[600 + i], std::abs(expected[600 + i]) * 0x1p-24 + 1e-9) << i;
     }
+    // A sample that is no number reaches no later block whose samples and
+    // history leave it out, whatever the blocks' lengths.
+    std::vector<float> y = x;
+    y[700] = INFINITY;
+    const std::vector<double> withInfinity = DirectConvolution(taps, y);
+    filter.FilterWholeBlock(block.data(), y.data() + 600, 512, 1);
+    for (long long n : {37LL, 1LL, 190LL}) {
+        filter.FilterWholeBlock(block.data(), y.data() + 1000, n, 1);
+        for (size_t i = 0; i < size_t(n); ++i) {
+            const double want = withInfinity[1000 + i];
+            ASSERT_NEAR(block[i], want, std::abs(want) * 0x1p-24 + 1e-9) << n << " " << i;
+        }
+    }
 }
 
 TEST(FiltFFT, WholeBlockWithoutRoomWritesSilence) {
