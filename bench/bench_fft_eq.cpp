@@ -186,7 +186,7 @@ BENCHMARK(BM_FFTEqualizer_Zephon)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FFTEqualizer_SoxFir)->Unit(benchmark::kMillisecond);
 
 // Prints the runs as usual and keeps each one's real time per item.
-class RatioReporter : public benchmark::ConsoleReporter {
+class PerItemRatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
@@ -235,7 +235,7 @@ private:
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    PerItemRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
     benchmark::Shutdown();

@@ -4,7 +4,9 @@
 // samples written as a WAV file. Pitch: +4 semitones (SoX "pitch 400"
 // followed by its rate effect back to 44.1 kHz); speed: 1.25 times (SoX
 // "tempo 1.25"). Each figure is printed in times real time and as a ratio to
-// SoX's time (below 1.0: ours is faster).
+// SoX's time (below 1.0: ours is faster). The splicing speed change
+// (BM_SpeedSplice) cross-fades grains at fixed places and searches for no
+// best overlap as SoX's tempo does, so its ratio is not like for like.
 
 #include <benchmark/benchmark.h>
 #include <sox.h>

@@ -16,8 +16,9 @@ LSimdLevel GetSimdLevel();
 #define L_SIMD_AVX2 __attribute__((target("arch=x86-64-v3"), optimize("fp-contract=fast")))
 #define L_SIMD_AVX512 __attribute__((target("arch=x86-64-v4"), optimize("fp-contract=fast")))
 // The same levels without fusing: every level rounds as the scalar code does.
-#define L_SIMD_AVX2_EXACT __attribute__((target("arch=x86-64-v3")))
-#define L_SIMD_AVX512_EXACT __attribute__((target("arch=x86-64-v4")))
+// (The compiler fuses by default in C++, so it is turned off here.)
+#define L_SIMD_AVX2_EXACT __attribute__((target("arch=x86-64-v3"), optimize("fp-contract=off")))
+#define L_SIMD_AVX512_EXACT __attribute__((target("arch=x86-64-v4"), optimize("fp-contract=off")))
 
 // Defines `void name params` that runs nameBody args through the build for
 // this processor's level: nameBody must be an always-inline function. The

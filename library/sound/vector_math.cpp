@@ -32,6 +32,12 @@ __m512d _ZGVeN8v_cos(__m512d);
 
 namespace {
 
+// The masked form: the plain one leaves its pass-through operand undefined,
+// which the compiler warns of.
+__attribute__((target("arch=x86-64-v4"))) inline __m512d Sqrt512(__m512d x) {
+    return _mm512_maskz_sqrt_pd(0xFF, x);
+}
+
 // Whole vectors straight from the arrays; the last short run through a
 // vector of copies (its spare lanes repeat the run's first element, an
 // argument the function surely takes).
@@ -73,6 +79,7 @@ namespace {
     L_VECTOR_UNARY(name##Avx512, L_AVX512, float, __m512, 16, _mm512_loadu_ps, _mm512_storeu_ps, e)
 
 L_VECTOR_DOUBLE_UNARY(Log10, _ZGVbN2v_log10, _ZGVdN4v_log10, _ZGVeN8v_log10)
+L_VECTOR_DOUBLE_UNARY(Sqrt, _mm_sqrt_pd, _mm256_sqrt_pd, Sqrt512)
 L_VECTOR_DOUBLE_UNARY(Sin, _ZGVbN2v_sin, _ZGVdN4v_sin, _ZGVeN8v_sin)
 L_VECTOR_DOUBLE_UNARY(Cos, _ZGVbN2v_cos, _ZGVdN4v_cos, _ZGVeN8v_cos)
 L_VECTOR_FLOAT_UNARY(Log10f, _ZGVbN4v_log10f, _ZGVdN8v_log10f, _ZGVeN16v_log10f)
@@ -107,6 +114,10 @@ void LVectorExp10f(const float* in, float* out, size_t n) {
 
 void LVectorAtan2(const double* y, const double* x, double* out, size_t n) {
     L_CHOOSE(Atan2, y, x, out, n)
+}
+
+void LVectorSqrt(const double* in, double* out, size_t n) {
+    L_CHOOSE(Sqrt, in, out, n)
 }
 
 void LVectorSin(const double* in, double* out, size_t n) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "library/foundation/string_helpers.h"
+#include "library/sound/simd_level.h"
 #include "library/sound/sound_process_parameter.h"
 
 namespace {
@@ -186,6 +187,13 @@ struct Curve {
     }
 };
 
+__attribute__((always_inline)) inline void ApplyCurveBody(const Curve& curve, float* buffer, long long n) {
+    for (long long i = 0; i < n; ++i) buffer[i] = curve(buffer[i]);
+}
+
+// In the widest vectors, rounding as the scalar code does.
+L_SIMD_DISPATCH_EXACT(ApplyCurve, (const Curve& curve, float* buffer, long long n), (curve, buffer, n))
+
 }  // namespace
 
 float LSRCDistortion::Apply(float x) const {
@@ -198,6 +206,5 @@ void LSRCDistortion::Read(float* buffer, long long frames) {
     m_input.Read(buffer, frames);
     // A copy of the settings, so the compiler knows the buffer cannot change them.
     const Curve curve{m_knee1, m_knee2, m_slope1, m_slope2, m_slope3, m_offset2, m_offset3, m_wet, m_dry};
-    const long long n = frames * GetChannels();
-    for (long long i = 0; i < n; ++i) buffer[i] = curve(buffer[i]);
+    ApplyCurve(curve, buffer, frames * GetChannels());
 }

@@ -135,6 +135,21 @@ void LSRCHighPass::Read(float* buffer, long long frames) {
     const unsigned char channels = GetChannels();
     const float a = m_a;
     const float subtraction = float(m_subtraction);
+    if (channels == 2) {
+        // Both channels in one pass: their recursions run side by side.
+        float left = m_state[0], right = m_state[1];
+        for (long long f = 0; f < frames; ++f) {
+            const float l = buffer[2 * f] - left * subtraction / 100.0f;
+            const float r = buffer[2 * f + 1] - right * subtraction / 100.0f;
+            buffer[2 * f] = l;
+            buffer[2 * f + 1] = r;
+            left = left + a * l;
+            right = right + a * r;
+        }
+        m_state[0] = left;
+        m_state[1] = right;
+        return;
+    }
     for (unsigned char c = 0; c < channels; ++c) {
         float s = m_state[c];
         float* sample = buffer + c;

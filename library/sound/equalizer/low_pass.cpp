@@ -135,6 +135,19 @@ void LSRCLowPass::Read(float* buffer, long long frames) {
     m_input.Read(buffer, frames);
     const unsigned char channels = GetChannels();
     const float a = m_a;
+    if (channels == 2) {
+        // Both channels in one pass: their recursions run side by side.
+        float left = m_state[0], right = m_state[1];
+        for (long long f = 0; f < frames; ++f) {
+            left = left + a * (buffer[2 * f] - left);
+            right = right + a * (buffer[2 * f + 1] - right);
+            buffer[2 * f] = left;
+            buffer[2 * f + 1] = right;
+        }
+        m_state[0] = left;
+        m_state[1] = right;
+        return;
+    }
     for (unsigned char c = 0; c < channels; ++c) {
         float y = m_state[c];
         float* sample = buffer + c;

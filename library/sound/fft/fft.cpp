@@ -6,19 +6,37 @@
 #include "library/sound/fft/fft_frame.h"
 #include "library/sound/simd_level.h"
 
-// The transform is decimation in frequency over natural-order input: a
-// radix-2 pass first when the order is odd, then radix-4 passes, each of
-// which is two radix-2 passes done in one sweep, so the output lands in
-// bit-reversed order exactly as with radix-2 throughout; a final swap by the
-// bit-reversal table puts it in natural order. Each pass reads its twiddle
-// factors as contiguous runs, so the butterflies of a block vectorise.
+// The transform is decimation in frequency over natural-order input, which
+// leaves the output in bit-reversed order. Transforms of 64 points and more
+// run in vectors of eight: radix-4 passes (two radix-2 passes in one sweep,
+// after a radix-2 pass when their count is odd) down to blocks of 32, whose
+// butterflies read their twiddle factors as contiguous runs; then one sweep
+// over tiles of 8 x 8 values does the last three passes and the reordering
+// at once. Smaller transforms run radix-4 passes to the end and swap by the
+// bit-reversal table.
+
+// The vector helpers are always inlined into kernels built for one level,
+// so no vector ever crosses a call boundary whose convention could differ.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace {
 
+typedef double Lanes __attribute__((vector_size(64), aligned(8)));
+constexpr uint64_t kLanes = 8;
+// The order from which the vector form runs: its tiles need 64 points.
+constexpr uint64_t kVectorOrder = 6;
+
+__attribute__((always_inline)) inline Lanes Load(const double* p) {
+    return *reinterpret_cast<const Lanes*>(p);
+}
+__attribute__((always_inline)) inline void Store(double* p, Lanes v) {
+    *reinterpret_cast<Lanes*>(p) = v;
+}
+
 // Multiplies (re, im) by c - i s (forward) or c + i s (inverse).
-template <bool Inverse>
-inline void Rotate(double& re, double& im, double c, double s) {
-    const double r = re;
+template <bool Inverse, typename T>
+__attribute__((always_inline)) inline void Rotate(T& re, T& im, T c, T s) {
+    const T r = re;
     if constexpr (Inverse) {
         re = r * c - im * s;
         im = im * c + r * s;
@@ -28,40 +46,28 @@ inline void Rotate(double& re, double& im, double c, double s) {
     }
 }
 
-// One radix-2 butterfly run: a and b are the halves of a block of 2h.
-template <bool Inverse>
-__attribute__((always_inline)) inline void Radix2Block(double* __restrict ar, double* __restrict ai,
-                                                       double* __restrict br, double* __restrict bi,
-                                                       const double* __restrict cs, const double* __restrict sn,
-                                                       uint64_t h) {
-    for (uint64_t j = 0; j < h; ++j) {
-        double dr = ar[j] - br[j];
-        double di = ai[j] - bi[j];
-        ar[j] += br[j];
-        ai[j] += bi[j];
-        Rotate<Inverse>(dr, di, cs[j], sn[j]);
-        br[j] = dr;
-        bi[j] = di;
+// Multiplies (re, im) by -i (forward) or i (inverse).
+template <bool Inverse, typename T>
+__attribute__((always_inline)) inline void TurnQuarter(T& re, T& im) {
+    const T r = re;
+    if constexpr (Inverse) {
+        re = -im;
+        im = r;
+    } else {
+        re = im;
+        im = -r;
     }
 }
 
-// One radix-2 pass over blocks of 2 h values.
-template <bool Inverse>
-__attribute__((always_inline)) inline void Radix2Pass(double* re, double* im, uint64_t n, uint64_t h,
-                                                      const double* cs, const double* sn) {
-    for (uint64_t p = 0; p < n; p += 2 * h) Radix2Block<Inverse>(re + p, im + p, re + p + h, im + p + h, cs, sn, h);
-}
-
 // The four values j, j + q, j + 2q, j + 3q of a block of 4q.
-template <bool Inverse>
-inline void Butterfly4(double& r0, double& i0, double& r1, double& i1, double& r2, double& i2, double& r3, double& i3) {
-    const double s02r = r0 + r2, s02i = i0 + i2;
-    const double d02r = r0 - r2, d02i = i0 - i2;
-    const double s13r = r1 + r3, s13i = i1 + i3;
-    const double d13r = r1 - r3, d13i = i1 - i3;
+template <bool Inverse, typename T>
+__attribute__((always_inline)) inline void Butterfly4(T& r0, T& i0, T& r1, T& i1, T& r2, T& i2, T& r3, T& i3) {
+    const T s02r = r0 + r2, s02i = i0 + i2;
+    const T d02r = r0 - r2, d02i = i0 - i2;
+    const T s13r = r1 + r3, s13i = i1 + i3;
+    T t3r = r1 - r3, t3i = i1 - i3;
     // (x1 - x3) turned by a quarter: -i forward, +i inverse.
-    const double t3r = Inverse ? -d13i : d13i;
-    const double t3i = Inverse ? d13r : -d13r;
+    TurnQuarter<Inverse>(t3r, t3i);
     r0 = s02r + s13r;
     i0 = s02i + s13i;
     r1 = s02r - s13r;
@@ -72,71 +78,265 @@ inline void Butterfly4(double& r0, double& i0, double& r1, double& i1, double& r
     i3 = d02i - t3i;
 }
 
-// The butterflies of one block of 4q values: x0 to x3 are its quarters.
-template <bool Inverse>
-__attribute__((always_inline)) inline void Radix4Block(double* __restrict x0r, double* __restrict x0i,
-                                                       double* __restrict x1r, double* __restrict x1i,
-                                                       double* __restrict x2r, double* __restrict x2i,
-                                                       double* __restrict x3r, double* __restrict x3i,
-                                                       const double* __restrict tw, uint64_t q) {
-    const double* c1 = tw;
-    const double* s1 = tw + q;
-    const double* c2 = tw + 2 * q;
-    const double* s2 = tw + 3 * q;
-    const double* c3 = tw + 4 * q;
-    const double* s3 = tw + 5 * q;
-    for (uint64_t j = 0; j < q; ++j) {
-        double r0 = x0r[j], i0 = x0i[j], r1 = x1r[j], i1 = x1i[j];
-        double r2 = x2r[j], i2 = x2i[j], r3 = x3r[j], i3 = x3i[j];
-        Butterfly4<Inverse>(r0, i0, r1, i1, r2, i2, r3, i3);
-        Rotate<Inverse>(r1, i1, c2[j], s2[j]);
-        Rotate<Inverse>(r2, i2, c1[j], s1[j]);
-        Rotate<Inverse>(r3, i3, c3[j], s3[j]);
-        x0r[j] = r0;
-        x0i[j] = i0;
-        x1r[j] = r1;
-        x1i[j] = i1;
-        x2r[j] = r2;
-        x2i[j] = i2;
-        x3r[j] = r3;
-        x3i[j] = i3;
-    }
-}
+// ---- transforms of fewer than 64 points ---------------------------------
 
-// One radix-4 pass over blocks of 4q values, q at least 2; tw holds the runs
-// cos w, sin w, cos 2w, sin 2w, cos 3w, sin 3w of q values each.
+// One radix-2 pass over blocks of 2 h values.
 template <bool Inverse>
-__attribute__((always_inline)) inline void Radix4Pass(double* re, double* im, uint64_t n, uint64_t q,
-                                                      const double* tw) {
-    for (uint64_t p = 0; p < n; p += 4 * q) {
-        Radix4Block<Inverse>(re + p, im + p, re + p + q, im + p + q, re + p + 2 * q, im + p + 2 * q, re + p + 3 * q,
-                             im + p + 3 * q, tw, q);
-    }
-}
-
-// The last radix-4 pass (blocks of 4, no twiddles), with the forward
-// transform's scaling folded in.
-template <bool Inverse>
-__attribute__((always_inline)) inline void LastRadix4Pass(double* __restrict re, double* __restrict im, uint64_t n, double scale) {
-    for (uint64_t p = 0; p < n; p += 4) {
-        double r0 = re[p], i0 = im[p], r1 = re[p + 1], i1 = im[p + 1];
-        double r2 = re[p + 2], i2 = im[p + 2], r3 = re[p + 3], i3 = im[p + 3];
-        Butterfly4<Inverse>(r0, i0, r1, i1, r2, i2, r3, i3);
-        if constexpr (!Inverse) {
-            r0 *= scale, i0 *= scale, r1 *= scale, i1 *= scale;
-            r2 *= scale, i2 *= scale, r3 *= scale, i3 *= scale;
+void Radix2PassScalar(double* re, double* im, uint64_t n, uint64_t h, const double* cs, const double* sn) {
+    for (uint64_t p = 0; p < n; p += 2 * h) {
+        for (uint64_t j = p; j < p + h; ++j) {
+            double dr = re[j] - re[j + h];
+            double di = im[j] - im[j + h];
+            re[j] += re[j + h];
+            im[j] += im[j + h];
+            Rotate<Inverse>(dr, di, cs[j - p], sn[j - p]);
+            re[j + h] = dr;
+            im[j + h] = di;
         }
-        re[p] = r0, im[p] = i0, re[p + 1] = r1, im[p + 1] = i1;
-        re[p + 2] = r2, im[p + 2] = i2, re[p + 3] = r3, im[p + 3] = i3;
     }
 }
 
-__attribute__((always_inline)) inline void SwapPairs(double* __restrict values, const uint32_t* __restrict pairs, uint64_t count) {
+// One radix-4 pass over blocks of 4q values; tw holds the runs cos w,
+// sin w, cos 2w, sin 2w, cos 3w, sin 3w of q values each. Blocks of 4 (q
+// = 1) have no twiddles.
+template <bool Inverse>
+void Radix4PassScalar(double* re, double* im, uint64_t n, uint64_t q, const double* tw) {
+    for (uint64_t p = 0; p < n; p += 4 * q) {
+        for (uint64_t j = 0; j < q; ++j) {
+            const uint64_t a = p + j;
+            double r0 = re[a], i0 = im[a], r1 = re[a + q], i1 = im[a + q];
+            double r2 = re[a + 2 * q], i2 = im[a + 2 * q], r3 = re[a + 3 * q], i3 = im[a + 3 * q];
+            Butterfly4<Inverse>(r0, i0, r1, i1, r2, i2, r3, i3);
+            if (q > 1) {
+                Rotate<Inverse>(r1, i1, tw[2 * q + j], tw[3 * q + j]);
+                Rotate<Inverse>(r2, i2, tw[j], tw[q + j]);
+                Rotate<Inverse>(r3, i3, tw[4 * q + j], tw[5 * q + j]);
+            }
+            re[a] = r0, im[a] = i0, re[a + q] = r1, im[a + q] = i1;
+            re[a + 2 * q] = r2, im[a + 2 * q] = i2, re[a + 3 * q] = r3, im[a + 3 * q] = i3;
+        }
+    }
+}
+
+void SwapPairs(double* values, const uint32_t* pairs, uint64_t count) {
     for (uint64_t k = 0; k < 2 * count; k += 2) {
         const double value = values[pairs[k]];
         values[pairs[k]] = values[pairs[k + 1]];
         values[pairs[k + 1]] = value;
     }
+}
+
+template <bool Inverse>
+void SmallTransform(double* real, double* imaginary, uint64_t order, const double* twiddles, const uint32_t* swaps,
+                    uint64_t swapCount) {
+    const uint64_t n = uint64_t(1) << order;
+    const double* tw = twiddles;
+    uint64_t m = n;
+    if (order % 2 == 1) {
+        Radix2PassScalar<Inverse>(real, imaginary, n, m / 2, tw, tw + m / 2);
+        tw += m;
+        m /= 2;
+    }
+    for (; m >= 4; m /= 4) {
+        Radix4PassScalar<Inverse>(real, imaginary, n, m / 4, tw);
+        tw += 6 * (m / 4);
+    }
+    SwapPairs(real, swaps, swapCount);
+    SwapPairs(imaginary, swaps, swapCount);
+    if (Inverse) return;
+    const double scale = 1.0 / double(n);
+    for (uint64_t i = 0; i < n; ++i) {
+        real[i] *= scale;
+        imaginary[i] *= scale;
+    }
+}
+
+// ---- transforms of 64 points and more, in vectors --------------------------
+
+// The radix-2 pass over the whole array, halves of h values (h at least 8).
+template <bool Inverse>
+__attribute__((always_inline)) inline void Radix2Pass(double* __restrict re, double* __restrict im, uint64_t h,
+                                                      const double* __restrict cs, const double* __restrict sn) {
+    for (uint64_t j = 0; j < h; j += kLanes) {
+        const Lanes ar = Load(re + j), ai = Load(im + j), br = Load(re + h + j), bi = Load(im + h + j);
+        Lanes dr = ar - br, di = ai - bi;
+        Rotate<Inverse>(dr, di, Load(cs + j), Load(sn + j));
+        Store(re + j, ar + br), Store(im + j, ai + bi);
+        Store(re + h + j, dr), Store(im + h + j, di);
+    }
+}
+
+// One radix-4 pass over blocks of 4q values, q a multiple of 8.
+template <bool Inverse>
+__attribute__((always_inline)) inline void Radix4Pass(double* __restrict re, double* __restrict im, uint64_t n,
+                                                      uint64_t q, const double* __restrict tw) {
+    for (uint64_t p = 0; p < n; p += 4 * q) {
+        double* r = re + p;
+        double* i = im + p;
+        for (uint64_t j = 0; j < q; j += kLanes) {
+            Lanes r0 = Load(r + j), i0 = Load(i + j), r1 = Load(r + q + j), i1 = Load(i + q + j);
+            Lanes r2 = Load(r + 2 * q + j), i2 = Load(i + 2 * q + j), r3 = Load(r + 3 * q + j),
+                  i3 = Load(i + 3 * q + j);
+            Butterfly4<Inverse>(r0, i0, r1, i1, r2, i2, r3, i3);
+            Rotate<Inverse>(r1, i1, Load(tw + 2 * q + j), Load(tw + 3 * q + j));
+            Rotate<Inverse>(r2, i2, Load(tw + j), Load(tw + q + j));
+            Rotate<Inverse>(r3, i3, Load(tw + 4 * q + j), Load(tw + 5 * q + j));
+            Store(r + j, r0), Store(i + j, i0), Store(r + q + j, r1), Store(i + q + j, i1);
+            Store(r + 2 * q + j, r2), Store(i + 2 * q + j, i2), Store(r + 3 * q + j, r3), Store(i + 3 * q + j, i3);
+        }
+    }
+}
+
+// Rows v[0..7] become columns: v[c] lane a = old v[a] lane c.
+__attribute__((always_inline)) inline void Transpose8(Lanes (&v)[8]) {
+    Lanes t[8], u[8];
+    for (int k = 0; k < 8; k += 2) {
+        t[k] = __builtin_shufflevector(v[k], v[k + 1], 0, 8, 2, 10, 4, 12, 6, 14);
+        t[k + 1] = __builtin_shufflevector(v[k], v[k + 1], 1, 9, 3, 11, 5, 13, 7, 15);
+    }
+    for (int k = 0; k < 8; k += 4) {
+        u[k] = __builtin_shufflevector(t[k], t[k + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+        u[k + 2] = __builtin_shufflevector(t[k], t[k + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+        u[k + 1] = __builtin_shufflevector(t[k + 1], t[k + 3], 0, 1, 8, 9, 4, 5, 12, 13);
+        u[k + 3] = __builtin_shufflevector(t[k + 1], t[k + 3], 2, 3, 10, 11, 6, 7, 14, 15);
+    }
+    for (int k = 0; k < 4; ++k) {
+        v[k] = __builtin_shufflevector(u[k], u[k + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+        v[k + 4] = __builtin_shufflevector(u[k], u[k + 4], 4, 5, 6, 7, 12, 13, 14, 15);
+    }
+}
+
+// The last three radix-2 passes (blocks of 8, 4 and 2) on eight columns
+// side by side: value c of every column is r[c], i[c].
+template <bool Inverse>
+__attribute__((always_inline)) inline void LastPasses(Lanes (&r)[8], Lanes (&i)[8]) {
+    constexpr double h = 0.70710678118654752440;
+    const Lanes plus = Lanes{} + h, minus = Lanes{} - h;
+    for (int c = 0; c < 4; ++c) {
+        const Lanes dr = r[c] - r[c + 4], di = i[c] - i[c + 4];
+        r[c] += r[c + 4], i[c] += i[c + 4];
+        r[c + 4] = dr, i[c + 4] = di;
+    }
+    Rotate<Inverse>(r[5], i[5], plus, plus);
+    TurnQuarter<Inverse>(r[6], i[6]);
+    Rotate<Inverse>(r[7], i[7], minus, plus);
+    for (int g = 0; g < 8; g += 4) {
+        for (int c = g; c < g + 2; ++c) {
+            const Lanes dr = r[c] - r[c + 2], di = i[c] - i[c + 2];
+            r[c] += r[c + 2], i[c] += i[c + 2];
+            r[c + 2] = dr, i[c + 2] = di;
+        }
+        TurnQuarter<Inverse>(r[g + 3], i[g + 3]);
+    }
+    for (int c = 0; c < 8; c += 2) {
+        const Lanes dr = r[c] - r[c + 1], di = i[c] - i[c + 1];
+        r[c] += r[c + 1], i[c] += i[c + 1];
+        r[c + 1] = dr, i[c + 1] = di;
+    }
+}
+
+constexpr int kReverse3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// Tile b holds the values a N/8 + 8b + c (row a, lane c): the groups of 8
+// that the last passes work in, one per row. Loaded with row rev(a) in
+// place a and turned into columns, lane a of column c is value c of group
+// rev(a); after the passes column c holds bin rev(c) of each group, and the
+// value at a N/8 + 8b + c belongs at rev(c) N/8 + 8 rev(b) + rev(a): so
+// column c is row rev(c) of tile rev(b), its lanes in order.
+template <bool Inverse>
+__attribute__((always_inline)) inline void LastPassesOfTile(Lanes (&r)[8], Lanes (&i)[8], const double* re,
+                                                            const double* im, uint64_t rowStep, uint64_t b) {
+    for (int a = 0; a < 8; ++a) {
+        r[a] = Load(re + uint64_t(kReverse3[a]) * rowStep + kLanes * b);
+        i[a] = Load(im + uint64_t(kReverse3[a]) * rowStep + kLanes * b);
+    }
+    Transpose8(r);
+    Transpose8(i);
+    LastPasses<Inverse>(r, i);
+}
+
+__attribute__((always_inline)) inline void StoreTile(double* re, double* im, const Lanes (&r)[8],
+                                                     const Lanes (&i)[8], uint64_t rowStep, uint64_t b,
+                                                     double scale) {
+    for (int c = 0; c < 8; ++c) {
+        Store(re + uint64_t(kReverse3[c]) * rowStep + kLanes * b, r[c] * scale);
+        Store(im + uint64_t(kReverse3[c]) * rowStep + kLanes * b, i[c] * scale);
+    }
+}
+
+// The tiles b and rev(b) trade places; reversal holds rev(b) for each b.
+template <bool Inverse>
+__attribute__((always_inline)) inline void LastPassesInOrder(double* re, double* im, uint64_t n,
+                                                             const uint32_t* reversal, double scale) {
+    const uint64_t rowStep = n / 8;
+    for (uint64_t b = 0; b < n / 64; ++b) {
+        const uint64_t partner = reversal[b];
+        if (partner < b) continue;
+        Lanes r[8], i[8];
+        LastPassesOfTile<Inverse>(r, i, re, im, rowStep, b);
+        if (partner == b) {
+            StoreTile(re, im, r, i, rowStep, b, scale);
+            continue;
+        }
+        Lanes pr[8], pi[8];
+        LastPassesOfTile<Inverse>(pr, pi, re, im, rowStep, partner);
+        StoreTile(re, im, r, i, rowStep, partner, scale);
+        StoreTile(re, im, pr, pi, rowStep, b, scale);
+    }
+}
+
+// The passes of blocks of 32 and more. Without reordering the output stays
+// in bit-reversed order.
+template <bool Inverse>
+__attribute__((always_inline)) inline void VectorPasses(double* real, double* imaginary, uint64_t order,
+                                                        const double* cs, const double* sn, const double* twiddles) {
+    const uint64_t n = uint64_t(1) << order;
+    uint64_t m = n;
+    if ((order - 3) % 2 == 1) {
+        Radix2Pass<Inverse>(real, imaginary, n / 2, cs, sn);
+        m /= 2;
+    }
+    const double* tw = twiddles;
+    for (; m >= 32; m /= 4) {
+        Radix4Pass<Inverse>(real, imaginary, n, m / 4, tw);
+        tw += 6 * (m / 4);
+    }
+}
+
+template <bool Inverse>
+__attribute__((always_inline)) inline void VectorTransformBody(double* real, double* imaginary, uint64_t order,
+                                                               const double* cs, const double* sn,
+                                                               const double* twiddles, const uint32_t* reversal) {
+    VectorPasses<Inverse>(real, imaginary, order, cs, sn, twiddles);
+    const uint64_t n = uint64_t(1) << order;
+    LastPassesInOrder<Inverse>(real, imaginary, n, reversal, Inverse ? 1.0 : 1.0 / double(n));
+}
+
+__attribute__((always_inline)) inline void ForwardTransformBody(double* real, double* imaginary, uint64_t order,
+                                                                const double* cs, const double* sn,
+                                                                const double* twiddles, const uint32_t* reversal) {
+    VectorTransformBody<false>(real, imaginary, order, cs, sn, twiddles, reversal);
+}
+
+__attribute__((always_inline)) inline void InverseTransformBody(double* real, double* imaginary, uint64_t order,
+                                                                const double* cs, const double* sn,
+                                                                const double* twiddles, const uint32_t* reversal) {
+    VectorTransformBody<true>(real, imaginary, order, cs, sn, twiddles, reversal);
+}
+
+L_SIMD_DISPATCH(ForwardTransform,
+                (double* real, double* imaginary, uint64_t order, const double* cs, const double* sn,
+                 const double* twiddles, const uint32_t* reversal),
+                (real, imaginary, order, cs, sn, twiddles, reversal))
+L_SIMD_DISPATCH(InverseTransform,
+                (double* real, double* imaginary, uint64_t order, const double* cs, const double* sn,
+                 const double* twiddles, const uint32_t* reversal),
+                (real, imaginary, order, cs, sn, twiddles, reversal))
+
+uint64_t Reverse(uint64_t i, uint64_t bits) {
+    uint64_t reversed = 0;
+    for (uint64_t b = 0; b < bits; ++b) reversed |= ((i >> b) & 1) << (bits - 1 - b);
+    return reversed;
 }
 
 }  // namespace
@@ -149,40 +349,26 @@ LFFT::LFFT(unsigned long order) {
     m_cos.SetArraySize(n);
     m_sin.SetArraySize(n);
     for (uint64_t i = 0; i < n; ++i) {
-        uint64_t reversed = 0;
-        for (uint64_t b = 0; b < m_order; ++b) reversed |= ((i >> b) & 1) << (m_order - 1 - b);
-        m_bitReversal[i] = static_cast<unsigned long>(reversed);
+        m_bitReversal[i] = static_cast<unsigned long>(Reverse(i, m_order));
         const double angle = 2.0 * std::numbers::pi * double(i) / double(n);
         m_cos[i] = std::cos(angle);
         m_sin[i] = std::sin(angle);
     }
 
-    // The exchanges that put bit-reversed order right, listed once so the
-    // transforms run through them without a test per index.
-    m_swapCount = 0;
-    for (uint64_t i = 0; i < n; ++i) m_swapCount += m_bitReversal[i] > i ? 1 : 0;
-    m_swaps.SetArraySize(2 * m_swapCount + 1);
-    for (uint64_t i = 0, k = 0; i < n; ++i) {
-        if (m_bitReversal[i] <= i) continue;
-        m_swaps[k++] = static_cast<uint32_t>(i);
-        m_swaps[k++] = static_cast<uint32_t>(m_bitReversal[i]);
-    }
-
     // Twiddles, pass by pass, from the tables: angle k of a block of m values
-    // is table entry k * n / m.
+    // is table entry k * n / m. A radix-2 pass reads the tables themselves.
     m_twiddles.SetArraySize(3 * n + 1);
     double* tw = m_twiddles.get();
     uint64_t m = n;
-    if (m_order % 2 == 1) {
-        const uint64_t h = m / 2;
-        for (uint64_t j = 0; j < h; ++j) {
-            tw[j] = m_cos[j * (n / m)];
-            tw[h + j] = m_sin[j * (n / m)];
+    const bool vector = m_order >= kVectorOrder;
+    if (vector ? (m_order - 3) % 2 == 1 : m_order % 2 == 1) {
+        if (!vector) {
+            for (uint64_t j = 0; j < m / 2; ++j) tw[j] = m_cos[j], tw[m / 2 + j] = m_sin[j];
+            tw += m;
         }
-        tw += 2 * h;
         m /= 2;
     }
-    for (; m >= 8; m /= 4) {
+    for (; m >= (vector ? 32 : 8); m /= 4) {
         const uint64_t q = m / 4;
         for (uint64_t k = 1; k <= 3; ++k) {
             for (uint64_t j = 0; j < q; ++j) {
@@ -193,74 +379,36 @@ LFFT::LFFT(unsigned long order) {
         }
         tw += 6 * q;
     }
+
+    if (vector) {
+        // The tiles' partners: rev(b) over the bits above the tile's.
+        m_swaps.SetArraySize(n / 64);
+        for (uint64_t b = 0; b < n / 64; ++b) m_swaps[b] = static_cast<uint32_t>(Reverse(b, m_order - 6));
+        return;
+    }
+    // The exchanges that put bit-reversed order right, listed once so the
+    // transforms run through them without a test per index.
+    m_swapCount = 0;
+    for (uint64_t i = 0; i < n; ++i) m_swapCount += m_bitReversal[i] > i ? 1 : 0;
+    m_swaps.SetArraySize(2 * m_swapCount + 1);
+    for (uint64_t i = 0, k = 0; i < n; ++i) {
+        if (m_bitReversal[i] <= i) continue;
+        m_swaps[k++] = static_cast<uint32_t>(i);
+        m_swaps[k++] = static_cast<uint32_t>(m_bitReversal[i]);
+    }
 }
 
 LFFT::~LFFT() = default;
 
-namespace {
-
-// The whole transform, built once per vector level (with multiplies and
-// adds fused where the level has them).
-template <bool Inverse>
-__attribute__((always_inline)) inline void TransformBody(double* real, double* imaginary, uint64_t order,
-                                                         const double* twiddles, const uint32_t* swaps,
-                                                         uint64_t swapCount) {
-    const uint64_t n = uint64_t(1) << order;
-    const double scale = 1.0 / double(n);
-    const double* tw = twiddles;
-    uint64_t m = n;
-    if (order % 2 == 1) {
-        Radix2Pass<Inverse>(real, imaginary, n, m / 2, tw, tw + m / 2);
-        tw += m;
-        m /= 2;
-    }
-    for (; m >= 8; m /= 4) {
-        Radix4Pass<Inverse>(real, imaginary, n, m / 4, tw);
-        tw += 6 * (m / 4);
-    }
-    const bool scaled = m == 4;
-    if (scaled) LastRadix4Pass<Inverse>(real, imaginary, n, scale);
-
-    // One array at a time, so each sweep stays within the first-level cache.
-    SwapPairs(real, swaps, swapCount);
-    SwapPairs(imaginary, swaps, swapCount);
-    if (Inverse || scaled) return;
-    for (uint64_t i = 0; i < n; ++i) {
-        real[i] *= scale;
-        imaginary[i] *= scale;
-    }
-}
-
-__attribute__((always_inline)) inline void ForwardTransformBody(double* real, double* imaginary, uint64_t order,
-                                                       const double* twiddles, const uint32_t* swaps,
-                                                       uint64_t swapCount) {
-    TransformBody<false>(real, imaginary, order, twiddles, swaps, swapCount);
-}
-
-__attribute__((always_inline)) inline void InverseTransformBody(double* real, double* imaginary, uint64_t order,
-                                                       const double* twiddles, const uint32_t* swaps,
-                                                       uint64_t swapCount) {
-    TransformBody<true>(real, imaginary, order, twiddles, swaps, swapCount);
-}
-
-L_SIMD_DISPATCH(ForwardTransform,
-                (double* real, double* imaginary, uint64_t order, const double* twiddles, const uint32_t* swaps,
-                 uint64_t swapCount),
-                (real, imaginary, order, twiddles, swaps, swapCount))
-L_SIMD_DISPATCH(InverseTransform,
-                (double* real, double* imaginary, uint64_t order, const double* twiddles, const uint32_t* swaps,
-                 uint64_t swapCount),
-                (real, imaginary, order, twiddles, swaps, swapCount))
-
-}  // namespace
-
 template <bool Inverse>
 void LFFT::Transform(double* real, double* imaginary) const {
     if (real == nullptr || imaginary == nullptr) return;
-    if constexpr (Inverse) {
-        InverseTransform(real, imaginary, m_order, m_twiddles.get(), m_swaps.get(), m_swapCount);
+    if (m_order < kVectorOrder) {
+        SmallTransform<Inverse>(real, imaginary, m_order, m_twiddles.get(), m_swaps.get(), m_swapCount);
+    } else if constexpr (Inverse) {
+        InverseTransform(real, imaginary, m_order, m_cos.get(), m_sin.get(), m_twiddles.get(), m_swaps.get());
     } else {
-        ForwardTransform(real, imaginary, m_order, m_twiddles.get(), m_swaps.get(), m_swapCount);
+        ForwardTransform(real, imaginary, m_order, m_cos.get(), m_sin.get(), m_twiddles.get(), m_swaps.get());
     }
 }
 

@@ -36,6 +36,9 @@ public:
     // cos and sin of 2 pi i / N.
     double GetCos(unsigned long i) const { return m_cos[i]; }
     double GetSin(unsigned long i) const { return m_sin[i]; }
+    // The N values of each table.
+    const double* GetCosTable() const { return m_cos.get(); }
+    const double* GetSinTable() const { return m_sin.get(); }
 
     // The smallest b of at least 3 for which 2^b is not below n - n/4: the
     // order of a transform for about n samples.
@@ -50,10 +53,12 @@ private:
     LAlignedArray<16, unsigned long> m_bitReversal;
     LAlignedArray<16, double> m_cos;
     LAlignedArray<16, double> m_sin;
-    // The twiddle factors of every pass, pass after pass, each as the runs
-    // its butterflies read in order (cos and sin of the positive angle).
+    // The twiddle factors of every radix-4 pass (and of a radix-2 pass of a
+    // small transform), pass after pass, each as the runs its butterflies
+    // read in order (cos and sin of the positive angle).
     LAlignedArray<32, double> m_twiddles;
-    // The pairs (i, bit-reversed i) with i below its partner.
+    // Small transforms: the pairs (i, bit-reversed i) with i below its
+    // partner. Vector transforms: each tile's partner (see fft.cpp).
     LAlignedArray<16, uint32_t> m_swaps;
     uint64_t m_swapCount = 0;
 };

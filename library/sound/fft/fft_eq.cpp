@@ -50,10 +50,11 @@ LSRCEq::LSRCEq(const LSoundSource& input, const LSPEq& eq) : LSoundProcessBase(i
     m_filters = std::make_unique<LFiltFFT[]>(channels);
     for (unsigned char c = 0; c < channels; ++c) {
         m_filters[c].SetOrder(kTaps - 1);
-        m_filters[c].SetBlkSize(kPartitionSize);
+        m_filters[c].SetWholeBlockSize(kBlockFrames);
         m_filters[c].SetCoeff(taps.data(), kTaps - 1);
     }
     m_buffer = std::make_unique<float[]>(size_t(kBufferFrames) * channels);
+    m_filtered = std::make_unique<float[]>(size_t(kBlockFrames) * channels);
     // Silence before the upstream's start, so that the centre tap meets its
     // frame 0 first.
     Fill(kCentreTap);
@@ -77,10 +78,18 @@ void LSRCEq::Fill(long long silent) {
     ClearAudioBuffer(data, silent, channels);
     ReadUpstream(data + silent * channels, kHistoryFrames - silent);
     ReadUpstream(data + kHistoryFrames * channels, kBlockFrames);
-    // The 4094 frames replace the filter's whole history; its block position
-    // and ring carry on.
-    for (unsigned char c = 0; c < channels; ++c) m_filters[c].Initialize(data + c, kTaps - 1, channels);
+    FilterBlock();
     m_position = 0;
+}
+
+void LSRCEq::FilterBlock() {
+    // Block frame p is the filter's output at buffer frame p + 4094, whose
+    // 4094 frames of history start at buffer frame p.
+    const unsigned char channels = GetChannels();
+    const float* in = m_buffer.get() + (kTaps - 1) * channels;
+    for (unsigned char c = 0; c < channels; ++c) {
+        m_filters[c].FilterWholeBlock(m_filtered.get() + c, in + c, kBlockFrames, channels);
+    }
 }
 
 void LSRCEq::Read(float* buffer, long long frames) {
@@ -92,12 +101,12 @@ void LSRCEq::Read(float* buffer, long long frames) {
         if (available <= 0) {
             memmove(data, data + kBlockFrames * channels, size_t(kHistoryFrames) * channels * sizeof(float));
             ReadUpstream(data + kHistoryFrames * channels, kBlockFrames);
+            FilterBlock();
             m_position = 0;
             available = kBlockFrames;
         }
         const long long n = available < frames ? available : frames;
-        const float* in = data + (m_position + kTaps - 1) * channels;
-        for (unsigned char c = 0; c < channels; ++c) m_filters[c].ApplyFilter(buffer + c, in + c, n, channels);
+        memcpy(buffer, m_filtered.get() + m_position * channels, size_t(n) * channels * sizeof(float));
         buffer += n * channels;
         m_position += n;
         frames -= n;

@@ -7,8 +7,10 @@
 //
 // The source reads 2047 frames ahead, so that the filter, centred on tap
 // 2047, adds no delay: its first frames see silence before the upstream's
-// start. The filter runs as a partitioned convolution (LFiltFFT) with blocks
-// of 128 samples whose first block of taps is applied directly.
+// start. Since the source holds each block of 8192 frames with its history
+// before it delivers any of it, each channel's filter (LFiltFFT) runs over
+// the whole block at once when the block comes in, in one transform of
+// 16384 points, and reads deliver the filtered frames.
 
 #include <memory>
 
@@ -38,7 +40,6 @@ class LSRCEq : public LSoundProcessBase {
 public:
     static constexpr int kTaps = 4095;
     static constexpr int kCentreTap = 2047;
-    static constexpr int kPartitionSize = 128;
     // The input buffer: 4095 frames of history, then a block of 8192.
     static constexpr long long kHistoryFrames = 4095;
     static constexpr long long kBlockFrames = 8192;
@@ -74,11 +75,14 @@ private:
     // Reads frames from the upstream into the buffer, at most 8192 per pull.
     void ReadUpstream(float* target, long long frames);
     // Fills the buffer: `silent` frames of silence, the upstream's frames up
-    // to the end of the history, then a block; primes the filters with the
-    // history.
+    // to the end of the history, then a block, and filters the block.
     void Fill(long long silent);
+    // Filters the block in the buffer into the filtered frames.
+    void FilterBlock();
 
     std::unique_ptr<float[]> m_buffer;
+    // The block's filtered frames, interleaved.
+    std::unique_ptr<float[]> m_filtered;
     long long m_position = 0;
     std::unique_ptr<LFiltFFT[]> m_filters;
 };

@@ -106,34 +106,41 @@ struct Spectra {
 
 // next = sum over a < count of partition a + 1 times the input a blocks old;
 // after = the same with partition a + 2, for a < count - 1. A run of G
-// vectors of bins at a time: its sums stay in registers while the terms go
-// by, each term's bins read once for both sums.
+// vectors of bins at a time: its sums stay in registers while the
+// partitions go by, each partition's bins read once for both sums; partition
+// p meets the input p - 1 blocks old for next and the one a block newer,
+// read for the partition before, for after.
 template <int G>
 __attribute__((always_inline)) inline void TwoSumsBody(double* __restrict next, double* __restrict after,
                                                        const Spectra& s, uint64_t count) {
     const uint64_t S = s.stride;
     for (uint64_t k = 0; k < S; k += kLanes * G) {
-        Lanes nr[G] = {}, ni[G] = {}, ar[G] = {}, ai[G] = {};
-        for (uint64_t a = 0; a < count; ++a) {
-            const double* x = s.Input(a) + k;
-            const double* h = s.Partition(a + 1) + k;
-            Lanes xr[G], xi[G];
+        Lanes nr[G], ni[G], ar[G] = {}, ai[G] = {}, yr[G], yi[G];
+        const double* x = s.Input(0) + k;
+        const double* h = s.Partition(1) + k;
+        for (int v = 0; v < G; ++v) {
+            yr[v] = Load(x + kLanes * v), yi[v] = Load(x + S + kLanes * v);
+            const Lanes hr = Load(h + kLanes * v), hi = Load(h + S + kLanes * v);
+            nr[v] = hr * yr[v];
+            nr[v] -= hi * yi[v];
+            ni[v] = hr * yi[v];
+            ni[v] += hi * yr[v];
+        }
+        for (uint64_t a = 1; a < count; ++a) {
+            x = s.Input(a) + k;
+            h = s.Partition(a + 1) + k;
             for (int v = 0; v < G; ++v) {
-                xr[v] = Load(x + kLanes * v), xi[v] = Load(x + S + kLanes * v);
+                const Lanes xr = Load(x + kLanes * v), xi = Load(x + S + kLanes * v);
                 const Lanes hr = Load(h + kLanes * v), hi = Load(h + S + kLanes * v);
-                nr[v] += hr * xr[v];
-                nr[v] -= hi * xi[v];
-                ni[v] += hr * xi[v];
-                ni[v] += hi * xr[v];
-            }
-            if (a + 1 == count) break;
-            const double* g = s.Partition(a + 2) + k;
-            for (int v = 0; v < G; ++v) {
-                const Lanes hr = Load(g + kLanes * v), hi = Load(g + S + kLanes * v);
-                ar[v] += hr * xr[v];
-                ar[v] -= hi * xi[v];
-                ai[v] += hr * xi[v];
-                ai[v] += hi * xr[v];
+                nr[v] += hr * xr;
+                nr[v] -= hi * xi;
+                ni[v] += hr * xi;
+                ni[v] += hi * xr;
+                ar[v] += hr * yr[v];
+                ar[v] -= hi * yi[v];
+                ai[v] += hr * yi[v];
+                ai[v] += hi * yr[v];
+                yr[v] = xr, yi[v] = xi;
             }
         }
         for (int v = 0; v < G; ++v) {
@@ -156,6 +163,19 @@ __attribute__((always_inline)) inline void LastTermBody(double* sum, const doubl
         im += hr * xi;
         im += hi * xr;
         Store(sum + k, re), Store(sum + S + k, im);
+    }
+}
+
+// product = x times h, bin by bin (product may be x); bin 0's lanes are
+// put afterwards.
+__attribute__((always_inline)) inline void ProductBody(double* product, const double* x, const double* h,
+                                                       uint64_t S) {
+    for (uint64_t k = 0; k < S; k += kLanes) {
+        const Lanes xr = Load(x + k), xi = Load(x + S + k), hr = Load(h + k), hi = Load(h + S + k);
+        Lanes re = hr * xr, im = hr * xi;
+        re -= hi * xi;
+        im += hi * xr;
+        Store(product + k, re), Store(product + S + k, im);
     }
 }
 
@@ -188,44 +208,92 @@ __attribute__((always_inline)) inline void TwoSumsAndBinZeroBody(double* next, d
 // spectra of the even and the odd samples) into the half spectrum
 // X[k] = E[k] + e^(-i pi k / L) O[k]; then its inverse, from a half spectrum
 // Y to z = E + i O with E[k] = Y[k] + conj Y[L - k] and
-// O[k] = (Y[k] - conj Y[L - k]) e^(i pi k / L).
+// O[k] = (Y[k] - conj Y[L - k]) e^(i pi k / L). Bin k meets bin L - k: a
+// run of bins meets the reversed run that ends at L - k, so the arrays
+// hold a value of room after L (the lane it gives belongs to bin 0, which
+// is put afterwards).
+template <typename T>
+__attribute__((always_inline)) inline void SplitBin(T zr, T zi, T jr, T ji, T cs, T sn, T& re, T& im) {
+    const T er = 0.5 * (zr + jr), ei = 0.5 * (zi - ji);
+    const T orr = 0.5 * (zi + ji), oi = -0.5 * (zr - jr);
+    re = er + cs * orr + sn * oi;
+    im = ei + cs * oi - sn * orr;
+}
+
+template <typename T>
+__attribute__((always_inline)) inline void JoinBin(T yr, T yi, T jr, T ji, T cs, T sn, T& zr, T& zi) {
+    const T er = yr + jr, ei = yi - ji;
+    const T dr = yr - jr, di = yi + ji;
+    zr = er - (dr * sn + di * cs);
+    zi = ei + (dr * cs - di * sn);
+}
+
+__attribute__((always_inline)) inline Lanes Reversed(Lanes v) {
+    return __builtin_shufflevector(v, v, 7, 6, 5, 4, 3, 2, 1, 0);
+}
+
 __attribute__((always_inline)) inline void SplitBody(double* __restrict spectrum, const double* __restrict zr,
                                                      const double* __restrict zi, const double* __restrict cs,
                                                      const double* __restrict sn, uint64_t L, uint64_t S) {
+    if (L % kLanes == 0) {
+        for (uint64_t k = 0; k < L; k += kLanes) {
+            const uint64_t j = L - k - (kLanes - 1);
+            Lanes re, im;
+            SplitBin(Load(zr + k), Load(zi + k), Reversed(Load(zr + j)), Reversed(Load(zi + j)), Load(cs + k),
+                     Load(sn + k), re, im);
+            Store(spectrum + k, re), Store(spectrum + S + k, im);
+        }
+    } else {
+        for (uint64_t k = 1; k < L; ++k) {
+            SplitBin(zr[k], zi[k], zr[L - k], zi[L - k], cs[k], sn[k], spectrum[k], spectrum[S + k]);
+        }
+    }
     spectrum[0] = zr[0] + zi[0];
     spectrum[S] = zr[0] - zi[0];
-    for (uint64_t k = 1; k < L; ++k) {
-        const uint64_t j = L - k;
-        const double er = 0.5 * (zr[k] + zr[j]), ei = 0.5 * (zi[k] - zi[j]);
-        const double orr = 0.5 * (zi[k] + zi[j]), oi = -0.5 * (zr[k] - zr[j]);
-        spectrum[k] = er + cs[k] * orr + sn[k] * oi;
-        spectrum[S + k] = ei + cs[k] * oi - sn[k] * orr;
-    }
 }
 
 __attribute__((always_inline)) inline void JoinBody(double* __restrict zr, double* __restrict zi,
                                                     const double* __restrict spectrum, const double* __restrict cs,
                                                     const double* __restrict sn, uint64_t L, uint64_t S) {
+    if (L % kLanes == 0) {
+        for (uint64_t k = 0; k < L; k += kLanes) {
+            const uint64_t j = L - k - (kLanes - 1);
+            Lanes r, i;
+            JoinBin(Load(spectrum + k), Load(spectrum + S + k), Reversed(Load(spectrum + j)),
+                    Reversed(Load(spectrum + S + j)), Load(cs + k), Load(sn + k), r, i);
+            Store(zr + k, r), Store(zi + k, i);
+        }
+    } else {
+        for (uint64_t k = 1; k < L; ++k) {
+            JoinBin(spectrum[k], spectrum[S + k], spectrum[L - k], spectrum[S + L - k], cs[k], sn[k], zr[k], zi[k]);
+        }
+    }
     zr[0] = spectrum[0] + spectrum[S];
     zi[0] = spectrum[0] - spectrum[S];
-    for (uint64_t k = 1; k < L; ++k) {
-        const uint64_t j = L - k;
-        const double er = spectrum[k] + spectrum[j], ei = spectrum[S + k] - spectrum[S + j];
-        const double dr = spectrum[k] - spectrum[j], di = spectrum[S + k] + spectrum[S + j];
-        zr[k] = er - (dr * sn[k] + di * cs[k]);
-        zi[k] = ei + (dr * cs[k] - di * sn[k]);
-    }
 }
 
-// Even samples into the real array, odd ones into the imaginary; and back.
+// n pairs of samples: the even ones into the real array, the odd ones into
+// the imaginary; and back.
 __attribute__((always_inline)) inline void DealBody(double* __restrict zr, double* __restrict zi,
-                                                    const double* __restrict samples, uint64_t L) {
-    for (uint64_t n = 0; n < L; ++n) zr[n] = samples[2 * n], zi[n] = samples[2 * n + 1];
+                                                    const double* __restrict samples, uint64_t n) {
+    uint64_t i = 0;
+    for (; i + kLanes <= n; i += kLanes) {
+        const Lanes a = Load(samples + 2 * i), b = Load(samples + 2 * i + kLanes);
+        Store(zr + i, __builtin_shufflevector(a, b, 0, 2, 4, 6, 8, 10, 12, 14));
+        Store(zi + i, __builtin_shufflevector(a, b, 1, 3, 5, 7, 9, 11, 13, 15));
+    }
+    for (; i < n; ++i) zr[i] = samples[2 * i], zi[i] = samples[2 * i + 1];
 }
 
 __attribute__((always_inline)) inline void GatherBody(double* __restrict samples, const double* __restrict zr,
-                                                      const double* __restrict zi, uint64_t L) {
-    for (uint64_t n = 0; n < L; ++n) samples[2 * n] = zr[n], samples[2 * n + 1] = zi[n];
+                                                      const double* __restrict zi, uint64_t n) {
+    uint64_t i = 0;
+    for (; i + kLanes <= n; i += kLanes) {
+        const Lanes r = Load(zr + i), m = Load(zi + i);
+        Store(samples + 2 * i, __builtin_shufflevector(r, m, 0, 8, 1, 9, 2, 10, 3, 11));
+        Store(samples + 2 * i + kLanes, __builtin_shufflevector(r, m, 4, 12, 5, 13, 6, 14, 7, 15));
+    }
+    for (; i < n; ++i) samples[2 * i] = zr[i], samples[2 * i + 1] = zi[i];
 }
 
 // Four vectors of outputs where there are 32 vector registers, two where
@@ -257,9 +325,42 @@ void DirectSums(double* sums, const double* taps, const double* time, const doub
         DirectSumsNarrow(sums, taps, time, later, first, count, L);
     }
 }
+// Samples in and out at steps of stride floats, the common strides of one
+// and two channels as constants so that they run in vectors.
+template <long long Stride>
+__attribute__((always_inline)) inline void ConvertIn(double* __restrict out, const float* __restrict in, uint64_t n,
+                                                     long long stride) {
+    const long long step = Stride > 0 ? Stride : stride;
+    for (uint64_t i = 0; i < n; ++i) out[i] = in[static_cast<long long>(i) * step];
+}
+
+template <long long Stride>
+__attribute__((always_inline)) inline void ConvertOut(float* __restrict out, const double* __restrict in, uint64_t n,
+                                                      long long stride) {
+    const long long step = Stride > 0 ? Stride : stride;
+    for (uint64_t i = 0; i < n; ++i) out[static_cast<long long>(i) * step] = static_cast<float>(in[i]);
+}
+
+__attribute__((always_inline)) inline void TakeSamplesBody(double* out, const float* in, uint64_t n,
+                                                           long long stride) {
+    if (stride == 1) return ConvertIn<1>(out, in, n, stride);
+    if (stride == 2) return ConvertIn<2>(out, in, n, stride);
+    ConvertIn<0>(out, in, n, stride);
+}
+
+__attribute__((always_inline)) inline void PutSamplesBody(float* out, const double* in, uint64_t n,
+                                                          long long stride) {
+    if (stride == 1) return ConvertOut<1>(out, in, n, stride);
+    if (stride == 2) return ConvertOut<2>(out, in, n, stride);
+    ConvertOut<0>(out, in, n, stride);
+}
+
+L_SIMD_DISPATCH(TakeSamples, (double* out, const float* in, uint64_t n, long long stride), (out, in, n, stride))
+L_SIMD_DISPATCH(PutSamples, (float* out, const double* in, uint64_t n, long long stride), (out, in, n, stride))
 L_SIMD_DISPATCH(TwoSumsAndBinZero, (double* next, double* after, const Spectra& s, uint64_t count),
                 (next, after, s, count))
 L_SIMD_DISPATCH(LastTerm, (double* sum, const double* pending, const Spectra& s), (sum, pending, s))
+L_SIMD_DISPATCH(Product, (double* product, const double* x, const double* h, uint64_t S), (product, x, h, S))
 L_SIMD_DISPATCH(Split,
                 (double* spectrum, const double* zr, const double* zi, const double* cs, const double* sn, uint64_t L,
                  uint64_t S),
@@ -298,11 +399,45 @@ void Zeroed(LAlignedArray<A, double>& array, uint64_t n) {
 
 LFiltFFT::~LFiltFFT() = default;
 
+void LFiltFFT::RealTransform::Size(unsigned long bits) {
+    L = uint64_t(1) << bits;
+    stride = (L + kBinRun - 1) / kBinRun * kBinRun;
+    // A value of room after the work arrays for the reversed runs that
+    // reach bin L.
+    Zeroed(workReal, L + kLanes);
+    Zeroed(workImaginary, L + kLanes);
+    splitCos.SetArraySize(L);
+    splitSin.SetArraySize(L);
+    for (uint64_t k = 0; k < L; ++k) {
+        const double angle = std::numbers::pi * double(k) / double(L);
+        splitCos[k] = std::cos(angle);
+        splitSin[k] = std::sin(angle);
+    }
+    fft = std::make_unique<LFFT>(bits);
+}
+
+void LFiltFFT::RealTransform::Forward(const double* samples, double* spectrum) {
+    double* zr = workReal.get();
+    double* zi = workImaginary.get();
+    Deal(zr, zi, samples, L);
+    fft->DoFFT(zr, zi);
+    Split(spectrum, zr, zi, splitCos.get(), splitSin.get(), L, stride);
+}
+
+void LFiltFFT::RealTransform::InverseUpper(const double* spectrum, double* upper) {
+    double* zr = workReal.get();
+    double* zi = workImaginary.get();
+    Join(zr, zi, spectrum, splitCos.get(), splitSin.get(), L, stride);
+    fft->DoInverseFFT(zr, zi);
+    // Samples L + 2q and L + 2q + 1 are z[L/2 + q]'s two parts.
+    Gather(upper, zr + L / 2, zi + L / 2, L / 2);
+}
+
 void LFiltFFT::SetBlkSize(unsigned long blockSize) {
     m_partitions = 0;
     m_ringSize = 0;
     m_blockSize = 0;
-    m_fft.reset();
+    m_transform.fft.reset();
     if (!IsUsableBlockSize(blockSize)) return;
     unsigned long bits = 0;
     while ((1UL << bits) < blockSize) ++bits;
@@ -311,7 +446,8 @@ void LFiltFFT::SetBlkSize(unsigned long blockSize) {
     const uint64_t partitions = taps / L + (taps % L != 0 ? 1 : 0);
     uint64_t ring = 1;
     while (ring < partitions) ring *= 2;
-    m_stride = (L + kBinRun - 1) / kBinRun * kBinRun;
+    m_transform.Size(bits);
+    m_stride = m_transform.stride;
 
     Zeroed(m_direct, L);
     Zeroed(m_partitionSpectra, std::max<uint64_t>(partitions - 1, 1) * 2 * m_stride);
@@ -319,18 +455,10 @@ void LFiltFFT::SetBlkSize(unsigned long blockSize) {
     Zeroed(m_time, kHistoryLead + 2 * L + kPad);
     Zeroed(m_later, L + kPad);
     Zeroed(m_pending, 2 * m_stride);
-    Zeroed(m_sum, 2 * m_stride);
+    // A value of room after the summed spectrum for the reversed runs that
+    // reach bin L.
+    Zeroed(m_sum, 2 * m_stride + kLanes);
     Zeroed(m_outputs, L + kPad);
-    Zeroed(m_workReal, L);
-    Zeroed(m_workImaginary, L);
-    m_splitCos.SetArraySize(L);
-    m_splitSin.SetArraySize(L);
-    for (uint64_t k = 0; k < L; ++k) {
-        const double angle = std::numbers::pi * double(k) / double(L);
-        m_splitCos[k] = std::cos(angle);
-        m_splitSin[k] = std::sin(angle);
-    }
-    m_fft = std::make_unique<LFFT>(bits);
     m_hasPending = false;
     m_blockSize = blockSize;
     m_partitions = static_cast<unsigned long>(partitions);
@@ -340,54 +468,65 @@ void LFiltFFT::SetBlkSize(unsigned long blockSize) {
     m_position = 0;
 }
 
-void LFiltFFT::ForwardReal(const double* samples, double* spectrum) {
-    const uint64_t L = m_blockSize;
-    double* zr = m_workReal.get();
-    double* zi = m_workImaginary.get();
-    Deal(zr, zi, samples, L);
-    m_fft->DoFFT(zr, zi);
-    Split(spectrum, zr, zi, m_splitCos.get(), m_splitSin.get(), L, m_stride);
+void LFiltFFT::SetWholeBlockSize(unsigned long n) {
+    m_wholeBlockSize = 0;
+    m_wholeTransform.fft.reset();
+    if (n == 0) return;
+    // L holds the block, 2L the block and its history, and L fills whole
+    // vectors.
+    const uint64_t samples = uint64_t(n) + m_order;
+    unsigned long bits = 3;
+    while ((uint64_t(1) << bits) < n || (uint64_t(2) << bits) < samples) ++bits;
+    m_wholeTransform.Size(bits);
+    const uint64_t L = m_wholeTransform.L;
+    const uint64_t S = m_wholeTransform.stride;
+    Zeroed(m_wholeTaps, 2 * S);
+    Zeroed(m_wholeTime, 2 * L);
+    m_wholeZeros = 2 * L;
+    Zeroed(m_wholeSpectrum, 2 * S + kLanes);
+    Zeroed(m_wholeOutputs, L);
+    m_wholeBlockSize = n;
 }
 
-void LFiltFFT::InverseRealUpper(const double* spectrum, double* upper) {
-    const uint64_t L = m_blockSize;
-    double* zr = m_workReal.get();
-    double* zi = m_workImaginary.get();
-    Join(zr, zi, spectrum, m_splitCos.get(), m_splitSin.get(), L, m_stride);
-    m_fft->DoInverseFFT(zr, zi);
-    // Samples L + 2q and L + 2q + 1 are z[L/2 + q]'s two parts.
-    Gather(upper, zr + L / 2, zi + L / 2, L / 2);
+void LFiltFFT::TapsSpectrum(RealTransform& transform, const double* taps, uint64_t first, uint64_t last,
+                            double* spectrum) {
+    const uint64_t L = transform.L;
+    const uint64_t S = transform.stride;
+    // The input's spectra are scaled by 1/L and the inverse is not: half
+    // the taps' plain spectrum gives the convolution.
+    LAlignedArray<64, double> padded(2 * L);
+    memset(padded.get(), 0, 2 * L * sizeof(double));
+    for (uint64_t k = 0; k < 2 * L && first + k <= last; ++k) padded[k] = taps[first + k];
+    memset(spectrum, 0, 2 * S * sizeof(double));
+    transform.Forward(padded.get(), spectrum);
+    for (uint64_t k = 0; k < 2 * S; ++k) spectrum[k] *= 0.5 * double(L);
 }
 
 void LFiltFFT::SetCoeff(const double* taps, unsigned long order) {
-    if (!IsValid() || taps == nullptr) return;
-    const uint64_t L = m_blockSize;
-    const uint64_t S = m_stride;
+    if (taps == nullptr) return;
     const uint64_t last = order < m_order ? order : m_order;
+    if (IsWholeBlockValid()) TapsSpectrum(m_wholeTransform, taps, 0, last, m_wholeTaps.get());
+    if (!IsValid()) return;
+    const uint64_t L = m_blockSize;
     memset(m_direct.get(), 0, L * sizeof(double));
     for (uint64_t k = 0; k < L && k <= last; ++k) m_direct[k] = taps[k];
-    // Each partition's taps, then L zeros. The input's spectra are scaled by
-    // 1/L and the inverse is not: half the partition's plain spectrum gives
-    // the convolution.
-    LAlignedArray<64, double> padded(2 * L);
+    // Each partition's taps, then L zeros.
     for (uint64_t p = 1; p < m_partitions; ++p) {
-        memset(padded.get(), 0, 2 * L * sizeof(double));
-        for (uint64_t k = 0; k < L && p * L + k <= last; ++k) padded[k] = taps[p * L + k];
-        double* spectrum = Partition(p);
-        memset(spectrum, 0, 2 * S * sizeof(double));
-        ForwardReal(padded.get(), spectrum);
-        for (uint64_t k = 0; k < 2 * S; ++k) spectrum[k] *= 0.5 * double(L);
+        if (p * L <= last) {
+            TapsSpectrum(m_transform, taps, p * L, std::min(last, p * L + L - 1), Partition(p));
+        } else {
+            memset(Partition(p), 0, 2 * m_stride * sizeof(double));
+        }
     }
 }
 
 void LFiltFFT::TakeInput(const float* input, uint64_t n, long long stride) {
-    double* in = History() + m_blockSize + m_position;
-    for (uint64_t i = 0; i < n; ++i) in[i] = input[static_cast<long long>(i) * stride];
+    TakeSamples(History() + m_blockSize + m_position, input, n, stride);
 }
 
 void LFiltFFT::EndBlock() {
     const uint64_t L = m_blockSize;
-    if (m_partitions >= 2) ForwardReal(History(), Spectrum(m_block));
+    if (m_partitions >= 2) m_transform.Forward(History(), Spectrum(m_block));
     memcpy(History(), History() + L, L * sizeof(double));
     if (m_partitions >= 2) {
         const Spectra spectra{m_spectra.get(), m_ringMask, m_block, m_partitionSpectra.get(), m_stride};
@@ -397,7 +536,7 @@ void LFiltFFT::EndBlock() {
             TwoSumsAndBinZero(m_sum.get(), m_pending.get(), spectra, m_partitions - 1);
         }
         m_hasPending = !m_hasPending;
-        InverseRealUpper(m_sum.get(), m_later.get());
+        m_transform.InverseUpper(m_sum.get(), m_later.get());
     }
     ++m_block;
 }
@@ -414,7 +553,7 @@ void LFiltFFT::ApplyFilter(float* output, const float* input, long long n, long 
         const uint64_t run = std::min<uint64_t>(uint64_t(n), L - m_position);
         TakeInput(input, run, stride);
         DirectSums(sums, m_direct.get(), History(), m_later.get(), m_position, run, L);
-        for (uint64_t i = 0; i < run; ++i) output[static_cast<long long>(i) * stride] = static_cast<float>(sums[i]);
+        PutSamples(output, sums, run, stride);
         input += static_cast<long long>(run) * stride;
         output += static_cast<long long>(run) * stride;
         n -= static_cast<long long>(run);
@@ -424,6 +563,37 @@ void LFiltFFT::ApplyFilter(float* output, const float* input, long long n, long 
             m_position = 0;
         }
     }
+}
+
+void LFiltFFT::FilterWholeBlock(float* output, const float* input, long long n, long long stride) {
+    if (output == nullptr || input == nullptr || n <= 0) return;
+    if (!IsWholeBlockValid() || uint64_t(n) > m_wholeBlockSize) {
+        for (long long i = 0; i < n; ++i) output[i * stride] = 0.0f;
+        return;
+    }
+    // The history and the block end at sample 2L - 1, after zeros: the
+    // outputs wanted are then the transform's last n, whose sums reach back
+    // no further than the history and never wrap round. The zeros keep an
+    // earlier call's samples, which may be no number, out of the transform.
+    const uint64_t L = m_wholeTransform.L;
+    const uint64_t S = m_wholeTransform.stride;
+    const uint64_t samples = uint64_t(n) + m_order;
+    const uint64_t lead = 2 * L - samples;
+    double* time = m_wholeTime.get();
+    // Only the samples write the time array: what lies before the last
+    // call's samples is still 0.
+    if (lead > m_wholeZeros) memset(time + m_wholeZeros, 0, (lead - m_wholeZeros) * sizeof(double));
+    m_wholeZeros = lead;
+    TakeSamples(time + lead, input - static_cast<long long>(m_order) * stride, samples, stride);
+    double* spectrum = m_wholeSpectrum.get();
+    m_wholeTransform.Forward(time, spectrum);
+    const double* taps = m_wholeTaps.get();
+    const double zero = taps[0] * spectrum[0];
+    const double half = taps[S] * spectrum[S];
+    Product(spectrum, spectrum, taps, S);
+    spectrum[0] = zero, spectrum[S] = half;
+    m_wholeTransform.InverseUpper(spectrum, m_wholeOutputs.get());
+    PutSamples(output, m_wholeOutputs.get() + (L - uint64_t(n)), uint64_t(n), stride);
 }
 
 void LFiltFFT::Initialize(const float* input, long long n, long long stride) {

@@ -7,8 +7,15 @@
 //   y[t] = sum over k = 0..order of taps[k] x[t - k],
 // however the calls split the samples.
 //
-// Set up in order: SetOrder, SetBlkSize, SetCoeff; all allocation happens
-// there. ApplyFilter allocates nothing.
+// A caller that holds a whole block of samples with its history at once can
+// filter it in one piece instead (FilterWholeBlock): the block and its
+// history go through one transform of at least their length, times the
+// taps' spectrum and back, so the cost per sample is that of one large
+// transform rather than of the direct part and every partition.
+//
+// Set up in order: SetOrder, SetBlkSize and/or SetWholeBlockSize, SetCoeff;
+// all allocation happens there. ApplyFilter and FilterWholeBlock allocate
+// nothing.
 
 #include <cstdint>
 #include <memory>
@@ -38,13 +45,49 @@ public:
     // Runs n samples through the filter and drops the output, filling its history.
     void Initialize(const float* input, long long n, long long stride);
 
+    // Sizes the whole-block form for blocks of up to n samples, every value
+    // 0; comes after SetOrder and before SetCoeff. n of 0 leaves it without
+    // storage.
+    void SetWholeBlockSize(unsigned long n);
+    // Filters n samples in one piece: output[i * stride] = the sum over k of
+    // taps[k] input[(i - k) * stride], for i from 0 to n - 1, so the order
+    // samples before the input are its history. n is at most the size given
+    // to SetWholeBlockSize; otherwise, and without storage, it writes
+    // silence. It neither uses nor changes what ApplyFilter keeps.
+    void FilterWholeBlock(float* output, const float* input, long long n, long long stride);
+
     bool IsValid() const { return m_partitions != 0; }
+    bool IsWholeBlockValid() const { return m_wholeBlockSize != 0; }
+    unsigned long GetWholeBlockSize() const { return m_wholeBlockSize; }
     unsigned long GetOrder() const { return m_order; }
     unsigned long GetBlockSize() const { return m_blockSize; }
     unsigned long GetPartitionCount() const { return m_partitions; }
     unsigned long GetRingSize() const { return m_ringSize; }
 
 private:
+    // A real transform of 2L points done as a complex one of L points, with
+    // its work arrays and the twiddles that split the complex output into
+    // the half spectrum (cos and sin of pi k / L).
+    struct RealTransform {
+        // Sizes it for 2^bits = L; the spectra it reads and writes start
+        // their imaginary parts at the stride.
+        void Size(unsigned long bits);
+        // The packed half spectrum of 2L real samples, scaled by 1/L.
+        void Forward(const double* samples, double* spectrum);
+        // Samples L to 2L - 1 of the unscaled inverse of a packed half
+        // spectrum, which needs a value of room after its imaginary parts.
+        void InverseUpper(const double* spectrum, double* upper);
+
+        uint64_t L = 0;
+        // L, rounded up to whole vectors of the kernels.
+        uint64_t stride = 0;
+        std::unique_ptr<LFFT> fft;
+        LAlignedArray<64, double> workReal;
+        LAlignedArray<64, double> workImaginary;
+        LAlignedArray<64, double> splitCos;
+        LAlignedArray<64, double> splitSin;
+    };
+
     // A half spectrum of 2L real values, packed: the real parts of bins 0 to
     // L - 1, then from the stride on their imaginary parts, except that the
     // imaginary place of bin 0 holds bin L (both are real).
@@ -54,10 +97,10 @@ private:
     // its start.
     static constexpr uint64_t kHistoryLead = 8;
     double* History() { return m_time.get() + kHistoryLead; }
-    // The packed half spectrum of 2L real samples, scaled by 1/L.
-    void ForwardReal(const double* samples, double* spectrum);
-    // Samples L to 2L - 1 of the unscaled inverse of a packed half spectrum.
-    void InverseRealUpper(const double* spectrum, double* upper);
+    // The half spectrum of the taps from first to last, at the start of 2L
+    // zeros, scaled for the product with an input's spectrum.
+    static void TapsSpectrum(RealTransform& transform, const double* taps, uint64_t first, uint64_t last,
+                             double* spectrum);
     // Takes samples into this block's half of the history.
     void TakeInput(const float* input, uint64_t n, long long stride);
     void EndBlock();
@@ -80,18 +123,24 @@ private:
     LAlignedArray<64, double> m_sum;
     // The outputs of a run, before they become floats.
     LAlignedArray<64, double> m_outputs;
-    // The half-size transform's work arrays and the twiddles that split its
-    // output into the half spectrum (cos and sin of pi k / L).
-    LAlignedArray<64, double> m_workReal;
-    LAlignedArray<64, double> m_workImaginary;
-    LAlignedArray<64, double> m_splitCos;
-    LAlignedArray<64, double> m_splitSin;
-    std::unique_ptr<LFFT> m_fft;
+    RealTransform m_transform;
     uint64_t m_block = 0;
     uint64_t m_position = 0;
     uint64_t m_ringMask = 0;
-    // L, rounded up to whole vectors of the kernels.
+    // The transform's stride.
     uint64_t m_stride = 0;
+
+    // The whole-block form: a transform of 2L points with L at least the
+    // block and 2L at least the block and its history; the samples, their
+    // spectrum times the taps', and the outputs.
+    RealTransform m_wholeTransform;
+    LAlignedArray<64, double> m_wholeTaps;
+    LAlignedArray<64, double> m_wholeTime;
+    LAlignedArray<64, double> m_wholeSpectrum;
+    LAlignedArray<64, double> m_wholeOutputs;
+    unsigned long m_wholeBlockSize = 0;
+    // The values at the start of the time array known to be 0.
+    uint64_t m_wholeZeros = 0;
     unsigned long m_order = 0;
     unsigned long m_blockSize = 0;
     unsigned long m_partitions = 0;

@@ -68,9 +68,13 @@ private:
         double* previousOutput = nullptr;
         double* newestOutput = nullptr;
         LArray<double> previousPhase;
+        // The phases the bins are synthesised with.
         LArray<double> synthesisPhase;
+        // The previous frame's peaks and where its regions start (the
+        // region count and one more).
         LArray<int> previousPeaks;
-        LArray<int> previousRegion;
+        LArray<int> previousRegionStart;
+        int previousRegions = 0;
         bool firstFrame = true;
         LArray<bool> transient;
         LArray<double> previousFrequency;
@@ -86,9 +90,9 @@ private:
     // The frame's real output samples from its half spectrum, through a
     // transform of half the size, turned by half a frame and windowed.
     void Synthesise(LFFTFrame* frame);
-    // Each bin of the frame from its magnitude and synthesis angle, bins
-    // first to last - 1.
-    void SetBins(LFFTFrame* frame, long long first, long long last);
+    // Each bin of the frame from its magnitude and angle, bins first to
+    // last - 1.
+    void SetBins(LFFTFrame* frame, const double* angle, long long first, long long last);
     void FindRegions(unsigned char channel);
     void HorizontalPhaseLocking(LFFTFrame* frame, unsigned char channel);
     void ScaledVerticalPhaseLocking(LFFTFrame* frame, const float* samples, unsigned char channel);
@@ -119,9 +123,24 @@ private:
     LArray<double> m_frequency;
     LArray<int> m_peaks;
     int m_peakCount = 0;
-    LArray<int> m_region;
     LArray<double> m_unwrapped;
     LArray<double> m_cog;
+    // Each bin's centre frequency in radians per sample (2 pi i / N), and
+    // the cross-fade's weights k / Hs for k = 0 to Hs.
+    LArray<double> m_omega;
+    LArray<double> m_fade;
+    // Each bin's terms of its region's centroid: the products of the two
+    // spectra and its energy.
+    LArray<double> m_cross;
+    LArray<double> m_energy;
+    // Each peak's previous peak, and its instantaneous frequency against
+    // that peak's previous phase as the frame starts, with the phases it
+    // is taken from.
+    LArray<int> m_peakPrevious;
+    LArray<double> m_peakFrequency;
+    LArray<double> m_peakPhase;
+    LArray<double> m_peakOmega;
+    LArray<double> m_peakPreviousPhase;
     LTimeWeightedWindow m_timeWeightedWindow;
     LFFTFrame m_cogFrame;
     // The transform of half a frame, and the work arrays of the bins' angles,
@@ -137,3 +156,13 @@ private:
 void FindPeaks(LArray<double>& magnitude, int count, LArray<int>& peaks, int& peakCount,
                LdB<signed char> threshold);
 void UnwrapPhase(LArray<double>& phase, LArray<double>& unwrapped, int count);
+// The regions of count peaks: starts[0] = 1; region r from 1 on starts at
+// the first bin between peaks r - 1 and r whose frequency lies no nearer
+// peak r - 1's than peak r's, or at peak r when none does. The frequencies
+// need room for eight values after the last peak.
+void FindRegionStarts(const double* frequency, const int* peaks, int count, int* starts);
+// Each of count regions' centroid of time: the sum of cross over its bins
+// divided by the sum of energy times n, each sum taken in bin order; 0.5
+// for a region without energy. starts needs count + 8 entries.
+void FindRegionCentroids(const double* cross, const double* energy, const int* starts, int count, double n,
+                         double* centroid);

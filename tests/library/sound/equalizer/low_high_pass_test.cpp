@@ -116,6 +116,27 @@ TEST(LowHighPass, PeaksAndChannels) {
     EXPECT_NEAR(out[0], 0.20384f, 1e-5);
 }
 
+// Two channels run side by side: each comes out as it does alone, to the bit.
+TEST(LowHighPass, StereoEqualsEachChannelAlone) {
+    LSPLowPass low(1600);
+    LSPHighPass high(200, 100);
+    LSPHighPass halfSubtracted(300, 50);
+    LSoundProcess* processes[] = {&low, &high, &halfSubtracted};
+    const std::vector<float> left = Sine(150.0, 3000), right = Sine(2500.0, 3000);
+    std::vector<float> stereo(2 * 3000);
+    for (size_t i = 0; i < 3000; ++i) stereo[2 * i] = left[i] + 0.3f, stereo[2 * i + 1] = right[i];
+    std::vector<float> shiftedLeft(left);
+    for (float& v : shiftedLeft) v += 0.3f;
+    for (LSoundProcess* process : processes) {
+        const std::vector<float> both = Process(*process, stereo, 2);
+        const std::vector<float> alone[2] = {Process(*process, shiftedLeft), Process(*process, right)};
+        for (size_t i = 0; i < 3000; ++i) {
+            ASSERT_EQ(both[2 * i], alone[0][i]) << i;
+            ASSERT_EQ(both[2 * i + 1], alone[1][i]) << i;
+        }
+    }
+}
+
 TEST(LowPass, SeekStartsTheStateAgain) {
     LSoundSource input(new VectorSource(std::vector<float>(5000, 0.5f), 1));
     LSPLowPass filter(1600);

@@ -115,6 +115,29 @@ TEST(FFTEqualizer, AddsNoDelay) {
     for (int k = 1; k < 2000; ++k) ASSERT_NEAR(got[size_t(9000 - k)], got[size_t(9000 + k)], 1e-7) << k;
 }
 
+// Each output frame is the designed taps over the input, centred on tap
+// 2047, with silence before the input's start; across the blocks the
+// source reads, within rounding (-100 dBFS).
+TEST(FFTEqualizer, OutputIsTheDesignedFilterOverTheInput) {
+    const std::vector<float> input = Noise(20000, 6);
+    LSPEq eq;
+    for (int i = 0; i < LSPEq::kCurveSize; ++i) eq.GetCurve()[i] = 100.0 + 90.0 * std::sin(double(i) / 23.0);
+    std::vector<double> taps(LSRCEq::kTaps);
+    LSRCEq::DesignFilter(eq.GetCurve(), taps.data());
+    LSoundSource output = Open(eq, input);
+    const std::vector<float> got = sound_test::ReadAll(output, 20000);
+    double largest = 0.0;
+    for (size_t t = 0; t < got.size(); ++t) {
+        double expected = 0.0;
+        for (int k = 0; k < LSRCEq::kTaps; ++k) {
+            const long long i = (long long)t + LSRCEq::kCentreTap - k;
+            if (i >= 0 && i < (long long)input.size()) expected += taps[size_t(k)] * double(input[size_t(i)]);
+        }
+        largest = std::max(largest, std::abs(double(got[t]) - expected));
+    }
+    EXPECT_LT(20.0 * std::log10(largest), -100.0);
+}
+
 TEST(FFTEqualizer, ReadingInPiecesEqualsReadingAtOnce) {
     const std::vector<float> input = Noise(2 * 30000, 2);
     LSPEq eq;
@@ -166,7 +189,7 @@ TEST(FFTEqualizer, ChannelsAreFilteredApart) {
     LSoundSource input(new VectorSource(stereo, 2));
     LSoundSource output = eq.OpenSource(input);
     auto* source = static_cast<LSRCEq*>(output.get());
-    EXPECT_TRUE(source->GetFilter(1).IsValid());
+    EXPECT_TRUE(source->GetFilter(1).IsWholeBlockValid());
     const std::vector<float> got = sound_test::ReadAll(output, 12000);
     LSoundSource mono = Open(eq, left, 1);
     const std::vector<float> alone = sound_test::ReadAll(mono, 12000);

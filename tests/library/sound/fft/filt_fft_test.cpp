@@ -132,4 +132,101 @@ TEST(FiltFFT, StridedChannelsAndPriming) {
     }
 }
 
+// The whole-block form against the direct sum over the block's history and
+// its samples, within the same bound as the partitioned form; it leaves the
+// streaming state alone.
+TEST(FiltFFT, WholeBlockEqualsTheDirectConvolution) {
+    struct Case {
+        unsigned long order;
+        unsigned long size;  // given to SetWholeBlockSize
+        long long n;         // samples filtered
+        long long stride;
+    };
+    const Case cases[] = {
+        {4094, 8192, 8192, 2},  // the equalizer's block
+        {4094, 8192, 100, 1},   // fewer samples than the size
+        {300, 1000, 1000, 3},   // a size that is no power of two
+        {0, 16, 16, 1},         // one tap
+    };
+    for (const Case& c : cases) {
+        const std::vector<double> taps = RandomValues(c.order + 1, unsigned(c.order) + 9, 0.05);
+        const std::vector<double> values = RandomValues(c.order + size_t(c.n), 21, 1.0);
+        const std::vector<float> x(values.begin(), values.end());
+        std::vector<float> interleaved(x.size() * size_t(c.stride), 7.0f);
+        for (size_t i = 0; i < x.size(); ++i) interleaved[i * size_t(c.stride)] = x[i];
+
+        LFiltFFT filter;
+        filter.SetOrder(c.order);
+        filter.SetWholeBlockSize(c.size);
+        filter.SetCoeff(taps.data(), c.order);
+        ASSERT_TRUE(filter.IsWholeBlockValid());
+        std::vector<float> out(size_t(c.n * c.stride), 5.0f);
+        filter.FilterWholeBlock(out.data(), interleaved.data() + c.order * c.stride, c.n, c.stride);
+        for (size_t i = 0; i < size_t(c.n); ++i) {
+            double expected = 0.0;
+            for (size_t k = 0; k <= c.order; ++k) expected += taps[k] * double(x[c.order + i - k]);
+            ASSERT_NEAR(out[i * size_t(c.stride)], expected, std::abs(expected) * 0x1p-24 + 1e-9)
+                << "order " << c.order << " sample " << i;
+            for (long long other = 1; other < c.stride; ++other) {
+                ASSERT_EQ(out[i * size_t(c.stride) + size_t(other)], 5.0f);
+            }
+        }
+    }
+
+    // Streaming and whole blocks on one filter do not disturb each other.
+    const unsigned long order = 200;
+    const std::vector<double> taps = RandomValues(order + 1, 31, 0.05);
+    const std::vector<double> values = RandomValues(1200, 32, 1.0);
+    const std::vector<float> x(values.begin(), values.end());
+    LFiltFFT filter;
+    filter.SetOrder(order);
+    filter.SetBlkSize(64);
+    filter.SetWholeBlockSize(512);
+    filter.SetCoeff(taps.data(), order);
+    std::vector<float> streamed(x.size()), block(512);
+    filter.ApplyFilter(streamed.data(), x.data(), 700, 1);
+    filter.FilterWholeBlock(block.data(), x.data() + 600, 512, 1);
+    filter.ApplyFilter(streamed.data() + 700, x.data() + 700, 500, 1);
+    const std::vector<double> expected = DirectConvolution(taps, x);
+    for (size_t t = 0; t < x.size(); ++t) {
+        ASSERT_NEAR(streamed[t], expected[t], std::abs(expected[t]) * 0x1p-24 + 1e-9) << t;
+    }
+    for (size_t i = 0; i < block.size(); ++i) {
+        ASSERT_NEAR(block[i], expected[600 + i], std::abs(expected[600 + i]) * 0x1p-24 + 1e-9) << i;
+    }
+    // A sample that is no number reaches no later block whose samples and
+    // history leave it out, whatever the blocks' lengths.
+    std::vector<float> y = x;
+    y[700] = INFINITY;
+    const std::vector<double> withInfinity = DirectConvolution(taps, y);
+    filter.FilterWholeBlock(block.data(), y.data() + 600, 512, 1);
+    for (long long n : {37LL, 1LL, 190LL}) {
+        filter.FilterWholeBlock(block.data(), y.data() + 1000, n, 1);
+        for (size_t i = 0; i < size_t(n); ++i) {
+            const double want = withInfinity[1000 + i];
+            ASSERT_NEAR(block[i], want, std::abs(want) * 0x1p-24 + 1e-9) << n << " " << i;
+        }
+    }
+}
+
+TEST(FiltFFT, WholeBlockWithoutRoomWritesSilence) {
+    const std::vector<float> in(64, 1.0f);
+    struct Case {
+        unsigned long size;
+        long long n;
+    };
+    // No size, and more samples than the size.
+    for (const Case& c : {Case{0, 8}, Case{16, 17}}) {
+        LFiltFFT filter;
+        filter.SetOrder(4);
+        filter.SetWholeBlockSize(c.size);
+        const double taps[5] = {1, 1, 1, 1, 1};
+        filter.SetCoeff(taps, 4);
+        EXPECT_EQ(filter.IsWholeBlockValid(), c.size != 0);
+        std::vector<float> out(size_t(c.n), 3.0f);
+        filter.FilterWholeBlock(out.data(), in.data() + 8, c.n, 1);
+        for (float v : out) ASSERT_EQ(v, 0.0f) << c.size;
+    }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "../effect_checks.h"
@@ -152,6 +153,111 @@ TEST(FindPeaks, LocalMaximaAboveTheThreshold) {
     EXPECT_EQ(peaks[0], 2);
 }
 
+// Long spectra go through the tests eight bins at a time: they find what
+// the plain definition finds, a local maximum (a flat top of two bins once)
+// whose level against the largest, rounded to whole dB, lies above the
+// threshold, with levels placed at the rounding's edge and flat tops at
+// every offset.
+TEST(FindPeaks, LongSpectraAsThePlainDefinition) {
+    const auto plain = [](const std::vector<double>& m, int threshold) {
+        double largest = 0.0;
+        for (double v : m) largest = std::max(largest, v);
+        std::vector<int> peaks;
+        for (size_t i = 1; i + 1 < m.size(); ++i) {
+            const bool rises = m[i] > m[i - 1] || (m[i] == m[i - 1] && i >= 2 && m[i - 1] > m[i - 2]);
+            if (!rises || !(m[i + 1] < m[i])) continue;
+            if (LdB<signed char>(20.0 * std::log10(m[i] / largest)).GetDB() > threshold) peaks.push_back(int(i));
+        }
+        return peaks;
+    };
+    std::mt19937 generator(7);
+    std::uniform_real_distribution<double> value(0.0, 1.0);
+    for (int count : {3, 9, 17, 1000, 1024, 1031}) {
+        for (int threshold : {-40, -6, 0}) {
+            std::vector<double> m(static_cast<size_t>(count));
+            for (double& v : m) v = value(generator);
+            // Levels just either side of the edges between whole dB, and flat tops.
+            const double edge = std::pow(10.0, (threshold + 0.5) / 20.0);
+            for (int i = 5; i + 2 < count; i += 11) m[size_t(i)] = edge * (i % 2 == 0 ? 1.0 + 1e-15 : 1.0 - 1e-15);
+            for (int i = 7; i + 2 < count; i += 13) m[size_t(i) + 1] = m[size_t(i)];
+            m[0] = 1.0;
+            LArray<double> magnitude(static_cast<size_t>(count));
+            for (int i = 0; i < count; ++i) magnitude[i] = m[size_t(i)];
+            LArray<int> peaks(static_cast<size_t>(count));
+            int found = -1;
+            FindPeaks(magnitude, count, peaks, found, LdB<signed char>(threshold));
+            const std::vector<int> expected = plain(m, threshold);
+            ASSERT_EQ(found, int(expected.size())) << count << " " << threshold;
+            for (int k = 0; k < found; ++k) ASSERT_EQ(peaks[k], expected[size_t(k)]) << count << " " << threshold;
+        }
+    }
+}
+
+// Regions of every length, against their plain definitions: a region
+// starts at the first bin between two peaks no nearer the lower peak's
+// frequency than the upper's (a bin as far from both counts), and its
+// centroid sums its bins in order. Frequencies that are no number never
+// count as nearer.
+TEST(FindRegions, StartsAndCentroidsAsThePlainDefinitions) {
+    std::mt19937 generator(11);
+    std::uniform_real_distribution<double> value(-1.0, 1.0);
+    std::uniform_int_distribution<int> gap(1, 40);
+    for (int round = 0; round < 20; ++round) {
+        const int bins = 1024;
+        std::vector<double> frequency(bins + 8, 0.0), cross(bins), energy(bins);
+        for (int i = 0; i < bins; ++i) {
+            frequency[size_t(i)] = value(generator);
+            cross[size_t(i)] = value(generator);
+            energy[size_t(i)] = std::abs(value(generator));
+        }
+        for (int i = 3; i < bins; i += 97) frequency[size_t(i)] = std::nan("");
+        std::vector<int> peaks;
+        for (int p = gap(generator); p < bins; p += gap(generator)) peaks.push_back(p);
+        const int count = int(peaks.size());
+        // Bins exactly as far from both peaks' frequencies, at every offset
+        // within a run of eight.
+        for (int r = 1; r < count; r += 3) {
+            const int p = peaks[size_t(r - 1)], q = peaks[size_t(r)];
+            if (q - p < 2) continue;
+            frequency[size_t(p)] = 0.0, frequency[size_t(q)] = 2.0;
+            for (int j = p + 1; j < q; ++j) frequency[size_t(j)] = 0.5;
+            frequency[size_t(p + 1 + r % (q - p - 1))] = 1.0;
+        }
+        // A peak whose own frequency is no number.
+        frequency[size_t(peaks[5])] = std::nan("");
+
+        std::vector<int> starts(size_t(count) + 9, 0);
+        FindRegionStarts(frequency.data(), peaks.data(), count, starts.data());
+        ASSERT_EQ(starts[0], 1);
+        for (int r = 1; r < count; ++r) {
+            const int p = peaks[size_t(r - 1)], q = peaks[size_t(r)];
+            int expected = q;
+            for (int j = p + 1; j < q; ++j) {
+                const double f = frequency[size_t(j)];
+                if (std::fabs(f - frequency[size_t(p)]) >= std::fabs(f - frequency[size_t(q)])) {
+                    expected = j;
+                    break;
+                }
+            }
+            ASSERT_EQ(starts[size_t(r)], expected) << round << " " << r;
+        }
+
+        starts[size_t(count)] = bins;
+        // A silent region.
+        for (int j = starts[4]; j < starts[5]; ++j) energy[size_t(j)] = 0.0;
+        std::vector<double> centroid(static_cast<size_t>(count));
+        FindRegionCentroids(cross.data(), energy.data(), starts.data(), count, 2048.0, centroid.data());
+        for (int r = 0; r < count; ++r) {
+            double c = 0.0, e = 0.0;
+            for (int j = starts[size_t(r)]; j < starts[size_t(r) + 1]; ++j) {
+                c += cross[size_t(j)];
+                e += energy[size_t(j)];
+            }
+            ASSERT_EQ(centroid[size_t(r)], e > 0.0 ? c / (e * 2048.0) : 0.5) << round << " " << r;
+        }
+    }
+}
+
 TEST(UnwrapPhase, RemovesJumpsOfTwoPi) {
     const double values[] = {3.0, -3.0, -2.5, 2.9, 0.0};
     LArray<double> phase(5);
@@ -163,6 +269,27 @@ TEST(UnwrapPhase, RemovesJumpsOfTwoPi) {
     EXPECT_NEAR(unwrapped[2], -2.5 + 2 * M_PI, 1e-12);
     EXPECT_NEAR(unwrapped[3], 2.9, 1e-12);
     EXPECT_NEAR(unwrapped[4], 0.0, 1e-12);
+
+    // A long walk of phases that wrap both ways, against the running offset.
+    std::mt19937 generator(3);
+    std::uniform_real_distribution<double> step(-2.5, 2.5);
+    for (int count : {1, 8, 9, 1024, 1030}) {
+        LArray<double> walk(static_cast<size_t>(count));
+        LArray<double> out(static_cast<size_t>(count));
+        double whole = 0.0, offset = 0.0;
+        std::vector<double> expected(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            whole += step(generator);
+            walk[i] = std::remainder(whole, 2 * M_PI);
+            if (i > 0) {
+                const double jump = walk[i] - walk[i - 1];
+                offset += jump > M_PI ? -2 * M_PI : jump < -M_PI ? 2 * M_PI : 0.0;
+            }
+            expected[size_t(i)] = walk[i] + offset;
+        }
+        UnwrapPhase(walk, out, count);
+        for (int i = 0; i < count; ++i) ASSERT_NEAR(out[i], expected[size_t(i)], 1e-9) << count << " " << i;
+    }
 }
 
 }  // namespace
