@@ -67,6 +67,9 @@ void LSinkToSourceBase::Read(float* data, long long frames) {
     if (data == nullptr) return;
     unsigned char* bytes = reinterpret_cast<unsigned char*>(data);
     uint64_t left = BytesOf(frames, m_frameSize);
+    // Counted per read: waits that ended in data during an earlier read do
+    // not shorten this one's.
+    int emptyWaits = 0;
     while (left > 0) {
         const uint64_t readable = WholeFrames(m_ring.GetBytesReadAvailable());
         if (readable > 0) {
@@ -75,7 +78,7 @@ void LSinkToSourceBase::Read(float* data, long long frames) {
             m_bytesBehind += copied;
             left -= copied;
             if (left == 0) return;
-            m_emptyWaits = 0;
+            emptyWaits = 0;
             bytes += copied;
             continue;
         }
@@ -83,9 +86,7 @@ void LSinkToSourceBase::Read(float* data, long long frames) {
         if (!IsSinkOpen() && WholeFrames(m_ring.GetBytesReadAvailable()) == 0) break;
         if (!IsSinkOpen()) continue;
         m_ring.GetReadSignal().WaitSignal(kReaderWaitMs);
-        if (++m_emptyWaits < kReaderWaits) continue;
-        m_emptyWaits = 0;
-        break;
+        if (++emptyWaits >= kReaderWaits) break;
     }
     memset(bytes, 0, left);
 }
