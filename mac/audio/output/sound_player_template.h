@@ -9,6 +9,11 @@
 // Of the two threads, whichever keeps the output fed runs at real-time
 // priority: the done-handler while the ring is full and the player waits for
 // room, the player thread while the source has no data or the ring drains.
+//
+// The operations all come from one thread, the player's owner: Suspend takes
+// the player's lock and Resume (or Stop) releases it on that same thread. A
+// new source given while suspended is sought and swapped in by the player
+// thread after Resume, so neither the owner nor the output waits for a seek.
 
 #include <atomic>
 #include <limits>
@@ -50,7 +55,7 @@ public:
     // flags 1 starts with the output paused.
     bool Start(LSoundSource& source, unsigned short flags);
     void Stop();
-    void Seek(const LSoundTime& time) { Seek(time.GetSamples(m_source.GetSampleRate())); }
+    void Seek(const LSoundTime& time) { Seek(time.GetSamples(m_rate.load())); }
     void Seek(long long frame);
     void SetDevice(const LSoundPlayDevice& device);
     void SetPlayVolume(const LdB<signed char>& volume) { m_backEnd.SetPlayVolume(volume); }
@@ -59,15 +64,18 @@ public:
     bool IsStopped() const { return m_backEnd.IsStopped(); }
     bool IsSuspended() const { return m_suspended; }
     bool IsError() const { return m_backEnd.IsError(); }
-    // Holds the player thread between passes until Resume (main thread).
+    // Holds the player thread between passes until Resume.
     void Suspend();
     void Resume();
-    // Only while suspended or stopped.
+    // Only while suspended or stopped. While suspended the source is taken
+    // by the player thread after Resume, sought to the remembered position
+    // (or, after Resync, to where the re-rendered audio begins).
     void SetSoundSource(LSoundSource& source);
-    // Only while suspended and playing: renders again, from the source now
-    // set, everything queued beyond the output's latency. Returns the frames
-    // taken back.
-    long Resync(bool refill);
+    // Only while suspended and playing: after Resume, everything queued
+    // beyond the output's latency is rendered again from the source now set
+    // (the current one when none was set), and with refill up to a
+    // thirtieth of a second is written at once. False when not allowed.
+    bool Resync(bool refill);
 
     T& GetBackEnd() { return m_backEnd; }
 
@@ -78,6 +86,10 @@ public:
 private:
     // The source, behind the peak limiter when it may exceed 32767/32768.
     static LSoundSource Limited(LSoundSource& source);
+    // On the player thread, with the lock held: seeks the pending source
+    // and swaps it in. False, with nothing changed, while the source cannot
+    // yet give what its seek would read ahead (a live stream not yet there).
+    bool SwapInPending();
     void SetRealTime(bool player);
     LSoundPlayerNotify& Notify() { return m_notify != nullptr ? *m_notify : *this; }
 
@@ -89,6 +101,13 @@ private:
     LSoundSource m_source;
     LLockObject m_lock;
     long long m_rememberedPosition = 0;
+    // A source given while suspended, for the player thread (the lock).
+    LSoundSource m_pendingSource;
+    bool m_swapPending = false;
+    bool m_resyncPending = false;
+    bool m_resyncRefill = false;
+    // The played source's rate, for the reports on the owner's thread.
+    std::atomic<int> m_rate{44100};
     bool m_playing = false;
     std::atomic<bool> m_done{false};
     std::atomic<bool> m_timeDue{false};
@@ -134,6 +153,7 @@ bool LSoundPlayerTemplate<T>::Start(LSoundSource& source, unsigned short flags) 
         m_source.Close();
         return false;
     }
+    m_rate.store(m_source.GetSampleRate());
     m_stopSignal.Reset();
     StartNormal();
     m_backEnd.Start();
@@ -153,6 +173,9 @@ void LSoundPlayerTemplate<T>::Stop() {
     StopThreadNow();
     m_backEnd.Stop();
     m_source.Close();
+    m_pendingSource = LSoundSource();
+    m_swapPending = false;
+    m_resyncPending = false;
     m_done.store(false);
     m_timeDue.store(false);
     if (m_playing) {
@@ -165,6 +188,15 @@ template <class T>
 void LSoundPlayerTemplate<T>::Seek(long long frame) {
     if (!m_playing || m_suspended) return;
     StopThreadNow();
+    // A source the thread had still to swap in is the one sought.
+    if (m_swapPending) {
+        m_source = m_pendingSource;
+        m_pendingSource = LSoundSource();
+        m_swapPending = false;
+        m_resyncPending = false;
+        m_backEnd.SetSoundSource(m_source);
+        m_rate.store(m_source.GetSampleRate());
+    }
     m_source.Seek(frame);
     // The position sought, not where the refill below leaves the source.
     const LSoundTime sought(m_source.GetPositionSample(), m_source.GetSampleRate());
@@ -200,19 +232,44 @@ void LSoundPlayerTemplate<T>::Resume() {
 template <class T>
 void LSoundPlayerTemplate<T>::SetSoundSource(LSoundSource& source) {
     if (m_playing && !m_suspended) return;
+    if (m_playing) {
+        LSoundSource limited = Limited(source);
+        if (limited.Error()) return;
+        m_pendingSource = limited;
+        m_swapPending = true;
+        return;
+    }
     m_source = Limited(source);
     m_source.Seek(m_rememberedPosition);
     if (!m_source.Error()) m_backEnd.SetSoundSource(m_source);
 }
 
 template <class T>
-long LSoundPlayerTemplate<T>::Resync(bool refill) {
-    if (!m_suspended || !m_playing) return 0;
-    const long long lag = m_backEnd.ResyncStart();
-    if (lag > 0) m_source.Seek(m_source.GetPositionSample() - lag);
-    m_backEnd.ResyncBuffer(refill);
-    m_backEnd.ResyncFinish();
-    return long(lag);
+bool LSoundPlayerTemplate<T>::Resync(bool refill) {
+    if (!m_suspended || !m_playing) return false;
+    if (!m_swapPending) {
+        m_pendingSource = m_source;
+        m_swapPending = true;
+    }
+    m_resyncPending = true;
+    m_resyncRefill = refill;
+    return true;
+}
+
+template <class T>
+bool LSoundPlayerTemplate<T>::SwapInPending() {
+    const typename T::ResyncPoint mark = m_backEnd.ResyncMark(m_resyncPending);
+    const long long target = std::max(0LL, m_rememberedPosition - mark.lag);
+    if (m_pendingSource.IsStreaming() && m_pendingSource.GetEndSample() < target) return false;
+    LSoundSource next = m_pendingSource;
+    m_pendingSource = LSoundSource();
+    next.Seek(target);
+    m_backEnd.ResyncSwap(next, mark, m_resyncPending && m_resyncRefill);
+    m_source = next;
+    m_rate.store(next.GetSampleRate());
+    m_swapPending = false;
+    m_resyncPending = false;
+    return true;
 }
 
 // player: the player thread gets real time and the done-handler normal
@@ -239,6 +296,15 @@ void LSoundPlayerTemplate<T>::ThreadFunction() {
     handler.Start();
     while (!IsToStop()) {
         m_lock.Lock();
+        if (m_swapPending && !SwapInPending()) {
+            // The new source waits for the stream to bring what its seek
+            // reads ahead; the output plays what is queued meanwhile.
+            SetRealTime(true);
+            if (!IsToStop()) m_pendingSource.WaitForStreamingData(150);
+            m_lock.Unlock();
+            ProcessWait(5);
+            continue;
+        }
         long long n;
         if (__builtin_sub_overflow(m_source.GetEndSample(), m_source.GetPositionSample(), &n)) n = 8192;
         n = std::min(n, 8192LL);
@@ -311,7 +377,7 @@ void LSoundPlayerTemplate<T>::EvNotify() {
         return;
     }
     if (!m_timeDue.load()) return;
-    Notify().spntfTime(LSoundTime(m_backEnd.GetPositionSample(), m_source.GetSampleRate()), m_cookie);
+    Notify().spntfTime(LSoundTime(m_backEnd.GetPositionSample(), m_rate.load()), m_cookie);
     Notify().spntfLevel(m_backEnd.GetDB(), m_cookie);
     m_timeDue.store(false);
 }
