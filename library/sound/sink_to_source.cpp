@@ -63,6 +63,21 @@ void LSinkToSourceBase::Write(const float* data, long long frames) {
     }
 }
 
+bool LSinkToSourceBase::WaitForRoom(long long frames, LProcessInterface& job) {
+    const uint64_t wanted = std::min(BytesOf(frames, m_frameSize), WholeFrames(kRingBytes));
+    for (;;) {
+        if (!IsSourceOpen()) return true;
+        uint64_t room;
+        {
+            LLockScope scope(m_lock);
+            // Counting resets the space-freed signal first, as in Write.
+            room = WholeFrames(m_ring.GetBytesWriteAvailable());
+        }
+        if (room >= wanted) return true;
+        if (job.ProcessWaitSignal(m_ring.GetWriteSignal(), kWriterWaitMs) == LProcessResult(1)) return false;
+    }
+}
+
 void LSinkToSourceBase::Read(float* data, long long frames) {
     if (data == nullptr) return;
     unsigned char* bytes = reinterpret_cast<unsigned char*>(data);

@@ -24,6 +24,7 @@
 #include "library/sound/sound_sink.h"
 #include "library/sound/sound_source.h"
 #include "library/system/threads/lock_object.h"
+#include "library/system/threads/process_interface.h"
 
 class LSinkToSourceBase : public LCountable {
 public:
@@ -37,6 +38,11 @@ public:
 
     // Writer side: blocks while a source is open and the ring is full.
     void Write(const float* data, long long frames);
+    // Writer side: waits, in steps the job can cut short, until the ring has
+    // room for the frames (at most a ring's worth) or no source is open, so
+    // that the Write that follows does not block. False when the job was
+    // asked to stop.
+    bool WaitForRoom(long long frames, LProcessInterface& job);
     // Reader side: always fills `frames` frames, with silence where nothing came.
     void Read(float* data, long long frames);
 

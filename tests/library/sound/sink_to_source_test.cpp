@@ -283,6 +283,45 @@ TEST(SinkToSource, EachReadWaitsThreeTimesOfItsOwn) {
     EXPECT_GE(waited, std::chrono::milliseconds(3 * LSinkToSourceBase::kReaderWaitMs - 100));
 }
 
+// A writer that must never hang (the engine's process thread) waits for room
+// in steps its stop cuts short, and not at all once the reader is gone.
+TEST(SinkToSource, AWaitForRoomEndsWithTheWritersStopOrTheReader) {
+    class Waiter : public LThread {
+    public:
+        explicit Waiter(LSinkToSourceBase& buffer) : m_buffer(buffer) {}
+        ~Waiter() override { StopThreadNow(); }
+        void ThreadFunction() override {
+            result = m_buffer.WaitForRoom(100, *this);
+            finished.Signal();
+        }
+        std::atomic<bool> result{true};
+        LSignalObject finished;
+
+    private:
+        LSinkToSourceBase& m_buffer;
+    };
+    const long long ring = RingFrames(2);
+    LSinkToSource buffer(44100, 2, 1.0f);
+    LSoundSink sink = buffer.OpenSink();
+    LSoundSource source = buffer.OpenSource();
+    const std::vector<float> full = Numbered(0, ring, 2);
+    sink.Write(full.data(), ring);
+
+    Waiter waiter(buffer.GetBuffer());
+    waiter.StartNormal();
+    EXPECT_FALSE(waiter.finished.WaitSignal(300)) << "no room yet";
+    waiter.StopThreadNow();
+    EXPECT_FALSE(waiter.result.load());
+
+    LProcessInterfaceVoid job;
+    std::vector<float> some(2 * 100);
+    source.Read(some.data(), 100);
+    EXPECT_TRUE(buffer.GetBuffer().WaitForRoom(100, job));
+    sink.Write(some.data(), 100);
+    source.Close();
+    EXPECT_TRUE(buffer.GetBuffer().WaitForRoom(100, job)) << "nobody reads: a write drops at once";
+}
+
 TEST(SinkToSource, SinkCountsItsFramesAndTheBufferOutlivesItsCreator) {
     LSoundSink sink;
     LSoundSource source;

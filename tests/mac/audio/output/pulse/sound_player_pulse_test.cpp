@@ -199,6 +199,10 @@ TEST_F(PlayerOnPulseTest, UnpluggedSinkIsSurvived) {
     ASSERT_TRUE(player->Start(tone, 0));
     RunFor(300);
     sink->Unload();
+    // The output has moved once its unit plays on the default output.
+    EXPECT_TRUE(RunUntil([&] {
+        return player->GetBackEnd().GetOutputDeviceID() == LSoundPlayDevice::GetDefaultOutputDeviceID();
+    }));
     RunFor(300);
     EXPECT_TRUE(player->IsPlaying());
 
