@@ -258,9 +258,22 @@ bool LSoundPlayerTemplate<T>::Resync(bool refill) {
 
 template <class T>
 bool LSoundPlayerTemplate<T>::SwapInPending() {
-    const typename T::ResyncPoint mark = m_backEnd.ResyncMark(m_resyncPending);
-    const long long target = std::max(0LL, m_rememberedPosition - mark.lag);
-    if (m_pendingSource.IsStreaming() && m_pendingSource.GetEndSample() < target) return false;
+    typename T::ResyncPoint mark = m_backEnd.ResyncMark(m_resyncPending);
+    long long target = m_rememberedPosition - mark.lag;
+    // A live source that reads ahead (the limiter) can begin only where what
+    // it reads ahead has come: it takes over that much earlier, from audio
+    // still queued, rather than leave the output to run dry meanwhile. When
+    // the queue holds too little, it waits for the stream.
+    if (m_pendingSource.IsStreaming()) {
+        const long long missing = target - m_pendingSource.GetEndSample();
+        if (missing > mark.kept) return false;
+        if (missing > 0) {
+            mark.kept -= missing;
+            mark.lag += missing;
+            target -= missing;
+        }
+    }
+    target = std::max(0LL, target);
     LSoundSource next = m_pendingSource;
     m_pendingSource = LSoundSource();
     next.Seek(target);
@@ -300,8 +313,9 @@ void LSoundPlayerTemplate<T>::ThreadFunction() {
             // The new source waits for the stream to bring what its seek
             // reads ahead; the output plays what is queued meanwhile.
             SetRealTime(true);
-            if (!IsToStop()) m_pendingSource.WaitForStreamingData(150);
+            LSoundSource pending = m_pendingSource;
             m_lock.Unlock();
+            if (!IsToStop()) pending.WaitForStreamingData(150);
             ProcessWait(5);
             continue;
         }
@@ -329,9 +343,12 @@ void LSoundPlayerTemplate<T>::ThreadFunction() {
         }
         if (m_source.IsStreaming()) {
             SetRealTime(true);
-            // A stop cuts the wait short only at its end: at most 150 ms.
-            if (!IsToStop()) m_source.WaitForStreamingData(150);
+            // The wait is without the lock: an edit that comes meanwhile
+            // gets the player at once, not just as the data it waits for
+            // arrives with the output at its lowest. A stop cuts the wait
+            // short only at its end: at most 150 ms.
             m_lock.Unlock();
+            if (!IsToStop()) m_source.WaitForStreamingData(150);
             ProcessWait(5);
             continue;
         }

@@ -111,13 +111,17 @@ public:
         m_run = true;
         m_thread = std::thread([this] {
             std::vector<float> block(441 * 2);
+            // On the clock, as a device delivers: a feeder that fell behind
+            // would starve the output now and then.
+            auto next = std::chrono::steady_clock::now();
             while (m_run) {
                 for (int i = 0; i < 441; ++i) {
                     const float v = float(m_amplitude * std::sin(2.0 * M_PI * 1000.0 * double(m_frame++) / kRate));
                     block[2 * i] = block[2 * i + 1] = v;
                 }
                 m_driver.BufferAudioData(block.data(), block.size());
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                next += std::chrono::milliseconds(10);
+                std::this_thread::sleep_until(next);
             }
         });
     }
