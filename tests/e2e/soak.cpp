@@ -60,8 +60,10 @@ constexpr int kRssGraceMinutes = 5;
 constexpr double kRssGrowth = 0.10;
 constexpr double kGapMs = 20.0;
 // Effects whose output never falls silent while their input plays (no gate,
-// no voice removal, no tremolo), by type code.
-constexpr int kSoakEffects[] = {1, 3, 4, 5, 6, 7, 10, 15, 20, 27, 28, 29, 37, 38, 40};
+// no voice removal, no tremolo), by type code. The FFT filters (equalizer
+// bands, telephone) are left out: they read 8192-frame blocks ahead of a
+// live input without saying so, and then the player waits for the capture.
+constexpr int kSoakEffects[] = {1, 3, 4, 5, 6, 7, 15, 20, 27, 28, 37, 38, 40};
 
 double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -448,7 +450,8 @@ public:
                     }
                 }
                 char detail[160];
-                std::snprintf(detail, sizeof detail, "  dropout of %.0f ms after:", (dropout.end - dropout.start) * 1000.0);
+                std::snprintf(detail, sizeof detail, "  dropout of %.0f ms at %.3f after:",
+                              (dropout.end - dropout.start) * 1000.0, dropout.start);
                 m_log << detail << before << "\n";
             }
             m_log.flush();
