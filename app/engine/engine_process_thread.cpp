@@ -316,10 +316,14 @@ void ZPNEngineProcessThread::OpenRecordingSink() {
     }
     LLockScope lock(m_lock);
     // StopRecord may have come meanwhile: the file then stays empty.
-    if (!m_recordRequested) return;
-    m_recordSink = sink;
-    m_recordFileOpen = true;
-    std::snprintf(m_recordPath, sizeof m_recordPath, "%s", path);
+    if (m_recordRequested) {
+        m_recordSink = sink;
+        m_recordFileOpen = true;
+        std::snprintf(m_recordPath, sizeof m_recordPath, "%s", path);
+    }
+    // The sink's count of handles is shared with StopRecord's: this one goes
+    // under the lock too.
+    sink.Close();
 }
 
 void ZPNEngineProcessThread::EvQueuedNotifyData(unsigned int id, const void* data, unsigned long length) {

@@ -23,10 +23,14 @@ void LQueuedNotifyDataHandler::QueuedNotifyDataHandlerDestroy() {
 }
 
 void LQueuedNotifyDataSender::SetNotifyHandler(LQueuedNotifyDataHandler& handler) {
-    m_companion.store(handler.m_companion);
+    std::lock_guard<std::mutex> lock(m_companionLock);
+    m_companion = handler.m_companion;
 }
 
-void LQueuedNotifyDataSender::InvalidateNotifyHandler() { m_companion.store(nullptr); }
+void LQueuedNotifyDataSender::InvalidateNotifyHandler() {
+    std::lock_guard<std::mutex> lock(m_companionLock);
+    m_companion.reset();
+}
 
 namespace {
 
@@ -51,7 +55,11 @@ struct PostedData {
 }  // namespace
 
 void LQueuedNotifyDataSender::PostNotify(unsigned int id, const void* data, unsigned long length, Release release) {
-    std::shared_ptr<LQueuedNotifyDataHandler::Companion> companion = m_companion.load();
+    std::shared_ptr<LQueuedNotifyDataHandler::Companion> companion;
+    {
+        std::lock_guard<std::mutex> lock(m_companionLock);
+        companion = m_companion;
+    }
     if (!companion || companion->handler.load() == nullptr) {
         if (release != nullptr && data != nullptr) release(data, length);
         return;

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 class LQueuedNotifyDataHandler {
 public:
@@ -60,5 +61,7 @@ public:
     void PostNotify(unsigned int id, const void* data, unsigned long length, Release release = nullptr);
 
 private:
-    std::atomic<std::shared_ptr<LQueuedNotifyDataHandler::Companion>> m_companion;
+    // Held only to copy or replace the pointer.
+    std::mutex m_companionLock;
+    std::shared_ptr<LQueuedNotifyDataHandler::Companion> m_companion;
 };

@@ -195,8 +195,14 @@ TEST_F(SoundPlayerTest, SuspendHoldsThePlayerThreadUntilResume) {
     EXPECT_EQ(source.GetPositionSample(), held) << "nothing pulled while suspended";
     player.Resume();
     EXPECT_FALSE(player.IsSuspended());
-    // The output drains the ring, so the player must pull again.
-    EXPECT_TRUE(RunUntil([&] { return source.GetPositionSample() > held; }));
+    // The output drains the ring, so the player must pull again. The source
+    // is the player thread's: it is read while the player holds still.
+    EXPECT_TRUE(RunUntil([&] {
+        player.Suspend();
+        const bool pulled = source.GetPositionSample() > held;
+        player.Resume();
+        return pulled;
+    }));
 }
 
 // A chain edit: the player takes a new source while suspended and renders
