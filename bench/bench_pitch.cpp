@@ -12,7 +12,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,6 +22,7 @@
 #include "library/sound/pitch/voice_pitch.h"
 #include "library/sound/sample_buffer.h"
 #include "library/sound/sound_time.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -191,14 +191,12 @@ BENCHMARK(BM_Speed_Zephon)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpeedSplice_Zephon)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tempo_Sox)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
+// Each figure is the median over repetitions.
+class PitchRatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.iterations == 0) continue;
-            m_seconds[run.run_name.function_name] = run.real_accumulated_time / double(run.iterations);
-        }
+        m_times.Add(runs, [](const Run& run) { return run.run_name.function_name; });
     }
 
     void Print() const {
@@ -212,15 +210,15 @@ public:
         };
         std::printf("\n%-24s %14s %14s\n", "effect", "x real time", "ratio to sox");
         for (const auto& [name, peer] : rows) {
-            const auto ours = m_seconds.find(name);
-            const auto theirs = m_seconds.find(peer);
-            if (ours == m_seconds.end() || theirs == m_seconds.end()) continue;
-            std::printf("%-24s %14.1f %14.2f\n", name, kSeconds / ours->second, ours->second / theirs->second);
+            const double ours = m_times.Seconds(name);
+            const double theirs = m_times.Seconds(peer);
+            if (ours <= 0.0 || theirs <= 0.0) continue;
+            std::printf("%-24s %14.1f %14.2f\n", name, kSeconds / ours, ours / theirs);
         }
     }
 
 private:
-    std::map<std::string, double> m_seconds;
+    MedianTimes m_times;
 };
 
 }  // namespace
@@ -228,7 +226,7 @@ private:
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    PitchRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.Print();
     if (!WavFile().empty()) unlink(WavFile().c_str());

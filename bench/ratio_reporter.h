@@ -9,11 +9,23 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
+
+// Each measured repetition among the runs (no aggregates, no errors).
+template <typename Use>
+void ForEachRepetition(const std::vector<benchmark::BenchmarkReporter::Run>& runs, Use use) {
+    for (const auto& run : runs) {
+        if (run.error_occurred || run.iterations == 0 ||
+            run.run_type != benchmark::BenchmarkReporter::Run::RT_Iteration)
+            continue;
+        use(run);
+    }
+}
 
 // The best real time per iteration of each run, over repetitions.
 class BestTimes {
@@ -21,20 +33,42 @@ public:
     // key: the name a run is kept under.
     template <typename Key>
     void Add(const std::vector<benchmark::BenchmarkReporter::Run>& runs, Key key) {
-        for (const auto& run : runs) {
-            if (run.error_occurred || run.iterations == 0 ||
-                run.run_type != benchmark::BenchmarkReporter::Run::RT_Iteration)
-                continue;
+        ForEachRepetition(runs, [&](const benchmark::BenchmarkReporter::Run& run) {
             const double seconds = run.real_accumulated_time / double(run.iterations);
             const std::string name = key(run);
             const auto known = m_seconds.find(name);
             if (known == m_seconds.end() || seconds < known->second) m_seconds[name] = seconds;
-        }
+        });
     }
     const std::map<std::string, double>& Seconds() const { return m_seconds; }
 
 private:
     std::map<std::string, double> m_seconds;
+};
+
+// The median CPU time per iteration of each run, over repetitions: on a
+// shared machine one lucky or unlucky repetition moves it least, and CPU time
+// leaves out the time the thread waited for a processor.
+class MedianTimes {
+public:
+    template <typename Key>
+    void Add(const std::vector<benchmark::BenchmarkReporter::Run>& runs, Key key) {
+        ForEachRepetition(runs, [&](const benchmark::BenchmarkReporter::Run& run) {
+            m_samples[key(run)].push_back(run.cpu_accumulated_time / double(run.iterations));
+        });
+    }
+    // Seconds per iteration, or 0 when the run is unknown.
+    double Seconds(const std::string& name) const {
+        const auto found = m_samples.find(name);
+        if (found == m_samples.end()) return 0.0;
+        std::vector<double> sorted = found->second;
+        std::sort(sorted.begin(), sorted.end());
+        const size_t n = sorted.size();
+        return n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2.0;
+    }
+
+private:
+    std::map<std::string, std::vector<double>> m_samples;
 };
 
 class RatioReporter : public benchmark::ConsoleReporter {

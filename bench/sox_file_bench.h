@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <map>
 #include <functional>
 #include <cstring>
 #include <random>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "bench_file_source.h"
+#include "ratio_reporter.h"
 #include "library/sound/sound_process.h"
 #include "library/sound/sound_source.h"
 
@@ -174,36 +174,34 @@ struct EffectPair {
     std::vector<std::string> soxArguments;
 };
 
-// Prints the runs as usual, keeps each one's frames per second and at the
-// end prints each pair in times real time and as our time / SoX's.
+// Prints the runs as usual, keeps each one's time per iteration and at the
+// end prints each pair (the median over repetitions) in times real time and
+// as our time / SoX's.
 class EffectRatioReporter : public benchmark::ConsoleReporter {
 public:
     explicit EffectRatioReporter(const std::vector<EffectPair>& pairs) : m_pairs(pairs) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.iterations == 0) continue;
-            const auto items = run.counters.find("items_per_second");
-            if (items != run.counters.end()) m_framesPerSecond[run.benchmark_name()] = items->second.value;
-        }
+        m_times.Add(runs, [](const Run& run) { return run.run_name.function_name; });
     }
 
     void PrintRatios() const {
-        std::printf("\n%-10s %-10s %14s %14s %18s\n", "effect", "SoX", "ours (x real)", "SoX (x real)",
+        std::printf("\n%-14s %-10s %14s %14s %18s\n", "effect", "SoX", "ours (x real)", "SoX (x real)",
                     "ours time / SoX's");
+        const double fileSeconds = double(kFileFrames) / kRate;
         for (const EffectPair& pair : m_pairs) {
-            const auto ours = m_framesPerSecond.find(std::string("Zephon/") + pair.name);
-            const auto peer = m_framesPerSecond.find(std::string("Sox/") + pair.name);
-            if (ours == m_framesPerSecond.end() || peer == m_framesPerSecond.end()) continue;
-            std::printf("%-10s %-10s %14.1f %14.1f %18.2f\n", pair.name, pair.soxEffect, ours->second / kRate,
-                        peer->second / kRate, peer->second / ours->second);
+            const double ours = m_times.Seconds(std::string("Zephon/") + pair.name);
+            const double peer = m_times.Seconds(std::string("Sox/") + pair.name);
+            if (ours <= 0.0 || peer <= 0.0) continue;
+            std::printf("%-14s %-10s %14.1f %14.1f %18.2f\n", pair.name, pair.soxEffect, fileSeconds / ours,
+                        fileSeconds / peer, ours / peer);
         }
     }
 
 private:
     const std::vector<EffectPair>& m_pairs;
-    std::map<std::string, double> m_framesPerSecond;
+    MedianTimes m_times;
 };
 
 // Registers and runs every pair, then prints the ratios; the body of main.

@@ -259,7 +259,8 @@ private:
         std::string bytes(width, '\0');
         unsigned char* out = reinterpret_cast<unsigned char*>(bytes.data());
         encode(m_points, out);
-        memcpy(out, data.get(), size_t(data.GetSize() < width ? data.GetSize() : width));
+        // An empty blob holds no block to copy from.
+        if (data.GetSize() > 0) memcpy(out, data.get(), size_t(data.GetSize() < width ? data.GetSize() : width));
         decode(m_points, out);
     }
 

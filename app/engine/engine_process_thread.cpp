@@ -15,6 +15,7 @@
 
 #include "app/engine/engine.h"
 #include "app/tools/record_dlg/view_record_dlg.h"
+#include "library/sound/denormals.h"
 #include "library/soundfile/wav/wave_file.h"
 #include "library/system/files/file.h"
 #include "library/system/info/date_time.h"
@@ -101,6 +102,7 @@ void ZPNEngineProcessThread::FormatRecordingName(time_t when, char* name) {
 
 void ZPNEngineProcessThread::ThreadFunction() {
     LDEBUGTHREADSETNAME("ZPNEngineProcessThread");
+    LSoundFlushDenormals();
     const int rate = m_captureSource.GetSampleRate();
     const unsigned char channels = m_captureSource.GetChannels();
     if (channels > kMaxChannels) return;

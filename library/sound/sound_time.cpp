@@ -1,15 +1,51 @@
 #include "library/sound/sound_time.h"
 
 #include <cstdio>
+#include <limits>
+
+namespace {
+
+// whole * scale + part, or false when that leaves 64 bits (part is small).
+bool ScaleAndAdd(long long whole, long long scale, long long part, long long& result) {
+    long long scaled = 0;
+    long long sum = 0;
+    if (__builtin_mul_overflow(whole, scale, &scaled) || __builtin_add_overflow(scaled, part, &sum)) return false;
+    result = sum;
+    return true;
+}
+
+long long Saturated(bool negative) {
+    return negative ? std::numeric_limits<long long>::min() : std::numeric_limits<long long>::max();
+}
+
+}  // namespace
+
+bool LSoundConvertSamplesToMS64Checked(long long frames, int rate, long long& milliseconds) {
+    if (rate <= 0) {
+        milliseconds = 0;
+        return true;
+    }
+    return ScaleAndAdd(frames / rate, 1000, (frames % rate) * 1000 / rate, milliseconds);
+}
+
+bool LSoundConvertMSToSamples64Checked(long long milliseconds, int rate, long long& frames) {
+    if (rate <= 0) {
+        frames = 0;
+        return true;
+    }
+    return ScaleAndAdd(milliseconds / 1000, rate, static_cast<long long>(rate) * (milliseconds % 1000) / 1000, frames);
+}
 
 long long LSoundConvertSamplesToMS64(long long frames, int rate) {
-    if (rate <= 0) return 0;
-    return (frames / rate) * 1000 + (frames % rate) * 1000 / rate;
+    long long milliseconds = 0;
+    if (!LSoundConvertSamplesToMS64Checked(frames, rate, milliseconds)) return Saturated(frames < 0);
+    return milliseconds;
 }
 
 long long LSoundConvertMSToSamples64(long long milliseconds, int rate) {
-    if (rate <= 0) return 0;
-    return (milliseconds / 1000) * rate + static_cast<long long>(rate) * (milliseconds % 1000) / 1000;
+    long long frames = 0;
+    if (!LSoundConvertMSToSamples64Checked(milliseconds, rate, frames)) return Saturated(milliseconds < 0);
+    return frames;
 }
 
 char* LSoundTime::GetText2(char* buffer) const {

@@ -5,9 +5,14 @@
 // than 64 bits.
 
 // 0 when rate <= 0; otherwise (frames / rate) * 1000 + (frames % rate) * 1000 / rate.
+// A result beyond 64 bits holds at the nearest end of the range.
 long long LSoundConvertSamplesToMS64(long long frames, int rate);
 // 0 when rate <= 0; otherwise (ms / 1000) * rate + rate * (ms % 1000) / 1000.
+// A result beyond 64 bits holds at the nearest end of the range.
 long long LSoundConvertMSToSamples64(long long milliseconds, int rate);
+// The same; false, leaving the result as it was, when it does not fit 64 bits.
+bool LSoundConvertSamplesToMS64Checked(long long frames, int rate, long long& milliseconds);
+bool LSoundConvertMSToSamples64Checked(long long milliseconds, int rate, long long& frames);
 
 class LSoundTime {
 public:

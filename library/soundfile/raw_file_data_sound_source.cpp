@@ -14,7 +14,14 @@ LRawFileDataSoundSourceBase::LRawFileDataSoundSourceBase(LReadFile& file, int sa
         SetError(kLSoundErrorFormat);
         m_frameSize = 2;
     }
-    if (dataBytes <= kLRawDataUnknownLength) m_end = (long long)(dataBytes / m_frameSize);
+    if (dataBytes <= kLRawDataUnknownLength) {
+        // A header may claim more than the file holds: the end is where the
+        // data ends, so nothing is played (or decoded into a cache) that is
+        // not there.
+        const unsigned long long size = m_file.IsOpen() ? m_file.GetFileSizeBytes64() : 0;
+        const unsigned long long held = size > m_dataStart ? size - m_dataStart : 0;
+        m_end = (long long)((dataBytes < held ? dataBytes : held) / m_frameSize);
+    }
 }
 
 long long LRawFileDataSoundSourceBase::GetEndSample() const {

@@ -1,10 +1,10 @@
 #pragma once
 // A source of interleaved frames of one sample encoding, read straight from a
 // region of an open file: from the file's position at construction to the
-// end of the region, or to the end of the file when the length is unknown
-// (so a growing file grows the end). Missing data reads as silence; the
-// position always advances by the whole request, also before the start and
-// past the end.
+// end of the region (no further than the file holds at construction), or to
+// the end of the file when the length is unknown (so a growing file grows the
+// end). Missing data reads as silence; the position always advances by the
+// whole request, also before the start and past the end.
 
 #include <memory>
 

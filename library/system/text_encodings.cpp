@@ -140,6 +140,8 @@ size_t utf8strlcpy(char* dst, const char* src, size_t size) {
 }
 
 int LCopyUTF32FromUTF8Native(wchar_t* dst, const char* src, size_t size) {
+    // No room even for the terminator: nothing is written.
+    if (size == 0) return src[0] == 0 ? kTextConversionCompleted : kTextConversionDestinationFull;
     const auto* p = reinterpret_cast<const unsigned char*>(src);
     size_t stored = 0;
     int result = kTextConversionCompleted;
@@ -162,6 +164,7 @@ int LCopyUTF32FromUTF8Native(wchar_t* dst, const char* src, size_t size) {
 }
 
 int LCopyUTF8FromUTF32Native(char* dst, const wchar_t* src, size_t size) {
+    if (size == 0) return src[0] == 0 ? kTextConversionCompleted : kTextConversionDestinationFull;
     size_t used = 0;
     int result = kTextConversionCompleted;
     for (const wchar_t* p = src; *p != 0; ++p) {
@@ -185,6 +188,7 @@ int LCopyUTF8FromUTF32Native(char* dst, const wchar_t* src, size_t size) {
 int LCopyUTF8FromUTF32(char* dst, const wchar_t* src, size_t size) { return LCopyUTF8FromUTF32Native(dst, src, size); }
 
 void LCopyUTF32FromUnicode(wchar_t* dst, const unsigned short* src, size_t size) {
+    if (size == 0) return;
     size_t stored = 0;
     size_t i = 0;
     while (src[i] != 0 && stored + 1 < size) dst[stored++] = static_cast<wchar_t>(TakeUTF16(src, i));
@@ -192,6 +196,7 @@ void LCopyUTF32FromUnicode(wchar_t* dst, const unsigned short* src, size_t size)
 }
 
 void LCopyUnicodeFromUTF32(unsigned short* dst, const wchar_t* src, size_t size) {
+    if (size == 0) return;
     size_t used = 0;
     for (const wchar_t* p = src; *p != 0; ++p) {
         const size_t units = PutUTF16(dst, used, size, static_cast<uint32_t>(*p));
@@ -208,6 +213,7 @@ namespace {
 // destination's size could never be the limit, and the output is the same.
 // Both answer the units written before the terminator.
 size_t ConvertUTF8ToUTF16(unsigned short* dst, const char* src, size_t size) {
+    if (size == 0) return 0;
     const auto* p = reinterpret_cast<const unsigned char*>(src);
     size_t used = 0;
     while (*p != 0) {
@@ -224,6 +230,7 @@ size_t ConvertUTF8ToUTF16(unsigned short* dst, const char* src, size_t size) {
 }
 
 size_t ConvertUTF16ToUTF8(char* dst, const unsigned short* src, size_t size) {
+    if (size == 0) return 0;
     size_t used = 0;
     size_t i = 0;
     while (src[i] != 0) {
@@ -289,6 +296,7 @@ size_t LCharsetsUTF8CharIndexToByteIndex(const char* text, size_t index) {
 }
 
 void LStringRemoveAmpersand(char* dst, const char* src, size_t size) {
+    if (size == 0) return;
     size_t used = 0;
     for (const char* p = src; *p != '\0' && used + 1 < size; ++p) {
         if (*p == '&') {
@@ -306,6 +314,7 @@ void LKeyMapToStringUnicode(LKey key, unsigned short* dst) {
 }
 
 void LCopyFromStr255(char* dst, const unsigned char (&text)[256], size_t size) {
+    if (size == 0) return;
     size_t used = 0;
     const size_t count = text[0];
     while (used < count && used + 1 < size && text[used + 1] != 0) {

@@ -5,9 +5,10 @@
 //
 // LCopyTo<Form> converts native text into that form, LCopyFrom<Form> converts
 // it back, LCopy<A>From<B> converts B into A. Every buffer form takes the
-// destination size in units of the destination, terminator included (at least
-// 1), and always terminates within it. Conversions stop at the first ill-formed
-// UTF-8 sequence or at the last whole character that fits.
+// destination size in units of the destination, terminator included, and
+// always terminates within it; a size of 0 writes nothing at all. Conversions
+// stop at the first ill-formed UTF-8 sequence or at the last whole character
+// that fits.
 
 #include <cstddef>
 

@@ -41,6 +41,21 @@ AudioStreamBasicDescription FileFormat(const SF_INFO& info) {
     return d;
 }
 
+// libsndfile gives SF_COUNT_MAX as the length of a stream it cannot measure
+// (an Ogg cut short, a file written to a pipe): the frames are counted by
+// reading them, and the file is opened again at its start.
+bool CountFrames(const std::string& path, OpaqueExtAudioFile& file) {
+    std::vector<float> scratch(size_t(4096) * size_t(file.info.channels));
+    sf_count_t total = 0;
+    for (sf_count_t got; (got = sf_readf_float(file.file, scratch.data(), 4096)) > 0;) total += got;
+    sf_close(file.file);
+    SF_INFO info = {};
+    file.file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file.file == nullptr) return false;
+    file.info.frames = total;
+    return true;
+}
+
 }  // namespace
 
 OSStatus ExtAudioFileOpenURL(const cf::URL* url, ExtAudioFileRef* result) {
@@ -52,6 +67,10 @@ OSStatus ExtAudioFileOpenURL(const cf::URL* url, ExtAudioFileRef* result) {
     file->file = sf_open(path.c_str(), SFM_READ, &file->info);
     if (file->file == nullptr || file->info.channels < 1) {
         if (file->file != nullptr) sf_close(file->file);
+        delete file;
+        return kExtAudioFileError_InvalidFile;
+    }
+    if ((file->info.frames == SF_COUNT_MAX || file->info.frames < 0) && !CountFrames(path, *file)) {
         delete file;
         return kExtAudioFileError_InvalidFile;
     }

@@ -10,6 +10,7 @@
 #include "tests/fuzz/fuzz_sound_source.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz_sound_source::OpenSeekAndRead(data, size, LAifFile::OpenSource, [](float) { return true; });
+    // IMA ADPCM, which the platform's reader decodes, packs 64 frames into 34 bytes.
+    fuzz_sound_source::OpenSeekAndRead(data, size, LAifFile::OpenSource, [](float) { return true; }, false, 2);
     return 0;
 }

@@ -1,7 +1,8 @@
 // Sun/NeXT audio files and audio-project block files: any bytes must open
 // and play without crashing, hanging or touching memory outside the sources'
-// buffers; seeks land where asked. Block files may store any float, so
-// samples are not checked.
+// buffers, and last no longer than their bytes hold (a frame takes at least
+// a byte), whatever the header's data size says; seeks land where asked.
+// Block files may store any float, so samples are not checked.
 //
 // The first byte gives a seek target; the rest is the file.
 #include <cstddef>
@@ -11,6 +12,6 @@
 #include "tests/fuzz/fuzz_sound_source.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz_sound_source::OpenSeekAndRead(data, size, LAuFile::OpenSource, [](float) { return true; });
+    fuzz_sound_source::OpenSeekAndRead(data, size, LAuFile::OpenSource, [](float) { return true; }, false, 1);
     return 0;
 }

@@ -2,9 +2,11 @@
 // hanging, touching memory outside the buffers or opening anything outside
 // its data folder; samples are finite and seeks land where asked.
 //
-// The input is the project's XML. Its data folder "d" holds three block
-// files: e0000a.au (float mono), e0000b.au (16-bit stereo) and e0000c.au
-// (damaged). The cache works in a private folder of the run.
+// The input is the project's XML, and, after a line "--block--" when it has
+// one, the bytes of a fourth block file that each input gives anew. Its data
+// folder "d" holds e0000a.au (float mono), e0000b.au (16-bit stereo),
+// e0000c.au (damaged) and that one, e0000d.au (empty without the line). The
+// cache works in a private folder of the run.
 #include <stdlib.h>
 
 #include <cmath>
@@ -66,8 +68,12 @@ ProjectFolder::ProjectFolder() : path(ScratchFolder::Path()) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    const std::string mark = "\n--block--\n";
+    const size_t split = input.find(mark);
     const std::string path = Folder() + "/p.aup";
-    WriteFile(path, std::string(reinterpret_cast<const char*>(data), size));
+    WriteFile(path, input.substr(0, split));
+    WriteFile(Folder() + "/d/e00/d00/e0000d.au", split == std::string::npos ? "" : input.substr(split + mark.size()));
     LProcessInterfaceVoid process;
     LSoundSource source = LAudacityProjectFile::OpenSource(process, path.c_str());
     const auto finite = [](float v) { return std::isfinite(v); };

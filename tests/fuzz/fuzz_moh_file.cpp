@@ -13,6 +13,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto sample = [](float v) { return std::isfinite(v) && std::fabs(v) <= 32768.0f / 32767.0f; };
     // The concatenation's position stops at its end.
-    fuzz_sound_source::OpenSeekAndRead(data, size, LMOHSource::OpenSource, sample, true);
+    // Eight samples of a width-0 group take 4 bits: 16 samples a byte at most.
+    fuzz_sound_source::OpenSeekAndRead(data, size, LMOHSource::OpenSource, sample, true, 16);
     return 0;
 }

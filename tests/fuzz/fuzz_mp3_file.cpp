@@ -71,6 +71,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     close(descriptor);
 
     const long long end = source.GetEndSample();
+    // No tag makes the file last longer than its bytes hold at 8 kbit/s, 48
+    // samples a byte at 48 kHz (a frame or two more while the length is an
+    // estimate).
+    Check(end <= 48 * (long long)size + 2 * 1152);
+    // Nor does a tag size the frame index beyond the frames the bytes can
+    // hold (24 bytes the smallest frame), twice over while it is an estimate.
+    if (const auto* mp3 = dynamic_cast<const LMP3Source*>(source.get()))
+        Check(mp3->GetFrameCache().GetEntryCount() <= 2 * ((long long)size / 24 + 2));
     ReadAndCheck(source, end > 0 && end < kMaxFrames ? end + 100 : 2000);
     if (end > 0) {
         for (const uint8_t fraction : {seekA, seekB}) {

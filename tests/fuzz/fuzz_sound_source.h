@@ -80,14 +80,18 @@ void ReadChecked(LSoundSource& source, long long frames, Accept accept, bool any
 // file: opens the rest of the input with open, reads past the end, seeks to
 // the byte's share of the end less 50 and reads on. Samples pass accept; a
 // source in error, or one whose position stops at its end, skips the
-// position checks.
+// position checks. With framesPerByte given, the source may last no longer
+// than that many frames for each byte of the file: what the bytes can
+// honestly encode, whatever a header claims.
 template <class Open, class Accept>
-void OpenSeekAndRead(const uint8_t* data, size_t size, Open open, Accept accept, bool positionStops = false) {
+void OpenSeekAndRead(const uint8_t* data, size_t size, Open open, Accept accept, bool positionStops = false,
+                     long long framesPerByte = -1) {
     if (size < 1) return;
     const MemoryFile file(data + 1, size - 1);
     LSoundSource source = open(file.Path());
     const bool anyPosition = positionStops || source.Error();
     const long long end = source.GetEndSample();
+    Check(framesPerByte < 0 || end <= framesPerByte * (long long)(size - 1));
     ReadChecked(source, end < 20000 ? end + 100 : 20000, accept, anyPosition);
     const long long target = end * data[0] / 200 - 50;
     source.Seek(target);

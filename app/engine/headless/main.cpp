@@ -24,6 +24,7 @@
 #include "app/engine/chain_data.h"
 #include "app/engine/engine.h"
 #include "app/engine/headless/engine_commands.h"
+#include "library/imagecodec/image_codecs_install.h"
 #include "platform/runloop/main_loop.h"
 #include "platform/runloop/main_queue.h"
 #include "platform/runloop/main_thread.h"
@@ -84,6 +85,7 @@ void ReadCommands(const std::string& path, ZPNEngineCommands& commands) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    LImageCodecsInstall();
     std::string preset;
     bool effects = true;
     bool record = false;

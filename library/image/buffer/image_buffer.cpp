@@ -374,10 +374,12 @@ bool LImageBuffer::PrepareGPUBuffer(LGPUDeviceGL* device, const LImageFormat& fo
     LImageGPUBridge* bridge = LImageGetGPUBridge();
     const LImageFormat oldFormat = m_format;
     const uint64_t oldStrides[3] = {m_stride, m_strideU, m_strideV};
-    const bool sameTexture = format.IsSameSize(m_format) && format.IsSamePixelFormat(m_format) && IsGPUStore() &&
-                             bridge->IsStoreMatchFormat(*m_store, format);
+    const bool sameImage = format.IsSameSize(m_format) && format.IsSamePixelFormat(m_format);
+    const bool sameTexture = sameImage && IsGPUStore() && bridge->IsStoreMatchFormat(*m_store, format);
+    // Memory pixels of the same format go up with the store they are in.
+    const bool samePixels = sameImage && !IsGPUStore() && IsDataValid();
     LImageBufferStore* held = nullptr;
-    if (!sameTexture) {
+    if (!sameTexture && !samePixels) {
         held = m_store.release();
         m_format = format;
         m_format.SetBufferEncoding(LImageFormat::kEncodingContiguous);

@@ -105,33 +105,43 @@ LAudioMixerSourceBase::LAudioMixerSourceBase(const bool& endsWithShortest, LList
     : LSoundSourceBase(sampleRate, outputChannels, kLSoundPeakUnbounded),
       m_endsWithShortest(endsWithShortest),
       m_inputs(inputs),
-      m_work(new float[size_t(kLMaxAudioBufferFrames) * LAudioMixerSource::kMaxChannels]()) {
+      m_workChannels(1) {
     for (LListIterator<LAudioMixerSource> it(m_inputs); it.IsValid(); it.Next()) {
         LSoundSource& source = it->GetSource();
+        if (source.GetChannels() > m_workChannels) m_workChannels = source.GetChannels();
         if (source.GetSampleRate() == GetSampleRate()) continue;
         LSPConvertSourceRateChannels(GetSampleRate(), source.GetChannels(), source);
     }
+    // 8192 frames of the widest input it has, not of every channel an input
+    // could have: a wider input added later is read in pieces.
+    m_work.reset(new float[size_t(kLMaxAudioBufferFrames) * m_workChannels]());
 }
 
 void LAudioMixerSourceBase::ReadSourceData(LListIterator<LAudioMixerSource>& input, float* output, long long frames,
                                            unsigned char outputChannels) {
-    const long long inChannels = input->GetChannels();
-    input->Read(m_work.get(), frames);
-    for (long long i = 0; i < inChannels; ++i) {
-        const int used = input->GetNumOutputChannelDesignations(int(i));
-        for (int slot = 0; slot < used; ++slot) {
-            const int o = input->GetChannelDesignation(int(i), slot);
-            // A routing to a channel the mix does not have adds nothing.
-            if (o >= outputChannels) continue;
-            const float gain = input->GetChannelDesignationVolume(int(i), o).GetLin();
-            const float* in = m_work.get() + i;
-            float* out = output + o;
-            if (gain == 1.0f) {
-                for (long long k = 0; k < frames; ++k) out[k * outputChannels] += in[k * inChannels];
-            } else {
-                for (long long k = 0; k < frames; ++k) out[k * outputChannels] += in[k * inChannels] * gain;
+    const long long inChannels = input->GetChannels() > 0 ? input->GetChannels() : 1;
+    const long long most = kLMaxAudioBufferFrames * m_workChannels / inChannels;
+    for (long long done = 0; done < frames;) {
+        const long long n = frames - done < most ? frames - done : most;
+        input->Read(m_work.get(), n);
+        float* piece = output + done * outputChannels;
+        for (long long i = 0; i < inChannels; ++i) {
+            const int used = input->GetNumOutputChannelDesignations(int(i));
+            for (int slot = 0; slot < used; ++slot) {
+                const int o = input->GetChannelDesignation(int(i), slot);
+                // A routing to a channel the mix does not have adds nothing.
+                if (o >= outputChannels) continue;
+                const float gain = input->GetChannelDesignationVolume(int(i), o).GetLin();
+                const float* in = m_work.get() + i;
+                float* out = piece + o;
+                if (gain == 1.0f) {
+                    for (long long k = 0; k < n; ++k) out[k * outputChannels] += in[k * inChannels];
+                } else {
+                    for (long long k = 0; k < n; ++k) out[k * outputChannels] += in[k * inChannels] * gain;
+                }
             }
         }
+        done += n;
     }
 }
 

@@ -122,5 +122,7 @@ private:
 
     const bool& m_endsWithShortest;
     LList<LAudioMixerSource>& m_inputs;
+    // Room for 8192 frames of this many channels.
+    long long m_workChannels;
     std::unique_ptr<float[]> m_work;
 };

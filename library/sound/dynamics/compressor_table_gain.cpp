@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "library/sound/simd_level.h"
+
 namespace {
 
 // Gains beyond the top of the library's levels (+127 dB) would only make the
@@ -85,6 +87,28 @@ float LCompressorTableGain::GetGain2(const LdB<float>& level) const {
     if (a > 255.0f) a = 255.0f;
     const int k = static_cast<int>(a);
     return m_gains[k - 1] + (a - static_cast<float>(k)) * (m_gains[k] - m_gains[k - 1]);
+}
+
+namespace {
+
+__attribute__((always_inline)) inline void Gain2Body(const float* __restrict table, const float* __restrict levels,
+                                                     float* __restrict gains, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        float a = (levels[i] + 48.0f) / 60.0f * 256.0f;
+        if (!(a > 1.0f)) a = 1.0f;
+        if (a > 255.0f) a = 255.0f;
+        const int k = static_cast<int>(a);
+        gains[i] = table[k - 1] + (a - static_cast<float>(k)) * (table[k] - table[k - 1]);
+    }
+}
+
+L_SIMD_DISPATCH_EXACT(Gain2, (const float* table, const float* levels, float* gains, size_t n),
+                      (table, levels, gains, n))
+
+}  // namespace
+
+void LCompressorTableGain::GetGain2(const float* levels, float* gains, size_t n) const {
+    Gain2(m_gains, levels, gains, n);
 }
 
 float LCompressorTableGain::GetGain2(float sample) const {

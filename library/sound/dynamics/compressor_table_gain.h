@@ -4,6 +4,8 @@
 // i - 128 dB, whole dB steps) or from a curve of input against output
 // levels (entry j is the gain for -48 + j * 0.234375 dB, 60 dB in all).
 
+#include <cstddef>
+
 #include "library/sound/db.h"
 #include "library/sound/equalizer/point_line.h"
 
@@ -29,6 +31,9 @@ public:
     // The curve form's lookups, interpolating between entries.
     float GetGain2(const LdB<float>& level) const;
     float GetGain2(float sample) const;
+    // GetGain2 of each of n levels (dB), a run at a time in vectors; the
+    // same values as one by one.
+    void GetGain2(const float* levels, float* gains, size_t n) const;
 
     float GetEntry(int index) const { return index >= 0 && index < kSize ? m_gains[index] : 0.0f; }
 

@@ -1,14 +1,18 @@
 #include "library/sound/dynamics/graphic_compressor.h"
 
 #include <cmath>
+#include <vector>
 
+#include "library/foundation/input_stream_buffer.h"
 #include "library/foundation/input_stream_file.h"
+#include "library/foundation/output_stream_byte_array.h"
 #include "library/foundation/output_stream_file.h"
 #include "library/foundation/string_helpers.h"
 #include "library/sound/equalizer/point_list.h"
 #include "library/sound/fft/fft_eq.h"
 #include "library/sound/sample_buffer.h"
 #include "library/sound/sound_process_sdf.h"
+#include "library/sound/vector_math.h"
 
 namespace {
 
@@ -108,7 +112,8 @@ void LSPDRCPointLine::SetPreset(int preset) {
     m_curve.InsertPoint(12.0f, 12.0f);
 }
 
-void LSPDRCPointLine::SaveToSDF(LSDFWriter<LOutputStreamFile>& writer) const {
+template <class S>
+void LSPDRCPointLine::Save(LSDFWriter<S>& writer) const {
     WriteBaseBlockContainer(writer);
     writer.WriteInt(kPresetNumberID, m_presetNumber);
     writer.WriteBool(kRMSID, m_rms);
@@ -128,10 +133,12 @@ void LSPDRCPointLine::SaveToSDF(LSDFWriter<LOutputStreamFile>& writer) const {
     }
 }
 
-void LSPDRCPointLine::LoadFromSDF(LSDFReader<LInputStreamFile>& reader,
-                                  LSDFReaderChunkIterator<LInputStreamFile>& it) {
-    using Chunk = LSDFReaderChunk<LInputStreamFile>;
-    m_curve.Clear();
+template <class S>
+void LSPDRCPointLine::Load(LSDFReader<S>& reader, LSDFReaderChunkIterator<S>& it) {
+    using Chunk = LSDFReaderChunk<S>;
+    // Gathered first and put in order once: one insertion per point would
+    // take quadratic time over a long stored curve.
+    std::vector<LPointTemplate<float>> points;
     LoadEffectChunks(reader, it, [&](Chunk& chunk) {
         int value = 0;
         switch (chunk.GetChunkID()) {
@@ -164,7 +171,7 @@ void LSPDRCPointLine::LoadFromSDF(LSDFReader<LInputStreamFile>& reader,
             case kPointID: {
                 if (chunk.GetChunkType() != kLSDFChunkContainer) return false;
                 float x = 0.0f, y = 0.0f;
-                LSDFReaderChunkIterator<LInputStreamFile> inner(reader, chunk);
+                LSDFReaderChunkIterator<S> inner(reader, chunk);
                 for (; inner.IsValid(); inner.Next()) {
                     if (inner->GetChunkID() == kPointXID) {
                         LSoundProcessReadFloat(*inner, x);
@@ -174,13 +181,32 @@ void LSPDRCPointLine::LoadFromSDF(LSDFReader<LInputStreamFile>& reader,
                         inner->Skip();
                     }
                 }
-                m_curve.InsertPoint(x, y);
+                if (points.size() < kMaxCurvePoints) points.emplace_back(x, y);
                 return true;
             }
             default:
                 return false;
         }
     });
+    m_curve.SetPoints(points.data(), static_cast<unsigned long>(points.size()));
+}
+
+void LSPDRCPointLine::SaveToSDF(LSDFWriter<LOutputStreamFile>& writer) const {
+    Save(writer);
+}
+
+void LSPDRCPointLine::LoadFromSDF(LSDFReader<LInputStreamFile>& reader,
+                                  LSDFReaderChunkIterator<LInputStreamFile>& it) {
+    Load(reader, it);
+}
+
+void LSPDRCPointLine::SaveToSDF(LSDFWriter<LOutputStreamByteArray>& writer) const {
+    Save(writer);
+}
+
+void LSPDRCPointLine::LoadFromSDF(LSDFReader<LInputStreamBuffer>& reader,
+                                  LSDFReaderChunkIterator<LInputStreamBuffer>& it) {
+    Load(reader, it);
 }
 
 LSRCCompressor::LSRCCompressor(const LSoundSource& input, const L2DPointLine<float>& curve, bool rms, int attack,
@@ -211,6 +237,10 @@ LSRCCompressor::LSRCCompressor(const LSoundSource& input, const L2DPointLine<flo
     m_mainNext.reset(new float[samples]());
     m_sideCurrent.reset(new float[samples]());
     m_sideNext.reset(new float[samples]());
+    if (!rms) {
+        m_peakLevels.reset(new double[samples]());
+        m_peakFactors.reset(new float[samples]());
+    }
 
     LPointList bands;
     const float points[6][2] = {{10.0f, float(low.GetDB())},   {200.0f, float(low.GetDB())},
@@ -249,6 +279,7 @@ void LSRCCompressor::BlockStep() {
         m_sideChain.Read(m_sideCurrent.get(), n);
         m_sidePosition = m_input.GetPositionSample();
         m_restart = false;
+        if (!m_rms) PeakGains(m_sideCurrent.get());
         if (m_rms) {
             const float level = GetBufferRMSDBFloat(m_sideCurrent.get(), n, channels).GetDB();
             const float gain = GainDB(level);
@@ -267,6 +298,7 @@ void LSRCCompressor::BlockStep() {
     m_input.Seek(m_sidePosition);
     m_sideChain.Read(m_sideNext.get(), n);
     m_sidePosition = m_input.GetPositionSample();
+    if (!m_rms) PeakGains(m_sideNext.get());
     if (m_rms) {
         const float level = GetBufferRMSDBFloat(m_sideNext.get(), n, channels).GetDB();
         float gain = GainDB(level);
@@ -304,27 +336,49 @@ void LSRCCompressor::ReadRMS(float* buffer, long long frames) {
     }
 }
 
+// The logarithms and the table of a whole block go through vectors at once.
+void LSRCCompressor::PeakGains(float* side) {
+    const size_t n = static_cast<size_t>(m_blockFrames) * GetChannels();
+    double* magnitudes = m_peakLevels.get();
+    float* levels = m_peakFactors.get();
+    for (size_t i = 0; i < n; ++i) magnitudes[i] = std::fabs(static_cast<double>(side[i]));
+    LVectorLog10(magnitudes, magnitudes, n);
+    for (size_t i = 0; i < n; ++i) levels[i] = static_cast<float>(20.0 * magnitudes[i]);
+    m_table.GetGain2(levels, side, n);
+    LVectorLog10f(side, levels, n);
+    // As LdB<float>::SetLin: no gain above 0 reads -127 dB.
+    for (size_t i = 0; i < n; ++i) side[i] = side[i] > 0.0f ? 20.0f * levels[i] : -127.0f;
+}
+
 void LSRCCompressor::ReadPeak(float* buffer, long long frames) {
     const unsigned char channels = GetChannels();
     const float rate = static_cast<float>(GetSampleRate());
     const float attackStep = 10.0f / static_cast<float>(m_attack) * 1000.0f / rate;
     const float releaseStep = 10.0f / static_cast<float>(m_release) * 1000.0f / rate;
+    float* factors = m_peakFactors.get();
     long long i = 0;
     while (i < frames) {
         const long long end = ConstrainSamples(frames, i + m_blockFrames - m_cursor);
-        for (long long f = i; f < end; ++f, ++m_cursor) {
-            const float* side = m_sideCurrent.get() + m_cursor * channels;
-            const float* in = m_mainCurrent.get() + m_cursor * channels;
-            float* out = buffer + f * channels;
-            for (unsigned char c = 0; c < channels; ++c) {
-                float gain = ToDB(m_table.GetGain2(side[c]));
-                const float state = m_peakState[c];
+        const size_t count = static_cast<size_t>(end - i) * channels;
+        // The limits run sample by sample, each channel's state held in a
+        // register for its whole run; the powers then go at once.
+        const float* side = m_sideCurrent.get() + m_cursor * channels;
+        for (unsigned char c = 0; c < channels; ++c) {
+            float state = m_peakState[c];
+            for (size_t k = c; k < count; k += channels) {
+                float gain = side[k];
                 if (gain < state - attackStep) gain = state - attackStep;
                 if (gain > state + releaseStep) gain = state + releaseStep;
-                m_peakState[c] = gain;
-                out[c] = in[c] * std::pow(10.0f, gain / 20.0f);
+                state = gain;
+                factors[k] = gain / 20.0f;
             }
+            m_peakState[c] = state;
         }
+        LVectorExp10f(factors, factors, count);
+        const float* in = m_mainCurrent.get() + m_cursor * channels;
+        float* out = buffer + i * channels;
+        for (size_t k = 0; k < count; ++k) out[k] = in[k] * factors[k];
+        m_cursor += end - i;
         i = end;
         if (m_cursor >= m_blockFrames) BlockStep();
     }

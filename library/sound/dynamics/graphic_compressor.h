@@ -5,8 +5,8 @@
 // from the curve and applies it block by block on RMS levels (with attack
 // and release limits) or sample by sample on peaks, each channel on its own.
 // The detector listens to a side chain: the input through a three-band
-// equalizer. Its curve and settings travel through file streams only; over
-// byte arrays (undo snapshots) it keeps the base block alone.
+// equalizer. Its curve and settings travel the same way through both stream
+// kinds.
 
 #include <memory>
 
@@ -21,6 +21,10 @@ class LSPDRCPointLine : public LSoundProcess {
 public:
     static constexpr LSoundProcessType kType = 23;
     static constexpr unsigned long kCurveGrowth = 128;
+    // Each segment of the curve sets a run of the gain table's 256 entries, so
+    // no curve uses more than two points per entry: stored curves are read
+    // up to this many points.
+    static constexpr unsigned long kMaxCurvePoints = 2 * LCompressorTableGain::kSize;
     static constexpr uint16_t kPresetNumberID = 12288;
     static constexpr uint16_t kRMSID = 12289;
     static constexpr uint16_t kSecondFlagID = 12290;
@@ -81,12 +85,20 @@ public:
     LSoundProcess* GetNewCopy() const override;
     void SaveToSDF(LSDFWriter<LOutputStreamFile>& writer) const override;
     void LoadFromSDF(LSDFReader<LInputStreamFile>& reader, LSDFReaderChunkIterator<LInputStreamFile>& it) override;
+    void SaveToSDF(LSDFWriter<LOutputStreamByteArray>& writer) const override;
+    void LoadFromSDF(LSDFReader<LInputStreamBuffer>& reader, LSDFReaderChunkIterator<LInputStreamBuffer>& it) override;
+    using LSoundProcess::LoadFromSDF;
     int GetEditorType() const override { return kLSoundEditorCompressorCurve; }
     void GetEditorSize(int& width, int& height) const override;
     // Rows 1 to 6 of the preset tables; any other index changes nothing.
     void SetPreset(int preset) override;
 
 private:
+    template <class S>
+    void Save(LSDFWriter<S>& writer) const;
+    template <class S>
+    void Load(LSDFReader<S>& reader, LSDFReaderChunkIterator<S>& it);
+
     L2DPointLine<float> m_curve;
     int m_presetNumber = -1;
     bool m_rms = true;
@@ -129,6 +141,9 @@ private:
     void ReadRMS(float* buffer, long long frames);
     void ReadPeak(float* buffer, long long frames);
     void BlockStep();
+    // Peak mode: turns a block of side-chain samples, in place, into each
+    // sample's gain in dB before the attack and release limits.
+    void PeakGains(float* side);
     // The curve's gain for a block's level, in dB.
     float GainDB(float level) const;
 
@@ -160,4 +175,8 @@ private:
     LdB<float> m_lastLevel;
     LdB<float> m_lastGain;
     LArray<float> m_peakState;
+    // Peak mode's work arrays, a block each: the side chain's magnitudes,
+    // and its levels or the gains of a run as they are applied.
+    std::unique_ptr<double[]> m_peakLevels;
+    std::unique_ptr<float[]> m_peakFactors;
 };

@@ -1,5 +1,7 @@
 #include "library/sound/equalizer/eq_point_line.h"
 
+#include <vector>
+
 #include "library/foundation/input_stream_buffer.h"
 #include "library/foundation/input_stream_file.h"
 #include "library/foundation/output_stream_byte_array.h"
@@ -57,7 +59,9 @@ void LSPEqPointLine::Save(LSDFWriter<S>& writer) const {
 
 template <class S>
 void LSPEqPointLine::Load(LSDFReader<S>& reader, LSDFReaderChunkIterator<S>& it) {
-    m_line.Clear();
+    // Gathered first and put in order once: one insertion per point would
+    // take quadratic time over a long stored line.
+    std::vector<LPointTemplate<float>> points;
     LoadEffectChunks(reader, it, [&](LSDFReaderChunk<S>& chunk) {
         if (chunk.GetChunkID() == kFlagID) {
             LSoundProcessReadBool(chunk, m_flag);
@@ -88,9 +92,10 @@ void LSPEqPointLine::Load(LSDFReader<S>& reader, LSDFReaderChunkIterator<S>& it)
                 field.Skip();
             }
         }
-        m_line.InsertPoint(point);
+        if (points.size() < kMaxPoints) points.push_back(point);
         return true;
     });
+    m_line.SetPoints(points.data(), static_cast<unsigned long>(points.size()));
 }
 
 void LSPEqPointLine::SaveToSDF(LSDFWriter<LOutputStreamFile>& writer) const {

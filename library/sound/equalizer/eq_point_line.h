@@ -3,6 +3,7 @@
 // gain in dB) joined straight, played through the FFT equalizer.
 
 #include "library/sound/equalizer/point_line.h"
+#include "library/sound/fft/fft_eq.h"
 #include "library/sound/sound_process.h"
 
 class LSPEqPointLine : public LSoundProcess {
@@ -15,6 +16,10 @@ public:
     static constexpr uint16_t kPointID = 8192;
     static constexpr uint16_t kXID = 4097;
     static constexpr uint16_t kYID = 4098;
+    // Each pair of points sets a run of the FFT equalizer's 2049 gains, so no
+    // line uses more than two points per gain: stored lines are read up to
+    // this many points.
+    static constexpr unsigned long kMaxPoints = 2 * LSPEq::kCurveSize;
 
     // The flat line: (10 Hz, 0 dB) and (20000 Hz, 0 dB).
     LSPEqPointLine();
@@ -33,7 +38,7 @@ public:
     // A copy of the line; the flag false, band preset index -1, base defaults.
     LSoundProcess* GetNewCopy() const override;
     void SaveToSDF(LSDFWriter<LOutputStreamFile>& writer) const override;
-    // The line is cleared first; stored points go in x order.
+    // The line is cleared first; stored points go in x order, at most kMaxPoints.
     void LoadFromSDF(LSDFReader<LInputStreamFile>& reader, LSDFReaderChunkIterator<LInputStreamFile>& it) override;
     void SaveToSDF(LSDFWriter<LOutputStreamByteArray>& writer) const override;
     void LoadFromSDF(LSDFReader<LInputStreamBuffer>& reader, LSDFReaderChunkIterator<LInputStreamBuffer>& it) override;

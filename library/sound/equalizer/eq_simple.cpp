@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "library/foundation/input_stream_buffer.h"
 #include "library/foundation/input_stream_file.h"
+#include "library/foundation/output_stream_byte_array.h"
 #include "library/foundation/output_stream_file.h"
 #include "library/foundation/string_helpers.h"
 #include "library/sound/equalizer/parametric_eq.h"
@@ -10,13 +12,23 @@
 
 LSPEqBandInfo::~LSPEqBandInfo() = default;
 
-void LSPEqBandInfo::SaveToSDF(LSDFWriter<LOutputStreamFile>& writer) const {
+template <class S>
+void LSPEqBandInfo::Save(LSDFWriter<S>& writer) const {
     writer.WriteInt(kFrequencyID, m_frequency);
     writer.WriteInt(kGainID, m_gain.GetDB());
     writer.WriteFloat(kQID, m_q);
 }
 
+void LSPEqBandInfo::SaveToSDF(LSDFWriter<LOutputStreamFile>& writer) const {
+    Save(writer);
+}
+
 void LSPEqBandInfo::LoadFromSDF(LSDFReaderChunkIterator<LInputStreamFile>& it) {
+    Load(it);
+}
+
+template <class S>
+void LSPEqBandInfo::Load(LSDFReaderChunkIterator<S>& it) {
     if (!it.IsValid()) return;
     LSoundProcessReadInt(*it, m_frequency);
     if (!it.Next()) return;
@@ -55,9 +67,29 @@ int LSPEqSimple::GetNumParameters() const {
     return static_cast<int>(m_bands.GetSize());
 }
 
-void LSPEqSimple::SaveBands(LSDFWriter<LOutputStreamFile>& writer, const LList<LSPEqBandInfo>& bands) const {
+template <class S>
+void LSPEqSimple::SaveBands(LSDFWriter<S>& writer, const LList<LSPEqBandInfo>& bands) const {
     writer.WriteInt(kBandCountID, static_cast<int>(bands.GetSize()));
-    for (LListConstIterator<LSPEqBandInfo> it(bands); it.IsValid(); it.Next()) it->SaveToSDF(writer);
+    for (LListConstIterator<LSPEqBandInfo> it(bands); it.IsValid(); it.Next()) it->Save(writer);
+}
+
+template <class S>
+void LSPEqSimple::LoadBands(LSDFReader<S>& reader, LSDFReaderChunkIterator<S>& it, bool reversed) {
+    m_bands.Clear();
+    LListAddIterator<LSPEqBandInfo> tail(m_bands);
+    unsigned long count = 0;
+    LoadEffectChunks(reader, it, [&](LSDFReaderChunk<S>& chunk) {
+        if (chunk.GetChunkID() != LSPEqBandInfo::kFrequencyID || count >= kMaxBands) return false;
+        auto* band = new LSPEqBandInfo(0, LdB<signed char>(0), 0.0f);
+        band->Load(it);
+        if (reversed) {
+            m_bands.Add(band);
+        } else {
+            tail.Add(band);
+        }
+        ++count;
+        return true;
+    });
 }
 
 void LSPEqSimple::SaveToSDF(LSDFWriter<LOutputStreamFile>& writer) const {
@@ -66,14 +98,17 @@ void LSPEqSimple::SaveToSDF(LSDFWriter<LOutputStreamFile>& writer) const {
 }
 
 void LSPEqSimple::LoadFromSDF(LSDFReader<LInputStreamFile>& reader, LSDFReaderChunkIterator<LInputStreamFile>& it) {
-    m_bands.Clear();
-    LoadEffectChunks(reader, it, [&](LSDFReaderChunk<LInputStreamFile>& chunk) {
-        if (chunk.GetChunkID() != LSPEqBandInfo::kFrequencyID) return false;
-        auto* band = new LSPEqBandInfo(0, LdB<signed char>(0), 0.0f);
-        band->LoadFromSDF(it);
-        m_bands.Add(band);
-        return true;
-    });
+    LoadBands(reader, it, false);
+}
+
+void LSPEqSimple::SaveToSDF(LSDFWriter<LOutputStreamByteArray>& writer) const {
+    WriteBaseBlockContainer(writer);
+    SaveBands(writer, m_bands);
+}
+
+void LSPEqSimple::LoadFromSDF(LSDFReader<LInputStreamBuffer>& reader,
+                              LSDFReaderChunkIterator<LInputStreamBuffer>& it) {
+    LoadBands(reader, it, false);
 }
 
 void LSPEqSimple::LoadFromSDF(LSDFReaderChunkIterator<LInputStreamFile>& it) {
@@ -81,6 +116,7 @@ void LSPEqSimple::LoadFromSDF(LSDFReaderChunkIterator<LInputStreamFile>& it) {
     if (!it.IsValid()) return;
     int count = 0;
     LSoundProcessReadInt(*it, count);
+    if (count > int(kMaxBands)) count = int(kMaxBands);
     // The count comes from a file: the bands end where the chunks do.
     for (int i = 0; i < count && it.Next(); ++i) {
         auto* band = new LSPEqBandInfo(0, LdB<signed char>(0), 0.0f);
@@ -146,16 +182,31 @@ void LSPEqSimple3Band::GetParameterByIndex(int index, LSoundProcessParameter* pa
     parameter->SetCurrentValue(current);
 }
 
-void LSPEqSimple3Band::SaveToSDF(LSDFWriter<LOutputStreamFile>& writer) const {
+template <class S>
+void LSPEqSimple3Band::Save(LSDFWriter<S>& writer) const {
     WriteBaseBlockContainer(writer);
     LList<LSPEqBandInfo> bands;
     BuildBands(bands);
     SaveBands(writer, bands);
 }
 
+void LSPEqSimple3Band::SaveToSDF(LSDFWriter<LOutputStreamFile>& writer) const {
+    Save(writer);
+}
+
 void LSPEqSimple3Band::LoadFromSDF(LSDFReader<LInputStreamFile>& reader,
                                    LSDFReaderChunkIterator<LInputStreamFile>& it) {
-    LSPEqSimple::LoadFromSDF(reader, it);
+    LoadBands(reader, it, true);
+    UpdateAttenuationValuesFromList();
+}
+
+void LSPEqSimple3Band::SaveToSDF(LSDFWriter<LOutputStreamByteArray>& writer) const {
+    Save(writer);
+}
+
+void LSPEqSimple3Band::LoadFromSDF(LSDFReader<LInputStreamBuffer>& reader,
+                                   LSDFReaderChunkIterator<LInputStreamBuffer>& it) {
+    LoadBands(reader, it, true);
     UpdateAttenuationValuesFromList();
 }
 

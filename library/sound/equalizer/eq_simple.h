@@ -5,8 +5,8 @@
 // it opens the chain. LSPEqSimple3Band (type 17) is a tone control of three
 // bands at 100, 900 and 2500 Hz built on it.
 //
-// Both store their bands through file streams only; over byte arrays (the
-// undo snapshots) they keep the bare base block of LSoundProcess.
+// Both store their bands the same way through both stream kinds, so an undo
+// snapshot keeps them.
 
 #include "library/foundation/list.h"
 #include "library/sound/db.h"
@@ -31,6 +31,12 @@ public:
     // its value as it was.
     virtual void LoadFromSDF(LSDFReaderChunkIterator<LInputStreamFile>& it);
 
+    // The same for either stream kind.
+    template <class S>
+    void Save(LSDFWriter<S>& writer) const;
+    template <class S>
+    void Load(LSDFReaderChunkIterator<S>& it);
+
     int GetFrequency() const { return m_frequency; }
     const LdB<signed char>& GetGain() const { return m_gain; }
     float GetQ() const { return m_q; }
@@ -48,6 +54,9 @@ class LSPEqSimple : public LSoundProcess {
 public:
     static constexpr LSoundProcessType kType = 16;
     static constexpr uint16_t kBandCountID = 8192;
+    // The built-in equalizer makes one band per point of its curve (at most
+    // 64) or per parametric band (at most 20); stored lists are read up to this.
+    static constexpr unsigned long kMaxBands = 64;
 
     LSPEqSimple() = default;
     explicit LSPEqSimple(const LList<LSPEqBandInfo>& bands);
@@ -64,16 +73,23 @@ public:
     // The number of bands, though no band is a parameter.
     int GetNumParameters() const override;
     void SaveToSDF(LSDFWriter<LOutputStreamFile>& writer) const override;
-    // Bands come back in the reverse of their stored order.
+    // Bands come back in their stored order, at most kMaxBands, so that a
+    // list written and read again (a preset, an undo step) is the same list.
     void LoadFromSDF(LSDFReader<LInputStreamFile>& reader, LSDFReaderChunkIterator<LInputStreamFile>& it) override;
     // The older positional form: a band count, then the bands.
     void LoadFromSDF(LSDFReaderChunkIterator<LInputStreamFile>& it) override;
+    void SaveToSDF(LSDFWriter<LOutputStreamByteArray>& writer) const override;
+    void LoadFromSDF(LSDFReader<LInputStreamBuffer>& reader, LSDFReaderChunkIterator<LInputStreamBuffer>& it) override;
     using LSoundProcess::LoadFromSDF;
-    using LSoundProcess::SaveToSDF;
 
 protected:
     // The stored form of a list of bands after the base block.
-    void SaveBands(LSDFWriter<LOutputStreamFile>& writer, const LList<LSPEqBandInfo>& bands) const;
+    template <class S>
+    void SaveBands(LSDFWriter<S>& writer, const LList<LSPEqBandInfo>& bands) const;
+    // Each band read goes to the bottom of the list, or with reversed to
+    // its top.
+    template <class S>
+    void LoadBands(LSDFReader<S>& reader, LSDFReaderChunkIterator<S>& it, bool reversed);
 
     LList<LSPEqBandInfo> m_bands;
 };
@@ -103,12 +119,14 @@ public:
     // Index 0, 1, 2: the low, mid and high gain, an LdB within -127..12.
     void SetParameterByIndex(int index, const void* value) override;
     void GetParameterByIndex(int index, LSoundProcessParameter* parameter) const override;
-    // Written from the bands rebuilt from the three gains.
+    // Written from the bands rebuilt from the three gains (high first); read
+    // back in reverse, so the first band read is the low one.
     void SaveToSDF(LSDFWriter<LOutputStreamFile>& writer) const override;
     void LoadFromSDF(LSDFReader<LInputStreamFile>& reader, LSDFReaderChunkIterator<LInputStreamFile>& it) override;
     void LoadFromSDF(LSDFReaderChunkIterator<LInputStreamFile>& it) override;
+    void SaveToSDF(LSDFWriter<LOutputStreamByteArray>& writer) const override;
+    void LoadFromSDF(LSDFReader<LInputStreamBuffer>& reader, LSDFReaderChunkIterator<LInputStreamBuffer>& it) override;
     using LSPEqSimple::LoadFromSDF;
-    using LSPEqSimple::SaveToSDF;
     void ResetToDefault() override;
 
     // The gains of the first, second and third bands, in list order, become
@@ -116,6 +134,8 @@ public:
     void UpdateAttenuationValuesFromList();
 
 private:
+    template <class S>
+    void Save(LSDFWriter<S>& writer) const;
     // Each band added at the head: 2500, 900, 100 Hz in list order.
     void BuildBands(LList<LSPEqBandInfo>& bands) const;
     static LdB<signed char> ClampGain(const LdB<signed char>& gain);

@@ -4,7 +4,10 @@
 // keeps its curve in one (x in Hz, y in dB), the compressors their transfer
 // curves. The storage grows by a fixed step and never shrinks.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "library/foundation/point.h"
 #include "library/foundation/vector.h"
@@ -44,6 +47,21 @@ public:
         return static_cast<unsigned long>(index);
     }
     unsigned long InsertPoint(T x, T y) { return InsertPoint(Point(x, y)); }
+
+    // Replaces the points with these, in ascending x, in O(n log n): points
+    // with equal x keep their order, as inserting them one by one would
+    // leave them (a point whose x is no number goes last).
+    void SetPoints(const Point* points, unsigned long count) {
+        const uint64_t needed = (uint64_t(count) + m_growth - 1) / m_growth * m_growth;
+        if (m_points.GetSize() < needed) m_points.SetSize(needed);
+        for (uint64_t i = 0; i < count; ++i) m_points[i] = points[i];
+        const auto key = [](const Point& point) {
+            return std::isnan(point.x) ? std::numeric_limits<T>::infinity() : point.x;
+        };
+        std::stable_sort(&m_points[0], &m_points[0] + count,
+                         [&key](const Point& a, const Point& b) { return key(a) < key(b); });
+        m_count = count;
+    }
 
     unsigned long GetPointCount() const { return static_cast<unsigned long>(m_count); }
     // The point at index, or the last one for an index past it; with no

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "library/foundation/input_stream_buffer.h"
 #include "library/foundation/input_stream_file.h"
+#include "library/foundation/output_stream_byte_array.h"
 #include "library/foundation/output_stream_file.h"
 #include "library/foundation/string_helpers.h"
 #include "library/sound/fft/fft_eq.h"
@@ -81,7 +83,8 @@ void LSPPointListEq::GetEditorSize(int& width, int& height) const {
     height = 250;
 }
 
-void LSPPointListEq::SaveToSDF(LSDFWriter<LOutputStreamFile>& writer) const {
+template <class S>
+void LSPPointListEq::Save(LSDFWriter<S>& writer) const {
     WriteBaseBlockContainer(writer);
     writer.WriteInt(kPointCountID, static_cast<int>(m_curve.GetNumberOfPoints()));
     // Every stored entry goes, whatever the counts.
@@ -115,8 +118,9 @@ void LSPPointListEq::SaveToSDF(LSDFWriter<LOutputStreamFile>& writer) const {
     writer.WriteBool(kParametricID, m_curve.IsParametricMode());
 }
 
-void LSPPointListEq::LoadFromSDF(LSDFReader<LInputStreamFile>& reader, LSDFReaderChunkIterator<LInputStreamFile>& it) {
-    using Chunk = LSDFReaderChunk<LInputStreamFile>;
+template <class S>
+void LSPPointListEq::Load(LSDFReader<S>& reader, LSDFReaderChunkIterator<S>& it) {
+    using Chunk = LSDFReaderChunk<S>;
     LoadEffectChunks(reader, it, [this](Chunk& chunk) {
         int value = 0;
         bool flag = false;
@@ -174,4 +178,21 @@ void LSPPointListEq::LoadFromSDF(LSDFReader<LInputStreamFile>& reader, LSDFReade
                 return false;
         }
     });
+}
+
+void LSPPointListEq::SaveToSDF(LSDFWriter<LOutputStreamFile>& writer) const {
+    Save(writer);
+}
+
+void LSPPointListEq::LoadFromSDF(LSDFReader<LInputStreamFile>& reader, LSDFReaderChunkIterator<LInputStreamFile>& it) {
+    Load(reader, it);
+}
+
+void LSPPointListEq::SaveToSDF(LSDFWriter<LOutputStreamByteArray>& writer) const {
+    Save(writer);
+}
+
+void LSPPointListEq::LoadFromSDF(LSDFReader<LInputStreamBuffer>& reader,
+                                 LSDFReaderChunkIterator<LInputStreamBuffer>& it) {
+    Load(reader, it);
 }

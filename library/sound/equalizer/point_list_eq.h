@@ -1,8 +1,8 @@
 #pragma once
 // Equalizer (LSPPointListEq, type 9): a whole built-in equalizer curve
-// (LPointList) played through the FFT equalizer. Its curve travels through
-// file streams only; over byte arrays it keeps the bare base block. The
-// application's chain keeps its own curve and drops this effect after reading.
+// (LPointList) played through the FFT equalizer. Its curve travels the same
+// way through both stream kinds. The application's chain keeps its own curve
+// and drops this effect after reading.
 
 #include "library/sound/equalizer/point_list.h"
 #include "library/sound/sound_process.h"
@@ -42,11 +42,17 @@ public:
     // Counts are held within 64 points and 20 bands; a blob other than its
     // exact size is skipped.
     void LoadFromSDF(LSDFReader<LInputStreamFile>& reader, LSDFReaderChunkIterator<LInputStreamFile>& it) override;
+    void SaveToSDF(LSDFWriter<LOutputStreamByteArray>& writer) const override;
+    void LoadFromSDF(LSDFReader<LInputStreamBuffer>& reader, LSDFReaderChunkIterator<LInputStreamBuffer>& it) override;
     using LSoundProcess::LoadFromSDF;
-    using LSoundProcess::SaveToSDF;
     int GetEditorType() const override { return kLSoundEditorPointListEq; }
     void GetEditorSize(int& width, int& height) const override;
 
 private:
+    template <class S>
+    void Save(LSDFWriter<S>& writer) const;
+    template <class S>
+    void Load(LSDFReader<S>& reader, LSDFReaderChunkIterator<S>& it);
+
     LPointList m_curve;
 };

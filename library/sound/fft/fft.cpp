@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "library/sound/fft/fft_frame.h"
+#include "library/sound/simd_level.h"
 
 // The transform is decimation in frequency over natural-order input: a
 // radix-2 pass first when the order is odd, then radix-4 passes, each of
@@ -44,32 +45,11 @@ __attribute__((always_inline)) inline void Radix2Block(double* __restrict ar, do
     }
 }
 
-// The runs are built for each instruction set the processor may offer (the
-// wider vectors where it has them), the butterflies inlined into each.
-__attribute__((target_clones("avx2", "default"))) void Radix2BlockForward(double* __restrict ar, double* __restrict ai,
-                                                                          double* __restrict br, double* __restrict bi,
-                                                                          const double* __restrict cs,
-                                                                          const double* __restrict sn, uint64_t h) {
-    Radix2Block<false>(ar, ai, br, bi, cs, sn, h);
-}
-
-__attribute__((target_clones("avx2", "default"))) void Radix2BlockInverse(double* __restrict ar, double* __restrict ai,
-                                                                          double* __restrict br, double* __restrict bi,
-                                                                          const double* __restrict cs,
-                                                                          const double* __restrict sn, uint64_t h) {
-    Radix2Block<true>(ar, ai, br, bi, cs, sn, h);
-}
-
 // One radix-2 pass over blocks of 2 h values.
 template <bool Inverse>
-void Radix2Pass(double* re, double* im, uint64_t n, uint64_t h, const double* cs, const double* sn) {
-    for (uint64_t p = 0; p < n; p += 2 * h) {
-        if constexpr (Inverse) {
-            Radix2BlockInverse(re + p, im + p, re + p + h, im + p + h, cs, sn, h);
-        } else {
-            Radix2BlockForward(re + p, im + p, re + p + h, im + p + h, cs, sn, h);
-        }
-    }
+__attribute__((always_inline)) inline void Radix2Pass(double* re, double* im, uint64_t n, uint64_t h,
+                                                      const double* cs, const double* sn) {
+    for (uint64_t p = 0; p < n; p += 2 * h) Radix2Block<Inverse>(re + p, im + p, re + p + h, im + p + h, cs, sn, h);
 }
 
 // The four values j, j + q, j + 2q, j + 3q of a block of 4q.
@@ -123,39 +103,21 @@ __attribute__((always_inline)) inline void Radix4Block(double* __restrict x0r, d
     }
 }
 
-__attribute__((target_clones("avx2", "default"))) void Radix4BlockForward(
-    double* __restrict x0r, double* __restrict x0i, double* __restrict x1r, double* __restrict x1i,
-    double* __restrict x2r, double* __restrict x2i, double* __restrict x3r, double* __restrict x3i,
-    const double* __restrict tw, uint64_t q) {
-    Radix4Block<false>(x0r, x0i, x1r, x1i, x2r, x2i, x3r, x3i, tw, q);
-}
-
-__attribute__((target_clones("avx2", "default"))) void Radix4BlockInverse(
-    double* __restrict x0r, double* __restrict x0i, double* __restrict x1r, double* __restrict x1i,
-    double* __restrict x2r, double* __restrict x2i, double* __restrict x3r, double* __restrict x3i,
-    const double* __restrict tw, uint64_t q) {
-    Radix4Block<true>(x0r, x0i, x1r, x1i, x2r, x2i, x3r, x3i, tw, q);
-}
-
 // One radix-4 pass over blocks of 4q values, q at least 2; tw holds the runs
 // cos w, sin w, cos 2w, sin 2w, cos 3w, sin 3w of q values each.
 template <bool Inverse>
-void Radix4Pass(double* re, double* im, uint64_t n, uint64_t q, const double* tw) {
+__attribute__((always_inline)) inline void Radix4Pass(double* re, double* im, uint64_t n, uint64_t q,
+                                                      const double* tw) {
     for (uint64_t p = 0; p < n; p += 4 * q) {
-        if constexpr (Inverse) {
-            Radix4BlockInverse(re + p, im + p, re + p + q, im + p + q, re + p + 2 * q, im + p + 2 * q, re + p + 3 * q,
-                               im + p + 3 * q, tw, q);
-        } else {
-            Radix4BlockForward(re + p, im + p, re + p + q, im + p + q, re + p + 2 * q, im + p + 2 * q, re + p + 3 * q,
-                               im + p + 3 * q, tw, q);
-        }
+        Radix4Block<Inverse>(re + p, im + p, re + p + q, im + p + q, re + p + 2 * q, im + p + 2 * q, re + p + 3 * q,
+                             im + p + 3 * q, tw, q);
     }
 }
 
 // The last radix-4 pass (blocks of 4, no twiddles), with the forward
 // transform's scaling folded in.
 template <bool Inverse>
-void LastRadix4Pass(double* __restrict re, double* __restrict im, uint64_t n, double scale) {
+__attribute__((always_inline)) inline void LastRadix4Pass(double* __restrict re, double* __restrict im, uint64_t n, double scale) {
     for (uint64_t p = 0; p < n; p += 4) {
         double r0 = re[p], i0 = im[p], r1 = re[p + 1], i1 = im[p + 1];
         double r2 = re[p + 2], i2 = im[p + 2], r3 = re[p + 3], i3 = im[p + 3];
@@ -169,7 +131,7 @@ void LastRadix4Pass(double* __restrict re, double* __restrict im, uint64_t n, do
     }
 }
 
-void SwapPairs(double* __restrict values, const uint32_t* __restrict pairs, uint64_t count) {
+__attribute__((always_inline)) inline void SwapPairs(double* __restrict values, const uint32_t* __restrict pairs, uint64_t count) {
     for (uint64_t k = 0; k < 2 * count; k += 2) {
         const double value = values[pairs[k]];
         values[pairs[k]] = values[pairs[k + 1]];
@@ -235,14 +197,19 @@ LFFT::LFFT(unsigned long order) {
 
 LFFT::~LFFT() = default;
 
+namespace {
+
+// The whole transform, built once per vector level (with multiplies and
+// adds fused where the level has them).
 template <bool Inverse>
-void LFFT::Transform(double* real, double* imaginary) const {
-    if (real == nullptr || imaginary == nullptr) return;
-    const uint64_t n = m_size;
+__attribute__((always_inline)) inline void TransformBody(double* real, double* imaginary, uint64_t order,
+                                                         const double* twiddles, const uint32_t* swaps,
+                                                         uint64_t swapCount) {
+    const uint64_t n = uint64_t(1) << order;
     const double scale = 1.0 / double(n);
-    const double* tw = m_twiddles.get();
+    const double* tw = twiddles;
     uint64_t m = n;
-    if (m_order % 2 == 1) {
+    if (order % 2 == 1) {
         Radix2Pass<Inverse>(real, imaginary, n, m / 2, tw, tw + m / 2);
         tw += m;
         m /= 2;
@@ -255,12 +222,45 @@ void LFFT::Transform(double* real, double* imaginary) const {
     if (scaled) LastRadix4Pass<Inverse>(real, imaginary, n, scale);
 
     // One array at a time, so each sweep stays within the first-level cache.
-    SwapPairs(real, m_swaps.get(), m_swapCount);
-    SwapPairs(imaginary, m_swaps.get(), m_swapCount);
+    SwapPairs(real, swaps, swapCount);
+    SwapPairs(imaginary, swaps, swapCount);
     if (Inverse || scaled) return;
     for (uint64_t i = 0; i < n; ++i) {
         real[i] *= scale;
         imaginary[i] *= scale;
+    }
+}
+
+__attribute__((always_inline)) inline void ForwardTransformBody(double* real, double* imaginary, uint64_t order,
+                                                       const double* twiddles, const uint32_t* swaps,
+                                                       uint64_t swapCount) {
+    TransformBody<false>(real, imaginary, order, twiddles, swaps, swapCount);
+}
+
+__attribute__((always_inline)) inline void InverseTransformBody(double* real, double* imaginary, uint64_t order,
+                                                       const double* twiddles, const uint32_t* swaps,
+                                                       uint64_t swapCount) {
+    TransformBody<true>(real, imaginary, order, twiddles, swaps, swapCount);
+}
+
+L_SIMD_DISPATCH(ForwardTransform,
+                (double* real, double* imaginary, uint64_t order, const double* twiddles, const uint32_t* swaps,
+                 uint64_t swapCount),
+                (real, imaginary, order, twiddles, swaps, swapCount))
+L_SIMD_DISPATCH(InverseTransform,
+                (double* real, double* imaginary, uint64_t order, const double* twiddles, const uint32_t* swaps,
+                 uint64_t swapCount),
+                (real, imaginary, order, twiddles, swaps, swapCount))
+
+}  // namespace
+
+template <bool Inverse>
+void LFFT::Transform(double* real, double* imaginary) const {
+    if (real == nullptr || imaginary == nullptr) return;
+    if constexpr (Inverse) {
+        InverseTransform(real, imaginary, m_order, m_twiddles.get(), m_swaps.get(), m_swapCount);
+    } else {
+        ForwardTransform(real, imaginary, m_order, m_twiddles.get(), m_swaps.get(), m_swapCount);
     }
 }
 

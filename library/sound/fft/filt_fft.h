@@ -45,28 +45,53 @@ public:
     unsigned long GetRingSize() const { return m_ringSize; }
 
 private:
-    double* SlotReal(uint64_t slot) { return m_ringReal.get() + slot * 2 * m_blockSize; }
-    double* SlotImaginary(uint64_t slot) { return m_ringImaginary.get() + slot * 2 * m_blockSize; }
-    double* PartitionReal(uint64_t p) { return m_partitionReal.get() + p * 2 * m_blockSize; }
-    double* PartitionImaginary(uint64_t p) { return m_partitionImaginary.get() + p * 2 * m_blockSize; }
-    // The first partition's taps over the history, plus what the later
-    // partitions add to this output.
-    double DirectSum(const double* history, double partitioned) const;
+    // A half spectrum of 2L real values, packed: the real parts of bins 0 to
+    // L - 1, then from the stride on their imaginary parts, except that the
+    // imaginary place of bin 0 holds bin L (both are real).
+    double* Spectrum(uint64_t block) { return m_spectra.get() + (block & m_ringMask) * 2 * m_stride; }
+    double* Partition(uint64_t p) { return m_partitionSpectra.get() + (p - 1) * 2 * m_stride; }
+    // Values of room before the history, for the vector loads that run past
+    // its start.
+    static constexpr uint64_t kHistoryLead = 8;
+    double* History() { return m_time.get() + kHistoryLead; }
+    // The packed half spectrum of 2L real samples, scaled by 1/L.
+    void ForwardReal(const double* samples, double* spectrum);
+    // Samples L to 2L - 1 of the unscaled inverse of a packed half spectrum.
+    void InverseRealUpper(const double* spectrum, double* upper);
+    // Takes samples into this block's half of the history.
+    void TakeInput(const float* input, uint64_t n, long long stride);
     void EndBlock();
 
-    // Partition 0 holds its taps in reverse order, so the direct sum runs
-    // forward over the history; partitions 1 to P - 1 hold their spectra.
-    LAlignedArray<32, double> m_partitionReal;
-    LAlignedArray<32, double> m_partitionImaginary;
-    // The ring of input blocks and spectra: slot after slot, 2L values each.
-    LAlignedArray<32, double> m_ringReal;
-    LAlignedArray<32, double> m_ringImaginary;
-    uint64_t m_currentSlot = 0;
+    // Partition 0's taps, applied directly.
+    LAlignedArray<64, double> m_direct;
+    // Partitions 1 to P - 1 as packed half spectra, scaled for the product.
+    LAlignedArray<64, double> m_partitionSpectra;
+    // The ring of the input blocks' spectra: block b in slot b mod N.
+    LAlignedArray<64, double> m_spectra;
+    // The previous block's samples, then this block's as they arrive, with
+    // room around them for the vector lanes that read past them.
+    LAlignedArray<64, double> m_time;
+    // What partitions 1 to P - 1 add to this block's outputs.
+    LAlignedArray<64, double> m_later;
+    // One sweep over the spectra serves two block steps: the products for
+    // the block after next, all but the newest spectrum's, wait here.
+    LAlignedArray<64, double> m_pending;
+    bool m_hasPending = false;
+    LAlignedArray<64, double> m_sum;
+    // The outputs of a run, before they become floats.
+    LAlignedArray<64, double> m_outputs;
+    // The half-size transform's work arrays and the twiddles that split its
+    // output into the half spectrum (cos and sin of pi k / L).
+    LAlignedArray<64, double> m_workReal;
+    LAlignedArray<64, double> m_workImaginary;
+    LAlignedArray<64, double> m_splitCos;
+    LAlignedArray<64, double> m_splitSin;
+    std::unique_ptr<LFFT> m_fft;
+    uint64_t m_block = 0;
     uint64_t m_position = 0;
     uint64_t m_ringMask = 0;
-    std::unique_ptr<LFFT> m_fft;
-    // Per block step: each later partition with the spectrum it meets.
-    std::unique_ptr<const double*[]> m_terms;
+    // L, rounded up to whole vectors of the kernels.
+    uint64_t m_stride = 0;
     unsigned long m_order = 0;
     unsigned long m_blockSize = 0;
     unsigned long m_partitions = 0;

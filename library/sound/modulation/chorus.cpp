@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "library/foundation/string_helpers.h"
-#include "library/sound/modulation/modulated_tap.h"
+#include "library/sound/modulation/sine_rotation.h"
 #include "library/sound/sound_process_parameter.h"
 #include "library/sound/sound_time.h"
 
@@ -140,31 +140,66 @@ LSRCChorus::~LSRCChorus() = default;
 void LSRCChorus::Read(float* buffer, long long frames) {
     if (buffer == nullptr || frames <= 0) return;
     m_input.Read(buffer, frames);
-    const unsigned channels = GetChannels();
-    const unsigned long long size = m_lineSize;
+    switch (GetChannels()) {
+    case 1:
+        ReadVoices<1>(buffer, frames);
+        break;
+    case 2:
+        ReadVoices<2>(buffer, frames);
+        break;
+    default:
+        ReadVoices<0>(buffer, frames);
+        break;
+    }
+}
+
+// The line holds whole frames and the write position starts every frame at a
+// frame's first sample, so each voice's two taps are found once per frame;
+// the sweeps' sines come from rotations started afresh from the phases.
+template <unsigned Channels>
+void LSRCChorus::ReadVoices(float* buffer, long long frames) {
+    const unsigned channels = Channels != 0 ? Channels : GetChannels();
+    const long long lineFrames = static_cast<long long>(m_lineSize / channels);
+    const double base = static_cast<double>(m_baseDelay);
     float* line = m_line.get();
-    for (long long n = 0; n < frames; ++n) {
-        const double d1 = static_cast<double>(m_baseDelay) + m_excursion * std::sin(m_phase1);
-        m_phase1 += m_phaseStep1;
-        const double d2 = static_cast<double>(m_baseDelay) + m_excursion * std::sin(m_phase2);
-        m_phase2 += m_phaseStep2;
-        const long long i1 = static_cast<long long>(d1), i2 = static_cast<long long>(d2);
-        const double f1 = d1 - static_cast<double>(i1), f2 = d2 - static_cast<double>(i2);
-        LModulatedTap voice1(m_writeIndex, size, i1, channels);
-        LModulatedTap voice2(m_writeIndex, size, i2, channels);
-        float* frame = buffer + n * channels;
-        for (unsigned j = 0; j < channels; ++j) {
-            const bool even = j % 2 == 0;
-            float x = frame[j];
-            line[m_writeIndex] = x;
-            x += static_cast<float>(voice1.Read(line, f1) * (even ? m_gainA : m_gainB));
-            x += static_cast<float>(voice2.Read(line, f2) * (even ? m_gainB : m_gainA));
-            frame[j] = x;
-            if (++m_writeIndex == size) m_writeIndex = 0;
-            voice1.Advance(size);
-            voice2.Advance(size);
+    long long write = static_cast<long long>(m_writeIndex / channels);
+    LSineRotation sweep1(m_phaseStep1), sweep2(m_phaseStep2);
+    for (long long start = 0; start < frames; start += LSineRotation::kRestart) {
+        const long long end = std::min(frames, start + LSineRotation::kRestart);
+        sweep1.Start(m_phase1);
+        sweep2.Start(m_phase2);
+        for (long long n = start; n < end; ++n) {
+            const double d1 = base + m_excursion * sweep1.Sin();
+            const double d2 = base + m_excursion * sweep2.Sin();
+            sweep1.Turn();
+            sweep2.Turn();
+            m_phase1 += m_phaseStep1;
+            m_phase2 += m_phaseStep2;
+            const long long i1 = static_cast<long long>(d1), i2 = static_cast<long long>(d2);
+            const double f1 = d1 - static_cast<double>(i1), f2 = d2 - static_cast<double>(i2);
+            long long a1 = write - i1, a2 = write - i2;
+            if (a1 < 0) a1 += lineFrames;
+            if (a2 < 0) a2 += lineFrames;
+            const long long b1 = a1 == 0 ? lineFrames - 1 : a1 - 1;
+            const long long b2 = a2 == 0 ? lineFrames - 1 : a2 - 1;
+            float* in = line + write * channels;
+            const float* a1s = line + a1 * channels;
+            const float* b1s = line + b1 * channels;
+            const float* a2s = line + a2 * channels;
+            const float* b2s = line + b2 * channels;
+            float* frame = buffer + n * channels;
+            for (unsigned j = 0; j < channels; ++j) {
+                const bool even = j % 2 == 0;
+                float x = frame[j];
+                in[j] = x;
+                x += static_cast<float>((a1s[j] * (1.0 - f1) + b1s[j] * f1) * (even ? m_gainA : m_gainB));
+                x += static_cast<float>((a2s[j] * (1.0 - f2) + b2s[j] * f2) * (even ? m_gainB : m_gainA));
+                frame[j] = x;
+            }
+            if (++write == lineFrames) write = 0;
         }
     }
+    m_writeIndex = static_cast<unsigned long long>(write) * channels;
 }
 
 void LSRCChorus::Seek(long long frame) {

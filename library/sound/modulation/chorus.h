@@ -85,6 +85,10 @@ public:
     double GetGainB() const { return m_gainB; }
 
 private:
+    // Channels 0: as many as the source has.
+    template <unsigned Channels>
+    void ReadVoices(float* buffer, long long frames);
+
     long long m_baseDelay;
     double m_excursion;
     long long m_lineFrames;

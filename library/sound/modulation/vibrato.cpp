@@ -60,14 +60,16 @@ void LSPVibrato::GetParameterByIndex(int index, LSoundProcessParameter* paramete
     }
 }
 
-void LSPVibrato::SaveToSDF(LSDFWriter<LOutputStreamFile>& writer) const {
+template <class S>
+void LSPVibrato::Save(LSDFWriter<S>& writer) const {
     WriteBaseBlockContainer(writer);
     writer.WriteFloat(kFrequencyID, static_cast<float>(m_frequency));
     writer.WriteFloat(kDepthID, static_cast<float>(m_depth));
 }
 
-void LSPVibrato::LoadFromSDF(LSDFReader<LInputStreamFile>& reader, LSDFReaderChunkIterator<LInputStreamFile>& it) {
-    LoadEffectChunks(reader, it, [this](LSDFReaderChunk<LInputStreamFile>& chunk) {
+template <class S>
+void LSPVibrato::Load(LSDFReader<S>& reader, LSDFReaderChunkIterator<S>& it) {
+    LoadEffectChunks(reader, it, [this](LSDFReaderChunk<S>& chunk) {
         float value = 0.0f;
         if (chunk.GetChunkID() == kFrequencyID) {
             if (LSoundProcessReadFloat(chunk, value)) m_frequency = value;
@@ -78,6 +80,22 @@ void LSPVibrato::LoadFromSDF(LSDFReader<LInputStreamFile>& reader, LSDFReaderChu
         }
         return true;
     });
+}
+
+void LSPVibrato::SaveToSDF(LSDFWriter<LOutputStreamFile>& writer) const {
+    Save(writer);
+}
+
+void LSPVibrato::LoadFromSDF(LSDFReader<LInputStreamFile>& reader, LSDFReaderChunkIterator<LInputStreamFile>& it) {
+    Load(reader, it);
+}
+
+void LSPVibrato::SaveToSDF(LSDFWriter<LOutputStreamByteArray>& writer) const {
+    Save(writer);
+}
+
+void LSPVibrato::LoadFromSDF(LSDFReader<LInputStreamBuffer>& reader, LSDFReaderChunkIterator<LInputStreamBuffer>& it) {
+    Load(reader, it);
 }
 
 void LSPVibrato::LoadFromSDF(LSDFReaderChunkIterator<LInputStreamFile>& it) {

@@ -2,9 +2,6 @@
 // Vibrato (LSPVibrato, type 20): the pitch swings, through a delay line whose
 // delay a sine sweeps between 0 and 2M frames, read with a first-order
 // all-pass interpolator. There is no dry mix.
-//
-// Its frequency and depth travel through file streams only; over byte
-// arrays (the undo snapshots) it keeps the bare base block of LSoundProcess.
 
 #include "library/foundation/array.h"
 #include "library/sound/sound_process.h"
@@ -42,11 +39,13 @@ public:
     // without range checks: the source clamps.
     void SetParameterByIndex(int index, const void* value) override;
     void GetParameterByIndex(int index, LSoundProcessParameter* parameter) const override;
+    // The same chunks through both stream kinds, so an undo snapshot keeps them.
     void SaveToSDF(LSDFWriter<LOutputStreamFile>& writer) const override;
     void LoadFromSDF(LSDFReader<LInputStreamFile>& reader, LSDFReaderChunkIterator<LInputStreamFile>& it) override;
     void LoadFromSDF(LSDFReaderChunkIterator<LInputStreamFile>& it) override;
+    void SaveToSDF(LSDFWriter<LOutputStreamByteArray>& writer) const override;
+    void LoadFromSDF(LSDFReader<LInputStreamBuffer>& reader, LSDFReaderChunkIterator<LInputStreamBuffer>& it) override;
     using LSoundProcess::LoadFromSDF;
-    using LSoundProcess::SaveToSDF;
     int GetNumPresets() const override { return kNumPresets; }
     void GetPresetsName(int index, char* name) const override;
     void SetPreset(int index) override;
@@ -55,6 +54,11 @@ public:
     void ResetToDefault() override;
 
 private:
+    template <class S>
+    void Save(LSDFWriter<S>& writer) const;
+    template <class S>
+    void Load(LSDFReader<S>& reader, LSDFReaderChunkIterator<S>& it);
+
     double m_frequency = 10.0;
     double m_depth = 0.19;
 };

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "library/foundation/string_helpers.h"
+#include "library/sound/modulation/sine_rotation.h"
 #include "library/sound/sound_process_parameter.h"
 
 const char* const LSPWahwah::szPreset[LSPWahwah::kNumPresets] = {"Strong", "Medium", "Soft"};
@@ -180,29 +181,91 @@ double LSRCWahwah::TriangleWave(long long n) const {
     return rising ? m_lowest + r * m_halfPeriod * m_slope : m_highest - r * m_halfPeriod * m_slope;
 }
 
+long long LSRCWahwah::HalfPeriodEnd(long long n) const {
+    const auto half = [this](long long frame) {
+        return static_cast<unsigned long long>(std::floor(static_cast<double>(frame) / m_halfPeriod));
+    };
+    const unsigned long long k = half(n);
+    // The first frame that TriangleWave places in a later half period.
+    long long end = static_cast<long long>(std::ceil(static_cast<double>(k + 1) * m_halfPeriod));
+    if (end <= n) end = n + 1;
+    while (end - 1 > n && half(end - 1) > k) --end;
+    while (half(end) <= k) ++end;
+    return end;
+}
+
 void LSRCWahwah::Read(float* buffer, long long frames) {
     if (buffer == nullptr || frames <= 0) return;
     m_input.Read(buffer, frames);
-    const unsigned long long channels = GetChannels();
+    switch (GetChannels()) {
+    case 1:
+        Filter<1>(buffer, frames);
+        break;
+    case 2:
+        Filter<2>(buffer, frames);
+        break;
+    default:
+        Filter<0>(buffer, frames);
+        break;
+    }
+}
+
+// Within a half period the centre moves by the slope every frame, so the
+// angle pi fc / rate grows by a fixed step: F comes from a rotation started
+// afresh at every half period and every LSineRotation::kRestart frames. Each
+// channel's filter only looks at its own previous values, so they are
+// updated in place; the slots take the last ones at the end.
+template <unsigned Channels>
+void LSRCWahwah::Filter(float* buffer, long long frames) {
+    const unsigned channels = Channels != 0 ? Channels : GetChannels();
     const double rate = GetSampleRate();
     const double q = m_damping;
-    double* high = m_high.get();
-    double* band = m_band.get();
-    double* low = m_low.get();
-    for (long long n = 0; n < frames; ++n) {
-        const double fc = TriangleWave(m_counter);
-        const double F = std::clamp(2.0 * std::sin(std::numbers::pi * fc / rate), 0.0, m_largestStep);
-        float* frame = buffer + n * static_cast<long long>(channels);
-        for (unsigned long long j = 0; j < channels; ++j) {
-            const unsigned long long c = m_current * channels + j;
-            const unsigned long long p = m_previous * channels + j;
-            high[c] = frame[j] - low[p] - q * band[p];
-            band[c] = F * high[c] + band[p];
-            low[c] = F * band[c] + low[p];
-            frame[j] = static_cast<float>(band[c]);
+    const double step = std::numbers::pi * m_slope / rate;
+    double* slotHigh = m_high.get() + m_previous * channels;
+    double* slotBand = m_band.get() + m_previous * channels;
+    double* slotLow = m_low.get() + m_previous * channels;
+    // Registers for a fixed channel count; the slot itself otherwise.
+    double localHigh[Channels != 0 ? Channels : 1], localBand[Channels != 0 ? Channels : 1],
+        localLow[Channels != 0 ? Channels : 1];
+    double* high = Channels != 0 ? localHigh : slotHigh;
+    double* band = Channels != 0 ? localBand : slotBand;
+    double* low = Channels != 0 ? localLow : slotLow;
+    if (Channels != 0) {
+        for (unsigned j = 0; j < channels; ++j) high[j] = slotHigh[j], band[j] = slotBand[j], low[j] = slotLow[j];
+    }
+    LSineRotation sweep;
+    for (long long n = 0; n < frames;) {
+        const long long end = std::min({frames, n + HalfPeriodEnd(m_counter) - m_counter, n + LSineRotation::kRestart});
+        const bool rising = (static_cast<unsigned long long>(std::floor(static_cast<double>(m_counter) / m_halfPeriod)) &
+                             1u) == 0;
+        sweep.SetStep(rising ? step : -step);
+        sweep.Start(std::numbers::pi * TriangleWave(m_counter) / rate);
+        for (; n < end; ++n) {
+            const double F = std::clamp(2.0 * sweep.Sin(), 0.0, m_largestStep);
+            sweep.Turn();
+            float* frame = buffer + n * static_cast<long long>(channels);
+            for (unsigned j = 0; j < channels; ++j) {
+                high[j] = frame[j] - low[j] - q * band[j];
+                band[j] = F * high[j] + band[j];
+                low[j] = F * band[j] + low[j];
+                frame[j] = static_cast<float>(band[j]);
+            }
+            ++m_counter;
+        }
+    }
+    if (Channels != 0) {
+        for (unsigned j = 0; j < channels; ++j) slotHigh[j] = high[j], slotBand[j] = band[j], slotLow[j] = low[j];
+    }
+    // The last frame's values belong in the slot that the next frame reads
+    // as the previous one.
+    if (frames % 2 != 0) {
+        double* otherHigh = m_high.get() + m_current * channels;
+        double* otherBand = m_band.get() + m_current * channels;
+        double* otherLow = m_low.get() + m_current * channels;
+        for (unsigned j = 0; j < channels; ++j) {
+            otherHigh[j] = slotHigh[j], otherBand[j] = slotBand[j], otherLow[j] = slotLow[j];
         }
         m_current ^= 1;
         m_previous ^= 1;
-        ++m_counter;
     }
 }

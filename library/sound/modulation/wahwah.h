@@ -95,6 +95,12 @@ public:
     double GetLargestStep() const { return m_largestStep; }
 
 private:
+    // The frame after the last one of n's half period.
+    long long HalfPeriodEnd(long long n) const;
+    // Channels 0: as many as the source has.
+    template <unsigned Channels>
+    void Filter(float* buffer, long long frames);
+
     double m_damping;
     double m_lowest;
     double m_highest;

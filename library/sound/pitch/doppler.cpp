@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "library/foundation/input_stream_buffer.h"
 #include "library/foundation/input_stream_file.h"
 #include "library/foundation/number_helpers.h"
+#include "library/foundation/output_stream_byte_array.h"
 #include "library/foundation/output_stream_file.h"
 #include "library/foundation/string_helpers.h"
 #include "library/sound/sound_process_parameter.h"
@@ -134,7 +136,8 @@ void LSPDoppler::GetParameterByIndex(int index, LSoundProcessParameter* paramete
     }
 }
 
-void LSPDoppler::SaveToSDF(LSDFWriter<LOutputStreamFile>& writer) const {
+template <class S>
+void LSPDoppler::Save(LSDFWriter<S>& writer) const {
     WriteBaseBlockContainer(writer);
     writer.WriteFloat(kVelocityID, static_cast<float>(m_velocity));
     writer.WriteInt(kHorizontalID, m_horizontal);
@@ -142,8 +145,9 @@ void LSPDoppler::SaveToSDF(LSDFWriter<LOutputStreamFile>& writer) const {
     writer.WriteBool(kEnvelopeID, m_envelope);
 }
 
-void LSPDoppler::LoadFromSDF(LSDFReader<LInputStreamFile>& reader, LSDFReaderChunkIterator<LInputStreamFile>& it) {
-    LoadEffectChunks(reader, it, [this](LSDFReaderChunk<LInputStreamFile>& chunk) {
+template <class S>
+void LSPDoppler::Load(LSDFReader<S>& reader, LSDFReaderChunkIterator<S>& it) {
+    LoadEffectChunks(reader, it, [this](LSDFReaderChunk<S>& chunk) {
         float velocity = 0.0f;
         int value = 0;
         switch (chunk.GetChunkID()) {
@@ -162,6 +166,23 @@ void LSPDoppler::LoadFromSDF(LSDFReader<LInputStreamFile>& reader, LSDFReaderChu
             default: return false;
         }
     });
+}
+
+void LSPDoppler::SaveToSDF(LSDFWriter<LOutputStreamFile>& writer) const {
+    Save(writer);
+}
+
+void LSPDoppler::LoadFromSDF(LSDFReader<LInputStreamFile>& reader, LSDFReaderChunkIterator<LInputStreamFile>& it) {
+    Load(reader, it);
+}
+
+void LSPDoppler::SaveToSDF(LSDFWriter<LOutputStreamByteArray>& writer) const {
+    Save(writer);
+}
+
+void LSPDoppler::LoadFromSDF(LSDFReader<LInputStreamBuffer>& reader,
+                            LSDFReaderChunkIterator<LInputStreamBuffer>& it) {
+    Load(reader, it);
 }
 
 void LSPDoppler::LoadFromSDF(LSDFReaderChunkIterator<LInputStreamFile>& it) {

@@ -75,10 +75,11 @@ public:
     int GetNumParameters() const override { return 4; }
     void SetParameterByIndex(int index, const void* value) override;
     void GetParameterByIndex(int index, LSoundProcessParameter* parameter) const override;
-    // Its own chunks travel through file streams only; byte-array streams
-    // carry the base block alone.
+    // The same chunks through both stream kinds, so an undo snapshot keeps them.
     void SaveToSDF(LSDFWriter<LOutputStreamFile>& writer) const override;
     void LoadFromSDF(LSDFReader<LInputStreamFile>& reader, LSDFReaderChunkIterator<LInputStreamFile>& it) override;
+    void SaveToSDF(LSDFWriter<LOutputStreamByteArray>& writer) const override;
+    void LoadFromSDF(LSDFReader<LInputStreamBuffer>& reader, LSDFReaderChunkIterator<LInputStreamBuffer>& it) override;
     // The older form: four consecutive chunks, float, int, int, bool.
     void LoadFromSDF(LSDFReaderChunkIterator<LInputStreamFile>& it) override;
     int GetNumPresets() const override { return kNumPresets; }
@@ -88,6 +89,11 @@ public:
     void ResetToDefault() override;
 
 private:
+    template <class S>
+    void Save(LSDFWriter<S>& writer) const;
+    template <class S>
+    void Load(LSDFReader<S>& reader, LSDFReaderChunkIterator<S>& it);
+
     double m_velocity = 0.0;  // m/s
     unsigned short m_horizontal = 10;
     unsigned short m_vertical = 10;

@@ -8,7 +8,9 @@
 #include "library/sound/pitch/reverse.h"
 #include "library/sound/pitch/speed.h"
 #include "library/sound/sample_buffer.h"
+#include "library/sound/simd_level.h"
 #include "library/sound/sound_time.h"
+#include "library/sound/vector_math.h"
 
 namespace {
 
@@ -20,11 +22,33 @@ double SaneSpeed(double speed) {
     return clamp(speed, 0.0, LSRCPhaseVoc::kMaxSpeed);
 }
 
-// The principal argument, within -pi..pi.
-double PrincipalArgument(double phase) {
-    const double e = std::fmod(phase + kPi, 2.0 * kPi);
+// The principal argument, within -pi..pi: (phase + pi) mod 2 pi - pi, with
+// the remainder taken as a - trunc(a / 2 pi) 2 pi,
+// within rounding of fmod's exact one and free of its loop.
+__attribute__((always_inline)) inline double PrincipalArgumentFast(double phase) {
+    constexpr double kTurn = 2.0 * kPi;
+    constexpr double kPerTurn = 1.0 / kTurn;
+    const double a = phase + kPi;
+    const double e = a - std::trunc(a * kPerTurn) * kTurn;
     return e >= 0.0 ? e - kPi : kPi + e;
 }
+
+// Every bin's instantaneous frequency against its previous phase, as
+// InstantaneousFrequency gives it, in vectors.
+__attribute__((always_inline)) inline void FrequenciesBody(double* __restrict frequency, const double* __restrict phase,
+                                                           const double* __restrict previous, uint64_t count, double n,
+                                                           double ha) {
+    const double perHop = 1.0 / ha;
+    for (uint64_t i = 0; i < count; ++i) {
+        const double omega = 2.0 * kPi * double(i) / n;
+        const double delta = phase[i] - previous[i] - ha * omega;
+        frequency[i] = PrincipalArgumentFast(delta) * perHop + omega;
+    }
+}
+
+L_SIMD_DISPATCH(Frequencies,
+                (double* frequency, const double* phase, const double* previous, uint64_t count, double n, double ha),
+                (frequency, phase, previous, count, n, ha))
 
 }  // namespace
 
@@ -47,13 +71,27 @@ void FindPeaks(LArray<double>& magnitude, int count, LArray<int>& peaks, int& pe
     if (count < 3) return;
     double largest = 0.0;
     for (int i = 0; i < count; ++i) largest = max(largest, magnitude[i]);
-    auto d = [&](int i) { return i == 0 ? 0.0 : magnitude[i] - magnitude[i - 1]; };
+    // A local maximum is a peak when its level, rounded to whole dB, lies
+    // above the threshold: only ratios near the rounding's edge need the
+    // logarithm.
+    const double edge = std::pow(10.0, (double(threshold.GetDB()) + 0.5) / 20.0);
+    const bool scaled = largest > 0.0 && std::isfinite(largest);
+    const double surelyAbove = edge * (1.0 + 1e-9) * largest, surelyBelow = edge * (1.0 - 1e-9) * largest;
+    const double* m = magnitude.get();
+    // Without branches on the noisy tests (the bins' order is random to a
+    // predictor): every bin's index is stored and kept only when it is a
+    // peak. Only the rare ratio near the edge takes the logarithm.
     for (int j = 2; j < count; ++j) {
-        if (!(d(j) < 0.0)) continue;
+        const double d = m[j] - m[j - 1], before = m[j - 1] - m[j - 2];
+        const double older = j >= 3 ? m[j - 2] - m[j - 3] : 0.0;
         // A flat top of two bins counts once.
-        if (!(d(j - 1) > 0.0 || (d(j - 1) == 0.0 && d(j - 2) > 0.0))) continue;
-        const LdB<signed char> level(20.0 * std::log10(magnitude[j - 1] / largest));
-        if (level.GetDB() > threshold.GetDB()) peaks[peakCount++] = j - 1;
+        const bool top = (d < 0.0) & ((before > 0.0) | ((before == 0.0) & (older > 0.0)));
+        const bool sure = scaled & (m[j - 1] > surelyAbove);
+        const bool near = !sure & !(scaled & (m[j - 1] < surelyBelow));
+        bool peak = top & sure;
+        if (top & near) peak = LdB<signed char>(20.0 * std::log10(m[j - 1] / largest)).GetDB() > threshold.GetDB();
+        peaks[peakCount] = j - 1;
+        peakCount += peak ? 1 : 0;
     }
 }
 
@@ -63,11 +101,7 @@ void UnwrapPhase(LArray<double>& phase, LArray<double>& unwrapped, int count) {
     for (int i = 1; i < count; ++i) {
         unwrapped[i - 1] = phase[i - 1] + offset;
         const double jump = phase[i] - phase[i - 1];
-        if (jump > kPi) {
-            offset -= 2.0 * kPi;
-        } else if (jump < -kPi) {
-            offset += 2.0 * kPi;
-        }
+        offset += jump > kPi ? -2.0 * kPi : jump < -kPi ? 2.0 * kPi : 0.0;
     }
     unwrapped[count - 1] = phase[count - 1] + offset;
 }
@@ -95,7 +129,12 @@ LSRCPhaseVoc::LSRCPhaseVoc(LSoundSource& input, double speed, bool scaledPositio
       m_unwrapped(static_cast<uint64_t>(m_h)),
       m_cog(static_cast<uint64_t>(m_h)),
       m_timeWeightedWindow(static_cast<unsigned long>(m_n)),
-      m_cogFrame(static_cast<unsigned long>(m_n)) {
+      m_cogFrame(static_cast<unsigned long>(m_n)),
+      m_halfFFT(m_fft.GetOrder() - 1),
+      m_angle(static_cast<uint64_t>(m_h)),
+      m_binMagnitude(static_cast<uint64_t>(m_h)),
+      m_sine(static_cast<uint64_t>(m_h)),
+      m_cosine(static_cast<uint64_t>(m_h)) {
     // The buffer must hold an analysis frame and a hop.
     m_bufferLength = max(m_bufferLength, 2 * m_n + m_ha);
     m_buffer.SetArrayCapacityLarge(static_cast<uint64_t>(m_bufferLength) * GetChannels());
@@ -174,7 +213,7 @@ void LSRCPhaseVoc::Restart() {
 double LSRCPhaseVoc::InstantaneousFrequency(int bin, double previousPhase) const {
     const double omega = 2.0 * kPi * double(bin) / double(m_n);
     const double delta = m_phase[bin] - previousPhase - double(m_ha) * omega;
-    return PrincipalArgument(delta) / double(m_ha) + omega;
+    return PrincipalArgumentFast(delta) / double(m_ha) + omega;
 }
 
 void LSRCPhaseVoc::NextBuffer() {
@@ -188,21 +227,17 @@ void LSRCPhaseVoc::NextBuffer() {
     }
     ReadInto(m_analysisStart + m_n - m_ha, m_ha);
     const float* samples = m_buffer.get() + m_analysisStart * channels;
-    const unsigned long n = static_cast<unsigned long>(m_n);
-    const double gain = GetGain();
     for (unsigned char c = 0; c < channels; ++c) {
         Chan& chan = m_channels[c];
         // The older frame is overwritten with the newest one.
         LFFTFrame* frame = chan.previousOutput == chan.frames[0].GetReal() ? &chan.frames[0] : &chan.frames[1];
         chan.previousOutput = chan.newestOutput;
         chan.newestOutput = frame->GetReal();
-        frame->TransformSamples(m_fft, samples, n, m_window, static_cast<unsigned char>(channels), c, true);
+        Analyse(frame, samples, c);
         const double* real = frame->GetReal();
         const double* imaginary = frame->GetImaginary();
-        for (long long i = 0; i < m_h; ++i) {
-            m_magnitude[i] = frame->GetRootSquare(static_cast<unsigned long>(i));
-            m_phase[i] = std::atan2(imaginary[i], real[i]);
-        }
+        for (long long i = 0; i < m_h; ++i) m_magnitude[i] = std::sqrt(real[i] * real[i] + imaginary[i] * imaginary[i]);
+        LVectorAtan2(imaginary, real, m_phase.get(), static_cast<size_t>(m_h));
         FindPeaks(m_magnitude, static_cast<int>(m_h), m_peaks, m_peakCount, LdB<signed char>(-40));
         FindRegions(c);
         if (m_peakCount > 0) {
@@ -211,18 +246,91 @@ void LSRCPhaseVoc::NextBuffer() {
             HorizontalPhaseLocking(frame, c);
             chan.firstFrame = true;
         }
-        frame->MirrorTopHalf(n);
-        m_fft.DoInverseFFT(*frame);
-        frame->ShiftHalf(n);
-        double* out = frame->GetReal();
-        for (unsigned long k = 0; k < n; ++k) out[k] *= gain * m_window[k];
+        Synthesise(frame);
+    }
+}
+
+void LSRCPhaseVoc::Analyse(LFFTFrame* frame, const float* samples, unsigned char channel) {
+    const uint64_t n = static_cast<uint64_t>(m_n);
+    const uint64_t half = n / 2;
+    const uint64_t stride = GetChannels();
+    const double* analysis = m_window.GetCoefficients();
+    const double* weighted = m_timeWeightedWindow.GetCoefficients();
+    double* zr = frame->GetReal();
+    double* zi = frame->GetImaginary();
+    // Each window's frame turned by half its length (a zero-phase analysis).
+    for (uint64_t i = 0; i < n; ++i) {
+        const uint64_t k = (i + half) & (n - 1);
+        const double x = double(samples[channel + k * stride]);
+        zr[i] = x * analysis[k];
+        zi[i] = x * weighted[k];
+    }
+    m_fft.DoFFT(zr, zi);
+    // Z = A + i B, A and B the spectra of the two real frames:
+    // A[k] = (Z[k] + conj Z[n - k]) / 2, B[k] = (Z[k] - conj Z[n - k]) / 2i.
+    // Bins 0 to H are written, each after its partner above H was read.
+    double* br = m_cogFrame.GetReal();
+    double* bi = m_cogFrame.GetImaginary();
+    for (uint64_t k = 0; k <= half; ++k) {
+        const uint64_t j = (n - k) & (n - 1);
+        const double ar = 0.5 * (zr[k] + zr[j]), ai = 0.5 * (zi[k] - zi[j]);
+        br[k] = 0.5 * (zi[k] + zi[j]);
+        bi[k] = -0.5 * (zr[k] - zr[j]);
+        zr[k] = ar;
+        zi[k] = ai;
+    }
+}
+
+void LSRCPhaseVoc::SetBins(LFFTFrame* frame, long long first, long long last) {
+    if (last <= first) return;
+    const size_t count = static_cast<size_t>(last - first);
+    LVectorCos(m_angle.get() + first, m_cosine.get() + first, count);
+    LVectorSin(m_angle.get() + first, m_sine.get() + first, count);
+    double* real = frame->GetReal();
+    double* imaginary = frame->GetImaginary();
+    for (long long j = first; j < last; ++j) {
+        real[j] = m_binMagnitude[j] * m_cosine[j];
+        imaginary[j] = m_binMagnitude[j] * m_sine[j];
+    }
+}
+
+void LSRCPhaseVoc::Synthesise(LFFTFrame* frame) {
+    const uint64_t n = static_cast<uint64_t>(m_n);
+    const uint64_t h = n / 2;
+    double* yr = frame->GetReal();
+    const double* yi = frame->GetImaginary();
+    // The spectrum above H mirrors the one below (bins 0 and H count by
+    // their real parts, as in the real part of a full inverse). The even
+    // samples' spectrum E[k] = Y[k] + Y[k + h], the odd ones' O[k] =
+    // (Y[k] - Y[k + h]) e^(2 pi i k / n); z = E + i O goes through the
+    // inverse of h points, and sample 2m is z[m]'s real part, 2m + 1 its
+    // imaginary part.
+    double* zr = m_cosine.get();
+    double* zi = m_sine.get();
+    zr[0] = yr[0] + yr[h];
+    zi[0] = yr[0] - yr[h];
+    for (uint64_t k = 1; k < h; ++k) {
+        const double er = yr[k] + yr[h - k], ei = yi[k] - yi[h - k];
+        const double dr = yr[k] - yr[h - k], di = yi[k] + yi[h - k];
+        const double c = m_fft.GetCos(static_cast<unsigned long>(k)), s = m_fft.GetSin(static_cast<unsigned long>(k));
+        zr[k] = er - (dr * s + di * c);
+        zi[k] = ei + (dr * c - di * s);
+    }
+    m_halfFFT.DoInverseFFT(zr, zi);
+    // Turned by half a frame and windowed.
+    const double gain = GetGain();
+    for (uint64_t i = 0; i < n; ++i) {
+        const uint64_t t = (i + h) & (n - 1);
+        const double y = (t & 1) == 0 ? zr[t / 2] : zi[t / 2];
+        yr[i] = y * (gain * m_window[i]);
     }
 }
 
 void LSRCPhaseVoc::FindRegions(unsigned char channel) {
     const Chan& chan = m_channels[channel];
     const int bins = static_cast<int>(m_h);
-    for (int i = 0; i < bins; ++i) m_frequency[i] = InstantaneousFrequency(i, chan.previousPhase[i]);
+    Frequencies(m_frequency.get(), m_phase.get(), chan.previousPhase.get(), static_cast<uint64_t>(bins), double(m_n),
+                double(m_ha));
     m_regionStart[0] = 1;
     for (int r = 1; r < m_peakCount; ++r) {
         const int p = m_peaks[r - 1];
@@ -245,20 +353,19 @@ void LSRCPhaseVoc::FindRegions(unsigned char channel) {
 
 void LSRCPhaseVoc::HorizontalPhaseLocking(LFFTFrame* frame, unsigned char channel) {
     Chan& chan = m_channels[channel];
-    double* real = frame->GetReal();
-    double* imaginary = frame->GetImaginary();
     for (long long i = 1; i < m_h; ++i) {
         chan.synthesisPhase[i] += double(m_hs) * m_frequency[i];
-        real[i] = m_magnitude[i] * std::cos(chan.synthesisPhase[i]);
-        imaginary[i] = m_magnitude[i] * std::sin(chan.synthesisPhase[i]);
+        m_angle[i] = chan.synthesisPhase[i];
+        m_binMagnitude[i] = m_magnitude[i];
         chan.previousPhase[i] = m_phase[i];
     }
+    SetBins(frame, 1, m_h);
 }
 
 void LSRCPhaseVoc::FindCOG(LFFTFrame* frame, const float* samples, unsigned char channel) {
+    // The time-weighted spectrum came with the analysis (Analyse).
+    (void)samples;
     (void)channel;
-    m_cogFrame.TransformSamples(m_fft, samples, static_cast<unsigned long>(m_n), m_timeWeightedWindow,
-                                static_cast<unsigned char>(GetChannels()), channel, true);
     const double* xr = frame->GetReal();
     const double* xi = frame->GetImaginary();
     const double* yr = m_cogFrame.GetReal();
@@ -286,8 +393,6 @@ void LSRCPhaseVoc::ScaledVerticalPhaseLocking(LFFTFrame* frame, const float* sam
         chan.firstFrame = false;
     }
     UnwrapPhase(m_phase, m_unwrapped, static_cast<int>(m_h));
-    double* real = frame->GetReal();
-    double* imaginary = frame->GetImaginary();
     const double scale = 2.0 / 3.0 + (double(m_hs) / double(m_ha)) / 3.0;
     for (int i = 0; i < m_peakCount; ++i) {
         const int e = m_peaks[i];
@@ -308,8 +413,8 @@ void LSRCPhaseVoc::ScaledVerticalPhaseLocking(LFFTFrame* frame, const float* sam
                 angle = t + scale * (m_unwrapped[j] - m_unwrapped[e]);
                 magnitude = m_magnitude[j];
             }
-            real[j] = magnitude * std::cos(angle);
-            imaginary[j] = magnitude * std::sin(angle);
+            m_angle[j] = angle;
+            m_binMagnitude[j] = magnitude;
             chan.synthesisPhase[j] = angle;
             chan.previousPhase[j] = m_phase[j];
             chan.previousFrequency[j] = m;
@@ -324,6 +429,7 @@ void LSRCPhaseVoc::ScaledVerticalPhaseLocking(LFFTFrame* frame, const float* sam
             chan.transient[f] = false;
         }
     }
+    SetBins(frame, m_regionStart[0], m_regionStart[m_peakCount]);
     for (long long i = 0; i < m_h; ++i) {
         chan.previousPeaks[i] = i < m_peakCount ? m_peaks[i] : 0;
         chan.previousRegion[i] = m_region[i];

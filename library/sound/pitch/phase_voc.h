@@ -78,6 +78,17 @@ private:
     };
 
     void Restart();
+    // The analysis spectrum of a channel's frame into the frame (bins 0 to H)
+    // and the time-weighted one into the centroid frame (bins 0 to H - 1),
+    // both from one transform: the two windowed frames as its real and
+    // imaginary parts.
+    void Analyse(LFFTFrame* frame, const float* samples, unsigned char channel);
+    // The frame's real output samples from its half spectrum, through a
+    // transform of half the size, turned by half a frame and windowed.
+    void Synthesise(LFFTFrame* frame);
+    // Each bin of the frame from its magnitude and synthesis angle, bins
+    // first to last - 1.
+    void SetBins(LFFTFrame* frame, long long first, long long last);
     void FindRegions(unsigned char channel);
     void HorizontalPhaseLocking(LFFTFrame* frame, unsigned char channel);
     void ScaledVerticalPhaseLocking(LFFTFrame* frame, const float* samples, unsigned char channel);
@@ -113,8 +124,16 @@ private:
     LArray<double> m_cog;
     LTimeWeightedWindow m_timeWeightedWindow;
     LFFTFrame m_cogFrame;
+    // The transform of half a frame, and the work arrays of the bins' angles,
+    // magnitudes, sines and cosines.
+    LFFT m_halfFFT;
+    LArray<double> m_angle;
+    LArray<double> m_binMagnitude;
+    LArray<double> m_sine;
+    LArray<double> m_cosine;
 };
 
+// peaks must hold count entries: those past peakCount may be written too.
 void FindPeaks(LArray<double>& magnitude, int count, LArray<int>& peaks, int& peakCount,
                LdB<signed char> threshold);
 void UnwrapPhase(LArray<double>& phase, LArray<double>& unwrapped, int count);

@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "library/foundation/input_stream_buffer.h"
 #include "library/foundation/input_stream_file.h"
 #include "library/foundation/number_helpers.h"
+#include "library/foundation/output_stream_byte_array.h"
 #include "library/foundation/output_stream_file.h"
 #include "library/foundation/string_helpers.h"
 #include "library/sound/conversion/convert_rate.h"
@@ -63,18 +65,37 @@ void LSPPitchFactor::SetParameterByIndex(int index, const void* value) {
     if (index == 0 && value != nullptr) m_pitch = LSoundProcessValue<double>(value);
 }
 
-void LSPPitchFactor::SaveToSDF(LSDFWriter<LOutputStreamFile>& writer) const {
+template <class S>
+void LSPPitchFactor::Save(LSDFWriter<S>& writer) const {
     WriteBaseBlockContainer(writer);
     writer.WriteFloat(kPitchID, static_cast<float>(m_pitch));
 }
 
-void LSPPitchFactor::LoadFromSDF(LSDFReader<LInputStreamFile>& reader, LSDFReaderChunkIterator<LInputStreamFile>& it) {
-    LoadEffectChunks(reader, it, [this](LSDFReaderChunk<LInputStreamFile>& chunk) {
+template <class S>
+void LSPPitchFactor::Load(LSDFReader<S>& reader, LSDFReaderChunkIterator<S>& it) {
+    LoadEffectChunks(reader, it, [this](LSDFReaderChunk<S>& chunk) {
         if (chunk.GetChunkID() != kPitchID) return false;
         float pitch = 0.0f;
         if (LSoundProcessReadFloat(chunk, pitch)) m_pitch = pitch;
         return true;
     });
+}
+
+void LSPPitchFactor::SaveToSDF(LSDFWriter<LOutputStreamFile>& writer) const {
+    Save(writer);
+}
+
+void LSPPitchFactor::LoadFromSDF(LSDFReader<LInputStreamFile>& reader, LSDFReaderChunkIterator<LInputStreamFile>& it) {
+    Load(reader, it);
+}
+
+void LSPPitchFactor::SaveToSDF(LSDFWriter<LOutputStreamByteArray>& writer) const {
+    Save(writer);
+}
+
+void LSPPitchFactor::LoadFromSDF(LSDFReader<LInputStreamBuffer>& reader,
+                                 LSDFReaderChunkIterator<LInputStreamBuffer>& it) {
+    Load(reader, it);
 }
 
 void LSPPitchFactor::LoadPitchFrom(LSDFReaderChunkIterator<LInputStreamFile>& it) {

@@ -26,8 +26,7 @@ public:
 };
 
 // What the two pitch shifters (types 13 and 14) share: a pitch factor, set
-// unchecked, stored as a float chunk through file streams only (byte-array
-// streams carry the base block alone).
+// unchecked, stored as a float chunk, the same through both stream kinds.
 class LSPPitchFactor : public LSoundProcess {
 public:
     static constexpr uint16_t kPitchID = 8192;
@@ -40,14 +39,21 @@ public:
     void SetParameterByIndex(int index, const void* value) override;
     void SaveToSDF(LSDFWriter<LOutputStreamFile>& writer) const override;
     void LoadFromSDF(LSDFReader<LInputStreamFile>& reader, LSDFReaderChunkIterator<LInputStreamFile>& it) override;
+    void SaveToSDF(LSDFWriter<LOutputStreamByteArray>& writer) const override;
+    void LoadFromSDF(LSDFReader<LInputStreamBuffer>& reader, LSDFReaderChunkIterator<LInputStreamBuffer>& it) override;
     using LSoundProcess::LoadFromSDF;
-    using LSoundProcess::SaveToSDF;
 
 protected:
     // Reads the pitch from the chunk the iterator stands on.
     void LoadPitchFrom(LSDFReaderChunkIterator<LInputStreamFile>& it);
 
     double m_pitch;
+
+private:
+    template <class S>
+    void Save(LSDFWriter<S>& writer) const;
+    template <class S>
+    void Load(LSDFReader<S>& reader, LSDFReaderChunkIterator<S>& it);
 };
 
 class LSPPitchSpeed : public LSPPitchFactor {

@@ -4,8 +4,10 @@
 #include <cstring>
 #include <numbers>
 
+#include "library/foundation/input_stream_buffer.h"
 #include "library/foundation/input_stream_file.h"
 #include "library/foundation/number_helpers.h"
+#include "library/foundation/output_stream_byte_array.h"
 #include "library/foundation/output_stream_file.h"
 #include "library/foundation/string_helpers.h"
 #include "library/sound/conversion/convert_rate_base.h"
@@ -416,14 +418,16 @@ void LSPVoicePitch::GetParameterByIndex(int index, LSoundProcessParameter* param
     }
 }
 
-void LSPVoicePitch::SaveToSDF(LSDFWriter<LOutputStreamFile>& writer) const {
+template <class S>
+void LSPVoicePitch::Save(LSDFWriter<S>& writer) const {
     WriteBaseBlockContainer(writer);
     writer.WriteFloat(kPitchID, static_cast<float>(m_pitch));
     writer.WriteBool(kPreserveFormantsID, m_preserveFormants);
 }
 
-void LSPVoicePitch::LoadFromSDF(LSDFReader<LInputStreamFile>& reader, LSDFReaderChunkIterator<LInputStreamFile>& it) {
-    LoadEffectChunks(reader, it, [this](LSDFReaderChunk<LInputStreamFile>& chunk) {
+template <class S>
+void LSPVoicePitch::Load(LSDFReader<S>& reader, LSDFReaderChunkIterator<S>& it) {
+    LoadEffectChunks(reader, it, [this](LSDFReaderChunk<S>& chunk) {
         if (chunk.GetChunkID() == kPitchID) {
             float pitch = 0.0f;
             if (LSoundProcessReadFloat(chunk, pitch)) m_pitch = pitch;
@@ -435,6 +439,23 @@ void LSPVoicePitch::LoadFromSDF(LSDFReader<LInputStreamFile>& reader, LSDFReader
         }
         return false;
     });
+}
+
+void LSPVoicePitch::SaveToSDF(LSDFWriter<LOutputStreamFile>& writer) const {
+    Save(writer);
+}
+
+void LSPVoicePitch::LoadFromSDF(LSDFReader<LInputStreamFile>& reader, LSDFReaderChunkIterator<LInputStreamFile>& it) {
+    Load(reader, it);
+}
+
+void LSPVoicePitch::SaveToSDF(LSDFWriter<LOutputStreamByteArray>& writer) const {
+    Save(writer);
+}
+
+void LSPVoicePitch::LoadFromSDF(LSDFReader<LInputStreamBuffer>& reader,
+                               LSDFReaderChunkIterator<LInputStreamBuffer>& it) {
+    Load(reader, it);
 }
 
 void LSPVoicePitch::LoadFromSDF(LSDFReaderChunkIterator<LInputStreamFile>& it) {

@@ -122,14 +122,20 @@ public:
     // Index 0: a double in per cent (the pitch times 100); index 1: a bool.
     void SetParameterByIndex(int index, const void* value) override;
     void GetParameterByIndex(int index, LSoundProcessParameter* parameter) const override;
-    // Its own chunks travel through file streams only; byte-array streams
-    // (undo snapshots) carry the base block alone.
+    // The same chunks through both stream kinds, so an undo snapshot keeps them.
     void SaveToSDF(LSDFWriter<LOutputStreamFile>& writer) const override;
     void LoadFromSDF(LSDFReader<LInputStreamFile>& reader, LSDFReaderChunkIterator<LInputStreamFile>& it) override;
+    void SaveToSDF(LSDFWriter<LOutputStreamByteArray>& writer) const override;
+    void LoadFromSDF(LSDFReader<LInputStreamBuffer>& reader, LSDFReaderChunkIterator<LInputStreamBuffer>& it) override;
     void LoadFromSDF(LSDFReaderChunkIterator<LInputStreamFile>& it) override;
     void ResetToDefault() override;
 
 private:
+    template <class S>
+    void Save(LSDFWriter<S>& writer) const;
+    template <class S>
+    void Load(LSDFReader<S>& reader, LSDFReaderChunkIterator<S>& it);
+
     double m_pitch;
     bool m_preserveFormants;
 };

@@ -109,7 +109,10 @@ LSoundSource LAifFile::OpenSource(const char* path) {
 
     const int rate = int(LConvert80to32(comm.sampleRate));
     const unsigned char channels = (unsigned char)comm.channels;
-    const uint32_t data = ssnd.dataSize;
+    // A writer that cannot seek back (a pipe) leaves the size 0: an unknown
+    // length (above kLRawDataUnknownLength), so the sound runs to the end of
+    // the file.
+    const uint32_t data = ssnd.header.size == 0 ? 0xFFFFFFFFu : ssnd.dataSize;
     const int bits = comm.sampleSize;
     if (IsType(form.type, "AIFF")) return IntegerSource<LSFS8, LSFBE16, LSFBE24, LSFBE32>(file, bits, rate, channels, data);
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <string>
@@ -98,10 +99,16 @@ void LDecoderComponentSetPath(const char* name, const char* path) {
 }
 
 bool LDecoderFileArgument(char* out, const char* path) {
-    const char* prefix = path[0] == '-' ? "./" : "";
     out[0] = 0;
-    if (tstrlen(prefix) + tstrlen(path) >= kLPathSize) return false;
-    tlstrcpy(out, prefix);
-    tstrlcpy(out + tstrlen(prefix), path, kLPathSize - tstrlen(prefix));
+    if (path[0] == 0) return false;
+    char folder[kLPathSize] = "";
+    // An absolute path: no program reads it as an option, and ffmpeg reads
+    // no "concat:", "file:" or "pipe:" in front of it as a protocol.
+    if (path[0] != '/' && getcwd(folder, sizeof folder) == nullptr) return false;
+    const int n = snprintf(out, kLPathSize, "%s%s%s", folder, folder[0] != 0 ? "/" : "", path);
+    if (n < 0 || n >= int(kLPathSize)) {
+        out[0] = 0;
+        return false;
+    }
     return true;
 }

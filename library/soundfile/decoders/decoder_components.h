@@ -35,7 +35,8 @@ bool LDecoderComponentGetPath(const char* name, char* path);
 // its installed one; a null or empty path goes back to the installed one.
 void LDecoderComponentSetPath(const char* name, const char* path);
 
-// An argument that names a file, made safe to pass after options: a
-// relative path that begins with '-' gets "./" in front so that no program
-// reads it as an option. Into out (260 bytes); false when it does not fit.
+// An argument that names a file, made safe to pass to a decoder: a relative
+// path is made absolute (from the current folder), so that no program reads
+// it as an option and ffmpeg reads no protocol ("concat:", "file:") in it.
+// Into out (260 bytes); false when it does not fit or is empty.
 bool LDecoderFileArgument(char* out, const char* path);

@@ -23,6 +23,26 @@ LFLACSource::LFLACSource(LReadFile& file, LFLACMetaDataBlockHeader& header, LFLA
     if (!m_header.GetLastFlag()) ReadMetaDataBlocks();
     m_firstFrameOffset = m_file.Tell64();
     m_frame.Clear(m_firstFrameOffset);
+    m_end = m_info.GetEndSample();
+    if (m_end == 0 && m_file.IsOpen() && GetErrorCode() == 0) m_end = CountSamples();
+}
+
+long long LFLACSource::CountSamples() {
+    long long total = 0;
+    for (;;) {
+        const uint64_t before = m_frame.GetStreamOffset();
+        m_frame.ReadFrame(m_file);
+        if (m_frame.IsValid()) {
+            total += m_frame.GetBlockSamples();
+            continue;
+        }
+        // A frame that cannot be read is passed over as reading does; the
+        // count ends at the end of the file, or where nothing moves on.
+        if (m_frame.AtEndOfFile(m_file) || m_frame.GetStreamOffset() == before) break;
+    }
+    m_file.Seek64(m_firstFrameOffset);
+    m_frame.Clear(m_firstFrameOffset);
+    return total;
 }
 
 void LFLACSource::ReadMetaDataBlocks() {

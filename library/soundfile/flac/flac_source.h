@@ -4,7 +4,8 @@
 // other depths play as silence. Positions are decoded sample counts; seeking
 // decodes from the first frame. Damaged frames are dropped (the rest of the
 // stream moves earlier) and a stream that ends early is padded with silence
-// up to STREAMINFO's length.
+// up to STREAMINFO's length. A STREAMINFO length of 0 means unknown (a
+// stream written to a pipe): the length is then counted from the frames.
 
 #include <cstdint>
 
@@ -20,7 +21,7 @@ public:
 
     void Read(float* buffer, long long frames) override;
     long long GetPositionSample() const override { return m_position; }
-    long long GetEndSample() const override { return m_info.GetEndSample(); }
+    long long GetEndSample() const override { return m_end; }
     void Seek(long long frame) override;
 
     const LFLACMetaDataBlockStreamInfo& GetStreamInfo() const { return m_info; }
@@ -30,6 +31,8 @@ public:
 private:
     void ReadMetaDataBlocks();
     void ReadSeekTable(uint32_t length);
+    // The samples of every frame that decodes, from the first frame on.
+    long long CountSamples();
 
     LReadFile m_file;
     LFLACMetaDataBlockHeader m_header;
@@ -37,6 +40,7 @@ private:
     LFLACFrame m_frame;
     long long m_samplesUsed = 0;
     long long m_position = 0;
+    long long m_end = 0;
     uint64_t m_firstFrameOffset = 0;
     std::unique_ptr<LFLACSeekPoint[]> m_seekPoints;
     size_t m_seekPointCount = 0;

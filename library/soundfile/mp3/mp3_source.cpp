@@ -100,12 +100,18 @@ bool LMP3Source::DecodeInitialHeader() {
 
     unsigned char sideInfo[LMP3SIBitStream::kMaxBytes] = {};
     const size_t sideInfoRead = m_file.Read(sideInfo, size_t(header.GetSideInfoLength()));
-    bool audio = false;
-    for (size_t i = 0; i < sideInfoRead; ++i) audio = audio || sideInfo[i] != 0;
     m_positionAfterSideInfo = m_file.Tell();
     const int mainDataLength = header.GetMainDataLength() > 0 ? header.GetMainDataLength() : 0;
     const uint64_t firstFrameEnd = m_positionAfterSideInfo + uint64_t(mainDataLength);
-    const uint64_t tagStart = m_positionAfterSideInfo;
+    // Encoders put a tag where the side information of a frame without a CRC
+    // ends, CRC or not; with a CRC the side information read above runs 2
+    // bytes into the tag, so only the bytes before the tag tell audio from a
+    // tag frame.
+    const uint64_t tagStart = first + 4 + uint64_t(header.GetSideInfoLength());
+    const size_t crcBytes = header.protectionBit == 0 ? 2 : 0;
+    bool audio = false;
+    for (size_t i = 0; i + crcBytes < sideInfoRead; ++i) audio = audio || sideInfo[i] != 0;
+    m_file.Seek(tagStart);
 
     unsigned char id[4];
     if (m_file.Read(id, 4) == 4) {
@@ -116,14 +122,7 @@ bool LMP3Source::DecodeInitialHeader() {
                 if ((flags & 1) != 0) {
                     const long long count = BigEndian32(fields + 4);
                     m_frameCount = count;
-                    const long long rate = header.GetSampleRate();
-                    const long long perFrame = header.GetFrameLengthSamples();
-                    const uint64_t at = m_file.Tell();
-                    const long long left = m_file.GetFileSize() > at ? (long long)(m_file.GetFileSize() - at) : 0;
-                    // The byte rates of 360 and 8 kbit/s bound what the file can hold.
-                    const long long lower = ((left / 45000) * rate) / perFrame;
-                    const long long upper = ((left / 1000) * rate) / perFrame;
-                    if (lower <= count && count <= upper) {
+                    if (FrameCountFits(header, count)) {
                         m_variableBitRate = true;
                         m_lengthFromTag = true;
                         m_file.SetAudioStart(firstFrameEnd);
@@ -140,7 +139,9 @@ bool LMP3Source::DecodeInitialHeader() {
         } else if (memcmp(id, "VBRI", 4) == 0) {
             m_file.SeekOffset(10);
             unsigned char count[4];
-            if (m_file.Read(count, 4) == 4) {
+            // The count sizes the frame index: it must lie within what the
+            // file can hold, as the Xing count must.
+            if (m_file.Read(count, 4) == 4 && FrameCountFits(header, BigEndian32(count))) {
                 m_frameCount = BigEndian32(count);
                 m_variableBitRate = true;
                 m_lengthFromTag = true;
@@ -185,6 +186,17 @@ bool LMP3Source::DecodeInitialHeader() {
     }
     m_file.Seek(m_file.GetAudioStart());
     return true;
+}
+
+bool LMP3Source::FrameCountFits(const LMP3Header& header, long long count) {
+    const long long rate = header.GetSampleRate();
+    const long long perFrame = header.GetFrameLengthSamples();
+    const uint64_t at = m_file.Tell();
+    const long long left = m_file.GetFileSize() > at ? (long long)(m_file.GetFileSize() - at) : 0;
+    // The byte rates of 360 and 8 kbit/s bound what the file can hold.
+    const long long lower = ((left / 45000) * rate) / perFrame;
+    const long long upper = ((left / 1000) * rate) / perFrame;
+    return lower <= count && count <= upper;
 }
 
 void LMP3Source::DecodeLameTag() {

@@ -93,6 +93,9 @@ private:
     void Init(bool scanAllFrames);
     bool DecodeInitialHeader();
     void DecodeLameTag();
+    // Whether a tag's frame count lies within what the file holds from its
+    // current offset on.
+    bool FrameCountFits(const LMP3Header& header, long long count);
     bool DecodeHeader(LMP3SharedData* shared);
     bool SkipFrame();
     bool BufferAudio(int* target);

@@ -1,6 +1,7 @@
 #include "library/soundfile/project/audacity_project_file.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,10 +17,14 @@
 
 namespace {
 
-// The frame of a block's "start", through whole milliseconds at the rate.
-long long BlockStart(const LXMLElement& block, int rate) {
+// The frame of a block's "start", through whole milliseconds at the rate;
+// false for a number beyond 64 bits or a time those frames cannot name.
+bool BlockStart(const LXMLElement& block, int rate, long long& start) {
+    errno = 0;
     const long long frames = strtoll(block.GetAttribute("start", "0"), nullptr, 10);
-    return LSoundTime(frames, rate).GetSamples(rate);
+    long long milliseconds = 0;
+    return errno != ERANGE && LSoundConvertSamplesToMS64Checked(frames, rate, milliseconds) &&
+           LSoundConvertMSToSamples64Checked(milliseconds, rate, start);
 }
 
 // Decodes one block file into a clip and places it in the track; false when
@@ -47,7 +52,8 @@ bool AddTrackBlocks(LProcessInterface& process, const char* dataFolder, const LX
              sequence.Next()) {
             for (LXMLElement::ConstNamedElementIterator block(*sequence.GetElement(), "waveblock"); block.IsValid();
                  block.Next()) {
-                const long long start = BlockStart(*block.GetElement(), rate);
+                long long start = 0;
+                if (!BlockStart(*block.GetElement(), rate, start)) continue;
                 for (LXMLElement::ConstNamedElementIterator file(*block.GetElement(), "simpleblockfile");
                      file.IsValid(); file.Next()) {
                     if (!AddBlock(process, dataFolder, *file.GetElement(), start, track)) return false;

@@ -75,7 +75,13 @@ long long LVocFile::GetBlockLengthSamples(int bytes, unsigned short compression)
     return samples > 0 ? samples : 0;
 }
 
-void LVocFile::AddSoundDataBlock(VocDataBlock block, LSharedReadFile& /*file*/) {
+void LVocFile::AddSoundDataBlock(VocDataBlock block, LSharedReadFile& file) {
+    if (block.type == kSound || block.type == kSoundContinued || block.type == kSoundWithFormat) {
+        // A block that runs past the end of the file holds only what is there.
+        const uint64_t size = file.GetFileSizeBytes64();
+        const uint64_t held = size > block.filePosition ? size - block.filePosition : 0;
+        if (block.bytes > 0 && uint64_t(block.bytes) > held) block.bytes = int32_t(held);
+    }
     bool addEntry = true;
     switch (block.type) {
         case kSound:

@@ -1,8 +1,8 @@
 #include "library/soundfile/wav/pcm_file_source.h"
 
+#include <algorithm>
 #include <cstring>
 
-#include "library/foundation/list_iterators.h"
 #include "library/sound/sample_buffer.h"
 #include "library/soundfile/wav/wave_file_format.h"
 
@@ -49,23 +49,35 @@ LSRCPCMFileBase::LSRCPCMFileBase(LReadFile& file, int sampleRate, unsigned char 
     m_file.Seek64(m_dataStart);
 }
 
-void LSRCPCMFileBase::ReadChunkList(uint32_t firstSize) const {
-    m_chunks.Clear();
-    // The writer never puts more than 0xFFFFFFD8 bytes into the first chunk;
-    // sizes above that are provisional.
-    const uint64_t first = firstSize >= kLWavStreamingMark ? kLWavFirstChunkMax : firstSize;
-    m_chunks.AddBottom(new LWavDataHeaderPosition(m_dataStart, m_dataStart + first));
-    bool streaming = false;
-    uint64_t offset = m_dataStart + first;
+void LSRCPCMFileBase::AddChunk(uint64_t start, uint64_t end) const {
+    uint64_t before = 0;
+    if (!m_chunks.empty()) before = m_chunks.back().dataBefore + (m_chunks.back().end - m_chunks.back().start);
+    m_chunks.push_back(LWavDataHeaderPosition{start, end, before});
+}
+
+bool LSRCPCMFileBase::IndexFurtherChunks() const {
+    bool filling = false;
+    uint64_t offset = m_chunks.back().end;
     uint32_t size = 0;
     while (ReadDataHeader(m_file, offset, size)) {
         const uint64_t start = offset + kLWavChunkHeaderSize;
         // A further chunk of size 0 is one the writer is still filling.
-        if (size == 0) streaming = true;
+        if (size == 0) filling = true;
         offset = start + (size == 0 ? kLWavFurtherChunkMax : size);
-        m_chunks.AddBottom(new LWavDataHeaderPosition(start, offset));
+        AddChunk(start, offset);
     }
-    if (firstSize >= kLWavStreamingMark && m_chunks.GetTop() == m_chunks.GetBottom()) streaming = true;
+    return filling;
+}
+
+void LSRCPCMFileBase::ReadChunkList(uint32_t firstSize) const {
+    m_chunks.clear();
+    m_indexedFirstSize = firstSize;
+    // The writer never puts more than 0xFFFFFFD8 bytes into the first chunk;
+    // sizes above that are provisional.
+    const uint64_t first = firstSize >= kLWavStreamingMark ? kLWavFirstChunkMax : firstSize;
+    AddChunk(m_dataStart, m_dataStart + first);
+    bool streaming = IndexFurtherChunks();
+    if (firstSize >= kLWavStreamingMark && m_chunks.size() == 1) streaming = true;
     if (streaming) {
         m_end = -1;
         return;
@@ -73,29 +85,33 @@ void LSRCPCMFileBase::ReadChunkList(uint32_t firstSize) const {
     // Sizes that claim more than the file holds end at the file's end.
     const uint64_t fileSize = m_file.GetFileSizeBytes64();
     uint64_t total = 0;
-    for (LListIterator<LWavDataHeaderPosition> it(m_chunks); it.IsValid(); it.Next()) {
-        if (it->end > fileSize) it->end = fileSize < it->start ? it->start : fileSize;
-        total += it->end - it->start;
+    for (LWavDataHeaderPosition& chunk : m_chunks) {
+        if (chunk.end > fileSize) chunk.end = fileSize < chunk.start ? chunk.start : fileSize;
+        chunk.dataBefore = total;
+        total += chunk.end - chunk.start;
     }
     m_end = (long long)(total / m_frameSize);
 }
 
 uint64_t LSRCPCMFileBase::StreamingDataBytes() const {
-    // The chunk list is read again: it takes in the headers written since,
-    // and the final sizes once the writer has stored them.
+    // The writer stores the final sizes of every chunk, the first one's
+    // among them, when it finishes: the chunks are then indexed again.
+    // Until then it only adds chunks behind the last, so only those are read.
     uint32_t firstSize = kLWavProvisionalSize;
     unsigned char field[4];
     m_file.Seek64(m_dataStart - 4);
     if (ReadFully(m_file, field, 4) == 4) firstSize = LWavGetUInt32(field);
-    ReadChunkList(firstSize);
-    if (m_end >= 0) return uint64_t(m_end) * m_frameSize;
     const uint64_t fileSize = m_file.GetFileSizeBytes64();
-    uint64_t total = 0;
-    for (LListIterator<LWavDataHeaderPosition> it(m_chunks); it.IsValid(); it.Next()) {
-        if (fileSize <= it->start) break;
-        total += (fileSize < it->end ? fileSize : it->end) - it->start;
+    if (firstSize != m_indexedFirstSize) {
+        ReadChunkList(firstSize);
+    } else if (fileSize > m_chunks.back().end) {
+        IndexFurtherChunks();
     }
-    return total;
+    if (m_end >= 0) return uint64_t(m_end) * m_frameSize;
+    // The chunk the file ends in, and the whole chunks before it.
+    const LWavDataHeaderPosition& last = m_chunks[FindChunk(&LWavDataHeaderPosition::start, fileSize)];
+    if (fileSize <= last.start) return last.dataBefore;
+    return last.dataBefore + (fileSize < last.end ? fileSize : last.end) - last.start;
 }
 
 long long LSRCPCMFileBase::GetEndSample() const {
@@ -109,20 +125,26 @@ void LSRCPCMFileBase::Seek(long long frame) {
     m_position = frame;
 }
 
+size_t LSRCPCMFileBase::FindChunk(uint64_t LWavDataHeaderPosition::*field, uint64_t value) const {
+    const auto after = std::upper_bound(m_chunks.begin(), m_chunks.end(), value,
+                                        [field](uint64_t v, const LWavDataHeaderPosition& chunk) {
+                                            return v < chunk.*field;
+                                        });
+    return after == m_chunks.begin() ? 0 : size_t(after - m_chunks.begin()) - 1;
+}
+
 uint64_t LSRCPCMFileBase::ReadData(unsigned char* out, uint64_t from, uint64_t bytes) {
     uint64_t total = 0;
-    for (LListIterator<LWavDataHeaderPosition> it(m_chunks); it.IsValid() && total < bytes; it.Next()) {
-        const uint64_t length = it->end - it->start;
-        if (from >= length) {
-            from -= length;
-            continue;
-        }
-        const uint64_t want = bytes - total < length - from ? bytes - total : length - from;
-        m_file.Seek64(it->start + from);
+    for (size_t i = FindChunk(&LWavDataHeaderPosition::dataBefore, from); i < m_chunks.size() && total < bytes; ++i) {
+        const LWavDataHeaderPosition& chunk = m_chunks[i];
+        const uint64_t length = chunk.end - chunk.start;
+        const uint64_t into = from + total - chunk.dataBefore;
+        if (into >= length) continue;
+        const uint64_t want = bytes - total < length - into ? bytes - total : length - into;
+        m_file.Seek64(chunk.start + into);
         const uint64_t got = ReadFully(m_file, out + total, want);
         total += got;
         if (got < want) break;
-        from = 0;
     }
     return total;
 }

@@ -8,19 +8,18 @@
 // the data and never past it; chunks after the data are never read as audio.
 
 #include <memory>
+#include <vector>
 
-#include "library/foundation/list.h"
 #include "library/sound/sound_source.h"
 #include "library/soundfile/sample_formats.h"
 #include "library/system/files/file_ref.h"
 
-// The content of one data chunk: [start, end) in file bytes.
-class LWavDataHeaderPosition : public LListable {
-public:
-    LWavDataHeaderPosition(uint64_t chunkStart, uint64_t chunkEnd) : start(chunkStart), end(chunkEnd) {}
-
+// The content of one data chunk: [start, end) in file bytes, and the data
+// bytes of the chunks before it.
+struct LWavDataHeaderPosition {
     uint64_t start;
     uint64_t end;
+    uint64_t dataBefore;
 };
 
 class LSRCPCMFileBase : public LSoundSourceBase {
@@ -37,19 +36,26 @@ public:
     void Seek(long long frame) override;
     bool IsStreaming() const override { return m_end < 0; }
 
-    const LList<LWavDataHeaderPosition>& GetChunks() const { return m_chunks; }
+    const std::vector<LWavDataHeaderPosition>& GetChunks() const { return m_chunks; }
 
 protected:
     virtual void Convert(float* out, long long samples) = 0;
     virtual unsigned char* ConversionBuffer() = 0;
 
 private:
-    // Walks the data chunks from the first, whose stored size is firstSize.
+    // Indexes the data chunks from the first, whose stored size is firstSize.
     void ReadChunkList(uint32_t firstSize) const;
+    // Adds the chunks whose headers follow the last one indexed; true when
+    // one of them is still being filled (stored size 0).
+    bool IndexFurtherChunks() const;
+    void AddChunk(uint64_t start, uint64_t end) const;
     // The data bytes the file holds now, taking in chunk headers that the
     // writer has put down since the last look; fixes the end once the writer
     // has finished.
     uint64_t StreamingDataBytes() const;
+    // The last chunk whose field (its start in the file, or its data before
+    // it) is at most value, by binary search; the first when none is.
+    size_t FindChunk(uint64_t LWavDataHeaderPosition::*field, uint64_t value) const;
     // Gathers up to `bytes` data bytes starting at data offset `from`;
     // returns how many could be read.
     uint64_t ReadData(unsigned char* out, uint64_t from, uint64_t bytes);
@@ -57,7 +63,10 @@ private:
     // A growing file learns of new chunks and of its final sizes when it is
     // asked for its end, so these change then.
     mutable LReadFile m_file;
-    mutable LList<LWavDataHeaderPosition> m_chunks;
+    mutable std::vector<LWavDataHeaderPosition> m_chunks;
+    // The first chunk's stored size when the chunks were indexed: the writer
+    // changes it once it stores the final sizes.
+    mutable uint32_t m_indexedFirstSize = 0;
     mutable long long m_end = 0;
     uint64_t m_dataStart = 0;
     uint64_t m_frameSize = 0;

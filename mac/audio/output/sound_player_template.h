@@ -18,6 +18,7 @@
 #include <atomic>
 #include <limits>
 
+#include "library/sound/denormals.h"
 #include "library/sound/peak_limit.h"
 #include "library/sound/sound_source.h"
 #include "library/sound/sound_time.h"
@@ -301,6 +302,7 @@ void LSoundPlayerTemplate<T>::SetRealTime(bool player) {
 
 template <class T>
 void LSoundPlayerTemplate<T>::ThreadFunction() {
+    LSoundFlushDenormals();
     m_renderPeriods.store(0);
     m_playerRealTime.store(false);
     m_handlerRealTime.store(false);
@@ -376,6 +378,7 @@ void LSoundPlayerTemplate<T>::ThreadFunction() {
 
 template <class T>
 void LSoundPlayerTemplate<T>::ThreadFunctionDoneHandler(LThread& handler) {
+    LSoundFlushDenormals();
     while (!IsToStop() && !handler.IsToStop()) {
         if (!m_backEnd.WaitForEmptyBuffer(&handler)) break;
         m_roomSignal.Signal();

@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "../../library/sound/effect_settings.h"
+#include "../../library/sound/effect_streams.h"
 #include "../../library/system/settings_home.h"
 #include "app/engine/bass_boost.h"
 #include "app/engine/chain_data.h"
 #include "app/engine/chain_undo.h"
 #include "engine_test_support.h"
+#include "library/sound/sound_process_factory.h"
+#include "library/sound/sound_process_multi.h"
 
 namespace {
 
@@ -133,5 +141,69 @@ TEST(ChainUndoTest, RemovedEffectComesBackWithItsSettings) {
     ASSERT_EQ(chain.GetEffects().GetSize(), 1u);
     EXPECT_EQ(Boost(chain), 15);
 }
+
+using sound_test::Bytes;
+
+// The preset file the chain writes now, as the next save would write it.
+Bytes PresetFile(const ZPNChainData& chain, const std::string& folder) {
+    const std::string path = folder + "/chain.zpn";
+    EXPECT_TRUE(chain.SaveToSdf(path.c_str()));
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+LSoundProcess* MakeEffect(LSoundProcessType type) {
+    LSoundProcess* effect = ZPNChainData::CreateAppEffect(type);
+    return effect != nullptr ? effect : LSoundProcessMulti::CreateSoundProcessByType(type);
+}
+
+// Every effect type the chain can hold, with settings off their defaults,
+// comes back bit-exact through an undo and a redo of an unrelated edit: the
+// preset written afterwards is the one written before.
+class EveryEffectThroughUndo : public testing::TestWithParam<LSoundProcessType> {};
+
+TEST_P(EveryEffectThroughUndo, KeepsItsSettings) {
+    TemporarySettingsHome home;
+    ZPNChainData chain;
+    LSoundProcess* effect = MakeEffect(GetParam());
+    ASSERT_NE(effect, nullptr);
+    sound_test::SetOffDefaults(*effect);
+    std::unique_ptr<LSoundProcess> defaults(MakeEffect(GetParam()));
+    ASSERT_NE(sound_test::SaveEffect<LOutputStreamFile>(*effect), sound_test::SaveEffect<LOutputStreamFile>(*defaults))
+        << "the settings stay at their defaults";
+    chain.GetEffects().AddBottom(effect);
+    chain.SetInitialState();
+    const Bytes before = PresetFile(chain, home.Folder());
+
+    chain.SetIsEqMuted(true);
+    chain.AddUndoRedoItem(1000);
+    const Bytes edited = PresetFile(chain, home.Folder());
+    chain.Undo();
+    EXPECT_EQ(PresetFile(chain, home.Folder()), before);
+    chain.Redo();
+    EXPECT_EQ(PresetFile(chain, home.Folder()), edited);
+}
+
+std::vector<LSoundProcessType> ChainTypes() {
+    std::vector<LSoundProcessType> types;
+    size_t count = 0;
+    const LSoundProcessFactoryEntry* table = LGetSoundProcessFactory(count);
+    for (size_t i = 0; i < count; ++i) {
+        // The chain keeps its own equalizer and drops a stored type 9.
+        if (table[i].make != nullptr && table[i].type != 9) types.push_back(table[i].type);
+    }
+    for (LSoundProcessType type = 1; type < 100; ++type) {
+        std::unique_ptr<LSoundProcess> own(ZPNChainData::CreateAppEffect(type));
+        if (own != nullptr) types.push_back(type);
+    }
+    return types;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllTypes, EveryEffectThroughUndo, testing::ValuesIn(ChainTypes()),
+                         [](const testing::TestParamInfo<LSoundProcessType>& info) {
+                             const LSoundProcessFactoryEntry* entry = LFindSoundProcessFactoryEntry(info.param);
+                             if (entry != nullptr) return std::string(entry->className);
+                             return "App" + std::to_string(info.param);
+                         });
 
 }  // namespace

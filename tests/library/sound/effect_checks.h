@@ -29,6 +29,34 @@ inline std::vector<float> RunEffect(LSoundProcess& process, const std::vector<fl
     return out;
 }
 
+// As RunEffect, pulling `block` frames at a time (the last pull takes what
+// is left), so that state carried between pulls is exercised.
+inline std::vector<float> RunEffectInBlocks(LSoundProcess& process, const std::vector<float>& input,
+                                            unsigned char channels, long long frames, long long block,
+                                            int rate = 44100) {
+    LSoundSource source(new VectorSource(input, channels, rate));
+    LSoundSource output = process.OpenSource(source);
+    std::vector<float> out(size_t(frames) * channels);
+    for (long long done = 0; done < frames;) {
+        const long long n = std::min(block, frames - done);
+        output.Read(out.data() + done * channels, n);
+        done += n;
+    }
+    return out;
+}
+
+// The largest difference between two equally long sample runs, in dB of full
+// scale (-infinity when they are equal, +infinity when a sample is not finite).
+inline double ResidualDB(const std::vector<float>& a, const std::vector<float>& b) {
+    double largest = 0.0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        const double d = std::fabs(double(a[i]) - double(b[i]));
+        if (!std::isfinite(d)) return INFINITY;
+        largest = std::max(largest, d);
+    }
+    return a.size() != b.size() ? INFINITY : 20.0 * std::log10(largest);
+}
+
 // An impulse of `value` at frame 0 of `channel`, then silence.
 inline std::vector<float> Impulse(unsigned char channels, unsigned char channel = 0, float value = 1.0f) {
     std::vector<float> out(channels, 0.0f);

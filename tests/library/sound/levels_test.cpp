@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,25 @@ TEST(SoundTime, ConvertsAtEveryStandardRate) {
     EXPECT_EQ(LSoundConvertSamplesToMS64(1500, -44100), 0);
     EXPECT_EQ(LSoundConvertSamplesToMS64(-44100, 44100), -1000);
     EXPECT_EQ(LSoundConvertSamplesToMS64(1LL << 60, 192000), (1LL << 60) / 192000 * 1000 + ((1LL << 60) % 192000) * 1000 / 192000);
+}
+
+// Conversions whose result a 64-bit count cannot hold say so, and the plain
+// forms then hold at the nearest end instead of wrapping.
+TEST(SoundTime, ConversionsBeyondSixtyFourBits) {
+    const long long most = std::numeric_limits<long long>::max();
+    const long long least = std::numeric_limits<long long>::min();
+    long long out = 7;
+    EXPECT_FALSE(LSoundConvertSamplesToMS64Checked(most, 100, out));
+    EXPECT_FALSE(LSoundConvertSamplesToMS64Checked(least, 1, out));
+    EXPECT_FALSE(LSoundConvertMSToSamples64Checked(most, 192000, out));
+    EXPECT_EQ(out, 7);
+    EXPECT_EQ(LSoundConvertSamplesToMS64(most, 100), most);
+    EXPECT_EQ(LSoundConvertSamplesToMS64(least, 1), least);
+    EXPECT_EQ(LSoundConvertMSToSamples64(least, 192000), least);
+    EXPECT_TRUE(LSoundConvertSamplesToMS64Checked(most, 8000, out));
+    EXPECT_EQ(out, most / 8000 * 1000 + most % 8000 * 1000 / 8000);
+    EXPECT_TRUE(LSoundConvertMSToSamples64Checked(most / 44100, 44100, out));
+    EXPECT_EQ(out, LSoundConvertMSToSamples64(most / 44100, 44100));
 }
 
 TEST(SoundTime, TextAndComparison) {

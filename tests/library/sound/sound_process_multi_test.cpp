@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "library/foundation/input_stream_file.h"
@@ -14,6 +15,8 @@
 #include "library/sound/sound_process_factory.h"
 #include "library/sound/sound_process_multi.h"
 #include "library/sound/sound_process_unknown.h"
+#include "effect_settings.h"
+#include "effect_streams.h"
 #include "test_sources.h"
 #include "../system/sdf/sdf_bytes.h"
 
@@ -139,31 +142,15 @@ std::vector<LSoundProcessType> Codes(const LSoundProcessMulti& list) {
     return codes;
 }
 
-// Effects that store some settings through file streams only: over byte
-// arrays they carry the bare base block, so their file form does not read
-// back through a byte-array reader.
-bool StoresTheSameOnBothStreamKinds(LSoundProcessType type) {
-    return type != 9 && type != 16 && type != 17 && type != 20 && type != 13 && type != 14 && type != 21 &&
-           type != 24;
-}
-
-// The graphic compressor keeps its curve and settings through file streams
-// only, too.
-bool PortableEffect(LSoundProcessType type) {
-    return StoresTheSameOnBothStreamKinds(type) && type != 23;
-}
-
-// Every effect the factory can make (that keep accepts), with settings off
+// Every effect the factory can make, with settings off
 // their defaults where the effect has any, then an unknown code whose chunks
 // include an empty one and a nested container.
-void FillWithEveryEffect(LSoundProcessMulti& list, LSoundProcessMulti& unknownSource,
-                         bool (*keep)(LSoundProcessType) = nullptr) {
+void FillWithEveryEffect(LSoundProcessMulti& list, LSoundProcessMulti& unknownSource) {
     size_t count = 0;
     const LSoundProcessFactoryEntry* table = LGetSoundProcessFactory(count);
     int n = 0;
     for (size_t i = 0; i < count; ++i) {
         if (table[i].make == nullptr) continue;
-        if (keep != nullptr && !keep(table[i].type)) continue;
         LSoundProcess* process = table[i].make();
         process->SetMute(n % 2 == 1);
         process->SetPresetIndex(n++);
@@ -203,16 +190,47 @@ TYPED_TEST(SoundProcessListStreams, WriteReadWriteIsByteIdentical) {
     const Bytes second = SaveList<TypeParam>(loaded);
     EXPECT_EQ(second, first);
 
-    // Through the other stream kind and back, too, for the effects whose
-    // stored form is the same on both kinds.
-    LSoundProcessMulti portable;
-    LSoundProcessMulti portableUnknown;
-    FillWithEveryEffect(portable, portableUnknown, PortableEffect);
-    const Bytes portableForm = SaveList<TypeParam>(portable);
+    // Through the other stream kind and back, too: every effect stores the
+    // same on both kinds, so an undo snapshot loses nothing.
     LSoundProcessMulti again;
-    ASSERT_EQ(LoadList<LOutputStreamByteArray>(portableForm, again), LSoundProcessListLoad::kLoaded);
-    EXPECT_EQ(SaveList<TypeParam>(again), portableForm);
+    ASSERT_EQ(LoadList<LOutputStreamByteArray>(first, again), LSoundProcessListLoad::kLoaded);
+    EXPECT_EQ(SaveList<TypeParam>(again), first);
 }
+
+// Each effect of the factory, with settings off its defaults, keeps its
+// whole stored form through an undo snapshot (a byte array): the preset
+// written after an undo is the one written before.
+class EveryEffectThroughASnapshot : public ::testing::TestWithParam<LSoundProcessType> {};
+
+TEST_P(EveryEffectThroughASnapshot, KeepsItsWholeStoredForm) {
+    LSoundProcessType type = GetParam();
+    std::unique_ptr<LSoundProcess> effect(LSoundProcessMulti::CreateSoundProcessByType(type));
+    ASSERT_NE(effect, nullptr);
+    std::unique_ptr<LSoundProcess> defaults(LSoundProcessMulti::CreateSoundProcessByType(type));
+    sound_test::SetOffDefaults(*effect);
+    const Bytes file = sound_test::SaveEffect<LOutputStreamFile>(*effect);
+    ASSERT_NE(file, sound_test::SaveEffect<LOutputStreamFile>(*defaults)) << "the settings stay at their defaults";
+
+    const Bytes snapshot = sound_test::SaveEffect<LOutputStreamByteArray>(*effect);
+    EXPECT_EQ(snapshot, file);
+    ASSERT_TRUE(sound_test::LoadEffect<LOutputStreamByteArray>(snapshot, *defaults));
+    EXPECT_EQ(sound_test::SaveEffect<LOutputStreamFile>(*defaults), file);
+}
+
+std::vector<LSoundProcessType> FactoryTypes() {
+    size_t count = 0;
+    const LSoundProcessFactoryEntry* table = LGetSoundProcessFactory(count);
+    std::vector<LSoundProcessType> types;
+    for (size_t i = 0; i < count; ++i) {
+        if (table[i].make != nullptr) types.push_back(table[i].type);
+    }
+    return types;
+}
+
+INSTANTIATE_TEST_SUITE_P(Factory, EveryEffectThroughASnapshot, ::testing::ValuesIn(FactoryTypes()),
+                         [](const ::testing::TestParamInfo<LSoundProcessType>& info) {
+                             return LFindSoundProcessFactoryEntry(info.param)->className;
+                         });
 
 TYPED_TEST(SoundProcessListStreams, EmptyListWritesNothingInItsContainer) {
     LSoundProcessMulti list;

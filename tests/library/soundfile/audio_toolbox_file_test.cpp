@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -74,6 +77,28 @@ TEST(AudioToolBoxFile, RatesFormatsAndErrors) {
     WriteBytes(junk, Bytes(100, 'x'));
     EXPECT_EQ(LAudioToolBoxFile::OpenSource(junk.c_str()).GetErrorCode(), kLSoundErrorNoSource);
     EXPECT_EQ(LAudioToolBoxFile::OpenSource("").GetErrorCode(), kLSoundErrorNoSource);
+}
+
+// An Ogg file cut short, whose length libsndfile cannot tell: the length is
+// the frames it holds (as ffmpeg decodes them), never a huge number, so a
+// loop over it wraps.
+TEST(AudioToolBoxFile, AFileOfUnknownLengthOpensWithTheFramesItHolds) {
+    const std::string path = Fixture("platform/half.ogg");
+    const std::string peer = RunForOutput({"ffmpeg", "-v", "error", "-i", path, "-f", "f32le", "-"});
+    ASSERT_FALSE(peer.empty());
+    std::vector<float> reference(peer.size() / 4);
+    memcpy(reference.data(), peer.data(), reference.size() * 4);
+    LSoundSource source = LAudioToolBoxFile::OpenSource(path.c_str());
+    ASSERT_EQ(source.GetErrorCode(), 0);
+    EXPECT_EQ(source.GetSampleRate(), 8000);
+    ASSERT_EQ(source.GetEndSample(), (long long)reference.size());
+    const std::vector<float> all = Read(source, source.GetEndSample());
+    double peak = 0.0;
+    for (size_t i = 0; i < all.size(); ++i) peak = std::max(peak, std::fabs(double(all[i]) - reference[i]));
+    EXPECT_LT(peak, 1e-3);
+    // Back to the start, as a loop wraps: the same samples again.
+    source.Seek(0);
+    EXPECT_EQ(Read(source, 1000), std::vector<float>(all.begin(), all.begin() + 1000));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -111,6 +112,48 @@ TEST(Utf8CharacterCopy, SizeZeroWritesNothing) {
     char dst[2] = {'x', 'y'};
     EXPECT_EQ(utf8strlcpy(dst, "abc", 0), 3u);
     EXPECT_EQ(dst[0], 'x');
+}
+
+// Every converter into a buffer of a given size writes nothing into a
+// buffer of size 0, not even the terminator.
+TEST(BufferConverters, SizeZeroWritesNothing) {
+    const unsigned short utf16[] = {'a', 0xD83D, 0xDE00, 0};
+    const wchar_t utf32[] = {L'a', 0x1F600, 0};
+    const unsigned char str255[256] = {3, 'a', 'b', 'c'};
+    struct Case {
+        const char* what;
+        std::function<void(void*)> convert;
+    };
+    const Case cases[] = {
+        {"LCopyToUTF8", [](void* d) { LCopyToUTF8(static_cast<char*>(d), "abc", 0); }},
+        {"LCopyFromUTF8", [](void* d) { LCopyFromUTF8(static_cast<char*>(d), "abc", 0); }},
+        {"LCopyToUnicode", [](void* d) { LCopyToUnicode(static_cast<unsigned short*>(d), "abc", 0); }},
+        {"LCopyUnicodeFromUTF8", [](void* d) { LCopyUnicodeFromUTF8(static_cast<unsigned short*>(d), "abc", 0); }},
+        {"LCopyFromUnicode", [&](void* d) { LCopyFromUnicode(static_cast<char*>(d), utf16, 0); }},
+        {"LCopyUTF8FromUnicode", [&](void* d) { LCopyUTF8FromUnicode(static_cast<char*>(d), utf16, 0); }},
+        {"LCopyUTF32FromUTF8Native",
+         [](void* d) { EXPECT_EQ(LCopyUTF32FromUTF8Native(static_cast<wchar_t*>(d), "abc", 0), 1); }},
+        {"LCopyUTF32FromUTF8", [](void* d) { LCopyUTF32FromUTF8(static_cast<wchar_t*>(d), "abc", 0); }},
+        {"LCopyToUTF32", [](void* d) { LCopyToUTF32(static_cast<wchar_t*>(d), "abc", 0); }},
+        {"LCopyUTF8FromUTF32Native",
+         [&](void* d) { EXPECT_EQ(LCopyUTF8FromUTF32Native(static_cast<char*>(d), utf32, 0), 1); }},
+        {"LCopyUTF8FromUTF32", [&](void* d) { LCopyUTF8FromUTF32(static_cast<char*>(d), utf32, 0); }},
+        {"LCopyFromUTF32", [&](void* d) { LCopyFromUTF32(static_cast<char*>(d), utf32, 0); }},
+        {"LCopyUTF32FromUnicode", [&](void* d) { LCopyUTF32FromUnicode(static_cast<wchar_t*>(d), utf16, 0); }},
+        {"LCopyUnicodeFromUTF32", [&](void* d) { LCopyUnicodeFromUTF32(static_cast<unsigned short*>(d), utf32, 0); }},
+        {"LStringRemoveAmpersand", [](void* d) { LStringRemoveAmpersand(static_cast<char*>(d), "&a&&b", 0); }},
+        {"LCopyFromStr255", [&](void* d) { LCopyFromStr255(static_cast<char*>(d), str255, 0); }},
+    };
+    for (const Case& c : cases) {
+        alignas(8) unsigned char buffer[16];
+        memset(buffer, 0x5A, sizeof buffer);
+        c.convert(buffer);
+        for (unsigned char b : buffer) ASSERT_EQ(b, 0x5A) << c.what;
+    }
+    // An empty text into size 0 has nothing left to convert.
+    wchar_t none[1] = {L'z'};
+    EXPECT_EQ(LCopyUTF32FromUTF8Native(none, "", 0), 0);
+    EXPECT_EQ(none[0], L'z');
 }
 
 TEST(NativeCopy, PlainCopiesCutAtTheByteLimit) {

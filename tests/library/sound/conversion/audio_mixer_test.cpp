@@ -5,9 +5,33 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZEPHON_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZEPHON_TEST_ASAN 1
+#endif
+#endif
+#ifdef ZEPHON_TEST_ASAN
+// The sanitizer's count of the bytes allocated (its runtime has it whichever
+// compiler built the program).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
 #include "library/sound/conversion/audio_mixer.h"
 #include "library/sound/conversion/convert_rate.h"
 #include "tests/library/sound/test_sources.h"
+
+// The bytes the program holds allocated now.
+size_t AllocatedBytes() {
+#ifdef ZEPHON_TEST_ASAN
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
 
 namespace {
 
@@ -234,6 +258,29 @@ TEST(AudioMixer, StreamingWhenAnyInputStreams) {
     EXPECT_FALSE(mixer.OpenSource().IsStreaming());
     mixer.AddSource(sound_test::Silence(1, 44100, 1.0f, true), 1);
     EXPECT_TRUE(mixer.OpenSource().IsStreaming());
+}
+
+// Opening allocates the work buffer for the inputs it has, not for 256
+// channels; an input with more channels added afterwards is read in pieces
+// that fit.
+TEST(AudioMixer, OpeningAllocatesForItsInputsOnly) {
+    LAudioMixer mixer(false);
+    mixer.SetOutputChannels(2);
+    mixer.AddSource(Constant(0.25f, 20000, 2), 0);
+    mixer.AddChannelDesignation(0, 0, 0);
+    mixer.AddChannelDesignation(0, 1, 1);
+    const size_t before = AllocatedBytes();
+    LSoundSource mix = mixer.OpenSource();
+    // The work buffer of 8192 stereo frames and the source itself.
+    EXPECT_LE(AllocatedBytes() - before, size_t(8192) * 2 * sizeof(float) + 4096);
+
+    mixer.AddSource(Constant(0.5f, 20000, 6), 1);
+    mixer.AddChannelDesignation(1, 5, 1);
+    const std::vector<float> out = ReadAll(mix, 8192);
+    for (size_t i = 0; i < out.size(); i += 2) {
+        ASSERT_EQ(out[i], 0.25f) << i;
+        ASSERT_EQ(out[i + 1], 0.75f) << i;
+    }
 }
 
 }  // namespace

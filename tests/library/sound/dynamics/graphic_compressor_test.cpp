@@ -2,13 +2,16 @@
 // peak detection, block lengths, copies, stored forms and extreme settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
 #include <vector>
 
-#include "../effect_streams.h"
+#include "../effect_checks.h"
 #include "library/sound/dynamics/graphic_compressor.h"
+#include "library/sound/equalizer/point_list.h"
+#include "library/sound/fft/fft_eq.h"
 
 namespace {
 
@@ -140,6 +143,65 @@ TEST(GraphicCompressor, PeakModeLimitsTheFallPerFrame) {
     EXPECT_LE(fastest, 10.0f / 1.0f * 1000.0f / 44100.0f + 1e-4f);
     EXPECT_GT(fastest, 0.2f);
     EXPECT_LT(previous[0], -5.0f);
+}
+
+// Peak mode as first written: for every sample a logarithm, a table lookup,
+// the attack and release limits and a power, over what the side chain (the
+// equalizer of flat bands) gives for the same input.
+std::vector<float> PlainPeak(const std::vector<float>& input, unsigned char channels, const LSPDRCPointLine& settings,
+                             long long frames) {
+    LPointList bands;
+    const float points[6] = {10.0f, 200.0f, 200.0f, 2000.0f, 2000.0f, 20000.0f};
+    bands.SetNumberOfPoints(6);
+    for (unsigned long i = 0; i < 6; ++i) bands.GetPoint(i) = LEqCurvePoint{points[i], 0.0f};
+    LSPEq equalizer;
+    MapPointListToEq(bands, equalizer, 44100);
+    LSoundSource source(new VectorSource(input, channels));
+    LSoundSource sideChain = equalizer.OpenSource(source);
+    std::vector<float> side(size_t(frames) * channels);
+    sideChain.Read(side.data(), frames);
+
+    const LCompressorTableGain table(settings.GetCurve());
+    const float attackStep = 10.0f / float(settings.GetAttack()) * 1000.0f / 44100.0f;
+    const float releaseStep = 10.0f / float(settings.GetRelease()) * 1000.0f / 44100.0f;
+    std::vector<float> state(channels, 0.0f), out(side.size());
+    for (size_t i = 0; i < out.size(); ++i) {
+        LdB<float> level;
+        level.SetLin(table.GetGain2(side[i]));
+        float& last = state[i % channels];
+        const float gain = std::clamp(level.GetDB(), last - attackStep, last + releaseStep);
+        last = gain;
+        out[i] = input[i] * std::pow(10.0f, gain / 20.0f);
+    }
+    return out;
+}
+
+// The source takes a block's logarithms and powers through the vector math
+// at once; over each peak preset, pulled in pieces that cross its blocks, it
+// stays within rounding (-100 dBFS) of the plain form.
+TEST(GraphicCompressor, PeakModeMatchesThePlainFormWithinRounding) {
+    const long long frames = 3 * 44100;
+    // Noise whose level climbs from -60 dB to full scale and back, so that
+    // every part of the curves and both limits take part.
+    std::vector<float> input = sound_test::Noise(size_t(frames) * 2, 5);
+    for (size_t i = 0; i < input.size(); ++i) {
+        const double where = double(i) / double(input.size());
+        input[i] *= float(std::pow(10.0, -3.0 * std::fabs(1.0 - 2.0 * where)));
+    }
+    for (int preset : {2, 3, 5, 6}) {
+        LSPDRCPointLine compressor;
+        compressor.SetPreset(preset);
+        ASSERT_FALSE(compressor.IsRMS()) << preset;
+        LSoundSource source(new VectorSource(input, 2));
+        LSoundSource output = compressor.OpenSource(source);
+        std::vector<float> out(input.size());
+        for (long long done = 0; done < frames;) {
+            const long long n = std::min<long long>(1000, frames - done);
+            output.Read(out.data() + done * 2, n);
+            done += n;
+        }
+        EXPECT_LT(sound_test::ResidualDB(out, PlainPeak(input, 2, compressor, frames)), -100.0) << preset;
+    }
 }
 
 TEST(GraphicCompressor, BlockLengthsCopiesAndEditor) {
@@ -275,14 +337,35 @@ TEST(GraphicCompressor, StoredFormThroughFiles) {
     EXPECT_EQ(CurveOf(oddLoaded), (Points{{-20, 0}, {0, 5}}));
     EXPECT_EQ(oddLoaded.GetSideChainGain(1).GetDB(), 127);
 
-    // Through byte arrays only the base block travels.
+    // Through byte arrays (undo snapshots) the same stored form travels.
     compressor.SetMute(true);
     const Bytes snapshot = sound_test::SaveEffect<LOutputStreamByteArray>(compressor);
-    EXPECT_EQ(snapshot, sound_test::EffectFile(sb::Join({BoolChunk(8192, true), IntChunk(12288, 1)})));
+    EXPECT_EQ(snapshot, sound_test::SaveEffect<LOutputStreamFile>(compressor));
     LSPDRCPointLine restored;
     ASSERT_TRUE(sound_test::LoadEffect<LOutputStreamByteArray>(snapshot, restored));
     EXPECT_TRUE(restored.IsMute());
-    EXPECT_EQ(CurveOf(restored), (Points{{-48, -48}, {12, 12}}));
+    EXPECT_EQ(CurveOf(restored), CurveOf(compressor));
+    EXPECT_EQ(restored.GetSideChainGain(2).GetDB(), compressor.GetSideChainGain(2).GetDB());
+}
+
+// A stored curve of many points, written from the highest level down (the
+// order that made each insertion walk the whole curve), reads the points a
+// curve can use, in order.
+TEST(GraphicCompressor, LongStoredCurvesAreCappedAndOrdered) {
+    using sound_test::FloatChunk;
+    constexpr int kStored = 20000;
+    Bytes chunks;
+    for (int i = 0; i < kStored; ++i) {
+        const float x = 12.0f - 60.0f * float(i) / kStored;
+        const Bytes point = sb::Chunk(8192, 0, sb::Join({FloatChunk(4097, x), FloatChunk(4098, -1.0f)}));
+        chunks.insert(chunks.end(), point.begin(), point.end());
+    }
+    LSPDRCPointLine compressor;
+    ASSERT_TRUE(sound_test::LoadEffect<LOutputStreamFile>(sound_test::EffectFile(chunks), compressor));
+    const L2DPointLine<float>& curve = compressor.GetCurve();
+    ASSERT_EQ(curve.GetPointCount(), LSPDRCPointLine::kMaxCurvePoints);
+    for (unsigned long i = 1; i < curve.GetPointCount(); ++i) ASSERT_LE(curve.GetPoint(i - 1).x, curve.GetPoint(i).x);
+    EXPECT_EQ(curve.GetPoint(curve.GetPointCount() - 1).x, 12.0f);
 }
 
 }  // namespace

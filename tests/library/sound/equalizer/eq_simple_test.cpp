@@ -260,14 +260,15 @@ TEST(EqSimple3Band, StoredLayout) {
         sb::Join({sound_test::BaseBlockContainer(), IntChunk(8192, 3), band(2500, 0), band(900, -4), band(100, 0)}));
     EXPECT_EQ(sound_test::SaveEffect<LOutputStreamFile>(eq), changed);
 
-    // Over byte arrays only the bare base block travels.
+    // Over byte arrays (undo snapshots) the same stored form travels.
     eq.SetMute(true);
     const Bytes snapshot = sound_test::SaveEffect<LOutputStreamByteArray>(eq);
-    EXPECT_EQ(snapshot, sound_test::EffectFile(sb::Join({sound_test::BoolChunk(8192, true), IntChunk(12288, 0)})));
+    EXPECT_EQ(snapshot, sound_test::SaveEffect<LOutputStreamFile>(eq));
     LSPEqSimple3Band restored(LdB<signed char>(5), LdB<signed char>(5), LdB<signed char>(5));
     ASSERT_TRUE(sound_test::LoadEffect<LOutputStreamByteArray>(snapshot, restored));
     EXPECT_TRUE(restored.IsMute());
-    EXPECT_EQ(restored.GetMidGain().GetDB(), 5);
+    EXPECT_EQ(restored.GetLowGain().GetDB(), 0);
+    EXPECT_EQ(restored.GetMidGain().GetDB(), -4);
 }
 
 TEST(EqSimple3Band, RoundTripThroughFiles) {
@@ -305,11 +306,11 @@ TEST(EqSimple, ReadingTheStoredForm) {
         std::vector<int> gains;
     };
     const Case cases[] = {
-        {"bands come back reversed",
+        {"bands come back in their stored order",
          sb::Join({IntChunk(8192, 3), band(100, 1, 5), band(200, 2, 5), band(300, 3, 5)}),
-         {300, 200, 100},
-         {3, 2, 1}},
-        {"the count is not needed", sb::Join({band(100, 1, 5), band(200, 2, 5)}), {200, 100}, {2, 1}},
+         {100, 200, 300},
+         {1, 2, 3}},
+        {"the count is not needed", sb::Join({band(100, 1, 5), band(200, 2, 5)}), {100, 200}, {1, 2}},
         {"gains are clamped", band(100, 500, 5), {100}, {127}},
         {"a chunk of the wrong width keeps its value",
          sb::Join({IntChunk(8194, 700), sb::Chunk(8195, 2, {1, 2}), FloatChunk(8196, 2)}),
@@ -332,6 +333,27 @@ TEST(EqSimple, ReadingTheStoredForm) {
         EXPECT_TRUE(eq.IsMute()) << c.what;
         EXPECT_EQ(eq.GetPresetIndex(), 2) << c.what;
     }
+}
+
+// Each band becomes a filter stage in series when the chain opens: a stored
+// list is read up to the bands an equalizer curve can make.
+TEST(EqSimple, LongStoredBandListsAreCapped) {
+    using sound_test::FloatChunk;
+    using sound_test::IntChunk;
+    Bytes many;
+    Bytes older = IntChunk(1, 1000);
+    for (int i = 1; i <= 1000; ++i) {
+        const Bytes band = sb::Join({IntChunk(8194, i), IntChunk(8195, 0), FloatChunk(8196, 5)});
+        many.insert(many.end(), band.begin(), band.end());
+        older.insert(older.end(), band.begin(), band.end());
+    }
+    LSPEqSimple eq;
+    ASSERT_TRUE(sound_test::LoadEffect<LOutputStreamFile>(sound_test::EffectFile(many), eq));
+    std::vector<int> frequencies = Frequencies(eq);
+    ASSERT_EQ(frequencies.size(), LSPEqSimple::kMaxBands);
+    EXPECT_EQ(frequencies.back(), int(LSPEqSimple::kMaxBands));
+    ASSERT_TRUE(sound_test::ReadFileStream(sb::FileOf(older), [&](auto&, auto& it) { eq.LoadFromSDF(it); }));
+    EXPECT_EQ(Frequencies(eq).size(), LSPEqSimple::kMaxBands);
 }
 
 TEST(EqSimple, OlderPositionalForm) {

@@ -345,9 +345,23 @@ TYPED_TEST(FFTEqualizerEffectStreams, VisualEqualizer) {
     const float xs[] = {0, 50, 500, 5000};
     for (unsigned long i = 0; i < 4; ++i) EXPECT_EQ(read.GetLine().GetPoint(i).x, xs[i]) << i;
     EXPECT_EQ(read.GetIndexInPreset(), 9);
+
+    // A long line written from the highest frequency down keeps the points a
+    // line can use, in order.
+    constexpr int kStored = 20000;
+    Bytes many;
+    for (int i = 0; i < kStored; ++i) {
+        const Bytes point = PointContainer(20000.0f - 0.9f * float(i), 1.0f);
+        many.insert(many.end(), point.begin(), point.end());
+    }
+    ASSERT_TRUE(sound_test::LoadEffect<TypeParam>(sound_test::EffectFile(many), read));
+    ASSERT_EQ(read.GetLine().GetPointCount(), LSPEqPointLine::kMaxPoints);
+    for (unsigned long i = 1; i < read.GetLine().GetPointCount(); ++i)
+        ASSERT_LE(read.GetLine().GetPoint(i - 1).x, read.GetLine().GetPoint(i).x);
+    EXPECT_EQ(read.GetLine().GetPoint(read.GetLine().GetPointCount() - 1).x, 20000.0f);
 }
 
-// The point-list equalizer's curve travels through file streams only.
+// The point-list equalizer's curve, the same through both stream kinds.
 Bytes PointListForm(const LPointList& list, const Bytes& base) {
     Bytes pixels, points, bands;
     for (unsigned long i = 0; i < 64; ++i) {
@@ -406,12 +420,13 @@ TEST(PointListEq, StoredForm) {
     EXPECT_EQ(read.GetPresetIndex(), 3);
     EXPECT_EQ(sound_test::SaveEffect<LOutputStreamFile>(read), form);
 
-    // Over byte arrays only the bare base block travels.
+    // Over byte arrays (undo snapshots) the same stored form travels.
     const Bytes snapshot = sound_test::SaveEffect<LOutputStreamByteArray>(eq);
-    EXPECT_EQ(snapshot, sound_test::EffectFile(sb::Join({BoolChunk(8192, false), IntChunk(12288, 3)})));
+    EXPECT_EQ(snapshot, form);
     LSPPointListEq fromSnapshot;
-    ASSERT_TRUE(sound_test::LoadEffect<LOutputStreamByteArray>(form, fromSnapshot));
-    EXPECT_EQ(fromSnapshot.GetPointList().GetNumberOfPoints(), 2u);
+    ASSERT_TRUE(sound_test::LoadEffect<LOutputStreamByteArray>(snapshot, fromSnapshot));
+    EXPECT_EQ(fromSnapshot.GetPointList().GetNumberOfPoints(), 3u);
+    EXPECT_EQ(sound_test::SaveEffect<LOutputStreamFile>(fromSnapshot), form);
 }
 
 TEST(PointListEq, DamagedStoredForms) {

@@ -275,4 +275,26 @@ TEST(PointLine, GrowsByItsStep) {
     EXPECT_EQ(noStep.GetPoint(4).x, 4.0f);
 }
 
+// Setting the points at once leaves them as inserting them one by one would.
+TEST(PointLine, SetPointsOrdersAsInsertingWould) {
+    const LPointTemplate<float> points[] = {{5, 50}, {1, 10}, {3, 30}, {3, 31}, {NAN, 7}, {-2, 0}, {3, 32}};
+    L2DPointLine<float> inserted(4);
+    for (const auto& point : points) {
+        if (!std::isnan(point.x)) inserted.InsertPoint(point);
+    }
+    inserted.InsertPoint(points[4]);  // a point that is no number goes last
+    L2DPointLine<float> set(4);
+    set.SetPoints(points, 7);
+    ASSERT_EQ(set.GetPointCount(), 7u);
+    for (unsigned long i = 0; i < 6; ++i) {
+        EXPECT_EQ(set.GetPoint(i).x, inserted.GetPoint(i).x) << i;
+        EXPECT_EQ(set.GetPoint(i).y, inserted.GetPoint(i).y) << i;
+    }
+    EXPECT_TRUE(std::isnan(set.GetPoint(6).x));
+    EXPECT_EQ(set.GetStorageSize(), 8u);  // grown by whole steps
+    set.SetPoints(points, 1);
+    EXPECT_EQ(set.GetPointCount(), 1u);
+    EXPECT_EQ(set.GetStorageSize(), 8u);  // and never shrunk
+}
+
 }  // namespace

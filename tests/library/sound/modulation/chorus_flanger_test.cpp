@@ -9,6 +9,7 @@
 #include "../effect_checks.h"
 #include "library/sound/modulation/chorus.h"
 #include "library/sound/modulation/flanger.h"
+#include "library/sound/sound_time.h"
 
 namespace {
 
@@ -70,6 +71,62 @@ TEST(Chorus, VoicesPanInOppositeProportions) {
     // Once both read inside the steady input, each channel carries 1.05 of it.
     EXPECT_FLOAT_EQ(out[3000 * 2], 0.25f * 2.05f);
     EXPECT_FLOAT_EQ(out[3000 * 2 + 1], 0.25f * 2.05f);
+}
+
+// The chorus as first written: two sines per frame, each voice's taps
+// found and moved on sample by sample.
+std::vector<float> PlainChorus(std::vector<float> x, unsigned channels, int rate, int delay, double frequency, int depth,
+                               int gain) {
+    const long long base = LSoundTime(delay).GetSamples(rate);
+    const double excursion = double(depth * base / 100);
+    const unsigned long long size = (unsigned long long)(base + (long long)excursion + 2) * channels;
+    std::vector<float> line(size, 0.0f);
+    const double gainA = gain / 100.0, gainB = gainA / 2.0;
+    const double step1 = 1.5 * std::numbers::pi * frequency / rate, step2 = 2.5 * std::numbers::pi * frequency / rate;
+    double phase1 = 0.0, phase2 = 0.0;
+    unsigned long long write = 0;
+    for (size_t frame = 0; frame < x.size() / channels; ++frame) {
+        const double d1 = double(base) + excursion * std::sin(phase1);
+        const double d2 = double(base) + excursion * std::sin(phase2);
+        phase1 += step1;
+        phase2 += step2;
+        const long long i1 = (long long)d1, i2 = (long long)d2;
+        const double f1 = d1 - double(i1), f2 = d2 - double(i2);
+        unsigned long long a1 = (write + size - i1 * channels) % size, b1 = (write + size - (i1 + 1) * channels) % size;
+        unsigned long long a2 = (write + size - i2 * channels) % size, b2 = (write + size - (i2 + 1) * channels) % size;
+        for (unsigned j = 0; j < channels; ++j) {
+            float& sample = x[frame * channels + j];
+            line[write] = sample;
+            sample += float((line[a1] * (1.0 - f1) + line[b1] * f1) * (j % 2 == 0 ? gainA : gainB));
+            sample += float((line[a2] * (1.0 - f2) + line[b2] * f2) * (j % 2 == 0 ? gainB : gainA));
+            write = (write + 1) % size, a1 = (a1 + 1) % size, b1 = (b1 + 1) % size;
+            a2 = (a2 + 1) % size, b2 = (b2 + 1) % size;
+        }
+    }
+    return x;
+}
+
+// The source finds its sines by rotation and its taps once per frame: over
+// seconds of sweeping, on any channel count and however it is pulled, it
+// stays within rounding (-100 dBFS) of the plain form.
+TEST(Chorus, SweptVoicesMatchThePlainFormWithinRounding) {
+    struct Case {
+        unsigned char channels;
+        int delay, depth, gain;
+        double frequency;
+        long long block;
+    };
+    const Case cases[] = {
+        {2, 40, 5, 70, 0.5, 8192}, {2, 10, 30, 100, 2.0, 1000}, {1, 100, 30, 50, 2.0, 4097}, {3, 25, 20, 80, 1.3, 333},
+    };
+    const long long frames = 5 * 44100;
+    for (const Case& c : cases) {
+        const std::vector<float> input = sound_test::Noise(size_t(frames) * c.channels);
+        LSPChorus chorus(c.delay, c.frequency, c.depth, c.gain);
+        const std::vector<float> out = sound_test::RunEffectInBlocks(chorus, input, c.channels, frames, c.block);
+        const std::vector<float> plain = PlainChorus(input, c.channels, 44100, c.delay, c.frequency, c.depth, c.gain);
+        EXPECT_LT(sound_test::ResidualDB(out, plain), -100.0) << int(c.channels) << " " << c.delay;
+    }
 }
 
 TEST(Flanger, LineAndGainOfTheSource) {

@@ -3,6 +3,7 @@
 // stored values, presets and stored forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <numbers>
@@ -147,6 +148,57 @@ TEST(Wahwah, SweepAndDamping) {
     const std::vector<float> out = RunEffect(effect, {0.5f, 0.5f}, 2, 3);
     EXPECT_EQ(out[0], 0.0f);
     EXPECT_EQ(out[1], 0.0f);
+}
+
+// The wah-wah as first written: the triangle wave and a sine for every
+// frame, the filter through its two slots.
+std::vector<float> PlainWahwah(std::vector<float> x, unsigned char channels, int rate, unsigned short resonance,
+                               unsigned short depth, unsigned short centre, double wah) {
+    const LSRCWahwah shape(sound_test::Silence(channels, rate), resonance, depth, centre, wah);
+    const double q = shape.GetDamping();
+    std::vector<double> high(2 * channels), band(2 * channels), low(2 * channels);
+    size_t current = 0, previous = 1;
+    for (size_t n = 0; n < x.size() / channels; ++n) {
+        const double fc = shape.TriangleWave((long long)n);
+        const double F = std::clamp(2.0 * std::sin(std::numbers::pi * fc / rate), 0.0, shape.GetLargestStep());
+        for (size_t j = 0; j < channels; ++j) {
+            const size_t c = current * channels + j, p = previous * channels + j;
+            high[c] = x[n * channels + j] - low[p] - q * band[p];
+            band[c] = F * high[c] + band[p];
+            low[c] = F * band[c] + low[p];
+            x[n * channels + j] = float(band[c]);
+        }
+        current ^= 1, previous ^= 1;
+    }
+    return x;
+}
+
+// The source turns the sweep's sine from frame to frame and keeps the
+// filter in registers: over seconds of sweeping, across half periods and
+// pulls of any size, it stays within rounding (-100 dBFS) of the plain form.
+TEST(Wahwah, SweepMatchesThePlainFormWithinRounding) {
+    struct Case {
+        unsigned char channels;
+        int rate;
+        unsigned short resonance, depth, centre;
+        double wah;
+        long long block;
+    };
+    const Case cases[] = {
+        {2, 44100, 80, 100, 500, 5, 8192},
+        {1, 44100, 75, 100, 500, 5, 999},
+        {3, 48000, 100, 100, 2000, 10, 4410},  // the most resonance, the fastest sweep
+        {2, 8000, 60, 100, 5000, 0.7, 777},    // a sweep past the rate: F held where the filter is stable
+        {2, 44100, 50, 70, 400, 0.001, 8192},  // a sweep so slow it stays in its first half period
+    };
+    const long long frames = 5 * 44100;
+    for (const Case& c : cases) {
+        const std::vector<float> input = sound_test::Noise(size_t(frames) * c.channels, 11);
+        LSPWahwah wah(c.resonance, c.depth, c.centre, c.wah);
+        const std::vector<float> out = sound_test::RunEffectInBlocks(wah, input, c.channels, frames, c.block, c.rate);
+        const std::vector<float> plain = PlainWahwah(input, c.channels, c.rate, c.resonance, c.depth, c.centre, c.wah);
+        EXPECT_LT(sound_test::ResidualDB(out, plain), -100.0) << int(c.channels) << " " << c.rate << " " << c.wah;
+    }
 }
 
 TEST(Wahwah, BandPassPeaksAtItsCentre) {
@@ -327,19 +379,16 @@ TYPED_TEST(ModulationStreams, VibratoCarriesItsValuesThroughFilesOnly) {
     LSPVibrato read;
     ASSERT_TRUE(sound_test::LoadEffect<TypeParam>(file, read));
     EXPECT_TRUE(read.IsMute());
+    // The same chunks over both stream kinds, so undo snapshots keep them.
+    EXPECT_EQ(file, sound_test::EffectFile(sb::Join(
+                        {sound_test::BaseBlockContainer(true), FloatChunk(8193, 6.5f), FloatChunk(8194, 0.75f)})));
+    EXPECT_EQ(sound_test::ParameterValues(read), sound_test::ParameterValues(vibrato));
     if constexpr (std::is_same_v<TypeParam, LOutputStreamFile>) {
-        EXPECT_EQ(file, sound_test::EffectFile(sb::Join(
-                            {sound_test::BaseBlockContainer(true), FloatChunk(8193, 6.5f), FloatChunk(8194, 0.75f)})));
-        EXPECT_EQ(sound_test::ParameterValues(read), sound_test::ParameterValues(vibrato));
         LSPVibrato older;
         ASSERT_TRUE(
             sound_test::LoadOlderEffect<TypeParam>(sb::Join({FloatChunk(1, 3.0f), FloatChunk(2, 0.5f)}), older));
         EXPECT_EQ(older.GetModFreq(), 3.0);
         EXPECT_EQ(older.GetDepth(), 0.5);
-    } else {
-        // The bare base block, outside any container of its own.
-        EXPECT_EQ(file, sound_test::EffectFile(sb::Join({sound_test::BoolChunk(8192, true), IntChunk(12288, 0)})));
-        EXPECT_EQ(sound_test::ParameterValues(read), sound_test::ParameterValues(LSPVibrato()));
     }
 }
 

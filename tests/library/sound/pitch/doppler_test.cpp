@@ -136,10 +136,13 @@ TEST(LSPDoppler, StoredFormRoundTripKeepsThePreset) {
     EXPECT_EQ(loaded.GetIndexInPreset(), 1);
     EXPECT_TRUE(loaded.GetEnvelopeChange());
 
+    // Undo snapshots carry the same stored form.
     const sound_test::Bytes snapshot = sound_test::SaveEffect<LOutputStreamByteArray>(doppler);
+    EXPECT_EQ(snapshot, saved);
     LSPDoppler fromSnapshot(10, 1, 1, false);
     ASSERT_TRUE(sound_test::LoadEffect<LOutputStreamByteArray>(snapshot, fromSnapshot));
-    EXPECT_EQ(fromSnapshot.GetListVertPos(), 1);  // only the base block travels
+    EXPECT_EQ(fromSnapshot.GetListVertPos(), 75);
+    EXPECT_TRUE(fromSnapshot.GetEnvelopeChange());
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
 
+#include "../effect_checks.h"
 #include "library/sound/pitch/reverse.h"
 #include "library/sound/pitch/speed.h"
 #include "tones.h"
@@ -118,6 +120,18 @@ TEST(LSRCPhaseVoc, BadSpeedsGiveFiniteOutput) {
         LSoundSource voc(new LSRCPhaseVoc(input, speed, true, 3, 50));
         for (float v : ReadAll(voc, 20000)) ASSERT_TRUE(std::isfinite(v)) << speed;
     }
+}
+
+// The vocoder takes its two analyses from one transform, its inverse from
+// one of half the size and its bins' phases, sines and cosines in vectors:
+// on a chord, pulled in pieces that cross its hops, its output stays within
+// rounding (-100 dBFS) of the plain form's, stored from it.
+TEST(LSRCPhaseVoc, StaysWithinRoundingOfThePlainForm) {
+    const std::vector<float> plain = pitch_test::StoredFloats("sound/phase_voc_speed_1.25.f32");
+    ASSERT_EQ(plain.size(), 8820u * 2);
+    LSoundSource input(new sound_test::VectorSource(pitch_test::Chord(22050), 2, 22050));
+    LSoundSource output = LSPPhaseVoc(1.25, true).OpenSource(input);
+    EXPECT_LT(sound_test::ResidualDB(pitch_test::ReadInPieces(output, 8820, 1000), plain), -100.0);
 }
 
 TEST(FindPeaks, LocalMaximaAboveTheThreshold) {

@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "../effect_streams.h"
+#include "../effect_checks.h"
 #include "library/sound/pitch/phase_voc.h"
 #include "library/sound/pitch/pitch_speed.h"
 #include "library/sound/pitch/speed.h"
@@ -55,6 +56,18 @@ TEST(LSPPitch, PlusTwelveSemitonesDoublesTheFrequencyAndKeepsTheLength) {
         // The tone lasts to the end of the input's duration.
         EXPECT_NEAR(pitch_test::MeasureFrequency(out, 8192, 44100, 1, size_t(frames) - 12000), 660.0, 6.0) << fast;
     }
+}
+
+// Resampling and the vocoder's time stretch, four semitones up in fast mode
+// on a chord pulled in pieces: within rounding (-100 dBFS) of the plain
+// vocoder's output, stored from it.
+TEST(LSPPitch, StaysWithinRoundingOfThePlainForm) {
+    const std::vector<float> plain = pitch_test::StoredFloats("sound/pitch_plus_4_semitones.f32");
+    ASSERT_EQ(plain.size(), 8820u * 2);
+    LSoundSource input(new VectorSource(pitch_test::Chord(22050), 2, 22050));
+    LSPPitch pitch(std::pow(2.0, 4.0 / 12.0), true);
+    LSoundSource output = pitch.OpenSource(input);
+    EXPECT_LT(sound_test::ResidualDB(pitch_test::ReadInPieces(output, 8820, 1000), plain), -100.0);
 }
 
 TEST(LSPPitch, StagesFollowThePitch) {
@@ -120,10 +133,12 @@ TEST(LSPPitchShifters, StoredFormKeepsThePitchAsAFloat) {
     EXPECT_EQ(loadedPitch.GetPitch(), double(0.7f));
     EXPECT_TRUE(loadedPitch.GetFastMode());
 
-    // Undo snapshots carry the base block alone.
-    saved = sound_test::SaveEffect<LOutputStreamByteArray>(pitch);
-    EXPECT_EQ(saved, sound_test::EffectFile(
-                         sb::Join({sound_test::BoolChunk(8192, false), sound_test::IntChunk(12288, 0)})));
+    // Undo snapshots carry the same stored form.
+    const sound_test::Bytes snapshot = sound_test::SaveEffect<LOutputStreamByteArray>(pitch);
+    EXPECT_EQ(snapshot, saved);
+    LSPPitch fromSnapshot(1.0, true);
+    ASSERT_TRUE(sound_test::LoadEffect<LOutputStreamByteArray>(snapshot, fromSnapshot));
+    EXPECT_EQ(fromSnapshot.GetPitch(), double(0.7f));
 }
 
 }  // namespace

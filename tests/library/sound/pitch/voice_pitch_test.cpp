@@ -160,16 +160,16 @@ TEST(LSPVoicePitch, StoredFormThroughFileStreams) {
     EXPECT_FALSE(loaded.GetPreserveFormants());
 }
 
-TEST(LSPVoicePitch, ByteArrayStreamsCarryTheBaseBlockOnly) {
+TEST(LSPVoicePitch, ByteArrayStreamsCarryTheWholeStoredForm) {
     LSPVoicePitch voice(2.0, false);
     voice.SetMute(true);
     const sound_test::Bytes saved = sound_test::SaveEffect<LOutputStreamByteArray>(voice);
-    EXPECT_EQ(saved, sound_test::EffectFile(
-                         sdf_bytes::Join({sound_test::BoolChunk(8192, true), sound_test::IntChunk(12288, 0)})));
+    EXPECT_EQ(saved, sound_test::SaveEffect<LOutputStreamFile>(voice));
     LSPVoicePitch loaded(1.0, true);
     ASSERT_TRUE(sound_test::LoadEffect<LOutputStreamByteArray>(saved, loaded));
     EXPECT_TRUE(loaded.IsMute());
-    EXPECT_DOUBLE_EQ(loaded.GetPitch(), 1.0);
+    EXPECT_DOUBLE_EQ(loaded.GetPitch(), 2.0);
+    EXPECT_FALSE(loaded.GetPreserveFormants());
 }
 
 }  // namespace

@@ -186,4 +186,19 @@ TEST(AifFile, HandsIMA4ToThePlatformReader) {
     EXPECT_EQ(out, std::vector<float>(64, 0.0f));
 }
 
+// Files written to a pipe cannot store their sizes: "SSND" of size 0 (an
+// unknown length) runs to the end of the file, and a size far beyond the
+// file ends where the data ends; both play all that sox decodes.
+TEST(AifFile, FilesWrittenToAPipePlayWhole) {
+    for (const char* name : {"aiff/pipe_ffmpeg.aiff", "aiff/pipe_sox.aiff"}) {
+        SCOPED_TRACE(name);
+        const std::vector<float> expected = SoxExpected(Fixture(name), "s16");
+        ASSERT_EQ(expected.size(), 4000u);
+        LSoundSource source = LAifFile::OpenSource(Fixture(name).c_str());
+        ASSERT_EQ(source.GetErrorCode(), 0);
+        ASSERT_EQ(source.GetEndSample(), 4000);
+        EXPECT_EQ(ReadAll(source), expected);
+    }
+}
+
 }  // namespace

@@ -104,11 +104,28 @@ TEST_F(DecoderJobs, ComponentsByExtension) {
     EXPECT_STREQ(path, "/usr/bin/oggdec");
 }
 
-TEST_F(DecoderJobs, APathThatLooksLikeAnOptionIsPassedAsAPath) {
-    FakeDecoder decoder(files.Path(""), "wav", kLDecoderComponentSpeex);
+// Relative paths reach the decoder as absolute ones: one that begins with
+// '-' is no option, and ffmpeg reads none of them ("concat:a|b", "file:x",
+// "pipe:0") as a protocol.
+TEST_F(DecoderJobs, RelativePathsArePassedAsAbsolutePaths) {
+    char here[kLPathSize];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    const std::string cwd = here;
     char component[kLPathSize];
-    EXPECT_EQ(Line("-v.spx", "/tmp/out.wav", component),
-              (std::vector<std::string>{decoder.Path(), "./-v.spx", "/tmp/out.wav"}));
+    {
+        FakeDecoder spx(files.Path(""), "wav", kLDecoderComponentSpeex);
+        EXPECT_EQ(Line("-v.spx", "/tmp/out.wav", component),
+                  (std::vector<std::string>{spx.Path(), cwd + "/-v.spx", "/tmp/out.wav"}));
+        // A path that does not fit once made absolute has no line.
+        EXPECT_TRUE(Line(std::string(kLPathSize - 3, 'a') + ".spx", "/tmp/out.wav", component).empty());
+    }
+    FakeDecoder wma(files.Path(""), "wav", kLDecoderComponentWindowsMedia);
+    for (const char* input : {"concat:/etc/passwd|x.wma", "file:x.wma", "pipe:0.wma"}) {
+        EXPECT_EQ(Line(input, "out:x.wav", component),
+                  (std::vector<std::string>{wma.Path(), "-i", cwd + "/" + input, "-vn", "-f", "wav",
+                                            cwd + "/out:x.wav"}))
+            << input;
+    }
 }
 
 TEST_F(DecoderJobs, ExtensionsWithoutAnInstalledDecoderHaveNoLine) {

@@ -62,6 +62,9 @@ const FixtureCase kFixtures[] = {
     {"s24_stereo.flac", 48000, 2, 24},   {"s24_mono.flac", 44100, 1, 24},
     {"s16_lpc32_precision15.flac", 44100, 1, 16}, {"s8_mono.flac", 8000, 1, 8},
     {"s16_stereo_side.flac", 44100, 2, 16},
+    // Written to a pipe: STREAMINFO's total of 0 means unknown, and the length
+    // comes from the frames.
+    {"pipe.flac", 8000, 1, 16},
 };
 
 TEST(FLACSource, DecodesEveryFixtureExactlyAsFlacDoes) {
@@ -277,7 +280,7 @@ TEST(FLACSource, HandWrittenSubframes) {
     }
 }
 
-TEST(FLACSource, OddDepthsAndEmptyStreamsGiveSilence) {
+TEST(FLACSource, OddDepthsGiveSilenceAndAnUnknownTotalIsCounted) {
     TempFolder folder;
     {
         BitWriter w;
@@ -294,6 +297,8 @@ TEST(FLACSource, OddDepthsAndEmptyStreamsGiveSilence) {
         for (float v : out) EXPECT_EQ(v, 0.0f);
     }
     {
+        // A total of 0 is unknown (a stream written to a pipe): the length
+        // comes from the frames; without frames the stream is empty.
         BitWriter w;
         PutStreamInfo(w, 44100, 1, 16, 0);
         PutFrameHeader(w, 4, 0);
@@ -301,11 +306,17 @@ TEST(FLACSource, OddDepthsAndEmptyStreamsGiveSilence) {
         w.Put(100, 16);
         EndFrame(w);
         LSoundSource source = OpenBytes(folder, w.GetBytes());
-        EXPECT_EQ(source.GetEndSample(), 0);
-        float out[4] = {1, 1, 1, 1};
-        source.Read(out, 4);
-        for (float v : out) EXPECT_EQ(v, 0.0f);
-        EXPECT_EQ(source.GetPositionSample(), 4);
+        EXPECT_EQ(source.GetEndSample(), 4);
+        float out[5] = {1, 1, 1, 1, 1};
+        source.Read(out, 5);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(out[i], 100 / 32767.0f);
+        EXPECT_EQ(out[4], 0.0f);
+        EXPECT_EQ(source.GetPositionSample(), 5);
+
+        BitWriter empty;
+        PutStreamInfo(empty, 44100, 1, 16, 0);
+        LSoundSource none = OpenBytes(folder, empty.GetBytes());
+        EXPECT_EQ(none.GetEndSample(), 0);
     }
 }
 

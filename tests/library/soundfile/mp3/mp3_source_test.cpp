@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -74,6 +75,33 @@ TEST(MP3Source, OpensWithTheGaplessLengthAndMatchesTheReferenceDecode) {
         const std::vector<float> after = ReadFrames(source, 700, 300);
         EXPECT_TRUE(std::all_of(after.begin(), after.end(), [](float v) { return v == 0.0f; }));
         EXPECT_EQ(source.GetPositionSample(), c.end + 700);
+    }
+}
+
+// Files whose frames carry a CRC (lame -p): the tag frame is found where
+// the encoder put it, so it does not play, and its length, delay and padding
+// are taken; the decode is ffmpeg's, sample for sample within the ISO bounds.
+TEST(MP3Source, FilesWithACrcPlayAsFfmpegDecodesThem) {
+    for (const char* name : {"crc_cbr48_mono.mp3", "crc_vbr_mono.mp3"}) {
+        SCOPED_TRACE(name);
+        const std::string path = Fixture(name);
+        const std::string peer =
+            soundfile_test::RunForOutput({"ffmpeg", "-v", "error", "-i", path, "-f", "f32le", "-"});
+        ASSERT_FALSE(peer.empty());
+        std::vector<float> reference(peer.size() / 4);
+        memcpy(reference.data(), peer.data(), reference.size() * 4);
+        ASSERT_EQ(reference.size(), 48000u);
+
+        LSoundSource source = LMP3File::OpenSource(path.c_str(), false);
+        ASSERT_EQ(source.GetErrorCode(), 0);
+        EXPECT_EQ(source.GetSampleRate(), 32000);
+        ASSERT_EQ(source.GetEndSample(), 48000);
+        EXPECT_GT(AsMP3(source)->GetEncoderDelay(), 0);
+        EXPECT_EQ(AsMP3(source)->IsLengthFromTag(), AsMP3(source)->IsVariableBitRate());
+        const std::vector<float> ours = ReadFrames(source, 48000, 1000);
+        const mp3_test::Difference d = mp3_test::Compare(ours.data(), reference.data(), reference.size());
+        EXPECT_LT(d.rms, mp3_test::kIsoRmsBound);
+        EXPECT_LT(d.peak, mp3_test::kIsoPeakBound);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,58 @@ TEST(AudacityProjectFile, PlacesBlocksAtWholeMillisecondsAndLeavesMissingOnesOut
     const std::vector<float> all = ReadFrames(source, 44110);
     EXPECT_EQ(all[44099], 0.0f);
     EXPECT_EQ(all[44100], 0.25f);
+}
+
+// The bytes of every file in the folder tree.
+uint64_t FolderBytes(const std::string& folder) {
+    uint64_t total = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error)) {
+        if (entry.is_regular_file(error)) total += entry.file_size(error);
+    }
+    return total;
+}
+
+// A block whose header declares almost 4 GB adds the samples it holds, and
+// the cache holds no more than those.
+TEST(AudacityProjectFile, ABlockDeclaringMoreThanItHoldsAddsWhatItHolds) {
+    GlobalCacheFolder cache;
+    ProjectFolder project;
+    Bytes samples;
+    for (int i = 0; i < 100; ++i) Put32(samples, 0x3E800000);  // 0.25
+    project.AddBlockBytes("e0000a.au", ProjectFolder::BlockFile(6, 0xFFFFFF00u, samples));
+    const std::string path = project.Write({Clip({{0, "e0000a.au"}})});
+    RecordingProcess process;
+    LSoundSource source = LAudacityProjectFile::OpenSource(process, path.c_str());
+    ASSERT_EQ(source.GetErrorCode(), 0);
+    EXPECT_EQ(source.GetEndSample(), 100);
+    EXPECT_LT(FolderBytes(cache.Path()), 64u * 1024);
+    EXPECT_EQ(ReadFrames(source, 100), std::vector<float>(100, 0.25f));
+}
+
+// A "start" whose frames cannot be named in whole milliseconds at the
+// track's rate (or no 64-bit number at all) leaves its block out; the rest
+// of the track still plays.
+TEST(AudacityProjectFile, StartsOutsideTheRepresentableRangeLeaveTheirBlocksOut) {
+    GlobalCacheFolder cache;
+    ProjectFolder project;
+    project.AddBlock("e0000a.au", Ramp(10, 0.25f, 0.0f), 1, 100);
+    project.AddBlock("e0000b.au", Ramp(10, -0.5f, 0.0f), 1, 100);
+    for (const char* start : {"9223372036854775807", "-9223372036854775808", "922337203685477581",
+                              "123456789012345678901234", "-99999999999999999999"}) {
+        SCOPED_TRACE(start);
+        const std::string clip = std::string("<waveclip offset=\"0\"><sequence>") +
+                                 "<waveblock start=\"" + start +
+                                 "\"><simpleblockfile filename=\"e0000b.au\" len=\"0\"/></waveblock>" +
+                                 "</sequence></waveclip>";
+        const std::string path = project.Write({Clip({{20, "e0000a.au"}}) + clip}, "song_data", 100);
+        RecordingProcess process;
+        LSoundSource source = LAudacityProjectFile::OpenSource(process, path.c_str());
+        ASSERT_EQ(source.GetErrorCode(), 0);
+        EXPECT_EQ(source.GetEndSample(), 30);
+        const std::vector<float> all = ReadFrames(source, 30);
+        EXPECT_EQ(all[20], 0.25f);
+    }
 }
 
 TEST(AudacityProjectFile, UnreadableProjectsGiveTheSharedErrorSource) {

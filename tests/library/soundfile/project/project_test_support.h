@@ -23,16 +23,28 @@ public:
 
     // A little-endian float block file of the given frames (interleaved).
     void AddBlock(const char* name, const std::vector<float>& samples, uint32_t channels = 1, uint32_t rate = 8000) {
+        const unsigned char* data = reinterpret_cast<const unsigned char*>(samples.data());
+        AddBlockBytes(name, BlockFile(6, uint32_t(samples.size() * 4), Bytes(data, data + samples.size() * 4),
+                                      channels, rate));
+    }
+
+    // A block file of any bytes, in its folder of the data folder.
+    void AddBlockBytes(const char* name, const Bytes& bytes) {
         const std::string folder = m_temp.Path("song_data") + "/e" + std::string(name + 1, 2) + "/d" + std::string(name + 3, 2);
         LFile::CreateFolderTree(folder.c_str());
+        WriteBytes(folder + "/" + name, bytes);
+    }
+
+    // A block file's bytes: its header declares `declared` data bytes.
+    static Bytes BlockFile(uint32_t encoding, uint32_t declared, const Bytes& data, uint32_t channels = 1,
+                           uint32_t rate = 8000) {
         Bytes bytes;
         PutId(bytes, "dns.");
-        for (uint32_t v : {44u, uint32_t(samples.size() * 4), 6u, rate, channels}) Put32(bytes, v);
+        for (uint32_t v : {44u, declared, encoding, rate, channels}) Put32(bytes, v);
         const char* tag = LAuFile::kBlockFileTag;
         bytes.insert(bytes.end(), tag, tag + 20);
-        const unsigned char* data = reinterpret_cast<const unsigned char*>(samples.data());
-        bytes.insert(bytes.end(), data, data + samples.size() * 4);
-        WriteBytes(folder + "/" + name, bytes);
+        bytes.insert(bytes.end(), data.begin(), data.end());
+        return bytes;
     }
 
     // Writes the project; tracks are given as their inner XML.

@@ -195,17 +195,19 @@ TEST(VocFile, RefusesDamagedFilesAndTheOtherKind) {
     }, LVocFile::OpenSource);
 }
 
-TEST(VocFile, ATruncatedSoundBlockPlaysSilenceWhereItsDataIsMissing) {
+// A block that runs past the end of the file holds the bytes that are there:
+// the file gains no silence.
+TEST(VocFile, ATruncatedSoundBlockEndsWhereItsDataEnds) {
     TempFolder folder;
     Bytes bytes = VocHeader();
     PutSound(bytes, Ramp(100));
     bytes.resize(bytes.size() - 60);
     LSoundSource source = Open(folder, bytes);
     ASSERT_EQ(source.GetErrorCode(), 0);
-    EXPECT_EQ(source.GetEndSample(), 100);
+    EXPECT_EQ(source.GetEndSample(), 40);
     const std::vector<float> all = ReadAll(source);
+    ASSERT_EQ(all.size(), 40u);
     EXPECT_EQ(all[39], U8(39));
-    EXPECT_EQ(all[40], 0.0f);
 }
 
 }  // namespace

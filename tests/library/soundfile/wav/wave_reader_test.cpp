@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -309,6 +310,49 @@ TEST(WaveReader, TheDeletingWrapperRemovesItsFileWithTheLastHandle) {
         EXPECT_EQ(failed.GetErrorCode(), kLSoundErrorFormat);
     }
     EXPECT_FALSE(LFile::TestFileExists(path.c_str()));
+}
+
+// The read calls the process has made so far, or -1 where the system does
+// not count them.
+long long ReadCalls() {
+    std::ifstream io("/proc/self/io");
+    std::string name;
+    long long value = 0;
+    while (io >> name >> value) {
+        if (name == "syscr:") return value;
+    }
+    return -1;
+}
+
+// A file of many one-frame "data" chunks whose last one is still being
+// filled: the chunks are indexed once and found by their position, so a
+// read costs a few calls however many chunks there are, and every frame
+// comes from its own chunk.
+TEST(WaveReader, ManyDataChunksAreIndexedOnce) {
+    constexpr int kChunks = 60;
+    Bytes chunks;
+    PutChunk(chunks, "fmt ", FormatContent(1, 1, 8000, 16));
+    for (int i = 0; i < kChunks; ++i) {
+        Bytes sample;
+        Put16(sample, uint32_t(100 * (i + 1)));
+        PutChunk(chunks, "data", sample, i == kChunks - 1 ? 0 : 2);
+    }
+    soundfile_test::TempFolder folder;
+    const std::string path = folder.Path("chunks.wav");
+    soundfile_test::WriteBytes(path, Riff(chunks));
+    LSoundSource source = LWaveFile::OpenSource(path.c_str());
+    ASSERT_EQ(source.GetErrorCode(), 0);
+    EXPECT_TRUE(source.IsStreaming());
+    ASSERT_EQ(source.GetEndSample(), kChunks);
+    const long long before = ReadCalls();
+    for (int i = kChunks - 1; i >= 0; --i) {
+        source.Seek(i);
+        float sample = 0.0f;
+        source.Read(&sample, 1);
+        ASSERT_EQ(sample, float(100 * (i + 1)) / 32767.0f) << i;
+    }
+    if (before < 0) GTEST_SKIP() << "the system counts no read calls";
+    EXPECT_LE(ReadCalls() - before, 6 * kChunks);
 }
 
 }  // namespace
