@@ -11,8 +11,9 @@
 //
 // Each minute it logs the gaps of over 20 ms in what the speakers played
 // (and which of them the feeder's pauses or a device switch explain), and,
-// with the feeder and the edits held until the engine is idle, the resident
-// size, threads and descriptors of the engine, the helper and the host.
+// with the feeder and the edits held until the engine is idle and its undo
+// history let go, the resident size, threads and descriptors of the engine,
+// the helper and the host.
 //
 // It fails on a hang of more than 2 s (a command left unanswered, or the
 // output silent while the input plays), on a process that dies, on the
@@ -200,6 +201,25 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return std::exchange(m_minute, Minute{});
     }
+    // While held: undoes every step of the history, then loads a preset,
+    // whose new step lets go of all the undone ones. The history keeps every
+    // step by design, without limit, so a soak's thousands of edits grow the
+    // engine by their snapshots; a history of at most a minute leaves any
+    // other growth to be seen. Returns the steps undone, or -1 on a hang.
+    // Its commands do not count as the minute's edits.
+    int Rewind() {
+        const Minute kept = TakeMinute();
+        int steps = 0;
+        for (;;) {
+            if (!Send("undo")) return -1;
+            if (!m_lastUndone) break;
+            ++steps;
+        }
+        if (!Send("preset " + m_presets[0])) return -1;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_minute = kept;
+        return steps;
+    }
     // Why the engine is taken to hang; empty while it answers.
     std::string Hang() {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -247,35 +267,43 @@ private:
             SleepUntil(Now() + interval(m_random) / 1000.0, m_stop);
             if (m_stop.load() || m_held.load()) continue;
             const std::string command = NextCommand();
-            const std::string line = command + "\n";
-            const double sent = Now();
-            if (write(m_pipe, line.data(), line.size()) != ssize_t(line.size())) {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_hang = "the command pipe takes no more (" + command + ")";
-                return;
-            }
-            std::string answer;
-            while (answer.empty() && Now() - sent < kHangSeconds) {
-                for (const std::string& text : m_answers.NewLines()) {
-                    if (text.rfind("ok ", 0) == 0 || text.rfind("error ", 0) == 0) answer = text;
-                }
-                if (answer.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
-            const double answered = Now();
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (answer.empty()) {
-                m_hang = "no answer to \"" + command + "\" within 2 s";
-                return;
-            }
-            const bool ok = answer.rfind("ok ", 0) == 0;
-            Follow(command, ok);
-            ++m_minute.commands;
-            m_minute.sent.emplace_back(sent, command);
-            if (!ok) ++m_minute.errors;
-            m_minute.slowestMs = std::max(m_minute.slowestMs, (answered - sent) * 1000.0);
-            // The engine starts again on the device: the output is silent a moment.
-            if (command.rfind("device ", 0) == 0) m_minute.switches.push_back({sent, answered + 1.0});
+            if (!Send(command)) return;
         }
+    }
+
+    // Sends one command and waits for its answer; false, with the hang
+    // noted, when none comes within 2 s.
+    bool Send(const std::string& command) {
+        const std::string line = command + "\n";
+        const double sent = Now();
+        if (write(m_pipe, line.data(), line.size()) != ssize_t(line.size())) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_hang = "the command pipe takes no more (" + command + ")";
+            return false;
+        }
+        std::string answer;
+        while (answer.empty() && Now() - sent < kHangSeconds) {
+            for (const std::string& text : m_answers.NewLines()) {
+                if (text.rfind("ok ", 0) == 0 || text.rfind("error ", 0) == 0) answer = text;
+            }
+            if (answer.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        const double answered = Now();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (answer.empty()) {
+            m_hang = "no answer to \"" + command + "\" within 2 s";
+            return false;
+        }
+        const bool ok = answer.rfind("ok ", 0) == 0;
+        Follow(command, ok);
+        ++m_minute.commands;
+        m_minute.sent.emplace_back(sent, command);
+        if (!ok) ++m_minute.errors;
+        m_minute.slowestMs = std::max(m_minute.slowestMs, (answered - sent) * 1000.0);
+        // The engine starts again on the device: the output is silent a moment.
+        if (command.rfind("device ", 0) == 0) m_minute.switches.push_back({sent, answered + 1.0});
+        m_lastUndone = command == "undo" && ok;
+        return true;
     }
 
     LogTail m_answers;
@@ -288,6 +316,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_held{false};
     std::atomic<bool> m_idle{true};
+    bool m_lastUndone = false;
     std::mutex m_mutex;
     Minute m_minute;
     std::string m_hang;
@@ -371,6 +400,7 @@ bool MakePresets(const std::string& folder, std::vector<std::string>& presets, s
 
 struct Sample {
     e2e::ProcessStats engine, helper, host;
+    int undoSteps = 0;  // of the history let go before the figures were taken
 };
 
 std::string Describe(const Sample& sample) {
@@ -435,9 +465,10 @@ public:
             char line[512];
             std::snprintf(line, sizeof line,
                           "minute %2d: gaps>20ms %d (pauses %d, device switches %d, dropouts %d, longest dropout %.0f "
-                          "ms, longest gap %.0f ms); edits %d (refused %d, slowest answer %.0f ms); %s",
+                          "ms, longest gap %.0f ms); edits %d (refused %d, slowest answer %.0f ms, %d undo steps let go); %s",
                           minute, gaps.gaps, gaps.pauses, gaps.switches, gaps.dropouts, gaps.longestDropoutMs,
-                          gaps.longestGapMs, edits.commands, edits.errors, edits.slowestMs, Describe(sample).c_str());
+                          gaps.longestGapMs, edits.commands, edits.errors, edits.slowestMs, sample.undoSteps,
+                          Describe(sample).c_str());
             Say(line);
             // Each dropout with the edits of the second before it, for whoever looks into it.
             for (const e2e::Span& dropout : gaps.dropoutSpans) {
@@ -482,6 +513,10 @@ private:
             }
             idle = feeder.IsSilent() && m_lastState == "idle";
             if (!idle) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (idle) {
+            sample.undoSteps = editor.Rewind();
+            idle = sample.undoSteps >= 0;
         }
         // Let what the stop set going (threads ending, streams closing) settle.
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
