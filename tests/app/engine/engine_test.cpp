@@ -78,9 +78,14 @@ public:
         events.push_back(levels.GetChannels() == 1 && levels[0].GetDB() == -127 ? "off" : "level");
         if (events.back() == "level") lastLevels = levels;
     }
-    void dentfIdle() override { events.push_back("idle"); }
+    void dentfIdle() override {
+        events.push_back("idle");
+        active = false;
+    }
+    // Every block's report repeats it, levels in between: the change counts.
     void dentfActive() override {
-        if (events.empty() || events.back() != "active") events.push_back("active");
+        if (!active) events.push_back("active");
+        active = true;
     }
     void dentfKaraokeProcessing() override { events.push_back("karaoke"); }
     void dentfKaraokeError() override { events.push_back("karaoke error"); }
@@ -97,6 +102,7 @@ public:
     }
 
     std::vector<std::string> events;
+    bool active = false;
     LDBMultiChannel<> lastLevels;
     bool blockCountsMatch = true;
 };
