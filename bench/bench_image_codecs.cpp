@@ -9,6 +9,7 @@
 // picture as an uncompressed 8-bit BMP.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <png.h>
 #include <spawn.h>
 #include <stb_image.h>
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -203,20 +205,20 @@ void LoadStb(benchmark::State& state, const Bytes& file) {
 
 void OursDecode(benchmark::State& state, Bytes Inputs::*file, LImageCodecID codec) { LoadOurs(state, Files().*file, codec); }
 void StbDecode(benchmark::State& state, Bytes Inputs::*file) { LoadStb(state, Files().*file); }
-BENCHMARK_CAPTURE(OursDecode, BMP24, &Inputs::bmp24, kLImageCodecBMP)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
-BENCHMARK_CAPTURE(StbDecode, BMP24, &Inputs::bmp24)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
-BENCHMARK_CAPTURE(OursDecode, BMP32, &Inputs::bmp32, kLImageCodecBMP)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
-BENCHMARK_CAPTURE(StbDecode, BMP32, &Inputs::bmp32)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
-BENCHMARK_CAPTURE(OursDecode, BMPRLE8, &Inputs::rle8, kLImageCodecBMP)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
-BENCHMARK_CAPTURE(StbDecode, BMPRLE8, &Inputs::pal8)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
-BENCHMARK_CAPTURE(OursDecode, TGARLE, &Inputs::tga, kLImageCodecTGA)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
-BENCHMARK_CAPTURE(StbDecode, TGARLE, &Inputs::tga)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
-BENCHMARK_CAPTURE(OursDecode, PPM8, &Inputs::ppm8, kLImageCodecPPM)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
-BENCHMARK_CAPTURE(StbDecode, PPM8, &Inputs::ppm8)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
-BENCHMARK_CAPTURE(OursDecode, PPM16, &Inputs::ppm16, kLImageCodecPPM)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
-BENCHMARK_CAPTURE(StbDecode, PPM16, &Inputs::ppm16)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
-BENCHMARK_CAPTURE(OursDecode, PSD, &Inputs::psd, kLImageCodecPSD)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
-BENCHMARK_CAPTURE(StbDecode, PSD, &Inputs::psd)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK_CAPTURE(OursDecode, BMP24, &Inputs::bmp24, kLImageCodecBMP)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(StbDecode, BMP24, &Inputs::bmp24)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(OursDecode, BMP32, &Inputs::bmp32, kLImageCodecBMP)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(StbDecode, BMP32, &Inputs::bmp32)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(OursDecode, BMPRLE8, &Inputs::rle8, kLImageCodecBMP)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(StbDecode, BMPRLE8, &Inputs::pal8)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(OursDecode, TGARLE, &Inputs::tga, kLImageCodecTGA)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(StbDecode, TGARLE, &Inputs::tga)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(OursDecode, PPM8, &Inputs::ppm8, kLImageCodecPPM)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(StbDecode, PPM8, &Inputs::ppm8)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(OursDecode, PPM16, &Inputs::ppm16, kLImageCodecPPM)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(StbDecode, PPM16, &Inputs::ppm16)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(OursDecode, PSD, &Inputs::psd, kLImageCodecPSD)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(StbDecode, PSD, &Inputs::psd)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void AppendTo(void* context, void* data, int size) {
     auto* bytes = static_cast<Bytes*>(context);
@@ -264,8 +266,8 @@ void BM_StbEncodeBMP32(benchmark::State& state) {
         benchmark::DoNotOptimize(out.size());
     }
 }
-BENCHMARK(BM_OursEncodeBMP32)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
-BENCHMARK(BM_StbEncodeBMP32)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
+BENCHMARK(BM_OursEncodeBMP32)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_StbEncodeBMP32)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 const LImageBuffer& PatchImage() {
     static const LImageBuffer* image = Patches(kPixelFormatB8G8R8A8, 4096);
@@ -308,10 +310,10 @@ void BM_OursEncodeTGATrueColour(benchmark::State& state) { OursTGA(state, PatchI
 void BM_StbEncodeTGATrueColour(benchmark::State& state) { StbTGA(state, PatchImage()); }
 void BM_OursEncodeTGAPalette(benchmark::State& state) { OursTGA(state, PaletteImage()); }
 void BM_StbEncodeTGAPalette(benchmark::State& state) { StbTGA(state, PaletteImage()); }
-BENCHMARK(BM_OursEncodeTGATrueColour)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
-BENCHMARK(BM_StbEncodeTGATrueColour)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
-BENCHMARK(BM_OursEncodeTGAPalette)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
-BENCHMARK(BM_StbEncodeTGAPalette)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
+BENCHMARK(BM_OursEncodeTGATrueColour)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_StbEncodeTGATrueColour)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_OursEncodeTGAPalette)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_StbEncodeTGAPalette)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // ImageMagick: a run of convert, less its run on a 1 x 1 image.
 std::string Scratch() {
@@ -376,10 +378,10 @@ void BM_OursEncodePPM(benchmark::State& state) { OursToFile(state, kLImageCodecP
 void BM_ConvertEncodePPM(benchmark::State& state) { PeerConvert(state, "ppm"); }
 void BM_OursEncodePSD(benchmark::State& state) { OursToFile(state, kLImageCodecPSD); }
 void BM_ConvertEncodePSD(benchmark::State& state) { PeerConvert(state, "psd"); }
-BENCHMARK(BM_OursEncodePPM)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2)->Repetitions(3);
-BENCHMARK(BM_ConvertEncodePPM)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2)->Repetitions(3);
-BENCHMARK(BM_OursEncodePSD)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2)->Repetitions(3);
-BENCHMARK(BM_ConvertEncodePSD)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2)->Repetitions(3);
+BENCHMARK(BM_OursEncodePPM)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(BM_ConvertEncodePPM)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(BM_OursEncodePSD)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(BM_ConvertEncodePSD)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
 // Bare libpng, with the transforms our adapter asks for.
 struct PngMemory {
@@ -439,10 +441,10 @@ void BM_LibpngEncodePNG(benchmark::State& state) {
         benchmark::DoNotOptimize(out.size());
     }
 }
-BENCHMARK(BM_OursDecodePNG)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
-BENCHMARK(BM_LibpngDecodePNG)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
-BENCHMARK(BM_OursEncodePNG)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
-BENCHMARK(BM_LibpngEncodePNG)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_OursDecodePNG)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_LibpngDecodePNG)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_OursEncodePNG)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LibpngEncodePNG)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_OursDecodeJPEG(benchmark::State& state) { LoadOurs(state, Files().jpeg, kLImageCodecJPEG); }
 void BM_TurboJPEGDecodeJPEG(benchmark::State& state) {
@@ -479,14 +481,43 @@ void BM_TurboJPEGEncodeJPEG(benchmark::State& state) {
     }
     tjDestroy(handle);
 }
-BENCHMARK(BM_OursDecodeJPEG)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
-BENCHMARK(BM_TurboJPEGDecodeJPEG)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
-BENCHMARK(BM_OursEncodeJPEG)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
-BENCHMARK(BM_TurboJPEGEncodeJPEG)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(BM_OursDecodeJPEG)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TurboJPEGDecodeJPEG)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OursEncodeJPEG)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TurboJPEGEncodeJPEG)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
+// Three repetitions unless asked otherwise, each pair's runs interleaved at
+// random so that both sides of a ratio meet the same load on a shared machine.
+std::vector<char*> WithDefaults(int argc, char** argv) {
+    static std::string repetitions = "--benchmark_repetitions=3";
+    static std::string interleaving = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> arguments(argv, argv + argc);
+    auto given = [&](const std::string& flag) {
+        const std::string name = flag.substr(0, flag.find('='));
+        for (int i = 1; i < argc; ++i) {
+            if (std::string(argv[i]).compare(0, name.size(), name) == 0) return true;
+        }
+        return false;
+    };
+    for (std::string* flag : {&repetitions, &interleaving}) {
+        if (!given(*flag)) arguments.push_back(flag->data());
+    }
+    arguments.push_back(nullptr);
+    return arguments;
+}
+
 int main(int argc, char** argv) {
+    // Freed blocks stay with the allocator for the next iteration, whichever
+    // side ran before: the sides are timed on their work, not on fresh pages
+    // from the system (slow on a virtual machine, and then depending on the
+    // order of the runs).
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
+    std::vector<char*> arguments = WithDefaults(argc, argv);
+    argc = int(arguments.size()) - 1;
+    argv = arguments.data();
     std::vector<std::pair<std::string, std::string>> pairs;
     for (const char* name : {"BMP24", "BMP32", "BMPRLE8", "TGARLE", "PPM8", "PPM16", "PSD"}) {
         pairs.emplace_back(std::string("OursDecode/") + name, std::string("StbDecode/") + name);

@@ -6,13 +6,20 @@
 
 include_guard(GLOBAL)
 include(CheckLinkerFlag)
+include(CheckPIESupported)
+
+# Executables that set POSITION_INDEPENDENT_CODE off are linked without PIE.
+check_pie_supported()
 
 if(NOT CMAKE_CXX_COMPILER_LAUNCHER AND NOT DEFINED ENV{ZEPHON_NO_CCACHE})
   find_program(ZEPHON_CCACHE ccache)
   if(ZEPHON_CCACHE)
-    # The tests' precompiled headers are cacheable only with this sloppiness.
-    set(launcher ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-        ${ZEPHON_CCACHE})
+    # Paths below the top of the tree are hashed relative to the build folder
+    # and the build folder itself not at all, so a clone in another folder
+    # hits what this one compiled; depend mode reads the compiler's own list
+    # of headers instead of running the preprocessor a second time.
+    set(launcher env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1
+        CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime ${ZEPHON_CCACHE})
     set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
     set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
   endif()

@@ -3,7 +3,7 @@
 # stops after the last: each such test requires the fixture
 # "zephon_pulse_server" and carries the label "pulse"; they take turns, since
 # they change what the server holds (its default sink). The server's folder is
-# ZEPHON_PULSE_SERVER_DIR; its address unix:<folder>/native.
+# <build>/pulse-server; its address unix:<folder>/native.
 
 include_guard(GLOBAL)
 
@@ -23,26 +23,22 @@ function(zephon_pulse_server_fixture)
 endfunction()
 
 # zephon_pulse_test(<prefix> [DEPENDS ...] [SOURCES <shared fixture sources>...])
-# Each *_test.cpp of the folder becomes the executable <prefix>_<stem>; every
-# TEST in it needs the private server.
+# The folder's *_test.cpp files make the program <prefix>_tests; every TEST in
+# it needs the private server, whose folder is <build>/pulse-server.
 function(zephon_pulse_test prefix)
   cmake_parse_arguments(Z "" "" "DEPENDS;SOURCES" ${ARGN})
+  if(NOT ZEPHON_TESTS)
+    return()
+  endif()
   zephon_pulse_server_fixture()
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
-  foreach(src IN LISTS tests)
-    get_filename_component(stem ${src} NAME_WE)
-    set(name ${prefix}_${stem})
-    add_executable(${name} ${src} ${Z_SOURCES})
-    target_link_libraries(${name} PRIVATE ${Z_DEPENDS} GTest::gtest_main GTest::gmock Threads::Threads)
-    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-    target_compile_definitions(${name} PRIVATE
-      ZEPHON_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
-      ZEPHON_BINARY_DIR="${PROJECT_BINARY_DIR}"
-      ZEPHON_PULSE_SERVER_DIR="${ZEPHON_PULSE_SERVER_DIR}")
-    gtest_discover_tests(${name}
-      TEST_PREFIX "${name}."
-      DISCOVERY_TIMEOUT 60
-      PROPERTIES TIMEOUT 300 LABELS pulse FIXTURES_REQUIRED zephon_pulse_server
-                 RESOURCE_LOCK zephon_pulse_server)
-  endforeach()
+  list(SORT tests)
+  set(name ${prefix}_tests)
+  add_executable(${name} ${tests} ${Z_SOURCES})
+  zephon_unity(${name} ${tests})
+  target_link_libraries(${name} PRIVATE ${Z_DEPENDS} GTest::gtest_main GTest::gmock Threads::Threads)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  zephon_discover_tests(${name} ${prefix}
+    PROPERTIES TIMEOUT 300 LABELS pulse FIXTURES_REQUIRED zephon_pulse_server
+               RESOURCE_LOCK zephon_pulse_server)
 endfunction()

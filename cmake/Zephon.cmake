@@ -36,6 +36,7 @@ function(zephon_library name)
   set(scope PUBLIC)
   if(srcs)
     add_library(${name} STATIC ${srcs})
+    zephon_unity(${name} ${srcs})
   else()
     add_library(${name} INTERFACE)
     set(scope INTERFACE)
@@ -46,6 +47,152 @@ function(zephon_library name)
     pkg_check_modules(${name}_pkg REQUIRED IMPORTED_TARGET ${Z_PKG})
     target_link_libraries(${name} ${scope} PkgConfig::${name}_pkg)
   endif()
+endfunction()
+
+# zephon_unity(<target> <sources>...)
+# Compiles the target's C++ sources in units of up to ZEPHON_UNITY_BATCH
+# files: each unit is a generated file that includes them by their path from
+# the top of the tree, so that it reads the same in every checkout and the
+# compiler cache hits across folders. Two files share a unit only when
+# neither declares a name of its own (a helper in an anonymous namespace, a
+# static function, a constant, a type, a using-declaration, a macro) that the
+# other declares or finds in the headers it includes. The names are read from
+# the lines that start in the first column, which is where this tree declares
+# them; a name that the file's own headers declare is not its own. A file
+# that must stay alone sets the source property ZEPHON_UNITY_SKIP.
+set(ZEPHON_UNITY_BATCH 8 CACHE STRING "C++ files of one target compiled as one unit (1: each on its own)")
+function(zephon_unity target)
+  if(ZEPHON_UNITY_BATCH LESS_EQUAL 1)
+    return()
+  endif()
+  set(batchable "")
+  foreach(src IN LISTS ARGN)
+    get_source_file_property(skip ${src} ZEPHON_UNITY_SKIP)
+    if(src MATCHES "\\.cpp$" AND NOT skip)
+      list(APPEND batchable ${src})
+    endif()
+  endforeach()
+  list(LENGTH batchable count)
+  if(count LESS 2)
+    return()
+  endif()
+  list(SORT batchable)
+  # Each file goes into the first unit that has room and no clash.
+  set(units 0)
+  foreach(src IN LISTS batchable)
+    zephon_unity_names(names ${src})
+    zephon_unity_included_names(seen ${src})
+    list(REMOVE_ITEM names ${seen})
+    set(placed -1)
+    set(unit 0)
+    while(unit LESS units AND placed EQUAL -1)
+      list(LENGTH unit_${unit}_files size)
+      if(size LESS ZEPHON_UNITY_BATCH)
+        set(placed ${unit})
+        foreach(name IN LISTS names)
+          if(name IN_LIST unit_${unit}_names OR name IN_LIST unit_${unit}_seen)
+            set(placed -1)
+            break()
+          endif()
+        endforeach()
+        foreach(name IN LISTS seen)
+          if(placed EQUAL -1)
+            break()
+          elseif(name IN_LIST unit_${unit}_names)
+            set(placed -1)
+          endif()
+        endforeach()
+      endif()
+      math(EXPR unit "${unit} + 1")
+    endwhile()
+    if(placed EQUAL -1)
+      set(placed ${units})
+      math(EXPR units "${units} + 1")
+    endif()
+    list(APPEND unit_${placed}_files ${src})
+    list(APPEND unit_${placed}_names ${names})
+    list(APPEND unit_${placed}_seen ${seen})
+  endforeach()
+  set(generated "")
+  math(EXPR last "${units} - 1")
+  foreach(unit RANGE ${last})
+    set(content "// Built as one unit: ${target}, unit ${unit}.\n")
+    foreach(src IN LISTS unit_${unit}_files)
+      file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${src})
+      string(APPEND content "#include \"${relative}\"\n")
+    endforeach()
+    set(file ${CMAKE_CURRENT_BINARY_DIR}/unity/${target}_${unit}.cpp)
+    # Rewritten only when it changes, so that configuring again rebuilds nothing.
+    file(CONFIGURE OUTPUT ${file} CONTENT "${content}")
+    list(APPEND generated ${file})
+  endforeach()
+  set_source_files_properties(${batchable} PROPERTIES HEADER_FILE_ONLY ON)
+  target_sources(${target} PRIVATE ${generated})
+endfunction()
+
+# zephon_unity_names(<out> <file>): the names the file declares in its first column.
+function(zephon_unity_names out file)
+  set(id "[A-Za-z_][A-Za-z0-9_]*")
+  set(type "[A-Za-z_][A-Za-z0-9_:<>,*& ]*[ *&]")
+  file(STRINGS ${file} lines REGEX "^[A-Za-z_#]")
+  set(names "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^(TEST|TYPED_TEST|INSTANTIATE|namespace|template|public:|protected:|private:|static_assert)")
+      continue()
+    elseif(line MATCHES "^#define[ \t]+(${id})")
+      list(APPEND names ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^(struct|class|union|enum)( class| struct)?[ \t]+(${id})")
+      list(APPEND names ${CMAKE_MATCH_3})
+    elseif(line MATCHES "^using[ \t]+(${id})[ \t]*=")
+      list(APPEND names ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^using[ \t]+[A-Za-z0-9_:]*::(${id})[ \t]*;")
+      # A using-declaration names its entity here, and would hide another.
+      list(APPEND names ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^typedef .*[^A-Za-z0-9_](${id})[ \t]*;")
+      list(APPEND names ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^${type}(${id})\\(" AND NOT CMAKE_MATCH_1 STREQUAL "operator")
+      list(APPEND names ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^${type}(${id})[ \t]*(=|\\[|{|;)")
+      list(APPEND names ${CMAKE_MATCH_1})
+      # More names of one declaration: "int a = 1, b = 2".
+      string(REGEX MATCHALL ",[ \t]*${id}[ \t]*[=[{]" more "${line}")
+      foreach(name IN LISTS more)
+        string(REGEX REPLACE "^,[ \t]*(${id}).*" "\\1" name "${name}")
+        list(APPEND names ${name})
+      endforeach()
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES names)
+  set(${out} ${names} PARENT_SCOPE)
+endfunction()
+
+# zephon_unity_included_names(<out> <file>): the names that the tree's headers
+# the file includes declare in their first column.
+function(zephon_unity_included_names out file)
+  file(STRINGS ${file} includes REGEX "^#include \"")
+  set(names "")
+  foreach(line IN LISTS includes)
+    if(NOT line MATCHES "^#include \"([^\"]+\\.h)\"")
+      continue()
+    endif()
+    set(header ${PROJECT_SOURCE_DIR}/${CMAKE_MATCH_1})
+    if(NOT EXISTS ${header})
+      get_filename_component(folder ${file} DIRECTORY)
+      set(header ${folder}/${CMAKE_MATCH_1})
+    endif()
+    if(NOT EXISTS ${header})
+      continue()
+    endif()
+    get_property(known GLOBAL PROPERTY ZEPHON_UNITY_NAMES_${header} SET)
+    if(NOT known)
+      zephon_unity_names(declared ${header})
+      set_property(GLOBAL PROPERTY ZEPHON_UNITY_NAMES_${header} "${declared}")
+    endif()
+    get_property(declared GLOBAL PROPERTY ZEPHON_UNITY_NAMES_${header})
+    list(APPEND names ${declared})
+  endforeach()
+  list(REMOVE_DUPLICATES names)
+  set(${out} ${names} PARENT_SCOPE)
 endfunction()
 
 # zephon_glob_topics(<out> <folder> <patterns>)
@@ -68,63 +215,82 @@ function(zephon_glob_topics out folder patterns)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# zephon_test(<prefix> [DEPENDS ...] [PKG ...] [LABELS ...])
-# Each *_test.cpp of the folder becomes its own GoogleTest executable
-# <prefix>_<file stem>, so one unit's tests build and run on their own; each
-# TEST becomes a CTest test. Tests in topic folders are named
-# <prefix>_<topic>_<file stem>. Other .cpp files are shared fixtures: those at
-# the top go into every test, those of a topic folder into its tests.
+# zephon_test(<prefix> [DEPENDS ...] [PKG ...] [LABELS ...] [PLAIN <test files>...])
+# The folder's *_test.cpp files, with those of its topic folders, make one
+# GoogleTest program <prefix>_tests; its other .cpp files (at the top and in
+# topic folders with tests) are fixtures linked into it. CTest runs every TEST
+# as a test of its own, in a process of its own, named <prefix>.<suite>.<test>.
+# The tests find the source tree and the build folder through the environment
+# (tests/test_folders.h), so nothing of either path is compiled in.
+#
+# PLAIN names the test files whose meaning needs a process without sanitizers
+# (memory budgets, resident sizes). ZEPHON_PLAIN_TESTS builds them, and only
+# them, as <prefix>_tests labelled "plain" in a build without the tests.
 function(zephon_test prefix)
-  cmake_parse_arguments(Z "" "" "DEPENDS;PKG;LABELS" ${ARGN})
+  cmake_parse_arguments(Z "" "" "DEPENDS;PKG;LABELS;PLAIN" ${ARGN})
   zephon_glob_topics(tests ${CMAKE_CURRENT_SOURCE_DIR} "*_test.cpp")
-  file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  set(fixtures ${all})
+  list(SORT tests)
+  set(labels ${Z_LABELS})
+  if(NOT ZEPHON_TESTS)
+    set(tests "")
+    foreach(file IN LISTS Z_PLAIN)
+      list(APPEND tests ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+    endforeach()
+    set(labels plain)
+    if(NOT tests)
+      return()
+    endif()
+  endif()
+  # Fixtures: the other files at the top, and those of the topic folders
+  # that hold tests.
+  file(GLOB fixtures CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(topics "")
+  foreach(src IN LISTS tests)
+    get_filename_component(folder ${src} DIRECTORY)
+    if(NOT folder STREQUAL CMAKE_CURRENT_SOURCE_DIR)
+      list(APPEND topics ${folder})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES topics)
+  foreach(folder IN LISTS topics)
+    file(GLOB topic_fixtures CONFIGURE_DEPENDS ${folder}/*.cpp)
+    list(APPEND fixtures ${topic_fixtures})
+  endforeach()
   list(FILTER fixtures EXCLUDE REGEX "_test\\.cpp$")
+  set(name ${prefix}_tests)
+  add_executable(${name} ${tests} ${fixtures})
+  zephon_unity(${name} ${tests} ${fixtures})
+  target_link_libraries(${name} PRIVATE ${Z_DEPENDS} GTest::gtest_main GTest::gmock Threads::Threads)
   if(Z_PKG)
     pkg_check_modules(${prefix}_pkg REQUIRED IMPORTED_TARGET ${Z_PKG})
+    target_link_libraries(${name} PRIVATE PkgConfig::${prefix}_pkg)
   endif()
-  # The GoogleTest headers are compiled once per folder, by a target of their
-  # own that has the flags every test of the folder shares, and reused by each
-  # test (a test may add definitions of its own; the header does not use them).
-  set(pch_owner ${prefix}_test_pch)
-  # An executable, so its code model matches the tests'.
-  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/test_pch.cpp
-       CONTENT "// Builds the shared precompiled header.\nint main() { return 0; }\n")
-  add_executable(${pch_owner} ${CMAKE_CURRENT_BINARY_DIR}/test_pch.cpp)
-  target_link_libraries(${pch_owner} PRIVATE ${Z_DEPENDS} GTest::gtest GTest::gmock Threads::Threads)
-  target_include_directories(${pch_owner} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_compile_definitions(${pch_owner} PRIVATE
-    ZEPHON_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
-    ZEPHON_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  target_precompile_headers(${pch_owner} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
-  foreach(src IN LISTS tests)
-    get_filename_component(stem ${src} NAME_WE)
-    get_filename_component(folder ${src} DIRECTORY)
-    file(RELATIVE_PATH topic ${CMAKE_CURRENT_SOURCE_DIR} ${folder})
-    set(topic_fixtures "")
-    if(topic)
-      string(REPLACE "/" "_" topic_name ${topic})
-      set(name ${prefix}_${topic_name}_${stem})
-      file(GLOB topic_fixtures ${folder}/*.cpp)
-      list(FILTER topic_fixtures EXCLUDE REGEX "_test\\.cpp$")
-    else()
-      set(name ${prefix}_${stem})
-    endif()
-    add_executable(${name} ${src} ${fixtures} ${topic_fixtures})
-    target_precompile_headers(${name} REUSE_FROM ${pch_owner})
-    target_link_libraries(${name} PRIVATE ${Z_DEPENDS} GTest::gtest_main GTest::gmock Threads::Threads)
-    if(Z_PKG)
-      target_link_libraries(${name} PRIVATE PkgConfig::${prefix}_pkg)
-    endif()
-    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-    target_compile_definitions(${name} PRIVATE
-      ZEPHON_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
-      ZEPHON_BINARY_DIR="${PROJECT_BINARY_DIR}")
-    gtest_discover_tests(${name}
-      TEST_PREFIX "${name}."
-      DISCOVERY_TIMEOUT 60
-      PROPERTIES TIMEOUT 300 LABELS "${Z_LABELS}")
-  endforeach()
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  zephon_discover_tests(${name} ${prefix} PROPERTIES TIMEOUT 300 LABELS "${labels}")
+  if(NOT ZEPHON_TESTS)
+    add_dependencies(zephon_plain_tests ${name})
+  endif()
+endfunction()
+
+# zephon_discover_tests(<program> <prefix> [PROPERTIES ...])
+# Every TEST of the program becomes the CTest test <prefix>.<suite>.<test>,
+# with the source tree and the build folder in its environment.
+function(zephon_discover_tests program prefix)
+  cmake_parse_arguments(Z "" "" "PROPERTIES" ${ARGN})
+  gtest_discover_tests(${program}
+    TEST_PREFIX "${prefix}."
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ${Z_PROPERTIES})
+  # Set after the discovered tests are read (a list, which the properties
+  # above cannot carry).
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/${program}_environment.cmake)
+  file(CONFIGURE OUTPUT ${file} @ONLY CONTENT [==[
+if(@program@_TESTS)
+  set_tests_properties(${@program@_TESTS} PROPERTIES ENVIRONMENT_MODIFICATION
+    "ZEPHON_SOURCE_DIR=set:@PROJECT_SOURCE_DIR@;ZEPHON_BINARY_DIR=set:@PROJECT_BINARY_DIR@")
+endif()
+]==])
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
 endfunction()
 
 # zephon_fuzz_target(<name> SOURCE <file> DEPENDS ... [CORPUS <dir>])

@@ -46,6 +46,17 @@ public:
         return count;
     }
 
+    // The next n bytes where they lie in the block, moving past them; null,
+    // moving nowhere, when fewer are left. Saves a copy for readers that only
+    // look at the bytes.
+    const unsigned char* ReadInPlace(size_t n) {
+        if (n > m_remaining) return nullptr;
+        const unsigned char* bytes = m_cursor;
+        m_cursor += n;
+        m_remaining -= n;
+        return bytes;
+    }
+
     void SeekBase(unsigned long long position) {
         if (position > m_size) position = m_size;
         m_cursor = m_start + position;

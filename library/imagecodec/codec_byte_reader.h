@@ -55,6 +55,18 @@ public:
         return done;
     }
 
+    // The next n bytes in one piece: where they lie when the stream keeps
+    // its data in memory, else copied into spare (n bytes at least); null
+    // when fewer are left.
+    const unsigned char* Take(size_t n, unsigned char* spare) {
+        if constexpr (requires(Stream& s) { s.ReadInPlace(n); }) {
+            if (m_next == m_count) {
+                if (const unsigned char* bytes = m_stream.ReadInPlace(n)) return bytes;
+            }
+        }
+        return Read(spare, n) == n ? spare : nullptr;
+    }
+
     bool ReadUInt16LE(unsigned short& value) {
         unsigned char b[2];
         if (Read(b, 2) != 2) return false;

@@ -19,10 +19,10 @@ namespace {
 
 bool IsWhitespace(unsigned char c) { return c <= 32; }
 
-// Samples above maxval count as maxval.
-std::vector<unsigned char> ScaleTable(int maxval) {
-    std::vector<unsigned char> table(size_t(maxval) + 1);
-    for (int v = 0; v <= maxval; ++v) table[size_t(v)] = uint8_t(int64_t(v) * 255 / maxval);
+// One entry per value of entries; those above maxval count as maxval.
+std::vector<unsigned char> ScaleTable(int maxval, size_t entries) {
+    std::vector<unsigned char> table(entries, 255);
+    for (size_t v = 0; v < entries && v <= size_t(maxval); ++v) table[v] = uint8_t(int64_t(v) * 255 / maxval);
     return table;
 }
 
@@ -60,37 +60,66 @@ private:
 
 void PutGrey(unsigned char* p, unsigned char level) { p[0] = p[1] = p[2] = level; }
 
-void SwapRedBlueScalar(unsigned char* p, size_t pixels) {
-    for (size_t i = 0; i < pixels; ++i, p += 3) {
-        const unsigned char red = p[0];
-        p[0] = p[2];
-        p[2] = red;
+// R, G, B pixels from in become B, G, R at out.
+void CopySwapRedBlueScalar(unsigned char* out, const unsigned char* in, size_t pixels) {
+    for (size_t i = 0; i < pixels; ++i, in += 3, out += 3) {
+        out[0] = in[2];
+        out[1] = in[1];
+        out[2] = in[0];
     }
 }
 
 #if defined(__x86_64__)
-// Four pixels a step: a 16-byte shuffle whose last four bytes stay in place.
-__attribute__((target("ssse3"))) void SwapRedBlueSSSE3(unsigned char* p, size_t pixels) {
+// Four pixels a step: a 16-byte shuffle whose last four bytes are rewritten
+// by the next step. Reading one buffer and writing another keeps each load
+// clear of the store before it, which would stall the loads if they overlapped.
+__attribute__((target("ssse3"))) void CopySwapRedBlueSSSE3(unsigned char* out, const unsigned char* in,
+                                                           size_t pixels) {
     const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 12, 13, 14, 15);
     size_t i = 0;
     for (; i + 6 <= pixels; i += 4) {
-        __m128i* at = reinterpret_cast<__m128i*>(p + 3 * i);
-        _mm_storeu_si128(at, _mm_shuffle_epi8(_mm_loadu_si128(at), order));
+        const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * i), _mm_shuffle_epi8(source, order));
     }
-    SwapRedBlueScalar(p + 3 * i, pixels - i);
+    CopySwapRedBlueScalar(out + 3 * i, in + 3 * i, pixels - i);
 }
 #endif
 
-// R, G, B pixels become B, G, R in place.
-void SwapRedBlue(unsigned char* p, size_t pixels) {
+void CopySwapRedBlue(unsigned char* out, const unsigned char* in, size_t pixels) {
 #if defined(__x86_64__)
     static const bool ssse3 = __builtin_cpu_supports("ssse3");
     if (ssse3) {
-        SwapRedBlueSSSE3(p, pixels);
+        CopySwapRedBlueSSSE3(out, in, pixels);
         return;
     }
 #endif
-    SwapRedBlueScalar(p, pixels);
+    CopySwapRedBlueScalar(out, in, pixels);
+}
+
+// Big-endian 16-bit samples of maxval 65535 to 8 bits: v * 255 / 65535 is
+// v / 257, which (v * 0xFF01) >> 24 gives exactly for every 16-bit v.
+void NarrowFullRange16(unsigned char* out, const unsigned char* in, size_t samples) {
+    size_t i = 0;
+#if defined(__x86_64__)
+    const __m128i magic = _mm_set1_epi16(short(0xFF01));
+    auto scaled = [&magic](const unsigned char* at) {
+        const __m128i big = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i value = _mm_or_si128(_mm_slli_epi16(big, 8), _mm_srli_epi16(big, 8));
+        return _mm_srli_epi16(_mm_mulhi_epu16(value, magic), 8);
+    };
+    for (; i + 16 <= samples; i += 16) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(scaled(in + 2 * i), scaled(in + 2 * i + 16)));
+    }
+#endif
+    for (; i < samples; ++i) out[i] = uint8_t((uint32_t(in[2 * i]) << 8 | in[2 * i + 1]) * 0xFF01u >> 24);
+}
+
+void Narrow16(unsigned char* out, const unsigned char* in, size_t samples, const std::vector<unsigned char>& table) {
+    for (size_t i = 0; i < samples; ++i) out[i] = table[size_t(in[2 * i]) << 8 | in[2 * i + 1]];
+}
+
+void Narrow8(unsigned char* out, const unsigned char* in, size_t samples, const std::vector<unsigned char>& table) {
+    for (size_t i = 0; i < samples; ++i) out[i] = table[in[i]];
 }
 
 }  // namespace
@@ -173,7 +202,7 @@ LProcessResult LProcessPNMLoad<Stream>::ReadPixelsPBMASCII(LProcessInterface& pr
 template <class Stream>
 LProcessResult LProcessPNMLoad<Stream>::ReadPixelsPGMASCII(LProcessInterface& process, LImageBuffer& image,
                                                           int maxval) {
-    const std::vector<unsigned char> table = ScaleTable(maxval);
+    const std::vector<unsigned char> table = ScaleTable(maxval, size_t(maxval) + 1);
     return ReadText(process, image, 1, [this, &table](unsigned char* p) {
         int v;
         if (!ReadNumberASCII(v)) return false;
@@ -185,7 +214,7 @@ LProcessResult LProcessPNMLoad<Stream>::ReadPixelsPGMASCII(LProcessInterface& pr
 template <class Stream>
 LProcessResult LProcessPNMLoad<Stream>::ReadPixelsPPMASCII(LProcessInterface& process, LImageBuffer& image,
                                                           int maxval) {
-    const std::vector<unsigned char> table = ScaleTable(maxval);
+    const std::vector<unsigned char> table = ScaleTable(maxval, size_t(maxval) + 1);
     return ReadText(process, image, 3, [this, &table](unsigned char* p) {
         int r, g, b;
         if (!ReadNumberASCII(r) || !SkipWhitespaceOrComment() || !ReadNumberASCII(g) ||
@@ -224,6 +253,8 @@ LProcessResult LProcessPNMLoad<Stream>::ReadPixelsPBMRaw(LProcessInterface& proc
     return 0;
 }
 
+// Each row is taken whole (where it lies, when it can be), its samples
+// brought to 8 bits, then laid out as B, G, R pixels.
 template <class Stream>
 LProcessResult LProcessPNMLoad<Stream>::ReadBinary(LProcessInterface& process, LImageBuffer& image, int maxval,
                                                   int samples, int bytes) {
@@ -232,39 +263,31 @@ LProcessResult LProcessPNMLoad<Stream>::ReadBinary(LProcessInterface& process, L
     if (!image.IsValid()) return 0;
     const int width = image.GetWidthPixels();
     const int height = image.GetHeightPixels();
-    const std::vector<unsigned char> table = ScaleTable(maxval);
-    const size_t rowBytes = size_t(width) * samples * bytes;
-    std::vector<unsigned char> line(rowBytes);
-    BlockProgress progress(process, width, height);
+    const size_t rowSamples = size_t(width) * samples;
+    const size_t rowBytes = rowSamples * bytes;
     const bool identity = bytes == 1 && maxval == 255;
-    if (identity && samples == 3) {
-        // The row as it stands, red and blue then swapped in place.
-        for (int y = 0; y < height; ++y) {
-            unsigned char* row = image.GetData() + uint64_t(y) * image.GetWidthBytes();
-            if (m_in.Read(row, rowBytes) != rowBytes) return 2;
-            SwapRedBlue(row, size_t(width));
-            if (progress.Pixels(uint64_t(width))) return 1;
-        }
-        process.SetProgress(1);
-        return 0;
-    }
+    const bool fullRange16 = bytes == 2 && maxval == 65535;
+    const std::vector<unsigned char> table =
+        identity || fullRange16 ? std::vector<unsigned char>() : ScaleTable(maxval, bytes == 1 ? 256 : 65536);
+    std::vector<unsigned char> line(rowBytes);
+    std::vector<unsigned char> narrowed(identity ? 0 : rowSamples);
+    BlockProgress progress(process, width, height);
     for (int y = 0; y < height; ++y) {
-        if (m_in.Read(line.data(), rowBytes) != rowBytes) return 2;
+        const unsigned char* in = m_in.Take(rowBytes, line.data());
+        if (in == nullptr) return 2;
+        if (fullRange16) {
+            NarrowFullRange16(narrowed.data(), in, rowSamples);
+        } else if (bytes == 2) {
+            Narrow16(narrowed.data(), in, rowSamples, table);
+        } else if (!identity) {
+            Narrow8(narrowed.data(), in, rowSamples, table);
+        }
+        const unsigned char* eight = identity ? in : narrowed.data();
         unsigned char* row = image.GetData() + uint64_t(y) * image.GetWidthBytes();
-        const unsigned char* s = line.data();
-        for (int x = 0; x < width; ++x, row += 3) {
-            unsigned char v[3];
-            for (int i = 0; i < samples; ++i, s += bytes) {
-                const uint32_t sample = bytes == 1 ? s[0] : uint32_t(s[0]) << 8 | s[1];
-                v[i] = identity ? uint8_t(sample) : Scale(table, sample);
-            }
-            if (samples == 1) {
-                PutGrey(row, v[0]);
-            } else {
-                row[0] = v[2];
-                row[1] = v[1];
-                row[2] = v[0];
-            }
+        if (samples == 3) {
+            CopySwapRedBlue(row, eight, size_t(width));
+        } else {
+            for (int x = 0; x < width; ++x) PutGrey(row + 3 * x, eight[x]);
         }
         if (progress.Pixels(uint64_t(width))) return 1;
     }

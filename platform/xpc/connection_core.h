@@ -36,6 +36,7 @@ public:
     virtual Ref<Dictionary> SendWithReplySync(Dictionary& message, int timeoutMs, Error* error);
     virtual void SendBarrier(std::function<void()> barrier);
     virtual PeerCredentials GetPeerCredentials() const { return {}; }
+    virtual void SetKeepWhenIdle(bool) {}
 
     // Every live core, for AnnounceTerminationImminent.
     static void Track(const std::shared_ptr<ConnectionCore>& core);

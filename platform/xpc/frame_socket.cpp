@@ -77,7 +77,7 @@ IoResult SendDatagram(int socket, const uint8_t* bytes, size_t size, const int* 
 }
 
 IoResult ReceiveDatagram(int socket, std::vector<uint8_t>& buffer, size_t* size, std::vector<UniqueFd>* descriptors,
-                         bool* truncated)
+                         bool* truncated, size_t maxDescriptors)
 {
     descriptors->clear();
     *size = 0;
@@ -90,8 +90,14 @@ IoResult ReceiveDatagram(int socket, std::vector<uint8_t>& buffer, size_t* size,
     msghdr msg {};
     msg.msg_iov = &iov;
     msg.msg_iovlen = 1;
-    msg.msg_control = control;
-    msg.msg_controllen = sizeof control;
+    if (maxDescriptors > kMaxFrameDescriptors) {
+        maxDescriptors = kMaxFrameDescriptors;
+    }
+    if (maxDescriptors > 0) {
+        // Not rounded up: the kernel takes as many as whole ints fit.
+        msg.msg_control = control;
+        msg.msg_controllen = CMSG_LEN(sizeof(int) * maxDescriptors);
+    }
 
     ssize_t n = 0;
     for (;;) {

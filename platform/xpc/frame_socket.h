@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/xpc/unique_fd.h"
+#include "platform/xpc/xpc_codec.h"
 
 // One frame in one datagram of a non-blocking SOCK_SEQPACKET socket, with
 // its descriptors as SCM_RIGHTS.
@@ -21,8 +22,10 @@ IoResult SendDatagram(int socket, const uint8_t* bytes, size_t size, const int* 
 
 // Reads one datagram into the buffer (its size is the most that is taken).
 // Received descriptors are close-on-exec and owned by the caller; truncated
-// is set when the datagram or its descriptors did not fit.
+// is set when the datagram or its descriptors did not fit. At most
+// maxDescriptors are taken: the kernel closes those beyond them, so they
+// never reach this process's table.
 IoResult ReceiveDatagram(int socket, std::vector<uint8_t>& buffer, size_t* size, std::vector<UniqueFd>* descriptors,
-                         bool* truncated);
+                         bool* truncated, size_t maxDescriptors = kMaxFrameDescriptors);
 
 } // namespace xpc

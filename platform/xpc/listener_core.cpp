@@ -4,9 +4,11 @@
 #include <sys/epoll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/timerfd.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -56,54 +58,17 @@ bool IsSeqpacketUnixSocket(int fd)
 
 } // namespace
 
-// The peers of one listener that are connected, in all and by user. A place
-// is held from acceptance until the peer's socket closes, even after the
-// listener has ended.
-class ListenerCore::PeerCount : public std::enable_shared_from_this<PeerCount> {
-public:
-    // Null when the limits are reached.
-    std::shared_ptr<void> Take(uid_t uid, const PeerLimits& limits)
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        size_t& mine = byUser_[uid];
-        if (total_ >= limits.total || mine >= limits.perUser) {
-            if (mine == 0) {
-                byUser_.erase(uid);
-            }
-            return nullptr;
-        }
-        ++total_;
-        ++mine;
-        return std::make_shared<Place>(shared_from_this(), uid);
-    }
-
-private:
-    struct Place {
-        Place(std::shared_ptr<PeerCount> count, uid_t uid) : count(std::move(count)), uid(uid) {}
-        ~Place() { count->Give(uid); }
-        std::shared_ptr<PeerCount> count;
-        uid_t uid;
-    };
-
-    void Give(uid_t uid)
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        --total_;
-        auto it = byUser_.find(uid);
-        if (it != byUser_.end() && --it->second == 0) {
-            byUser_.erase(it);
-        }
-    }
-
-    std::mutex mutex_;
-    size_t total_ = 0;
-    std::map<uid_t, size_t> byUser_;
+// A peer on its way through screening.
+struct ListenerCore::Admission {
+    UniqueFd socket;
+    std::shared_ptr<PeerPlace> place;
+    PeerCredentials credentials;
+    uint64_t epoch = 0;
 };
 
 ListenerCore::ListenerCore(bool anonymous, PeerPolicy policy, PeerLimits limits)
     : anonymous_(anonymous),
-      limits_(limits),
-      peers_(std::make_shared<PeerCount>()),
+      peers_(std::make_shared<PeerTable>(std::move(limits))),
       policy_(policy ? std::make_shared<const PeerPolicy>(std::move(policy)) : nullptr)
 {
 }
@@ -126,7 +91,7 @@ std::shared_ptr<ListenerCore> ListenerCore::OnSocket(UniqueFd listening, std::st
         core->socketInode_ = st.st_ino;
     }
     core->registration_ = Reactor::Get().Add(listening.Get(), core->weak_from_this(), EPOLLIN);
-    if (core->registration_ == 0) {
+    if (core->registration_ == 0 || !core->StartIdleTimerLocked()) {
         return nullptr;
     }
     core->listening_ = std::move(listening);
@@ -135,7 +100,32 @@ std::shared_ptr<ListenerCore> ListenerCore::OnSocket(UniqueFd listening, std::st
 
 std::shared_ptr<ListenerCore> ListenerCore::Anonymous(PeerPolicy policy, PeerLimits limits)
 {
-    return std::make_shared<ListenerCore>(true, std::move(policy), limits);
+    auto core = std::make_shared<ListenerCore>(true, std::move(policy), std::move(limits));
+    std::lock_guard<std::mutex> lock(core->mutex_);
+    return core->StartIdleTimerLocked() ? core : nullptr;
+}
+
+bool ListenerCore::StartIdleTimerLocked()
+{
+    const auto timeout = peers_->Limits().idleTimeout;
+    if (timeout.count() <= 0) {
+        return true;
+    }
+    idleTimer_.Reset(::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC));
+    if (!idleTimer_.IsValid()) {
+        return false;
+    }
+    // A peer is closed within a quarter of the time-out after it is due.
+    const auto tick = std::max(timeout / 4, std::chrono::milliseconds(10));
+    itimerspec period {};
+    period.it_interval.tv_sec = static_cast<time_t>(tick.count() / 1000);
+    period.it_interval.tv_nsec = static_cast<long>(tick.count() % 1000) * 1000000;
+    period.it_value = period.it_interval;
+    if (::timerfd_settime(idleTimer_.Get(), 0, &period, nullptr) != 0) {
+        return false;
+    }
+    idleRegistration_ = Reactor::Get().Add(idleTimer_.Get(), weak_from_this(), EPOLLIN);
+    return idleRegistration_ != 0;
 }
 
 UniqueFd ListenerCore::BindListening(const std::string& path, mode_t mode, gid_t group)
@@ -213,8 +203,17 @@ int ListenerCore::CreateEndpointDescriptor()
 
 void ListenerCore::OnReady(uint64_t registration, uint32_t)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
     if (cancelled_) {
+        return;
+    }
+    if (registration == idleRegistration_ && idleTimer_.IsValid()) {
+        uint64_t expirations = 0;
+        (void)!::read(idleTimer_.Get(), &expirations, sizeof expirations);
+        Reactor::Get().Rearm(idleRegistration_, idleTimer_.Get(), EPOLLIN);
+        // Closing a peer takes its lock; the listener's is not needed.
+        lock.unlock();
+        peers_->CloseIdle();
         return;
     }
     if (registration == registration_ && listening_.IsValid()) {
@@ -226,7 +225,7 @@ void ListenerCore::OnReady(uint64_t registration, uint32_t)
 
 void ListenerCore::AcceptLocked()
 {
-    for (int i = 0; i < kAcceptBurst && !acceptPaused_; ++i) {
+    for (int i = 0; i < kAcceptBurst; ++i) {
         int fd = Reactor::Get().Accept(listening_.Get());
         if (fd < 0) {
             if (errno == EAGAIN || errno == EWOULDBLOCK) {
@@ -236,9 +235,7 @@ void ListenerCore::AcceptLocked()
         }
         AdmitLocked(UniqueFd(fd));
     }
-    if (!acceptPaused_) {
-        Reactor::Get().Rearm(registration_, listening_.Get(), EPOLLIN);
-    }
+    Reactor::Get().Rearm(registration_, listening_.Get(), EPOLLIN);
 }
 
 void ListenerCore::ReadRendezvousLocked(uint64_t registration)
@@ -248,11 +245,12 @@ void ListenerCore::ReadRendezvousLocked(uint64_t registration)
         return;
     }
     std::vector<uint8_t> buffer(kFrameHeaderBytes + 64);
-    for (int i = 0; i < kAcceptBurst && !acceptPaused_; ++i) {
+    for (int i = 0; i < kAcceptBurst; ++i) {
         size_t size = 0;
         bool truncated = false;
         std::vector<UniqueFd> descriptors;
-        IoResult result = ReceiveDatagram(it->second.Get(), buffer, &size, &descriptors, &truncated);
+        // A request carries exactly one socket; any more are closed unseen.
+        IoResult result = ReceiveDatagram(it->second.Get(), buffer, &size, &descriptors, &truncated, 1);
         if (result == IoResult::WouldBlock) {
             break;
         }
@@ -271,29 +269,7 @@ void ListenerCore::ReadRendezvousLocked(uint64_t registration)
         }
         AdmitLocked(std::move(frame.connection));
     }
-    if (!acceptPaused_) {
-        Reactor::Get().Rearm(registration, it->second.Get(), EPOLLIN | EPOLLRDHUP);
-    }
-}
-
-void ListenerCore::RearmAllLocked()
-{
-    if (listening_.IsValid()) {
-        Reactor::Get().Rearm(registration_, listening_.Get(), EPOLLIN);
-    }
-    for (auto& [registration, fd] : rendezvous_) {
-        Reactor::Get().Rearm(registration, fd.Get(), EPOLLIN | EPOLLRDHUP);
-    }
-}
-
-void ListenerCore::Admitted()
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    --waiting_;
-    if (acceptPaused_ && waiting_ <= kMaxWaitingPeers / 2 && !cancelled_) {
-        acceptPaused_ = false;
-        RearmAllLocked();
-    }
+    Reactor::Get().Rearm(registration, it->second.Get(), EPOLLIN | EPOLLRDHUP);
 }
 
 void ListenerCore::MalformedRequestLocked()
@@ -319,35 +295,110 @@ void ListenerCore::AdmitLocked(UniqueFd socket)
     int flags = ::fcntl(socket.Get(), F_GETFL);
     ::fcntl(socket.Get(), F_SETFL, (flags < 0 ? 0 : flags) | O_NONBLOCK);
     PeerCredentials credentials;
-    ReadPeerCredentials(socket.Get(), &credentials);
-    std::shared_ptr<void> place = peers_->Take(credentials.uid, limits_);
+    // The executable is read while screening, for the peers given a place.
+    ReadPeerCredentials(socket.Get(), &credentials, false);
+    std::shared_ptr<PeerPlace> place = peers_->Take(credentials.uid);
+    if (!place && peers_->MakeRoomFor(credentials.uid)) {
+        place = peers_->Take(credentials.uid);
+    }
     if (!place) {
         socket.Reset(); // over the limits: refused at once
+        RefuseLocked(credentials);
+        return;
     }
-    if (++waiting_ >= kMaxWaitingPeers) {
-        acceptPaused_ = true;
+    auto admission = std::make_shared<Admission>();
+    admission->socket = std::move(socket);
+    admission->place = std::move(place);
+    admission->credentials = std::move(credentials);
+    admission->epoch = Epoch();
+    UserQueue& user = screening_[admission->credentials.uid];
+    if (!user.queue) {
+        user.queue = std::make_shared<SerialQueue>();
+        user.queue->SetTenant(admission->credentials.uid, admission->place->Privileged());
     }
-    auto pending = std::make_shared<UniqueFd>(std::move(socket));
+    ++user.pending;
     auto self = std::static_pointer_cast<ListenerCore>(shared_from_this());
-    uint64_t epoch = Epoch();
-    queue_.Post([self, epoch, pending, place, credentials] {
-        self->Admitted();
-        self->DeliverNow(epoch, [&](Connection* owner, const EventHandler& handler) {
-            std::shared_ptr<const PeerPolicy> policy;
-            {
-                std::lock_guard<std::mutex> lock(self->mutex_);
-                policy = self->policy_;
-            }
+    user.queue->Post([self, admission] { self->Screen(admission); });
+}
+
+void ListenerCore::Screen(const std::shared_ptr<Admission>& admission)
+{
+    std::shared_ptr<const PeerPolicy> policy;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        policy = policy_;
+    }
+    PeerCredentials& credentials = admission->credentials;
+    if (credentials.pid > 0) {
+        credentials.executable = ExecutableOfProcess(credentials.pid);
+    }
+    const bool accepted = !policy || !*policy || (*policy)(credentials);
+    Deliver(admission, accepted);
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = screening_.find(credentials.uid);
+    if (it != screening_.end()) {
+        --it->second.pending;
+        ForgetIdleUserLocked(it);
+    }
+}
+
+void ListenerCore::ForgetIdleUserLocked(std::map<uid_t, UserQueue>::iterator it)
+{
+    if (it->second.pending == 0 && it->second.delivering == 0) {
+        if (it->second.held) {
+            it->second.queue->Resume();
+        }
+        screening_.erase(it); // the queue goes once its last task has run
+    }
+}
+
+void ListenerCore::Delivered(uid_t uid)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = screening_.find(uid);
+    if (it == screening_.end()) {
+        return;
+    }
+    UserQueue& user = it->second;
+    --user.delivering;
+    if (user.held && user.delivering < kMaxDeliveringPerUser) {
+        user.held = false;
+        user.queue->Resume();
+    }
+    ForgetIdleUserLocked(it);
+}
+
+void ListenerCore::Deliver(const std::shared_ptr<Admission>& admission, bool accepted)
+{
+    if (!accepted) {
+        // Closed before anything is read from it, and its place given back.
+        admission->socket.Reset();
+        admission->place.reset();
+    }
+    const uid_t uid = admission->credentials.uid;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        UserQueue& user = screening_[uid];
+        if (++user.delivering >= kMaxDeliveringPerUser && !user.held && user.queue) {
+            // Runs on that queue: its next screening waits for a resume.
+            user.held = true;
+            user.queue->Suspend();
+        }
+    }
+    auto self = std::static_pointer_cast<ListenerCore>(shared_from_this());
+    queue_.Post([self, admission, accepted, uid] {
+        self->DeliverNow(admission->epoch, [&](Connection* owner, const EventHandler& handler) {
             Event event;
             event.connection = owner;
-            event.credentials = &credentials;
-            if (!place || (policy && *policy && !(*policy)(credentials))) {
-                pending->Reset();
+            event.credentials = &admission->credentials;
+            if (!accepted) {
                 event.kind = EventKind::PeerRefused;
                 handler(event);
                 return;
             }
-            auto core = StreamCore::OnSocket(std::move(*pending), StreamCore::Role::Peer, credentials, place);
+            auto core = StreamCore::OnSocket(std::move(admission->socket), StreamCore::Role::Peer,
+                                             admission->credentials, admission->place);
+            admission->place.reset();
             if (!core) {
                 return;
             }
@@ -356,6 +407,35 @@ void ListenerCore::AdmitLocked(UniqueFd socket)
             event.peer = peer;
             handler(event);
             peer->Release(); // closed here unless the handler kept it
+        });
+        // A peer nobody took (the listener ended, or no handler) goes now.
+        admission->socket.Reset();
+        admission->place.reset();
+        self->Delivered(uid);
+    });
+}
+
+void ListenerCore::RefuseLocked(const PeerCredentials& credentials)
+{
+    // A flood of refusals is told in part: the handler's queue holds a
+    // bounded number of them.
+    if (waitingRefusals_ >= kMaxWaitingRefusals) {
+        return;
+    }
+    ++waitingRefusals_;
+    auto self = std::static_pointer_cast<ListenerCore>(shared_from_this());
+    uint64_t epoch = Epoch();
+    queue_.Post([self, epoch, credentials] {
+        {
+            std::lock_guard<std::mutex> lock(self->mutex_);
+            --self->waitingRefusals_;
+        }
+        self->DeliverNow(epoch, [&](Connection* owner, const EventHandler& handler) {
+            Event event;
+            event.kind = EventKind::PeerRefused;
+            event.connection = owner;
+            event.credentials = &credentials;
+            handler(event);
         });
     });
 }
@@ -388,6 +468,10 @@ void ListenerCore::CloseAllLocked()
         Reactor::Get().Remove(registration, fd.Get());
     }
     rendezvous_.clear();
+    if (idleTimer_.IsValid()) {
+        Reactor::Get().Remove(idleRegistration_, idleTimer_.Get());
+        idleTimer_.Reset();
+    }
 }
 
 } // namespace xpc

@@ -7,17 +7,19 @@
 #include <string>
 
 #include "platform/xpc/connection_core.h"
+#include "platform/xpc/peer_table.h"
+#include "platform/xpc/serial_queue.h"
 #include "platform/xpc/unique_fd.h"
 
 namespace xpc {
 
 // A listener: a named one accepts on a listening socket; an anonymous one has
 // no socket of its own and takes connection requests over the rendezvous
-// socket pairs of its endpoints. Each new peer is counted against the peer
-// limits on the I/O thread, screened by the policy on the listener's queue and
-// only then handed to its event handler; nothing is read from it before.
-// While many peers wait for the queue, the listener takes no more (the kernel
-// holds them).
+// socket pairs of its endpoints. Each new peer is given a place within the
+// peer limits on the I/O thread, screened by the policy on a queue of its
+// user's own (one user's slow screening never holds up another's) and only
+// then handed to the event handler on the listener's queue; nothing is read
+// from it before. A peer refused for the limits is closed at once.
 class ListenerCore final : public ConnectionCore {
 public:
     // socketPath: the file to remove again when the listener ends; empty for
@@ -26,8 +28,9 @@ public:
                                                   PeerLimits limits = {});
     static std::shared_ptr<ListenerCore> Anonymous(PeerPolicy policy, PeerLimits limits = {});
 
-    // Most new peers waiting for the listener's queue.
-    static constexpr size_t kMaxWaitingPeers = 64;
+    // Most refusals waiting to be told to the handler; a flood beyond them is
+    // refused without a word.
+    static constexpr size_t kMaxWaitingRefusals = 64;
 
     // Binds and listens at the path, the socket file with the mode and group
     // (-1 keeps ours); a socket file that nobody listens on any more is
@@ -44,21 +47,34 @@ public:
     void OnReady(uint64_t registration, uint32_t events) override;
 
 private:
+    struct Admission;
+    // A user's peers being screened, and those screened and waiting for the
+    // handler: while a user has kMaxDeliveringPerUser of them waiting, its
+    // screening holds still, so that one user's flood never stands long
+    // before another's peer in the handler's queue.
+    struct UserQueue {
+        std::shared_ptr<SerialQueue> queue;
+        size_t pending = 0;
+        size_t delivering = 0;
+        bool held = false;
+    };
+    static constexpr size_t kMaxDeliveringPerUser = 2;
+
+    bool StartIdleTimerLocked();
     void AcceptLocked();
     void ReadRendezvousLocked(uint64_t registration);
     void AdmitLocked(UniqueFd socket);
-    void Admitted();
-    void RearmAllLocked();
+    void Screen(const std::shared_ptr<Admission>& admission);
+    void Deliver(const std::shared_ptr<Admission>& admission, bool accepted);
+    void Delivered(uid_t uid);
+    // Forgets a user's queue once nothing of it is under way; mutex_ held.
+    void ForgetIdleUserLocked(std::map<uid_t, UserQueue>::iterator it);
+    void RefuseLocked(const PeerCredentials& credentials);
     void MalformedRequestLocked();
-
-    class PeerCount;
     void CloseAllLocked();
 
     const bool anonymous_;
-    const PeerLimits limits_;
-    const std::shared_ptr<PeerCount> peers_;
-    size_t waiting_ = 0;
-    bool acceptPaused_ = false;
+    const std::shared_ptr<PeerTable> peers_;
     mutable std::mutex mutex_;
     bool cancelled_ = false;
     std::shared_ptr<const PeerPolicy> policy_;
@@ -69,7 +85,13 @@ private:
     ino_t socketInode_ = 0;
     // The listener's ends of its endpoints' rendezvous pairs, by registration.
     std::map<uint64_t, UniqueFd> rendezvous_;
+    // Peers being screened, by user.
+    std::map<uid_t, UserQueue> screening_;
+    size_t waitingRefusals_ = 0;
     bool malformedPending_ = false;
+    // Wakes the listener to close idle peers.
+    UniqueFd idleTimer_;
+    uint64_t idleRegistration_ = 0;
 };
 
 } // namespace xpc

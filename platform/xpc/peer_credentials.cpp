@@ -36,7 +36,7 @@ bool PeerCredentials::IsInGroup(gid_t group) const
     return gid == group || std::find(groups.begin(), groups.end(), group) != groups.end();
 }
 
-bool ReadPeerCredentials(int socket, PeerCredentials* out)
+bool ReadPeerCredentials(int socket, PeerCredentials* out, bool withExecutable)
 {
     struct ucred cred {};
     socklen_t length = sizeof cred;
@@ -47,7 +47,7 @@ bool ReadPeerCredentials(int socket, PeerCredentials* out)
     out->uid = cred.uid;
     out->gid = cred.gid;
     out->groups = ReadPeerGroups(socket);
-    out->executable = cred.pid > 0 ? ExecutableOfProcess(cred.pid) : std::string();
+    out->executable = cred.pid > 0 && withExecutable ? ExecutableOfProcess(cred.pid) : std::string();
     return cred.pid > 0;
 }
 

@@ -27,8 +27,9 @@ struct PeerCredentials {
     bool IsInGroup(gid_t group) const;
 };
 
-// False when the socket has no peer credentials.
-bool ReadPeerCredentials(int socket, PeerCredentials* out);
+// False when the socket has no peer credentials. The executable is read
+// only when asked for (it costs a look into /proc).
+bool ReadPeerCredentials(int socket, PeerCredentials* out, bool withExecutable = true);
 std::string ExecutableOfProcess(pid_t pid);
 
 // Decides whether a listener takes a new peer; runs on the listener's queue.

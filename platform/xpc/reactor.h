@@ -19,7 +19,8 @@ public:
 };
 
 // The process's one I/O thread: an epoll loop over every socket of every
-// connection and listener. It only reads, writes and decodes; handlers run on
+// connection and listener. It only reads and writes (and decodes the replies
+// that requests of this process await); messages are decoded and handled on
 // each connection's own queue. It lives until the process ends.
 class Reactor {
 public:

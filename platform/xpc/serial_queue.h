@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -28,11 +29,23 @@ public:
     void Drain() noexcept;
     // True on the thread running one of this queue's tasks.
     bool IsCurrent() const;
+    // The queue works for a user of the process (a peer's uid): each user
+    // gets a share of the pool's threads, so one user's busy or blocked
+    // tasks never take every thread. Users that the process serves first
+    // (reserved) may also use the threads kept back from the others. A
+    // queue without a user is the process's own work and shares only the
+    // pool's bound.
+    void SetTenant(uint32_t user, bool reserved) noexcept;
 
     // Most threads the pool runs at once, and how long one waits for work
     // before it ends (the pool's first thread stays).
-    static constexpr int kMaxThreads = 16;
+    static constexpr int kMaxThreads = 32;
     static constexpr int kIdleSeconds = 1;
+    // Threads that users other than the reserved ones never take, and the
+    // most one user runs at once (less when many users have work); as many
+    // are kept for users that run none yet.
+    static constexpr int kReservedThreads = 8;
+    static constexpr int kMaxThreadsPerTenant = 4;
 
     // Shared with the pool's threads.
     struct State;

@@ -5,6 +5,8 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -16,6 +18,9 @@ namespace xpc {
 namespace {
 
 constexpr int kReadBurst = 64;
+constexpr size_t kWorstFrameCost = DecodedCostBound(kMaxFrameBytes);
+
+using Clock = std::chrono::steady_clock;
 
 std::vector<uint8_t>& ReceiveBuffer()
 {
@@ -49,12 +54,13 @@ struct StreamCore::SyncWait {
     }
 };
 
-StreamCore::StreamCore(Role role) : role_(role) {}
+StreamCore::StreamCore(Role role) : role_(role), lastActive_(Clock::now()) {}
 
 StreamCore::~StreamCore()
 {
     std::lock_guard<std::mutex> lock(mutex_);
     CloseSocketLocked();
+    DropBacklogLocked();
 }
 
 std::shared_ptr<StreamCore> StreamCore::ToService(std::string path)
@@ -65,12 +71,18 @@ std::shared_ptr<StreamCore> StreamCore::ToService(std::string path)
 }
 
 std::shared_ptr<StreamCore> StreamCore::OnSocket(UniqueFd socket, Role role, PeerCredentials credentials,
-                                                 std::shared_ptr<void> place)
+                                                 std::shared_ptr<PeerPlace> place)
 {
     auto core = std::make_shared<StreamCore>(role);
     std::lock_guard<std::mutex> lock(core->mutex_);
     core->credentials_ = std::move(credentials);
-    core->place_ = std::move(place);
+    if (place) {
+        // Its work counts against its user's share of the pool's threads.
+        core->queue_.SetTenant(place->User(), place->Privileged());
+        core->descriptorLimit_ = place->DescriptorLimit();
+        place->Attach(core);
+        core->place_ = std::move(place);
+    }
     if (!core->AttachSocketLocked(std::move(socket))) {
         return nullptr;
     }
@@ -92,6 +104,36 @@ PeerCredentials StreamCore::GetPeerCredentials() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
     return credentials_;
+}
+
+void StreamCore::SetKeepWhenIdle(bool keep)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    keepWhenIdle_ = keep;
+    lastActive_ = Clock::now();
+}
+
+bool StreamCore::IsIdleLocked() const
+{
+    return socket_.IsValid() && !keepWhenIdle_ && undelivered_ == 0 && handling_ == 0 && backlog_.empty() &&
+           !waitingForBudget_;
+}
+
+bool StreamCore::IdleSince(Clock::time_point* since) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    *since = lastActive_;
+    return IsIdleLocked();
+}
+
+bool StreamCore::CloseIfIdle(Clock::time_point idleBefore)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (cancelled_ || !IsIdleLocked() || lastActive_ > idleBefore) {
+        return false;
+    }
+    PeerGoneLocked();
+    return true;
 }
 
 // Sending
@@ -208,8 +250,11 @@ Error StreamCore::QueueLocked(const EncodedFrame& frame, uint64_t requestId)
     out.bytes = frame.bytes;
     out.descriptors.reserve(frame.descriptors.size());
     const size_t cost = BacklogCost(out);
-    if (backlogBytes_ + cost > kMaxBacklogBytes ||
-        backlogDescriptors_ + frame.descriptors.size() > kMaxBacklogDescriptors) {
+    // A peer of a listener counts what it has received and not yet had
+    // handled against the same descriptors.
+    const size_t heldDescriptors = backlogDescriptors_ + (role_ == Role::Peer ? undeliveredDescriptors_ : 0);
+    if (backlogBytes_ + cost > kMaxBacklogBytes || heldDescriptors + frame.descriptors.size() > descriptorLimit_ ||
+        !MemoryBudget::Get().Take(cost, backlog_.empty())) {
         if (role_ != Role::Peer) {
             return Error::SendFailed;
         }
@@ -222,6 +267,7 @@ Error StreamCore::QueueLocked(const EncodedFrame& frame, uint64_t requestId)
     for (int fd : frame.descriptors) {
         UniqueFd copy(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
         if (!copy.IsValid()) {
+            MemoryBudget::Get().Give(cost);
             return Error::SendFailed;
         }
         out.descriptors.push_back(std::move(copy));
@@ -279,9 +325,11 @@ bool StreamCore::FlushLocked()
             FailRequestLocked(out.requestId, Error::SendFailed);
         }
         uint64_t sequence = out.sequence;
-        backlogBytes_ -= BacklogCost(out);
+        const size_t cost = BacklogCost(out);
+        backlogBytes_ -= cost;
         backlogDescriptors_ -= out.descriptors.size();
         backlog_.pop_front();
+        MemoryBudget::Get().Give(cost);
         ReleaseBarriersLocked(sequence);
     }
     return true;
@@ -312,14 +360,48 @@ void StreamCore::OnReady(uint64_t registration, uint32_t events)
     RearmLocked();
 }
 
+size_t StreamCore::DescriptorAllowanceLocked() const
+{
+    if (role_ != Role::Peer) {
+        return kMaxFrameDescriptors;
+    }
+    const size_t held = undeliveredDescriptors_ + backlogDescriptors_;
+    return held >= descriptorLimit_ ? 0 : descriptorLimit_ - held;
+}
+
 void StreamCore::ReadLocked()
 {
     std::vector<uint8_t>& buffer = ReceiveBuffer();
+    MemoryBudget& budget = MemoryBudget::Get();
     for (int i = 0; i < kReadBurst && !readPaused_ && socket_.IsValid(); ++i) {
+        // Near the end of the budget a frame is taken only once its cost
+        // fits; until then it waits in the peer's socket.
+        size_t reserved = 0;
+        if (!budget.HasRoom(kWorstFrameCost)) {
+            const ssize_t waiting = ::recv(socket_.Get(), nullptr, 0, MSG_PEEK | MSG_TRUNC | MSG_DONTWAIT);
+            if (waiting < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                return;
+            }
+            if (waiting > 0) {
+                const size_t cost = DecodedCostBound(static_cast<size_t>(waiting));
+                if (!budget.Take(cost, undelivered_ == 0)) {
+                    waitingForBudget_ = true;
+                    readPaused_ = true;
+                    auto self = std::static_pointer_cast<StreamCore>(shared_from_this());
+                    budget.WaitForRoom(std::weak_ptr<BudgetWaiter>(self), cost);
+                    return;
+                }
+                reserved = cost;
+            }
+        }
         size_t size = 0;
         bool truncated = false;
         std::vector<UniqueFd> descriptors;
-        IoResult result = ReceiveDatagram(socket_.Get(), buffer, &size, &descriptors, &truncated);
+        IoResult result =
+            ReceiveDatagram(socket_.Get(), buffer, &size, &descriptors, &truncated, DescriptorAllowanceLocked());
+        if (result != IoResult::Done || truncated) {
+            budget.Give(reserved);
+        }
         if (result == IoResult::WouldBlock) {
             return;
         }
@@ -331,43 +413,55 @@ void StreamCore::ReadLocked()
             MalformedFrameLocked();
             continue;
         }
-        HandleFrameLocked(buffer.data(), size, std::move(descriptors));
+        HandleFrameLocked(buffer.data(), size, std::move(descriptors), reserved);
     }
 }
 
-void StreamCore::HandleFrameLocked(const uint8_t* data, size_t size, std::vector<UniqueFd> descriptors)
+void StreamCore::HandleFrameLocked(const uint8_t* data, size_t size, std::vector<UniqueFd> descriptors,
+                                   size_t reserved)
 {
-    const size_t descriptorCount = descriptors.size();
+    lastActive_ = Clock::now();
+    FrameKind kind = FrameKind::Message;
+    uint64_t id = 0;
+    const bool known = PeekFrameHeader(data, size, &kind, &id);
+    if (!known || kind == FrameKind::Reply || kind == FrameKind::Connect) {
+        MemoryBudget::Get().Give(reserved);
+        if (known && kind == FrameKind::Reply) {
+            HandleReplyLocked(id, data, size, std::move(descriptors));
+        } else {
+            MalformedFrameLocked();
+        }
+        return;
+    }
+    const size_t cost = DecodedCostBound(size);
+    if (reserved == 0) {
+        MemoryBudget::Get().Force(cost);
+    }
+    PostFrameLocked(std::vector<uint8_t>(data, data + size), std::move(descriptors), cost);
+}
+
+void StreamCore::HandleReplyLocked(uint64_t id, const uint8_t* data, size_t size,
+                                   std::vector<UniqueFd> descriptors)
+{
+    // Only a reply that one of our requests awaits is decoded; others are
+    // dropped unread.
+    auto it = pending_.find(id);
+    if (it == pending_.end()) {
+        return; // its request timed out or was never ours
+    }
     DecodedFrame frame;
     if (DecodeFrame(data, size, std::move(descriptors), &frame) != DecodeStatus::Ok) {
         MalformedFrameLocked();
         return;
     }
-    switch (frame.kind) {
-    case FrameKind::Message:
-    case FrameKind::Request:
-        frame.body->SetReplyContext(frame.id, frame.kind == FrameKind::Request, false);
-        PostMessageLocked(std::move(frame.body), descriptorCount);
-        return;
-    case FrameKind::Reply: {
-        auto it = pending_.find(frame.id);
-        if (it == pending_.end()) {
-            return; // its request timed out or was never ours
-        }
-        Pending pending = std::move(it->second);
-        pending_.erase(it);
-        frame.body->SetReplyContext(frame.id, false, false);
-        if (pending.sync) {
-            pending.sync->Finish(std::move(frame.body), Error::None);
-        } else {
-            PostReply(std::move(pending.handler), std::move(frame.body), Error::None);
-        }
-        return;
+    Pending pending = std::move(it->second);
+    pending_.erase(it);
+    frame.body->SetReplyContext(frame.id, false, false);
+    if (pending.sync) {
+        pending.sync->Finish(std::move(frame.body), Error::None);
+    } else {
+        PostReply(std::move(pending.handler), std::move(frame.body), Error::None);
     }
-    case FrameKind::Connect:
-        break;
-    }
-    MalformedFrameLocked();
 }
 
 bool StreamCore::OverBudgetLocked() const
@@ -376,28 +470,78 @@ bool StreamCore::OverBudgetLocked() const
            undeliveredDescriptors_ >= kMaxUndeliveredDescriptors;
 }
 
-void StreamCore::PostMessageLocked(Ref<Dictionary> message, size_t descriptors)
+void StreamCore::UpdateReadingLocked()
 {
-    const size_t bytes = message->MemoryCost();
+    if (readPaused_ && !waitingForBudget_ && undelivered_ <= kResumeReadingAt &&
+        undeliveredBytes_ <= kMaxUndeliveredBytes / 2 && undeliveredDescriptors_ <= kMaxUndeliveredDescriptors / 2) {
+        readPaused_ = false;
+        RearmLocked();
+    }
+}
+
+void StreamCore::PostFrameLocked(std::vector<uint8_t> frame, std::vector<UniqueFd> descriptors, size_t cost)
+{
+    const size_t descriptorCount = descriptors.size();
     ++undelivered_;
-    undeliveredBytes_ += bytes;
-    undeliveredDescriptors_ += descriptors;
+    undeliveredBytes_ += cost;
+    undeliveredDescriptors_ += descriptorCount;
     if (OverBudgetLocked()) {
         readPaused_ = true;
     }
     uint64_t epoch = Epoch();
     auto self = std::static_pointer_cast<StreamCore>(shared_from_this());
-    queue_.Post([self, epoch, message, bytes, descriptors] {
-        self->MessageDelivered(bytes, descriptors);
-        self->DeliverNow(epoch, [&](Connection* owner, const EventHandler& handler) {
-            message->SetRemoteConnection(owner);
-            Event event;
-            event.kind = EventKind::Message;
-            event.connection = owner;
-            event.message = message.Get();
-            handler(event);
-        });
+    // Shared: a task must be copyable, the descriptors are not.
+    auto received = std::make_shared<Received>(Received {std::move(frame), std::move(descriptors)});
+    queue_.Post([self, epoch, received, cost] {
+        self->DecodeAndDeliver(epoch, received->frame, received->descriptors, cost);
     });
+}
+
+void StreamCore::DecodeAndDeliver(uint64_t epoch, std::vector<uint8_t>& frame, std::vector<UniqueFd>& descriptors,
+                                  size_t cost)
+{
+    const size_t descriptorCount = descriptors.size();
+    Ref<Dictionary> message;
+    // A frame nobody will hear of is not decoded at all.
+    if (epoch == Epoch()) {
+        DecodedFrame decoded;
+        if (DecodeFrame(frame.data(), frame.size(), std::move(descriptors), &decoded) == DecodeStatus::Ok) {
+            message = std::move(decoded.body);
+            message->SetReplyContext(decoded.id, decoded.kind == FrameKind::Request, false);
+        } else {
+            std::lock_guard<std::mutex> lock(mutex_);
+            MalformedFrameLocked();
+        }
+    }
+    std::vector<uint8_t>().swap(frame);
+    descriptors.clear();
+    if (!message) {
+        MessageDelivered(cost, descriptorCount);
+        MemoryBudget::Get().Give(cost);
+        return;
+    }
+    // The message stays in the budget until it is freed, from here on at
+    // what it really takes when that is much less.
+    size_t held = cost;
+    const size_t actual = std::min(message->MemoryCost(), cost);
+    if (cost - actual >= MemoryBudget::kGuaranteedBytes) {
+        MemoryBudget::Get().Give(cost - actual);
+        held = actual;
+    }
+    MessageDelivered(cost, descriptorCount, true);
+    DeliverNow(epoch, [&](Connection* owner, const EventHandler& handler) {
+        message->SetRemoteConnection(owner);
+        Event event;
+        event.kind = EventKind::Message;
+        event.connection = owner;
+        event.message = message.Get();
+        handler(event);
+    });
+    message = Ref<Dictionary>(); // freed before its bytes are given back, unless the handler kept it
+    MemoryBudget::Get().Give(held);
+    std::lock_guard<std::mutex> lock(mutex_);
+    --handling_;
+    lastActive_ = Clock::now();
 }
 
 void StreamCore::MalformedFrameLocked()
@@ -423,19 +567,31 @@ void StreamCore::MalformedFrameLocked()
             std::lock_guard<std::mutex> lock(self->mutex_);
             self->malformedPending_ = false;
         }
-        self->MessageDelivered(0, 0);
         self->DeliverNow(epoch, ErrorDelivery(Error::MalformedMessage));
+        self->MessageDelivered(0, 0);
     });
 }
 
-void StreamCore::MessageDelivered(size_t bytes, size_t descriptors)
+void StreamCore::MessageDelivered(size_t bytes, size_t descriptors, bool toHandler)
 {
     std::lock_guard<std::mutex> lock(mutex_);
+    handling_ += toHandler ? 1 : 0;
     --undelivered_;
     undeliveredBytes_ -= bytes;
     undeliveredDescriptors_ -= descriptors;
-    if (readPaused_ && undelivered_ <= kResumeReadingAt && undeliveredBytes_ <= kMaxUndeliveredBytes / 2 &&
-        undeliveredDescriptors_ <= kMaxUndeliveredDescriptors / 2) {
+    lastActive_ = Clock::now();
+    UpdateReadingLocked();
+}
+
+void StreamCore::OnBudgetFreed()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!waitingForBudget_) {
+        return;
+    }
+    waitingForBudget_ = false;
+    // Reading goes on where it stopped: the frame is taken when it fits.
+    if (!OverBudgetLocked()) {
         readPaused_ = false;
         RearmLocked();
     }
@@ -527,6 +683,7 @@ void StreamCore::FailRequestLocked(uint64_t requestId, Error error)
 void StreamCore::DropBacklogLocked()
 {
     backlog_.clear();
+    MemoryBudget::Get().Give(backlogBytes_);
     backlogBytes_ = 0;
     backlogDescriptors_ = 0;
     ReleaseBarriersLocked(UINT64_MAX);

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <map>
 #include <memory>
@@ -8,14 +9,19 @@
 #include <vector>
 
 #include "platform/xpc/connection_core.h"
+#include "platform/xpc/memory_budget.h"
+#include "platform/xpc/peer_table.h"
 #include "platform/xpc/unique_fd.h"
 #include "platform/xpc/xpc_codec.h"
 
 namespace xpc {
 
 // A connection that carries messages: to a named service, made from an
-// endpoint, or accepted by a listener.
-class StreamCore final : public ConnectionCore {
+// endpoint, or accepted by a listener. The I/O thread only reads frames;
+// messages are decoded on the connection's own queue, each counted in the
+// process's memory budget at the most it can take once decoded, so that one
+// peer's costly frames never hold up another's.
+class StreamCore final : public ConnectionCore, public BudgetWaiter {
 public:
     enum class Role {
         ServiceClient,  // connects on demand, again after the service went away
@@ -40,9 +46,9 @@ public:
 
     static std::shared_ptr<StreamCore> ToService(std::string path);
     // Null when the socket cannot be watched.
-    // place: held while the socket is open (a listener's count of its peers).
+    // place: a listener's place for the peer, held while the socket is open.
     static std::shared_ptr<StreamCore> OnSocket(UniqueFd socket, Role role, PeerCredentials credentials,
-                                                std::shared_ptr<void> place = {});
+                                                std::shared_ptr<PeerPlace> place = {});
 
     explicit StreamCore(Role role);
     ~StreamCore() override;
@@ -54,13 +60,26 @@ public:
     Ref<Dictionary> SendWithReplySync(Dictionary& message, int timeoutMs, Error* error) override;
     void SendBarrier(std::function<void()> barrier) override;
     PeerCredentials GetPeerCredentials() const override;
+    void SetKeepWhenIdle(bool keep) override;
     void OnReady(uint64_t registration, uint32_t events) override;
+    void OnBudgetFreed() override;
+
+    // True, with the time of its last activity, when the connection has
+    // nothing in hand and is not kept.
+    bool IdleSince(std::chrono::steady_clock::time_point* since) const;
+    // Closes the connection when it is still idle and has been since at
+    // least then; its owner hears ConnectionInvalid.
+    bool CloseIfIdle(std::chrono::steady_clock::time_point idleBefore);
 
 private:
     struct SyncWait;
     struct Pending {
         ReplyHandler handler;
         std::shared_ptr<SyncWait> sync;
+    };
+    struct Received {
+        std::vector<uint8_t> frame;
+        std::vector<UniqueFd> descriptors;
     };
     struct Outgoing {
         std::vector<uint8_t> bytes;
@@ -76,11 +95,18 @@ private:
     bool AttachSocketLocked(UniqueFd socket);
     bool FlushLocked();
     void ReadLocked();
-    void HandleFrameLocked(const uint8_t* data, size_t size, std::vector<UniqueFd> descriptors);
-    void PostMessageLocked(Ref<Dictionary> message, size_t descriptors);
+    size_t DescriptorAllowanceLocked() const;
+    void HandleFrameLocked(const uint8_t* data, size_t size, std::vector<UniqueFd> descriptors, size_t reserved);
+    void HandleReplyLocked(uint64_t id, const uint8_t* data, size_t size, std::vector<UniqueFd> descriptors);
+    void PostFrameLocked(std::vector<uint8_t> frame, std::vector<UniqueFd> descriptors, size_t cost);
+    void DecodeAndDeliver(uint64_t epoch, std::vector<uint8_t>& frame, std::vector<UniqueFd>& descriptors,
+                          size_t cost);
     void MalformedFrameLocked();
-    void MessageDelivered(size_t bytes, size_t descriptors);
+    // The message leaves the count of those waiting (for its handler, when
+    // toHandler: it is in hand until the handler is done).
+    void MessageDelivered(size_t bytes, size_t descriptors, bool toHandler = false);
     bool OverBudgetLocked() const;
+    void UpdateReadingLocked();
     static size_t BacklogCost(const Outgoing& out);
     void PeerGoneLocked();
     void CloseSocketLocked();
@@ -89,6 +115,7 @@ private:
     void DropBacklogLocked();
     void ReleaseBarriersLocked(uint64_t upTo);
     void RearmLocked();
+    bool IsIdleLocked() const;
 
     const Role role_;
     std::string path_;
@@ -96,7 +123,9 @@ private:
 
     mutable std::mutex mutex_;
     UniqueFd socket_;
-    std::shared_ptr<void> place_;
+    std::shared_ptr<PeerPlace> place_;
+    // Most descriptors in flight for a peer of a listener.
+    size_t descriptorLimit_ = kMaxBacklogDescriptors;
     uint64_t registration_ = 0;
     bool cancelled_ = false;
     bool broken_ = false;
@@ -112,9 +141,15 @@ private:
     size_t undeliveredBytes_ = 0;
     size_t undeliveredDescriptors_ = 0;
     bool readPaused_ = false;
+    // Reading waits for room in the process's memory budget.
+    bool waitingForBudget_ = false;
     // At most one malformed-frame event waits for the handler.
     bool malformedPending_ = false;
     int malformedFrames_ = 0;
+    // Messages in their handler, and when the peer last sent or was served.
+    size_t handling_ = 0;
+    std::chrono::steady_clock::time_point lastActive_;
+    bool keepWhenIdle_ = false;
 };
 
 } // namespace xpc

@@ -403,6 +403,21 @@ void EncodeConnectFrame(int socket, EncodedFrame* out)
     PatchHeader(out->bytes, 1);
 }
 
+bool PeekFrameHeader(const uint8_t* data, size_t size, FrameKind* kind, uint64_t* id)
+{
+    Reader header(data, size);
+    uint32_t magic = 0;
+    uint16_t version = 0;
+    uint16_t kindValue = 0;
+    if (!header.U32(&magic) || !header.U16(&version) || !header.U16(&kindValue) || !header.U64(id) ||
+        magic != kFrameMagic || version != kFrameVersion || kindValue < static_cast<uint16_t>(FrameKind::Message) ||
+        kindValue > static_cast<uint16_t>(FrameKind::Connect)) {
+        return false;
+    }
+    *kind = static_cast<FrameKind>(kindValue);
+    return true;
+}
+
 DecodeStatus DecodeFrame(const uint8_t* data, size_t size, std::vector<UniqueFd> descriptors, DecodedFrame* out)
 {
     Reader header(data, size);

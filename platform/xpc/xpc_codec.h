@@ -80,6 +80,19 @@ struct DecodedFrame {
 bool EncodeFrame(FrameKind kind, uint64_t id, const Dictionary& body, EncodedFrame* out);
 void EncodeConnectFrame(int socket, EncodedFrame* out);
 
+// The kind and id of a frame from its header alone; false when the header
+// is not one of ours (the frame is then malformed).
+bool PeekFrameHeader(const uint8_t* data, size_t size, FrameKind* kind, uint64_t* id);
+
+// The most memory a frame of this size can take once decoded (as
+// Dictionary::MemoryCost counts it): every entry takes at least four bytes on
+// the wire and at most a few hundred once decoded.
+constexpr size_t kDecodedBytesPerFrameByte = 40;
+constexpr size_t DecodedCostBound(size_t frameBytes)
+{
+    return 1024 + frameBytes * kDecodedBytesPerFrameByte;
+}
+
 // Decodes one datagram. Takes over every received descriptor: those the frame
 // uses move into its values, the rest are closed, on failure all of them.
 // Never reads outside [data, data + size).

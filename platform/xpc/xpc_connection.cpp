@@ -179,6 +179,11 @@ PeerCredentials Connection::GetPeerCredentials() const
     return core_->GetPeerCredentials();
 }
 
+void Connection::SetKeepWhenIdle(bool keep)
+{
+    core_->SetKeepWhenIdle(keep);
+}
+
 int Connection::CreateEndpointDescriptor()
 {
     return core_->CreateEndpointDescriptor();

@@ -1,6 +1,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -61,10 +62,29 @@ using EventHandler = std::function<void(const Event&)>;
 using ReplyHandler = std::function<void(Dictionary* reply, Error error)>;
 
 // How many peers of a listener may be connected at once, in all and of one
-// user; a peer beyond either is refused before anything is read from it.
+// user, and what each may hold; a peer beyond the limits is refused before
+// anything is read from it.
 struct PeerLimits {
     size_t total = 128;
     size_t perUser = 16;
+    // Places of the total that only root and the users mayUseReserve names
+    // may take, so that others pressing the listener never shut them out.
+    size_t reserved = 0;
+    // With several users connected, each may hold only its share of the
+    // places open to all (divided among them and one more), but never fewer
+    // than this; as many places are kept for users who hold none yet. When
+    // the places are taken, a user below its share gets the place of the
+    // longest idle peer of a user above it.
+    size_t minShare = 2;
+    // A peer that has sent nothing and has nothing in hand for this long is
+    // closed (0: never), unless its owner keeps it (SetKeepWhenIdle).
+    std::chrono::milliseconds idleTimeout {0};
+    // Most descriptors a peer may have in flight: received and not yet
+    // handled, or waiting to be sent to it. A frame carrying more is refused
+    // and its descriptors closed before they reach this process.
+    size_t descriptors = 64;
+    // Who may take the reserved places besides root; empty: root alone.
+    std::function<bool(uid_t)> mayUseReserve;
 };
 
 struct ListenerOptions {
@@ -125,6 +145,9 @@ public:
     // named service's connection has connected and for connections made from
     // an endpoint.
     PeerCredentials GetPeerCredentials() const;
+    // Peers accepted by a listener with an idle time-out: a kept peer is
+    // never closed for being idle (one that waits for pushed messages).
+    void SetKeepWhenIdle(bool keep);
 
 private:
     friend class ConnectionCore;

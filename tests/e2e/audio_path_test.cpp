@@ -29,6 +29,7 @@
 #include "tests/e2e/tone_analysis.h"
 #include "tests/library/system/settings_home.h"
 #include "tests/platform/audio/pulse/pulse_test_server.h"
+#include "tests/test_folders.h"
 
 namespace fs = std::filesystem;
 
@@ -60,7 +61,7 @@ protected:
         PulseServerTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         folder = home.Folder() + "/e2e";
-        system = std::make_unique<e2e::AudioPathSystem>(folder, ZEPHON_BINARY_DIR, address);
+        system = std::make_unique<e2e::AudioPathSystem>(folder, zephon_test::BinaryDir(), address);
         defaultBefore = system->DefaultSink();
         ASSERT_FALSE(defaultBefore.empty());
         std::string error;

@@ -134,9 +134,6 @@ cf::OwnedRef<cf::Dictionary> MakeJobList(const std::string& helper, const std::s
     const std::string root = LVADGetInstallRoot();
     cf::OwnedRef<const cf::String> rootValue(cf::String::CreateWithCString(root.c_str()));
     if (!root.empty()) environment->Set(kVADInstallRootVariable, rootValue.get());
-    const char* restart = getenv(kVADAudioServerRestartVariable);
-    cf::OwnedRef<const cf::String> restartValue(cf::String::CreateWithCString(restart != nullptr ? restart : ""));
-    if (restart != nullptr && restart[0] != 0) environment->Set(kVADAudioServerRestartVariable, restartValue.get());
     job->Set("EnvironmentVariables", environment.get());
     return job;
 }
@@ -238,10 +235,6 @@ int BlessHelper(LProcessInterface& progress, LAuthorization& authorization, cons
     if (!LVADGetInstallRoot().empty()) {
         start.push_back(std::string(kVADInstallRootVariable) + "=" + LVADGetInstallRoot());
     }
-    const char* restart = getenv(kVADAudioServerRestartVariable);
-    if (restart != nullptr && restart[0] != 0) {
-        start.push_back(std::string(kVADAudioServerRestartVariable) + "=" + restart);
-    }
     start.push_back(helper);
     return Run(progress, authorization, start, kVADInstallPrompt, false);
 }
@@ -303,10 +296,8 @@ std::string LVADMakeServiceUnit(const std::string& helper, const std::string& ap
                        "[Service]\n"
                        "ExecStart=" + UnitQuoted(helper) + "\n"
                        "Environment=" + UnitQuoted(std::string(kVADApplicationFolderVariable) + "=" + applicationFolder) + "\n";
-    const char* restart = getenv(kVADAudioServerRestartVariable);
-    if (restart != nullptr && restart[0] != 0) {
-        unit += "Environment=" + UnitQuoted(std::string(kVADAudioServerRestartVariable) + "=" + restart) + "\n";
-    }
+    // Each peer's socket and the descriptors it may have in flight.
+    unit += "LimitNOFILE=" + std::to_string(kVADHelperDescriptorLimit) + "\n";
     unit += "NoNewPrivileges=yes\n";
     return unit;
 }

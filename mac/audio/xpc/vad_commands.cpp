@@ -4,12 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 #include "library/foundation/string_list.h"
 #include "library/system/process/process.h"
 #include "mac/audio/xpc/vad_locations.h"
+#include "platform/audioserver/control/protected_path.h"
 #include "platform/audioserver/control/server_process.h"
 #include "platform/cf/bundle.h"
 
@@ -78,15 +81,30 @@ constexpr int kSystemctlUnitNotFound = 5;
 
 }  // namespace
 
-std::vector<std::string> LGetRestartCoreAudioCommand(uid_t uid) {
+std::vector<std::string> LGetConfiguredRestartCommand(uid_t uid, std::string& reason) {
     std::vector<std::string> command;
-    const char* configured = std::getenv(kVADAudioServerRestartVariable);
-    if (configured != nullptr && configured[0] != 0) {
-        std::istringstream words(configured);
-        std::string word;
-        while (words >> word) command.push_back(Substitute(word, uid));
+    const std::string path = LVADInstallPath(kVADAudioServerRestartFile);
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0) return command;
+    // Whoever could change the file would choose what the helper runs as root.
+    if (!audioserver::IsProtectedPath(path, reason)) {
+        reason = "the audio server's restart command is ignored: " + reason;
         return command;
     }
+    std::ifstream file(path);
+    std::string line;
+    std::getline(file, line);
+    std::istringstream words(line);
+    std::string word;
+    while (words >> word) command.push_back(Substitute(word, uid));
+    return command;
+}
+
+std::vector<std::string> LGetRestartCoreAudioCommand(uid_t uid) {
+    std::string reason;
+    std::vector<std::string> command = LGetConfiguredRestartCommand(uid, reason);
+    if (!reason.empty()) std::fprintf(stderr, "%s\n", reason.c_str());
+    if (!command.empty()) return command;
     // The user's unit runs the host of the real installation only.
     if (!LVADGetInstallRoot().empty() || !LIsSystemdRunning() || !UserManagerRuns(uid)) return command;
     if (uid == getuid()) return {"systemctl", "--user", "restart", kVADAudioServerUnit};
@@ -109,7 +127,8 @@ bool LRestartCoreAudio(uid_t uid, std::string& reason) {
     if (!command.empty()) {
         int status = -1;
         if (LRunCommand(command, reason, &status)) return true;
-        const bool configured = std::getenv(kVADAudioServerRestartVariable) != nullptr;
+        std::string ignored;
+        const bool configured = !LGetConfiguredRestartCommand(uid, ignored).empty();
         if (configured || status != kSystemctlUnitNotFound) return false;
     }
     const std::string program = LGetAudioServerProgram();

@@ -14,11 +14,15 @@ bool LRunCommand(const std::vector<std::string>& arguments, std::string& reason,
 // True where systemd manages the system.
 bool LIsSystemdRunning();
 
-// The command that restarts the user's audio-server host (see
-// kVADAudioServerRestartVariable): the configured one, else where the user's
-// systemd manager runs (and the install root is "/") its unit's restart;
-// empty when there is none. For this process's own user it needs no rights
-// of another user.
+// The restart command configured in kVADAudioServerRestartFile, with "%u"
+// and "%n" put in for the user; empty when there is none or the file is
+// not protected (the reason then says why).
+std::vector<std::string> LGetConfiguredRestartCommand(uid_t uid, std::string& reason);
+
+// The command that restarts the user's audio-server host: the configured
+// one, else where the user's systemd manager runs (and the install root is
+// "/") its unit's restart; empty when there is none. For this process's own
+// user it needs no rights of another user.
 std::vector<std::string> LGetRestartCoreAudioCommand(uid_t uid);
 
 // The audio-server host of the application whose driver is installed: the

@@ -26,6 +26,9 @@ constexpr const char kVADOlderHelperName[] = "com.trelmsoftware.vadhelper";
 std::string LVADGetInstallRoot();
 // The location under the install root; location begins with '/'.
 std::string LVADInstallPath(const std::string& location);
+// The helper's descriptor limit where its service is defined: above what its
+// peer limits need.
+constexpr unsigned kVADHelperDescriptorLimit = 4096;
 // Points the helper's service at the service folder under the install root.
 void LVADUseInstallRootServiceFolder();
 
@@ -35,13 +38,16 @@ int LVADCompareVersions(const char* a, const char* b);
 // The CFBundleVersion of the bundle at the path; "0" when it has none.
 std::string LVADGetBundleVersion(const std::string& bundlePath);
 
-// How the helper restarts a user's audio-server host. The variable, set
-// where the helper's service is defined, holds the program and its
-// arguments separated by blanks, with "%u" standing for the user's id and
-// "%n" for the user's name. Without it, where the user's systemd manager
-// runs, the helper restarts the user's unit of the host; elsewhere, or when
-// the user has no such unit, it stops and starts the host itself.
-constexpr const char kVADAudioServerRestartVariable[] = "ZEPHON_AUDIO_SERVER_RESTART";
+// How a user's audio-server host is restarted. The file, under the install
+// root, holds on its first line the program and its arguments separated by
+// blanks, with "%u" standing for the user's id and "%n" for the user's name;
+// it counts only while it is protected (owned by root, or by the process's
+// own user, and writable by no one else, nor any folder above it), so the
+// helper runs only what root configured. Without it, where the user's
+// systemd manager runs, the user's unit of the host is restarted; elsewhere,
+// or when the user has no such unit, the host is stopped and started
+// directly.
+constexpr const char kVADAudioServerRestartFile[] = "/etc/zephon/audio-server-restart";
 constexpr const char kVADAudioServerUnit[] = "com.trelmsoftware.Zephon.AudioServer.service";
 // The host inside the application folder.
 constexpr const char kVADAudioServerInBundle[] = "/Contents/MacOS/zephon-audioserver";

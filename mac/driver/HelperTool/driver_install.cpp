@@ -10,13 +10,9 @@
 #include <cstring>
 #include <vector>
 
-#include "library/system/files/file.h"
+#include "platform/audioserver/control/protected_path.h"
 
 namespace {
-
-bool IsTrustedOwner(uid_t owner) {
-    return owner == 0 || owner == geteuid();
-}
 
 std::string Describe(const std::string& path, const char* what) {
     return path + ": " + what;
@@ -161,84 +157,91 @@ bool EnsureFolder(const std::string& folder, std::string& reason) {
     return true;
 }
 
+// Opens the folder at the absolute path one step at a time, refusing a link
+// at any step; -1 when that fails.
+int OpenFolderWithoutLinks(const std::string& path) {
+    int fd = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    size_t start = 1;
+    while (fd >= 0 && start < path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        const std::string name = path.substr(start, end - start);
+        start = end + 1;
+        if (name.empty() || name == ".") continue;
+        const int next = name == ".." ? -1 : openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        close(fd);
+        fd = next;
+    }
+    return fd;
+}
+
+// Deeper than any bundle: a tree beyond it is not taken apart.
+constexpr int kMaxRemoveDepth = 64;
+
+// Removes the entry of the open folder and, for a folder, everything in it,
+// by descriptor: a link is removed itself, never followed, even when it
+// replaces a folder while this runs.
+bool RemoveAt(int folder, const std::string& name, int depth) {
+    struct stat info;
+    if (fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+    if (!S_ISDIR(info.st_mode)) return unlinkat(folder, name.c_str(), 0) == 0 || errno == ENOENT;
+    if (depth >= kMaxRemoveDepth) return false;
+    const int fd = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        // No longer a folder: whatever took its place goes, unfollowed.
+        return (errno == ELOOP || errno == ENOTDIR) && unlinkat(folder, name.c_str(), 0) == 0;
+    }
+    DIR* dir = fdopendir(fd);
+    if (dir == nullptr) {
+        close(fd);
+        return false;
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+            names.emplace_back(entry->d_name);
+        }
+    }
+    bool removed = true;
+    for (const std::string& child : names) removed = RemoveAt(dirfd(dir), child, depth + 1) && removed;
+    closedir(dir);
+    return removed && unlinkat(folder, name.c_str(), AT_REMOVEDIR) == 0;
+}
+
 }  // namespace
 
 bool LVADIsProtectedPath(const std::string& path, std::string& reason) {
-    if (path.empty() || path[0] != '/') {
-        reason = Describe(path, "not an absolute path");
-        return false;
-    }
-    std::string current = path;
-    bool first = true;
-    for (;;) {
-        struct stat info;
-        if (lstat(current.c_str(), &info) != 0) {
-            reason = DescribeErrno(current, "stat");
-            return false;
-        }
-        if (S_ISLNK(info.st_mode)) {
-            reason = Describe(current, "a symbolic link");
-            return false;
-        }
-        if (!IsTrustedOwner(info.st_uid)) {
-            reason = Describe(current, "owned by another user");
-            return false;
-        }
-        const bool othersWrite = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
-        // Above the path a sticky folder of root keeps others from renaming
-        // what lies in it.
-        const bool stickyRoot = !first && info.st_uid == 0 && (info.st_mode & S_ISVTX) != 0;
-        if (othersWrite && !stickyRoot) {
-            reason = Describe(current, "writable by others");
-            return false;
-        }
-        if (current == "/") return true;
-        current = Parent(current);
-        first = false;
-    }
+    return audioserver::IsProtectedPath(path, reason);
 }
 
 bool LVADIsProtectedTree(const std::string& path, std::string& reason) {
-    struct stat info;
-    if (lstat(path.c_str(), &info) != 0) {
-        reason = DescribeErrno(path, "stat");
-        return false;
-    }
-    if (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode)) {
-        reason = Describe(path, "neither a folder nor a regular file");
-        return false;
-    }
-    if (!IsTrustedOwner(info.st_uid)) {
-        reason = Describe(path, "owned by another user");
-        return false;
-    }
-    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        reason = Describe(path, "writable by others");
-        return false;
-    }
-    if (!S_ISDIR(info.st_mode)) return true;
-    std::vector<std::string> names;
-    if (!ListFolder(path, names)) {
-        reason = DescribeErrno(path, "list");
-        return false;
-    }
-    for (const std::string& name : names) {
-        if (!LVADIsProtectedTree(path + "/" + name, reason)) return false;
-    }
-    return true;
+    return audioserver::IsProtectedTree(path, reason);
 }
 
 bool LVADRemovePath(const std::string& path) {
-    struct stat info;
-    if (lstat(path.c_str(), &info) != 0) return errno == ENOENT;
-    if (S_ISDIR(info.st_mode)) return LFile::DeleteFolderTree(path.c_str());
-    return unlink(path.c_str()) == 0;
+    const size_t slash = path.find_last_of('/');
+    if (path.empty() || path[0] != '/' || slash == path.size() - 1) return false;
+    const int parent = OpenFolderWithoutLinks(Parent(path));
+    if (parent < 0) return false;
+    const bool removed = RemoveAt(parent, path.substr(slash + 1), 0);
+    close(parent);
+    return removed;
+}
+
+bool LVADEnsureProtectedFolder(const std::string& folder, std::string& reason) {
+    return EnsureFolder(folder, reason) && LVADIsProtectedPath(folder, reason);
+}
+
+bool LVADRemoveProtected(const std::string& path, std::string& reason) {
+    if (!LVADIsProtectedPath(Parent(path), reason)) return false;
+    if (LVADRemovePath(path)) return true;
+    reason = DescribeErrno(path, "remove");
+    return false;
 }
 
 bool LVADReplaceBundle(const std::string& source, const std::string& folder, const std::string& name,
                        std::string& reason) {
-    if (!EnsureFolder(folder, reason)) return false;
-    if (!LVADIsProtectedPath(folder, reason)) return false;
+    if (!LVADEnsureProtectedFolder(folder, reason)) return false;
 
     std::string pattern = folder + "/." + name + ".XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());

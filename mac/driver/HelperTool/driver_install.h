@@ -23,6 +23,13 @@ bool LVADIsProtectedTree(const std::string& path, std::string& reason);
 bool LVADReplaceBundle(const std::string& source, const std::string& folder, const std::string& name,
                        std::string& reason);
 
-// Removes a file or a folder tree without following links; true when
-// nothing is left at the path.
+// Removes a file or a folder tree without following a link anywhere, in the
+// path or in the tree; true when nothing is left at the path.
 bool LVADRemovePath(const std::string& path);
+
+// Creates the folder (mode 755) when missing; true when it is protected.
+bool LVADEnsureProtectedFolder(const std::string& folder, std::string& reason);
+
+// Removes the file or tree at the path as LVADRemovePath does, only from a
+// protected folder; false with the reason else.
+bool LVADRemoveProtected(const std::string& path, std::string& reason);

@@ -11,8 +11,6 @@
 #include "mac/driver/HelperTool/driver_install.h"
 #include "mac/audio/xpc/vad_commands.h"
 
-std::atomic<bool> LVADHelperNotify::bHelperRestarted{true};
-
 namespace {
 
 void Log(const char* format, const std::string& text) {
@@ -82,6 +80,9 @@ void LVADHelperNotify::NewEndpoint(xpc::Connection* connection, xpc::Dictionary*
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_endpoints[uid] = xpc::Ref<xpc::Endpoint>::Share(endpoint);
+        // The application's connection tells it when the helper goes away:
+        // it stays while the application runs, however quiet.
+        Keep(m_applications, uid, connection);
         auto found = m_drivers.find(uid);
         if (found != m_drivers.end()) driver = found->second;
     }
@@ -96,7 +97,8 @@ void LVADHelperNotify::RequestEndpoint(xpc::Connection* connection, xpc::Diction
     xpc::Ref<xpc::Endpoint> endpoint;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_drivers[uid] = xpc::Ref<xpc::Connection>::Share(connection);
+        // The driver waits on it for the endpoints pushed later.
+        Keep(m_drivers, uid, connection);
         auto found = m_endpoints.find(uid);
         if (found != m_endpoints.end()) endpoint = found->second;
     }
@@ -111,19 +113,31 @@ void LVADHelperNotify::Reply(xpc::Connection* connection, xpc::Dictionary* messa
     m_server->SendReply(connection, message, values);
 }
 
+void LVADHelperNotify::Keep(std::map<uid_t, xpc::Ref<xpc::Connection>>& kept, uid_t uid,
+                            xpc::Connection* connection) {
+    xpc::Ref<xpc::Connection>& slot = kept[uid];
+    if (slot.Get() == connection) return;
+    // One kept connection per user and role: the one it replaces may be
+    // closed when idle again.
+    if (slot) slot->SetKeepWhenIdle(false);
+    connection->SetKeepWhenIdle(true);
+    slot = xpc::Ref<xpc::Connection>::Share(connection);
+}
+
 void LVADHelperNotify::EvConnectionError(xpc::Connection* connection, LXPCErrorType error) {
     if (error == kLXPCErrorConnectionInterrupted || connection == nullptr) return;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        for (auto it = m_drivers.begin(); it != m_drivers.end();) {
-            it = it->second.Get() == connection ? m_drivers.erase(it) : std::next(it);
+        for (auto* kept : {&m_drivers, &m_applications}) {
+            for (auto it = kept->begin(); it != kept->end();) {
+                it = it->second.Get() == connection ? kept->erase(it) : std::next(it);
+            }
         }
     }
     if (m_server != nullptr) m_server->Disconnect(connection);
 }
 
 bool LVADHelperNotify::LoadDriver(uid_t uid) {
-    std::lock_guard<std::mutex> lock(m_installMutex);
     const std::string source = GetGenuineDriverPath();
     if (source.empty()) {
         Log("LOAD_DRIVER: %s", std::string("no application folder is set for the helper"));
@@ -134,39 +148,73 @@ bool LVADHelperNotify::LoadDriver(uid_t uid) {
         Log("LOAD_DRIVER: the application's driver is not protected: %s", reason);
         return false;
     }
-    const std::string installed = GetInstalledDriverPath();
-    const std::string installedVersion = Exists(installed) ? LVADGetBundleVersion(installed) : "0";
-    const std::string offeredVersion = LVADGetBundleVersion(source);
-    if (LVADCompareVersions(offeredVersion.c_str(), installedVersion.c_str()) > 0) {
-        RemoveOlderProduct();
-        if (!LVADReplaceBundle(source, LVADInstallPath(kVADPlugInFolder), kVADDriverBundleName, reason)) {
-            Log("LOAD_DRIVER: installing the driver failed: %s", reason);
-            return false;
+    bool installed = false;
+    {
+        // One installation at a time; restarts run outside, each user's
+        // beside the others'.
+        std::lock_guard<std::mutex> lock(m_installMutex);
+        const std::string installedPath = GetInstalledDriverPath();
+        const std::string installedVersion = Exists(installedPath) ? LVADGetBundleVersion(installedPath) : "0";
+        const std::string offeredVersion = LVADGetBundleVersion(source);
+        if (LVADCompareVersions(offeredVersion.c_str(), installedVersion.c_str()) > 0) {
+            // Nothing is removed as root from a folder that others could
+            // change underneath.
+            const std::string folder = LVADInstallPath(kVADPlugInFolder);
+            if (!LVADEnsureProtectedFolder(folder, reason)) {
+                Log("LOAD_DRIVER: the plug-in folder is not protected: %s", reason);
+                return false;
+            }
+            RemoveOlderProduct();
+            if (!LVADReplaceBundle(source, folder, kVADDriverBundleName, reason)) {
+                Log("LOAD_DRIVER: installing the driver failed: %s", reason);
+                return false;
+            }
+            Log("LOAD_DRIVER: installed driver version %s", offeredVersion);
+            installed = true;
         }
-        Log("LOAD_DRIVER: installed driver version %s", offeredVersion);
-        return RestartAudioServer(uid);
     }
-    if (bHelperRestarted.exchange(false)) return RestartAudioServer(uid);
+    if (installed || TakeRestartAllowance(uid)) return RestartAudioServer(uid);
     return true;
+}
+
+bool LVADHelperNotify::TakeRestartAllowance(uid_t uid) {
+    // Each user's audio server once per start of the helper: one user's
+    // request never spends another's.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_restartedUsers.insert(uid).second;
 }
 
 void LVADHelperNotify::RemoveOlderProduct() {
     const std::string olderDriver = LVADInstallPath(kVADPlugInFolder) + "/" + kVADOlderDriverBundleName;
     if (!Exists(olderDriver)) return;
-    if (!LVADRemovePath(olderDriver)) Log("LOAD_DRIVER: cannot remove %s", olderDriver);
+    std::string reason;
+    if (!LVADRemoveProtected(olderDriver, reason)) Log("LOAD_DRIVER: cannot remove the older driver: %s", reason);
     const std::string olderHelper = LVADInstallPath(kVADHelperToolFolder) + "/" + kVADOlderHelperName;
-    if (Exists(olderHelper) && !LVADRemovePath(olderHelper)) Log("LOAD_DRIVER: cannot remove %s", olderHelper);
+    if (Exists(olderHelper) && !LVADRemoveProtected(olderHelper, reason)) {
+        Log("LOAD_DRIVER: cannot remove the older helper: %s", reason);
+    }
     const std::string olderList = LVADInstallPath(kVADLaunchDaemonsFolder) + "/" + kVADOlderHelperName + ".plist";
     if (!Exists(olderList)) return;
-    if (!LVADRemovePath(olderList)) Log("LOAD_DRIVER: cannot remove %s", olderList);
+    if (!LVADRemoveProtected(olderList, reason)) {
+        Log("LOAD_DRIVER: cannot remove the older job list: %s", reason);
+        return;
+    }
     if (!LIsSystemdRunning() || !LVADGetInstallRoot().empty()) return;
-    std::string reason;
     if (!LRunCommand({"systemctl", "stop", std::string(kVADOlderHelperName) + ".service"}, reason)) {
         Log("LOAD_DRIVER: stopping the older helper: %s", reason);
     }
 }
 
 bool LVADHelperNotify::RestartAudioServer(uid_t uid) {
+    std::mutex* userMutex = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::unique_ptr<std::mutex>& slot = m_restartMutexes[uid];
+        if (!slot) slot = std::make_unique<std::mutex>();
+        userMutex = slot.get();
+    }
+    // A user's server is restarted by one request at a time.
+    std::lock_guard<std::mutex> restarting(*userMutex);
     std::string reason;
     if (LRestartCoreAudio(uid, reason)) return true;
     Log("LOAD_DRIVER: restarting the audio server failed: %s", reason);

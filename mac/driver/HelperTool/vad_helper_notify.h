@@ -10,9 +10,10 @@
 
 #include <sys/types.h>
 
-#include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "mac/driver/HelperTool/xpc_mach_server.h"
@@ -21,10 +22,6 @@
 
 class LVADHelperNotify : public LXPCServerEventNotify {
 public:
-    // Set at start; the first "LOAD_DRIVER" that finds the driver current
-    // restarts the audio server once and clears it.
-    static std::atomic<bool> bHelperRestarted;
-
     LVADHelperNotify();
     ~LVADHelperNotify() override;
 
@@ -47,7 +44,9 @@ public:
 
     // Installs the genuine driver for the user when it is newer than the
     // installed one and restarts the user's audio server; true when the
-    // driver is in place and current.
+    // driver is in place and current. The first request of each user that
+    // finds the driver current restarts that user's audio server once per
+    // start of the helper.
     bool LoadDriver(uid_t uid);
 
 private:
@@ -57,10 +56,20 @@ private:
                uint64_t length);
     void RemoveOlderProduct();
     bool RestartAudioServer(uid_t uid);
+    // True the first time for each user.
+    bool TakeRestartAllowance(uid_t uid);
+    // The connection stays open however idle, in place of the user's one
+    // kept before; m_mutex held.
+    static void Keep(std::map<uid_t, xpc::Ref<xpc::Connection>>& kept, uid_t uid, xpc::Connection* connection);
 
     LXPCMachServer* m_server = nullptr;
-    std::mutex m_mutex;  // guards the two maps
+    std::mutex m_mutex;  // guards the maps and the set
     std::map<uid_t, xpc::Ref<xpc::Endpoint>> m_endpoints;
     std::map<uid_t, xpc::Ref<xpc::Connection>> m_drivers;
+    // The connection over which each user's application registered.
+    std::map<uid_t, xpc::Ref<xpc::Connection>> m_applications;
+    // The users whose audio server was restarted since the helper started.
+    std::set<uid_t> m_restartedUsers;
+    std::map<uid_t, std::unique_ptr<std::mutex>> m_restartMutexes;
     std::mutex m_installMutex;  // one installation at a time
 };

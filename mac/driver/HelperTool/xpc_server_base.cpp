@@ -76,7 +76,8 @@ void LXPCServerBase::StopListening() {
 void LXPCServerBase::HandleListenerEvent(const xpc::Event& event) {
     switch (event.kind) {
     case xpc::EventKind::NewPeer:
-        NewConnectionHandler(event.peer, event.credentials != nullptr ? *event.credentials : xpc::PeerCredentials());
+        // The listener screened it already with the same check.
+        KeepConnection(event.peer);
         return;
     case xpc::EventKind::PeerRefused:
         ReportRefusedPeer();
@@ -107,6 +108,11 @@ void LXPCServerBase::NewConnectionHandler(xpc::Connection* connection, const xpc
         ReportRefusedPeer();
         return;
     }
+    KeepConnection(connection);
+}
+
+void LXPCServerBase::KeepConnection(xpc::Connection* connection) {
+    if (connection == nullptr) return;
     LLockScope scope(m_lock);
     auto* entry = new LXPCConnection(connection, 0);
     m_connections.Add(entry);

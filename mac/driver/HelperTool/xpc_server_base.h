@@ -24,7 +24,8 @@ public:
     // knows its process and the peer policy agrees; without a policy every
     // peer is refused. A refused peer is reported and closed, neither resumed
     // nor kept. Null is ignored. The listener runs the same check before it
-    // reads anything from a peer.
+    // reads anything from a peer; the peers it hands over are not checked
+    // again.
     void NewConnectionHandler(xpc::Connection* connection, const xpc::PeerCredentials& credentials);
     // Drops and destroys the kept connection with this handle; unknown
     // handles are ignored.
@@ -55,6 +56,8 @@ private:
 
     void HandleListenerEvent(const xpc::Event& event);
     bool IsPeerAccepted(const xpc::PeerCredentials& credentials);
+    // Keeps and serves a peer that has passed the check.
+    void KeepConnection(xpc::Connection* connection);
     xpc::PeerPolicy ListenerPolicyLocked() const;
     void ReportRefusedPeer();
 

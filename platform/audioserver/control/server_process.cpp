@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "platform/audioserver/control/pid_file.h"
+#include "platform/audioserver/control/protected_path.h"
 #include "platform/cf/standard_folders.h"
 
 extern char** environ;
@@ -299,6 +300,14 @@ bool StopServer(uid_t uid, const std::string& program, StoppedServer& stopped, s
 
 bool StartServer(uid_t uid, const std::string& program, const StoppedServer& previous, std::string& reason)
 {
+    // Root runs only a program that no one else could have replaced, as it
+    // installs only such a driver: whoever could change it would run as root
+    // or as the user it is started for.
+    std::string unprotected;
+    if (geteuid() == 0 && !IsProtectedPath(program, unprotected)) {
+        reason = "the audio server's program is not protected: " + unprotected;
+        return false;
+    }
     // A session of its own, outside the caller's; setsid's fork leaves no
     // child behind to be waited for.
     std::vector<std::string> command = {"/usr/bin/setsid", "--fork", program};

@@ -32,7 +32,8 @@ bool StopServer(uid_t uid, const std::string& program, StoppedServer& stopped, s
 // arguments, and waits until it names itself in its pid file. For another
 // user (as root) it runs with only that user's rights and a small
 // environment: home, names, path, the install root, and the carried
-// variables (else the user's runtime folder).
+// variables (else the user's runtime folder). Root starts only a program
+// that is protected (protected_path.h), for itself or another user.
 bool StartServer(uid_t uid, const std::string& program, const StoppedServer& previous, std::string& reason);
 
 // StopServer, then StartServer with what the stopped one had.

@@ -7,6 +7,7 @@
 
 #include "../../library/sound/effect_streams.h"
 #include "sound_under_stream_fixture.h"
+#include "tests/test_folders.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ TEST_F(BackgroundLoopTest, NothingToPlayLeavesTheStreamAsItIs) {
 TEST_F(BackgroundLoopTest, FilesOfOtherKindsPlay) {
     for (const char* fixture : {"aiff/pcm16_stereo.aiff", "au/pcm8_mono.au", "opener/song.ogg", "flac/s16_mono.flac"}) {
         SCOPED_TRACE(fixture);
-        const std::vector<float> out = Play(std::string(ZEPHON_TEST_DATA_DIR) + "/soundfile/" + fixture, 2, 4096);
+        const std::vector<float> out = Play(zephon_test::DataDir() + "/soundfile/" + fixture, 2, 4096);
         EXPECT_FALSE(passedThrough);
         float peak = 0.0f;
         for (float v : out) peak = std::max(peak, std::abs(v));

@@ -7,13 +7,14 @@
 
 #include "app/engine/mask.h"
 #include "sound_under_stream_fixture.h"
+#include "tests/test_folders.h"
 
 namespace {
 
 using namespace engine_test;
 
 std::string Resource(const char* name) {
-    return std::string(ZEPHON_BINARY_DIR) + "/Zephon.app/Contents/Resources/" + name;
+    return zephon_test::BinaryDir() + "/Zephon.app/Contents/Resources/" + name;
 }
 
 TEST(MaskingSoundsTest, BuiltFilesAreLoopableStereoSound) {

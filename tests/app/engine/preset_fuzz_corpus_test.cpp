@@ -21,6 +21,7 @@
 #include "engine_test_support.h"
 #include "library/sound/gain.h"
 #include "library/sound/sound_process_unknown.h"
+#include "tests/test_folders.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ using engine_test::PresetBytes;
 using sound_test::Bytes;
 
 std::string CorpusFolder() {
-    std::string tests = ZEPHON_TEST_DATA_DIR;
+    std::string tests = zephon_test::DataDir();
     tests.resize(tests.rfind('/') + 1);
     return tests + "fuzz/corpus/fuzz_preset_loader/";
 }

@@ -140,4 +140,18 @@ TEST(InputStreamBuffer, SeeksAreClampedToTheBlock) {
     }
 }
 
+TEST(InputStreamBuffer, ReadInPlaceGivesTheBlockItselfOrNothing) {
+    LInputStreamBuffer stream;
+    ASSERT_TRUE(stream.Open(kBytes, sizeof(kBytes)));
+    stream.Seek64(2);
+    EXPECT_EQ(stream.ReadInPlace(4), kBytes + 2);
+    EXPECT_EQ(stream.Tell64(), 6u);
+    // Fewer left than asked for: nothing, and the position stays.
+    EXPECT_EQ(stream.ReadInPlace(5), nullptr);
+    EXPECT_EQ(stream.Tell64(), 6u);
+    EXPECT_EQ(stream.ReadInPlace(4), kBytes + 6);
+    unsigned char byte;
+    EXPECT_FALSE(stream.ReadUInt8(byte));
+}
+
 }  // namespace

@@ -1,3 +1,4 @@
+#include "tests/test_folders.h"
 #include "tests/library/gpu/gpu_test_support.h"
 
 #include <stdlib.h>
@@ -87,7 +88,7 @@ int Planes(const LImageBuffer& image, PlaneView views[3]) {
     }
 }
 
-std::string LogFolder() { return std::string(ZEPHON_BINARY_DIR) + "/Testing/Temporary"; }
+std::string LogFolder() { return zephon_test::BinaryDir() + "/Testing/Temporary"; }
 
 std::string SavePNG(const LImageBuffer& image, const char* side) {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();

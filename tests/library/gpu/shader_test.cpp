@@ -91,7 +91,6 @@ protected:
     gpu_test::TempFolder folder;
 };
 
-}  // namespace
 
 TEST(GPUFunctionParameters, FloatsArePackedFourByFour) {
     LGPUFunctionParameters parameters;
@@ -182,3 +181,5 @@ TEST_F(ShaderFiles, AProgramWithoutTextureCoordinatesDrawsNothing) {
     // The run succeeds; the target keeps the clear it got.
     EXPECT_EQ(Run(function), (std::vector<int>{0, 0, 0, 0}));
 }
+
+}  // namespace

@@ -1,3 +1,4 @@
+#include "tests/test_folders.h"
 #include <gtest/gtest.h>
 
 #include <tiffio.h>
@@ -14,7 +15,7 @@ namespace {
 
 using namespace codec_test;
 
-Bytes Fixture(const char* name) { return ReadFile(std::string(ZEPHON_TEST_DATA_DIR) + "/image/" + name); }
+Bytes Fixture(const char* name) { return ReadFile(zephon_test::DataDir() + "/image/" + name); }
 
 bool Near(uint32_t a, uint32_t b, int tolerance) {
     for (int shift = 0; shift < 32; shift += 8) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "codec_test_support.h"
 #include "library/imagecodec/image_codec.h"
 
@@ -44,6 +48,51 @@ TEST(PNMLoad, EdgeCases) {
         {"P6 16-bit", Join(Text("P6 1 1 65535\n"), {0xFF, 0xFF, 0x80, 0x00, 0x00, 0x00}), 0, {0xFFFF7F00}},
     };
     ExpectLoads(cases, kLImageCodecPNM);
+}
+
+// Binary rows of every width the row converters treat apart (whole blocks of
+// pixels and the pixels after them), at the maxvals that take different
+// paths; samples above maxval count as maxval. The wide image's first rows
+// come through the reader's read-ahead, the others from where they lie.
+TEST(PNMLoad, BinaryRowsScaleEverySample) {
+    struct Shape {
+        bool colour;
+        int maxval;
+        int width;
+        int height;
+    };
+    std::vector<Shape> shapes;
+    for (const bool colour : {true, false}) {
+        for (const int maxval : {255, 100, 65535, 1000}) {
+            for (const int width : {1, 5, 6, 15, 16, 17, 33}) shapes.push_back({colour, maxval, width, 2});
+            shapes.push_back({colour, maxval, 3001, 5});
+        }
+    }
+    uint32_t noise = 1;
+    for (const Shape& shape : shapes) {
+        const bool wide = shape.maxval > 255;
+        const int samples = shape.colour ? 3 : 1;
+        Bytes file = Text((shape.colour ? "P6 " : "P5 ") + std::to_string(shape.width) + " " +
+                          std::to_string(shape.height) + " " + std::to_string(shape.maxval) + "\n");
+        std::vector<uint32_t> expected;
+        for (int p = 0; p < shape.width * shape.height; ++p) {
+            uint32_t level[3];
+            for (int c = 0; c < samples; ++c) {
+                noise = noise * 1664525u + 1013904223u;
+                const uint32_t v = wide ? noise >> 16 : noise >> 24;
+                if (wide) file.push_back(uint8_t(v >> 8));
+                file.push_back(uint8_t(v));
+                level[c] = std::min<uint32_t>(v, uint32_t(shape.maxval)) * 255 / uint32_t(shape.maxval);
+            }
+            if (!shape.colour) level[1] = level[2] = level[0];
+            expected.push_back(0xFF000000u | level[0] << 16 | level[1] << 8 | level[2]);
+        }
+        const std::string name = std::string(shape.colour ? "P6" : "P5") + " maxval " + std::to_string(shape.maxval) +
+                                  " width " + std::to_string(shape.width);
+        LImageBuffer image;
+        ASSERT_EQ(Load(file, kLImageCodecPNM, image), 0) << name;
+        EXPECT_EQ(Pixels(image), expected) << name;
+    }
 }
 
 TEST(PNMLoad, BitsPerPixelFollowVariantAndMaxval) {

@@ -22,6 +22,7 @@
 #include "library/sound/sound_process_multi.h"
 #include "library/sound/sound_process_unknown.h"
 #include "test_sources.h"
+#include "tests/test_folders.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ using sound_test::Bytes;
 using sound_test::ArrayWriter;
 
 std::string CorpusFolder() {
-    std::string tests = ZEPHON_TEST_DATA_DIR;
+    std::string tests = zephon_test::DataDir();
     tests.resize(tests.rfind('/') + 1);
     return tests + "fuzz/corpus/fuzz_sound_process_list/";
 }

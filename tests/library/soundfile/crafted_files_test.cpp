@@ -141,7 +141,9 @@ TEST(CraftedFiles, OpenNoLongerThanTheirBytes) {
         ASSERT_EQ(source.GetErrorCode(), 0);
         const long long end = source.GetEndSample();
         EXPECT_LE(end, c.maxEnd);
-        if (c.end >= 0) EXPECT_EQ(end, c.end);
+        if (c.end >= 0) {
+            EXPECT_EQ(end, c.end);
+        }
         // Reading to the end and past it ends.
         ReadFrames(source, c.maxEnd + 100);
     }

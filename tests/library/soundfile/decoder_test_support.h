@@ -17,6 +17,7 @@
 #include "library/system/threads/process_interface.h"
 #include "tests/library/soundfile/soundfile_test_files.h"
 #include "tests/library/system/settings_home.h"
+#include "tests/test_folders.h"
 
 namespace decoder_test {
 
@@ -41,7 +42,7 @@ class FakeDecoder {
 public:
     FakeDecoder(const std::string& folder, const std::string& mode, const char* component)
         : m_path(folder + "/" + mode + "-decoder"), m_component(component) {
-        const std::string program = std::string(ZEPHON_BINARY_DIR) + "/tests/fakes/soundfile_fake_decoder";
+        const std::string program = zephon_test::Program("soundfile_fake_decoder");
         EXPECT_EQ(symlink(program.c_str(), m_path.c_str()), 0) << m_path;
         LDecoderComponentSetPath(m_component, m_path.c_str());
     }

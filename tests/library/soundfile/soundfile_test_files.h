@@ -17,13 +17,14 @@
 #include "library/system/files/file.h"
 #include "library/system/process/process.h"
 #include "library/system/threads/process_interface.h"
+#include "tests/test_folders.h"
 
 namespace soundfile_test {
 
 using Bytes = std::vector<unsigned char>;
 
 inline std::string Fixture(const char* name) {
-    return std::string(ZEPHON_TEST_DATA_DIR) + "/soundfile/" + name;
+    return zephon_test::DataDir() + "/soundfile/" + name;
 }
 
 // A private folder for one test, removed with everything in it.

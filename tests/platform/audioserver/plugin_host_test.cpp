@@ -14,6 +14,7 @@
 #include "platform/cf/cf_string.h"
 #include "platform/cf/cf_url.h"
 #include "tests/mac/audio/xpc/lxpc_test_support.h"
+#include "tests/test_folders.h"
 
 namespace cf = platform::cf;
 using namespace audioserver;
@@ -98,7 +99,8 @@ std::string InfoPlist(const std::string& executable, const std::string& factory)
 
 TEST(PlugInHost, LoadsTheDriverBundleOfTheBuildAndFindsItsDevice) {
     PlugInHost host;
-    ASSERT_TRUE(host.LoadBundle(ZEPHON_DRIVER_BUNDLE)) << host.Error();
+    ASSERT_TRUE(host.LoadBundle(zephon_test::BinaryDir() + "/Zephon.app/Contents/PlugIns/ZephonVirtualAudioDevice.driver"))
+        << host.Error();
     EXPECT_EQ(host.Device().device, 3u);
     EXPECT_EQ(host.Device().stream, 8u);
     EXPECT_EQ(host.Device().volumeControl, 9u);

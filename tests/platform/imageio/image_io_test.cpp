@@ -1,3 +1,4 @@
+#include "tests/test_folders.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -16,7 +17,7 @@ using namespace platform::imageio;
 using Bytes = std::vector<unsigned char>;
 
 Bytes Fixture(const char* name) {
-    std::ifstream in(std::string(ZEPHON_TEST_DATA_DIR) + "/image/" + name, std::ios::binary);
+    std::ifstream in(zephon_test::DataDir() + "/image/" + name, std::ios::binary);
     return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 

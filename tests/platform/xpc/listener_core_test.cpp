@@ -1,16 +1,25 @@
 #include "platform/xpc/listener_core.h"
 
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <future>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,6 +27,7 @@
 #include "platform/xpc/xpc_connection.h"
 #include "tests/platform/xpc/process_usage.h"
 #include "tests/platform/xpc/xpc_test_support.h"
+#include "tests/test_folders.h"
 
 namespace {
 
@@ -62,6 +72,72 @@ std::string SelfExecutable()
 {
     return xpc::ExecutableOfProcess(::getpid());
 }
+
+// Sockets connected to a listening path by a process of another user, held
+// open until this goes.
+class PeersOfUser {
+public:
+    PeersOfUser(uid_t uid, const std::string& path, int count)
+    {
+        int ready[2];
+        int hold[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0) {
+            return;
+        }
+        if (::pipe2(hold, O_CLOEXEC) != 0) {
+            ::close(ready[0]);
+            ::close(ready[1]);
+            return;
+        }
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            // Only system calls from here: the parent has threads.
+            ::close(ready[0]);
+            ::close(hold[1]);
+            char connected = 0;
+            if (::setgroups(0, nullptr) == 0 && ::setresgid(uid, uid, uid) == 0 && ::setresuid(uid, uid, uid) == 0) {
+                sockaddr_un address {};
+                address.sun_family = AF_UNIX;
+                std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+                int made = 0;
+                for (int i = 0; i < count; ++i) {
+                    const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET, 0);
+                    made += fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+                }
+                connected = made == count;
+            }
+            (void)!::write(ready[1], &connected, 1);
+            (void)!::read(hold[0], &connected, 1); // until the test lets go
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(hold[0]);
+        hold_ = hold[1];
+        pollfd waiting {ready[0], POLLIN, 0};
+        char connected = 0;
+        connected_ = pid_ > 0 && ::poll(&waiting, 1, static_cast<int>(kWait.count())) == 1 &&
+                     ::read(ready[0], &connected, 1) == 1 && connected == 1;
+        ::close(ready[0]);
+    }
+    ~PeersOfUser()
+    {
+        if (hold_ >= 0) {
+            ::close(hold_);
+        }
+        if (pid_ > 0) {
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    PeersOfUser(const PeersOfUser&) = delete;
+    PeersOfUser& operator=(const PeersOfUser&) = delete;
+
+    bool Connected() const { return connected_; }
+
+private:
+    pid_t pid_ = -1;
+    int hold_ = -1;
+    bool connected_ = false;
+};
 
 TEST(XpcNamedService, AbsentServiceFailsAwaitedRepliesAtOnce)
 {
@@ -108,7 +184,7 @@ TEST(XpcNamedService, RestartedServerInterruptsThenTheNextSendSucceeds)
 {
     xpc_test::TempFolder folder;
     auto server = std::make_unique<xpc_test::ChildProcess>();
-    ASSERT_TRUE(server->Start({XPC_TEST_PEER, "service", folder.Path(), "restart"}));
+    ASSERT_TRUE(server->Start({zephon_test::Program("xpc_test_peer"), "service", folder.Path(), "restart"}));
     ASSERT_TRUE(server->WaitReady());
 
     EventLog clientLog;
@@ -116,13 +192,14 @@ TEST(XpcNamedService, RestartedServerInterruptsThenTheNextSendSucceeds)
     Error error = Error::None;
     EXPECT_EQ(EchoNumber(client.Get(), &error), server->Pid()) << xpc::ErrorName(error);
     EXPECT_EQ(client->GetPeerCredentials().pid, server->Pid());
-    EXPECT_EQ(client->GetPeerCredentials().executable, std::filesystem::canonical(XPC_TEST_PEER).string());
+    EXPECT_EQ(client->GetPeerCredentials().executable,
+              std::filesystem::canonical(zephon_test::Program("xpc_test_peer")).string());
 
     server->Kill(); // leaves its socket file behind
     EXPECT_TRUE(clientLog.WaitForError(Error::ConnectionInterrupted));
 
     server = std::make_unique<xpc_test::ChildProcess>();
-    ASSERT_TRUE(server->Start({XPC_TEST_PEER, "service", folder.Path(), "restart"}));
+    ASSERT_TRUE(server->Start({zephon_test::Program("xpc_test_peer"), "service", folder.Path(), "restart"}));
     ASSERT_TRUE(server->WaitReady()) << "the stale socket was not replaced";
     EXPECT_EQ(EchoNumber(client.Get(), &error), server->Pid()) << xpc::ErrorName(error);
     EXPECT_EQ(client->GetPeerCredentials().pid, server->Pid());
@@ -259,13 +336,19 @@ TEST(XpcNamedService, TheSocketTakesTheGroupAndModeGiven)
 // them ends.
 TEST(XpcNamedService, PeersBeyondTheLimitsAreRefused)
 {
+    const auto limits = [](size_t total, size_t perUser) {
+        xpc::PeerLimits made;
+        made.total = total;
+        made.perUser = perUser;
+        return made;
+    };
     struct Case {
         const char* name;
         xpc::PeerLimits limits;
     };
     const Case cases[] = {
-        {"per user", {100, 3}},
-        {"in all", {3, 100}},
+        {"per user", limits(100, 3)},
+        {"in all", limits(3, 100)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -299,6 +382,79 @@ TEST(XpcNamedService, PeersBeyondTheLimitsAreRefused)
         }
         listener->Cancel();
     }
+}
+
+// One user's peers, screened faster than the handler takes them, wait for it
+// a few at a time: another user's peer never stands behind the whole flood.
+TEST(XpcNamedService, AnotherUsersPeerStandsBehindFewOfOneUsersFlood)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "connecting as other users needs root";
+    }
+    constexpr uid_t kFlooder = 61001;
+    constexpr uid_t kOther = 61002;
+    constexpr int kFlood = 12;
+    // Shared with the listener's handlers, which may see a late event.
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::map<uid_t, int> screened;
+        std::vector<uid_t> delivered;
+        bool released = false;
+    };
+    auto state = std::make_shared<State>();
+    const auto waitFor = [&](const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+        std::unique_lock<std::mutex> lock(state->mutex);
+        return state->changed.wait_for(lock, timeout, done);
+    };
+    xpc_test::TempFolder folder;
+    ASSERT_EQ(::chmod(folder.Path().c_str(), 0755), 0);
+    xpc::ListenerOptions options;
+    options.folder = folder.Path();
+    options.acceptActivation = false;
+    options.socketMode = 0666;
+    options.policy = [state](const xpc::PeerCredentials& peer) {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        ++state->screened[peer.uid];
+        state->changed.notify_all();
+        return true;
+    };
+    Ref<Connection> listener = Ref<Connection>::Adopt(Connection::CreateServiceListener("flooded", options));
+    ASSERT_TRUE(listener);
+    // The first peer holds the handler until the other user's peer is queued.
+    listener->SetEventHandler([state](const xpc::Event& event) {
+        if (event.kind != EventKind::NewPeer) {
+            return;
+        }
+        std::unique_lock<std::mutex> lock(state->mutex);
+        state->delivered.push_back(event.credentials->uid);
+        state->changed.notify_all();
+        state->changed.wait_for(lock, kWait, [&] { return state->released; });
+    });
+    listener->Resume();
+    const std::string path = folder.Path() + "/flooded";
+
+    PeersOfUser flood(kFlooder, path, kFlood);
+    ASSERT_TRUE(flood.Connected());
+    ASSERT_TRUE(waitFor([&] { return !state->delivered.empty(); }, kWait));
+    // Were the flood not held, all of it would be screened and queued by then.
+    waitFor([&] { return state->screened[kFlooder] == kFlood; }, std::chrono::seconds(1));
+    PeersOfUser other(kOther, path, 2);
+    ASSERT_TRUE(other.Connected());
+    // The user's second screening follows the delivery of its first peer.
+    ASSERT_TRUE(waitFor([&] { return state->screened[kOther] == 2; }, kWait));
+    {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        state->released = true;
+        state->changed.notify_all();
+    }
+    // The held flood goes on once the handler takes its peers.
+    ASSERT_TRUE(waitFor([&] { return state->delivered.size() == kFlood + 2u; }, kWait));
+    listener->Cancel();
+    std::lock_guard<std::mutex> lock(state->mutex);
+    const auto first = std::find(state->delivered.begin(), state->delivered.end(), kOther);
+    // The flood's peer in the handler and one more waiting for it.
+    EXPECT_LE(first - state->delivered.begin(), 2);
 }
 
 TEST(XpcNamedService, ListenerOwnsItsSocketFile)
@@ -396,7 +552,7 @@ TEST(XpcNamedService, SocketPassedByTheServiceManagerIsTaken)
     ASSERT_TRUE(listening.IsValid());
 
     xpc_test::ChildProcess server;
-    ASSERT_TRUE(server.Start({XPC_TEST_PEER, "activated", "activated"}, {{3, listening.Get()}},
+    ASSERT_TRUE(server.Start({zephon_test::Program("xpc_test_peer"), "activated", "activated"}, {{3, listening.Get()}},
                              {"LISTEN_FDS=1", "LISTEN_FDNAMES=activated"}));
     listening.Reset(); // only the child serves it now
     ASSERT_TRUE(server.WaitReady()) << "the child found no socket to take";

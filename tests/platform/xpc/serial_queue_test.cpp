@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -143,6 +144,104 @@ TEST(SerialQueue, ManyBusyQueuesShareABoundedPoolOfThreads)
     queues.clear();
     EXPECT_TRUE(xpc_test::WaitUntil([&] { return xpc_test::ThreadCount() <= before + 1; },
                                     std::chrono::seconds(SerialQueue::kIdleSeconds * 5)));
+}
+
+// One user's tasks that block take only that user's share of the threads:
+// another user's task runs at once, and the process's own work too.
+TEST(SerialQueue, AUsersBlockedTasksLeaveThreadsForOtherUsers)
+{
+    constexpr uint32_t kBusyUser = 61001;
+    constexpr uint32_t kOtherUser = 61002;
+    constexpr int kQueues = 2 * SerialQueue::kMaxThreads;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool release = false;
+    int running = 0;
+    int most = 0;
+    std::vector<std::unique_ptr<SerialQueue>> busy;
+    for (int i = 0; i < kQueues; ++i) {
+        busy.push_back(std::make_unique<SerialQueue>());
+        busy.back()->SetTenant(kBusyUser, false);
+        busy.back()->Post([&] {
+            std::unique_lock<std::mutex> lock(mutex);
+            most = std::max(most, ++running);
+            changed.notify_all();
+            changed.wait(lock, [&] { return release; });
+            --running;
+        });
+    }
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, xpc_test::kWait, [&] { return running > 0; }));
+    }
+    for (bool reserved : {false, true}) {
+        SCOPED_TRACE(reserved ? "a reserved user" : "an ordinary user");
+        SerialQueue other;
+        other.SetTenant(kOtherUser + (reserved ? 1 : 0), reserved);
+        Countdown ran(1);
+        other.Post([&] { ran.Done(); });
+        EXPECT_TRUE(ran.Wait());
+    }
+    SerialQueue own;
+    Countdown ownRan(1);
+    own.Post([&] { ownRan.Done(); });
+    EXPECT_TRUE(ownRan.Wait());
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        EXPECT_LE(most, SerialQueue::kMaxThreadsPerTenant);
+        release = true;
+    }
+    changed.notify_all();
+    Countdown allRan(kQueues);
+    for (auto& queue : busy) {
+        queue->Post([&] { allRan.Done(); });
+    }
+    EXPECT_TRUE(allRan.Wait());
+}
+
+// Users that came one after another hold threads with tasks that block: a
+// user that comes later still gets a thread at once.
+TEST(SerialQueue, UsersAtWorkLeaveAThreadForAUserThatComesLater)
+{
+    constexpr uint32_t kFirstUser = 61001;
+    constexpr int kUsers = 8;
+    constexpr int kQueuesPerUser = 2 * SerialQueue::kMaxThreadsPerTenant;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool release = false;
+    std::map<uint32_t, int> running;
+    Countdown finished(kUsers * kQueuesPerUser);
+    std::vector<std::unique_ptr<SerialQueue>> busy;
+    for (uint32_t user = kFirstUser; user < kFirstUser + kUsers; ++user) {
+        for (int i = 0; i < kQueuesPerUser; ++i) {
+            busy.push_back(std::make_unique<SerialQueue>());
+            busy.back()->SetTenant(user, false);
+            busy.back()->Post([&, user] {
+                std::unique_lock<std::mutex> lock(mutex);
+                ++running[user];
+                changed.notify_all();
+                changed.wait(lock, [&] { return release; });
+                lock.unlock();
+                finished.Done();
+            });
+        }
+        // Each takes its threads before the next comes, while shares are
+        // large; those that find none wait.
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait_for(lock, std::chrono::seconds(1),
+                         [&] { return running[user] >= SerialQueue::kMaxThreadsPerTenant; });
+    }
+    SerialQueue later;
+    later.SetTenant(kFirstUser + kUsers, false);
+    Countdown ran(1);
+    later.Post([&] { ran.Done(); });
+    EXPECT_TRUE(ran.Wait());
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        release = true;
+    }
+    changed.notify_all();
+    EXPECT_TRUE(finished.Wait());
 }
 
 } // namespace

@@ -10,11 +10,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/xpc/xpc_endpoint.h"
+#include "tests/test_folders.h"
 
 namespace {
 
@@ -188,6 +190,43 @@ TEST(XpcCodec, FrameKindsAndIdsSurvive)
     EXPECT_EQ(decoded.kind, FrameKind::Connect);
     EXPECT_TRUE(decoded.connection.IsValid());
     EXPECT_FALSE(decoded.body);
+}
+
+// A connection counts a frame at DecodedCostBound before decoding it: no
+// frame may cost more once decoded, however its entries are made up to cost
+// the most for their bytes.
+TEST(XpcCodec, NoFrameCostsMoreOnceDecodedThanItsBound)
+{
+    const struct {
+        const char* name;
+        std::function<void(Dictionary&, int)> add;
+    } shapes[] = {
+        {"booleans of short keys", [](Dictionary& d, int i) { d.SetBool(std::to_string(i), true); }},
+        {"empty dictionaries",
+         [](Dictionary& d, int i) {
+             Ref<Dictionary> inner = NewDictionary();
+             d.SetValue(std::to_string(i), inner.Get());
+         }},
+        {"long keys", [](Dictionary& d, int i) { d.SetBool(std::string(40, 'k') + std::to_string(i), false); }},
+        {"uuids", [](Dictionary& d, int i) {
+             const uint8_t bytes[16] = {};
+             d.SetUuid(std::to_string(i), bytes);
+         }},
+        {"short strings", [](Dictionary& d, int i) { d.SetString(std::to_string(i), "sixteen letters!"); }},
+    };
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        for (int entries : {1, 100, 2000}) {
+            Ref<Dictionary> message = NewDictionary();
+            for (int i = 0; i < entries; ++i) {
+                shape.add(*message, i);
+            }
+            EncodedFrame frame;
+            ASSERT_TRUE(EncodeFrame(FrameKind::Message, 0, *message, &frame));
+            const DecodedFrame decoded = RoundTrip(*message);
+            EXPECT_LE(decoded.body->MemoryCost(), xpc::DecodedCostBound(frame.bytes.size())) << entries;
+        }
+    }
 }
 
 TEST(XpcCodec, EncodingRefusesWhatDoesNotFitAFrame)
@@ -471,7 +510,7 @@ std::vector<std::pair<std::string, EncodedFrame>> SeedFrames(std::vector<UniqueF
 // instead of compared.
 TEST(XpcCodec, FuzzSeedCorpusMatchesTheEncoder)
 {
-    const std::filesystem::path folder = XPC_FUZZ_CORPUS_DIR;
+    const std::filesystem::path folder = zephon_test::SourceDir() + "/tests/fuzz/corpus/fuzz_xpc_codec";
     const bool write = std::getenv("ZEPHON_WRITE_XPC_CORPUS") != nullptr;
     std::vector<UniqueFd> keep;
     for (const auto& [name, frame] : SeedFrames(keep)) {

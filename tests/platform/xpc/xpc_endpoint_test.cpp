@@ -9,6 +9,7 @@
 
 #include "platform/xpc/xpc_connection.h"
 #include "tests/platform/xpc/xpc_test_support.h"
+#include "tests/test_folders.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ TEST_F(XpcEndpointTest, EndpointPassedThroughAThirdProcessStillWorks)
 {
     xpc_test::TempFolder folder;
     xpc_test::ChildProcess helper;
-    ASSERT_TRUE(helper.Start({XPC_TEST_PEER, "service", folder.Path(), "relay"}));
+    ASSERT_TRUE(helper.Start({zephon_test::Program("xpc_test_peer"), "service", folder.Path(), "relay"}));
     ASSERT_TRUE(helper.WaitReady());
 
     Ref<Connection> toHelper = Ref<Connection>::Adopt(Connection::CreateToService("relay", folder.Path()));
@@ -168,7 +169,7 @@ TEST_F(XpcEndpointTest, EndpointPassedThroughAThirdProcessStillWorks)
     endpoint = Ref<Endpoint>();
 
     xpc_test::ChildProcess driver;
-    ASSERT_TRUE(driver.Start({XPC_TEST_PEER, "driver", folder.Path(), "relay"}));
+    ASSERT_TRUE(driver.Start({zephon_test::Program("xpc_test_peer"), "driver", folder.Path(), "relay"}));
     const pid_t driverPid = driver.Pid();
     EXPECT_TRUE(listenerLog.WaitFor(
         [driverPid](const Seen& s) { return s.kind == EventKind::NewPeer && s.peerPid == driverPid; }));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "app/mainwindow/equalizer_axis/equalizer_band_frequencies.h"

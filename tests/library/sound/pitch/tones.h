@@ -1,6 +1,7 @@
 #pragma once
 // Sine tones and their measured frequency for the pitch and speed tests.
 
+#include "tests/test_folders.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -46,7 +47,7 @@ inline std::vector<float> ReadInPieces(LSoundSource& source, long long frames, l
 // A file of raw native floats from tests/data.
 inline std::vector<float> StoredFloats(const std::string& name) {
     std::vector<float> out;
-    FILE* file = std::fopen((std::string(ZEPHON_TEST_DATA_DIR) + "/" + name).c_str(), "rb");
+    FILE* file = std::fopen((zephon_test::DataDir() + "/" + name).c_str(), "rb");
     if (file == nullptr) return out;
     float value = 0.0f;
     while (std::fread(&value, sizeof value, 1, file) == 1) out.push_back(value);

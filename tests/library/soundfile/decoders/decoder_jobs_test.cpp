@@ -15,6 +15,7 @@
 #include "library/soundfile/wav/wave_file.h"
 #include "tests/library/soundfile/decoder_test_support.h"
 #include "tests/library/soundfile/soundfile_test_files.h"
+#include "tests/test_folders.h"
 
 namespace {
 
@@ -194,7 +195,7 @@ TEST_F(DecoderJobs, OggdecConvertsAFileWhoseNameHoldsShellText) {
     EXPECT_EQ(source.GetSampleRate(), 8000);
     EXPECT_NEAR(double(source.GetEndSample()), 1600, 100);
     EXPECT_EQ(fs::status(output).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
-    ExpectNothingPlanted({files.Path(""), home.Folder(), ZEPHON_TEST_DATA_DIR "/soundfile/opener"});
+    ExpectNothingPlanted({files.Path(""), home.Folder(), zephon_test::DataDir() + "/soundfile/opener"});
 }
 
 TEST_F(DecoderJobs, ADecoderThatFailsOrWritesNothingFails) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "library/soundfile/ds2/ds2_data_block.h"
 #include "library/soundfile/ds2/ds2_data_step.h"

@@ -11,6 +11,7 @@
 
 #include "library/sound/sound_source.h"
 #include "tests/library/soundfile/soundfile_test_files.h"
+#include "tests/test_folders.h"
 
 namespace mp3_test {
 
@@ -19,7 +20,7 @@ using soundfile_test::ReadBytes;
 using soundfile_test::WriteBytes;
 
 inline std::string Fixture(const std::string& name) {
-    return std::string(ZEPHON_TEST_DATA_DIR) + "/soundfile/mp3/" + name;
+    return zephon_test::DataDir() + "/soundfile/mp3/" + name;
 }
 
 inline std::vector<float> ReadFloats(const std::string& path) {

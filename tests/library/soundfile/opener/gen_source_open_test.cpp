@@ -25,6 +25,7 @@
 #include "tests/library/soundfile/raw/raw_settings_fake_window.h"
 #include "tests/library/soundfile/soundfile_test_files.h"
 #include "tests/library/soundfile/voc/voc_test_support.h"
+#include "tests/test_folders.h"
 
 namespace {
 
@@ -243,7 +244,7 @@ TEST_F(GenSourceOpen, AFileWhoseNameHoldsShellTextDecodes) {
         source.Close();
     }
     fs::current_path(cwd);
-    ExpectNothingPlanted({files.Path(""), home.Folder(), ZEPHON_TEST_DATA_DIR});
+    ExpectNothingPlanted({files.Path(""), home.Folder(), zephon_test::DataDir()});
 }
 
 TEST_F(GenSourceOpen, AnInteractiveOpeningAsksForTheSettingsOfHeaderlessFiles) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "library/system/process/process.h"
+#include "tests/test_folders.h"
 
 namespace {
 
@@ -23,7 +24,8 @@ Outcome RunChild(const char* what) {
     char folder[] = "/tmp/zephon-crash-XXXXXX";
     EXPECT_NE(mkdtemp(folder), nullptr);
     const std::string report = std::string(folder) + "/report";
-    const char* argv[] = {SYSTEM_TEST_CRASH_CHILD, report.c_str(), what, nullptr};
+    const std::string program = zephon_test::Program("system_test_crash_child");
+    const char* argv[] = {program.c_str(), report.c_str(), what, nullptr};
     LChildProcess child;
     Outcome outcome{false, -1, ""};
     if (!child.Start(argv) || !child.Wait()) return outcome;

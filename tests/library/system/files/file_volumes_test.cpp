@@ -20,9 +20,6 @@ class VolumeTest : public TemporaryFolderTest {};
 
 TEST_F(VolumeTest, LocalFolderIsOnALocalVolume) {
     long local = -1;
-    if (!LGetNSURLResourceValue(root.c_str(), "NSURLVolumeIsLocalKey", local))
-        GTEST_SKIP() << "the mount table does not show this folder's volume (a chroot)";
-    EXPECT_EQ(local, 1);
     EXPECT_FALSE(LFile::IsNetworkPath(root.c_str()));
     EXPECT_TRUE(LFile::IsOnLocalDrive(root.c_str()));
     // Queries that cannot be answered count as local and not removable.
@@ -33,6 +30,13 @@ TEST_F(VolumeTest, LocalFolderIsOnALocalVolume) {
     EXPECT_FALSE(LFile::IsOnExternalDrive(Path("missing").c_str()));
     // The kernel's own file systems have no disk to ask.
     EXPECT_FALSE(LGetNSURLResourceValue("/proc", "NSURLVolumeIsRemovableKey", local));
+    // Inside a chroot the kernel's mount table lists only the mounts below
+    // the chroot's root, never the one that holds this folder, so its volume
+    // cannot be named there; a mount made for the test would reach the mount
+    // table of the system outside.
+    if (!LGetNSURLResourceValue(root.c_str(), "NSURLVolumeIsLocalKey", local))
+        GTEST_SKIP() << "the mount table does not show this folder's volume (a chroot)";
+    EXPECT_EQ(local, 1);
 }
 
 TEST_F(VolumeTest, MountPointsAndSizeClasses) {

@@ -5,12 +5,13 @@
 #include <string>
 
 #include "tests/library/system/process/child_process_test_support.h"
+#include "tests/test_folders.h"
 
 namespace {
 
 using child_test::TempFolder;
 
-const std::string kChild = SYSTEM_TEST_CHILD;
+const std::string kChild = zephon_test::Program("system_test_child");
 
 std::string Command(const std::string& arguments) { return "\"" + kChild + "\" " + arguments; }
 

@@ -8,12 +8,13 @@
 #include <string>
 
 #include "tests/library/system/process/child_process_test_support.h"
+#include "tests/test_folders.h"
 
 namespace {
 
 using child_test::TempFolder;
 
-const char* const kPlugin = SYSTEM_TEST_PLUGIN;
+const std::string kPlugin = zephon_test::Program("libsystem_test_plugin.so");
 
 int CallPlugin(void* handle) {
     auto* answer = reinterpret_cast<int (*)()>(dlsym(handle, "SystemTestPluginAnswer"));

@@ -8,12 +8,13 @@
 
 #include "library/system/process/command_line_arguments.h"
 #include "tests/library/system/process/child_process_test_support.h"
+#include "tests/test_folders.h"
 
 namespace {
 
 using child_test::TempFolder;
 
-const std::string kChild = SYSTEM_TEST_CHILD;
+const std::string kChild = zephon_test::Program("system_test_child");
 
 // A bundle folder name.app whose executable is a copy of the test child.
 // Without an identifier it has no Info.plist.

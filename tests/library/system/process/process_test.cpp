@@ -9,12 +9,14 @@
 #include <string>
 
 #include "tests/library/system/process/child_process_test_support.h"
+#include "tests/test_folders.h"
 
 namespace {
 
 using child_test::TempFolder;
 
-const char* const kChild = SYSTEM_TEST_CHILD;
+const std::string kChildPath = zephon_test::Program("system_test_child");
+const char* const kChild = kChildPath.c_str();
 
 // Starts the test child with the arguments and collects its standard output.
 struct ChildRun {

@@ -11,6 +11,7 @@
 
 #include "library/system/process/process.h"
 #include "tests/library/system/process/child_process_test_support.h"
+#include "tests/test_folders.h"
 
 namespace {
 
@@ -305,7 +306,8 @@ struct JobRun {
 
 JobRun RunJob(const std::vector<std::string>& arguments, const std::string& input = "",
               const std::string& stopAfter = "", const std::string& stopBytes = "") {
-    std::vector<const char*> argv = {SYSTEM_TEST_JOB_CHILD};
+    const std::string program = zephon_test::Program("system_test_job_child");
+    std::vector<const char*> argv = {program.c_str()};
     for (const std::string& a : arguments) argv.push_back(a.c_str());
     argv.push_back(nullptr);
     int in[2];

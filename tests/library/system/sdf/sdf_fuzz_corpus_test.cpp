@@ -17,6 +17,7 @@
 #include "library/foundation/output_stream_byte_array.h"
 #include "library/system/sdf/sdf_reader.h"
 #include "library/system/sdf/sdf_writer.h"
+#include "tests/test_folders.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ using Writer = LSDFWriter<LOutputStreamByteArray>;
 
 // Beside tests/data, which may not exist, so the path is made as text.
 std::string CorpusFolder() {
-    std::string tests = ZEPHON_TEST_DATA_DIR;
+    std::string tests = zephon_test::DataDir();
     tests.resize(tests.rfind('/') + 1);
     return tests + "fuzz/corpus/fuzz_sdf_reader/";
 }

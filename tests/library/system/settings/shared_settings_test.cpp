@@ -267,7 +267,6 @@ TEST_F(SharedSettings, TwoProcessesSettingAtOnceLoseNothing) {
     EXPECT_STREQ(error, "");
 }
 
-}  // namespace
 
 TEST_F(SharedSettings, SectionsAndSettingsAreTestedAndDeleted) {
     LSharedSettingSetString("Install", "Referral", "web");
@@ -300,3 +299,5 @@ TEST_F(SharedSettings, LongValuesReadWholeIntoAString) {
     _LSharedSettingGetString("Install", "Missing", "default", value);
     EXPECT_STREQ(value.c_str(), "default");
 }
+
+}  // namespace

@@ -398,7 +398,6 @@ protected:
     }
 };
 
-}  // namespace
 
 TEST_F(UserSettingsExtras, ExistenceTests) {
     Store({{"Sect/", "Sect"}, {"Sect/name", "v"}, {"Rec/Sub/", "Sub"}, {"Lone", "x"}});
@@ -499,3 +498,5 @@ TEST_F(UserSettingsExtras, TheProgramChoosesItsDomain) {
     EXPECT_EQ(TemporarySettingsHome::Keys(kLSettingsHelperApplicationID), (Keys{{"Helper/Value", "1"}}));
     EXPECT_TRUE(StoredKeys().empty());
 }
+
+}  // namespace

@@ -172,7 +172,6 @@ public:
     const char* Path() const { return m_address.sun_path; }
 };
 
-}  // namespace
 
 TEST_F(NamedSignal, ANamedSignalReachesItsWaiterOrReportsThatNoneListens) {
     LSignalObjectNamed nobody("unheard");
@@ -207,3 +206,5 @@ TEST_F(NamedSignal, ANamedSignalDrainsAndClosesItsDescriptor) {
     EXPECT_EQ(send(ends[1], &byte, 1, MSG_NOSIGNAL), -1) << "its end is closed";
     close(ends[1]);
 }
+
+}  // namespace

@@ -21,6 +21,7 @@
 #include "platform/cf/plist_file.h"
 #include "tests/mac/audio/output/fake_system_test.h"
 #include "tests/mac/audio/xpc/lxpc_test_support.h"
+#include "tests/test_folders.h"
 
 namespace {
 
@@ -30,6 +31,11 @@ namespace cf = platform::cf;
 void WriteFile(const std::string& path, const std::string& text) {
     fs::create_directories(fs::path(path).parent_path());
     std::ofstream(path) << text;
+}
+
+// The helper as the build made it.
+std::string VadHelper() {
+    return zephon_test::BinaryDir() + "/Zephon.app/Contents/Library/LaunchServices/com.trelmsoftware.Zephon.VadHelper";
 }
 
 std::string ReadFile(const std::string& path) {
@@ -46,9 +52,9 @@ public:
 };
 
 TEST(VADInstallTest, TheHelperCarriesItsVersionInItsExecutable) {
-    EXPECT_EQ(LGetExecutableBundleVersion(VAD_HELPER), "7.03");
+    EXPECT_EQ(LGetExecutableBundleVersion(VadHelper()), "7.03");
     std::string launchd;
-    ASSERT_TRUE(LReadExecutableSection(VAD_HELPER, "__launchd_plist", launchd));
+    ASSERT_TRUE(LReadExecutableSection(VadHelper(), "__launchd_plist", launchd));
     EXPECT_NE(launchd.find("<string>com.trelmsoftware.Zephon.VadHelper</string>"), std::string::npos);
     lxpc_test::TempFolder folder;
     WriteFile(folder.Path() + "/script", "#!/bin/sh\n");
@@ -78,13 +84,13 @@ protected:
         fs::create_directories(root + "/restarts");
         app = root + "/Applications/Zephon.app";
         fs::create_directories(fs::path(app + kVADHelperInBundle).parent_path());
-        fs::copy_file(VAD_HELPER, app + kVADHelperInBundle);
+        fs::copy_file(VadHelper(), app + kVADHelperInBundle);
         WriteFile(app + kVADDriverInBundle + "/Contents/Info.plist",
                   "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>CFBundleVersion</key>"
                   "<string>1.0</string></dict></plist>");
         WriteFile(app + kVADDriverInBundle + "/Contents/MacOS/ZephonVirtualAudioDevice.so", "driver 1.0");
         setenv(kVADInstallRootVariable, root.c_str(), 1);
-        setenv(kVADAudioServerRestartVariable, ("mktemp " + root + "/restarts/%u.XXXXXX").c_str(), 1);
+        WriteFile(root + kVADAudioServerRestartFile, "mktemp " + root + "/restarts/%u.XXXXXX\n");
         LVADSetApplicationFolder(app.c_str());
         LVADUseInstallRootServiceFolder();
     }
@@ -93,7 +99,6 @@ protected:
         LRunCommand({"pkill", "-x", "-f", InstalledHelper()}, ignored);
         LVADSetApplicationFolder(nullptr);
         unsetenv(kVADInstallRootVariable);
-        unsetenv(kVADAudioServerRestartVariable);
         LXPCSetMachServiceFolder(nullptr);
     }
 
@@ -129,7 +134,7 @@ TEST_F(VADInstallRootTest, LoadInstallsAndStartsTheHelperAndTheDriver) {
         GTEST_SKIP() << "installs without asking only as root";
     }
     ASSERT_TRUE(LVADLoad(progress)) << progress.errors;
-    EXPECT_EQ(ReadFile(InstalledHelper()), ReadFile(VAD_HELPER));
+    EXPECT_EQ(ReadFile(InstalledHelper()), ReadFile(VadHelper()));
     EXPECT_EQ(ReadFile(InstalledDriver() + "/Contents/MacOS/ZephonVirtualAudioDevice.so"), "driver 1.0");
     EXPECT_EQ(Restarts(), 1);
     struct stat info;
@@ -198,7 +203,7 @@ TEST_F(VADInstallRootTest, AFailedStepMakesLoadFailWithItsReason) {
 
     // A restart that fails is a failure too.
     ErrorRecorder second;
-    setenv(kVADAudioServerRestartVariable, "false", 1);
+    WriteFile(root + kVADAudioServerRestartFile, "false\n");
     WriteFile(app + kVADDriverInBundle + "/Contents/MacOS/ZephonVirtualAudioDevice.so", "driver 1.0");
     EXPECT_FALSE(LVADLoad(second));
     EXPECT_NE(second.errors.find("exit status 1"), std::string::npos) << second.errors;

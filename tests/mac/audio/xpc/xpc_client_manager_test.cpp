@@ -14,6 +14,7 @@
 
 #include "mac/audio/xpc/vad_helper_keys.h"
 #include "tests/mac/audio/xpc/lxpc_test_support.h"
+#include "tests/test_folders.h"
 
 namespace {
 
@@ -149,7 +150,8 @@ TEST_F(ClientManager, ADriverInAnotherProcessSendsAudioAndVolumeToTheApplication
     const int32_t app = CreateApp(appNotify, endpoint);
     ASSERT_TRUE(endpoint);
     lxpc_test::ChildProcess driver;
-    ASSERT_TRUE(driver.Start({LXPC_DRIVER_PEER, std::to_string(kFrames), "0.55"}, {{3, endpoint->Descriptor()}}));
+    ASSERT_TRUE(driver.Start({zephon_test::Program("mac_audio_xpc_driver_peer"), std::to_string(kFrames), "0.55"},
+                             {{3, endpoint->Descriptor()}}));
     EXPECT_EQ(driver.WaitExit(), 0);
     ASSERT_TRUE(appNotify.record.WaitForKind(EventKind::Message, 2));
 

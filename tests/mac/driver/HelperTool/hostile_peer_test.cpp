@@ -1,35 +1,25 @@
 // The helper's service against hostile local processes, over real sockets.
 // The service runs in a process of its own (mach_server_peer) so that its
 // threads, descriptors and memory can be read from /proc; each attack runs in
-// another process, this test program started again with "--attack".
-#include <fcntl.h>
+// another process (hostile_attacker).
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "mac/audio/xpc/mach_service_folder.h"
 #include "mac/audio/xpc/vad_helper_keys.h"
 #include "mac/audio/xpc/xpc_client.h"
-#include "platform/xpc/frame_socket.h"
 #include "platform/xpc/serial_queue.h"
 #include "platform/xpc/stream_core.h"
-#include "platform/xpc/xpc_codec.h"
 #include "platform/xpc/xpc_connection.h"
 #include "tests/mac/audio/xpc/lxpc_test_support.h"
+#include "tests/mac/driver/HelperTool/hostile_peer_support.h"
 #include "tests/platform/xpc/process_usage.h"
+#include "tests/test_folders.h"
 
 namespace {
 
@@ -46,180 +36,11 @@ using lxpc_test::EventKind;
 using lxpc_test::RecordingNotify;
 
 const char kService[] = "com.trelmsoftware.Zephon.VadHelper";
-constexpr uid_t kNobody = 65534;
 constexpr size_t kMiB = 1024 * 1024;
 constexpr auto kSettle = std::chrono::seconds(10);
 
-// The attacks
-
-xpc::UniqueFd ConnectTo(const std::string& path) {
-    xpc::UniqueFd fd(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0));
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    if (!fd.IsValid() || ::connect(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return {};
-    return fd;
-}
-
-std::vector<uint8_t> Frame(xpc::FrameKind kind, uint64_t id, const xpc::Dictionary& body) {
-    xpc::EncodedFrame frame;
-    if (!xpc::EncodeFrame(kind, id, body, &frame)) return {};
-    return frame.bytes;
-}
-
-std::vector<uint8_t> LoadRequest(uint64_t id, const std::string& path) {
-    xpc::Ref<xpc::Dictionary> body = xpc::Ref<xpc::Dictionary>::Adopt(xpc::Dictionary::Create());
-    body->SetString("LOAD_DRIVER", path.c_str());
-    return Frame(xpc::FrameKind::Request, id, *body);
-}
-
-bool SendBytes(int fd, const std::vector<uint8_t>& bytes, const int* descriptors = nullptr, size_t count = 0) {
-    for (;;) {
-        xpc::IoResult result = xpc::SendDatagram(fd, bytes.data(), bytes.size(), descriptors, count);
-        if (result == xpc::IoResult::Done) return true;
-        if (result != xpc::IoResult::WouldBlock) return false;
-        pollfd p{fd, POLLOUT, 0};
-        ::poll(&p, 1, 100);
-    }
-}
-
-void SignalReady() {
-    const char byte = 'r';
-    (void)!::write(3, &byte, 1);
-}
-
-// Connections that each send a request carrying descriptors and stay open.
-int AttackRefused(const std::string& path, int count) {
-    int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return 2;
-    const int carried[4] = {pipeFds[0], pipeFds[1], pipeFds[0], pipeFds[1]};
-    std::vector<xpc::UniqueFd> held;
-    for (int i = 0; i < count; ++i) {
-        xpc::UniqueFd fd = ConnectTo(path);
-        if (!fd.IsValid()) return 3;
-        SendBytes(fd.Get(), LoadRequest(1, "/refused"), carried, 4);
-        held.push_back(std::move(fd));
-    }
-    SignalReady();
-    ::pause();
-    return 0;
-}
-
-// Connections that send nothing and stay open.
-int AttackIdle(const std::string& path, int count) {
-    std::vector<xpc::UniqueFd> held;
-    for (int i = 0; i < count; ++i) {
-        xpc::UniqueFd fd = ConnectTo(path);
-        if (fd.IsValid()) held.push_back(std::move(fd));
-    }
-    SignalReady();
-    ::pause();
-    return 0;
-}
-
-// One-byte frames, connecting again whenever the service drops us.
-int AttackMalformed(const std::string& path, int count) {
-    const std::vector<uint8_t> garbage{1};
-    xpc::UniqueFd fd;
-    for (int sent = 0; sent < count;) {
-        if (!fd.IsValid()) fd = ConnectTo(path);
-        if (!fd.IsValid()) return 3;
-        if (SendBytes(fd.Get(), garbage)) {
-            ++sent;
-        } else {
-            fd.Reset();
-        }
-    }
-    return 0;
-}
-
-// A slow request, then the largest frames, each of thousands of small
-// entries that cost many times their size once decoded.
-int AttackHeavy(const std::string& path, int count) {
-    xpc::Ref<xpc::Dictionary> body = xpc::Ref<xpc::Dictionary>::Adopt(xpc::Dictionary::Create());
-    char key[16];
-    for (int i = 0;; ++i) {
-        std::snprintf(key, sizeof key, "k%05d", i);
-        body->SetBool(key, true);
-        xpc::EncodedFrame probe;
-        if (i % 256 == 0 && (!xpc::EncodeFrame(xpc::FrameKind::Message, 0, *body, &probe) ||
-                             probe.bytes.size() > xpc::kMaxFrameBytes - 4096)) {
-            break;
-        }
-    }
-    const std::vector<uint8_t> heavy = Frame(xpc::FrameKind::Message, 0, *body);
-    if (heavy.empty()) return 2;
-    xpc::UniqueFd fd = ConnectTo(path);
-    if (!fd.IsValid() || !SendBytes(fd.Get(), LoadRequest(1, "/slow"))) return 3;
-    for (int i = 0; i < count; ++i) {
-        if (!SendBytes(fd.Get(), heavy)) return 4;
-    }
-    return 0;
-}
-
-// Requests whose replies are never read; then the service must have
-// dropped the connection.
-int AttackDeaf(const std::string& path, int count) {
-    xpc::UniqueFd fd = ConnectTo(path);
-    if (!fd.IsValid()) return 3;
-    const std::string padding(100, 'p');
-    for (int i = 0; i < count; ++i) {
-        if (!SendBytes(fd.Get(), LoadRequest(i + 1, "/deaf/" + padding))) break;
-    }
-    // Read what came before the end; the end must come.
-    std::vector<uint8_t> buffer(xpc::kMaxFrameBytes);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-        pollfd p{fd.Get(), POLLIN, 0};
-        if (::poll(&p, 1, 1000) <= 0) continue;
-        ssize_t n = ::recv(fd.Get(), buffer.data(), buffer.size(), MSG_DONTWAIT);
-        if (n == 0 || (n < 0 && errno != EAGAIN)) return 0;
-    }
-    return 5;
-}
-
-int RunAttack(const std::vector<std::string>& args) {
-    if (args.size() >= 6 && args[5] == "as-nobody" && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) return 6;
-    const std::string& kind = args[2];
-    const std::string& path = args[3];
-    const int count = std::stoi(args[4]);
-    if (kind == "refused") return AttackRefused(path, count);
-    if (kind == "idle") return AttackIdle(path, count);
-    if (kind == "malformed") return AttackMalformed(path, count);
-    if (kind == "heavy") return AttackHeavy(path, count);
-    if (kind == "deaf") return AttackDeaf(path, count);
-    return 7;
-}
-
-std::vector<std::string> OwnArguments() {
-    std::ifstream file("/proc/self/cmdline");
-    std::vector<std::string> args;
-    std::string arg;
-    while (std::getline(file, arg, '\0')) args.push_back(arg);
-    return args;
-}
-
-// Started as an attacker, this program attacks instead of testing.
-const bool kAttacker = [] {
-    std::vector<std::string> args = OwnArguments();
-    if (args.size() >= 5 && args[1] == "--attack") {
-        ::signal(SIGPIPE, SIG_IGN);
-        ::_exit(RunAttack(args));
-    }
-    return false;
-}();
-
-// The tests
-
-struct Usage {
-    int threads = 0;
-    int descriptors = 0;
-    size_t resident = 0;
-};
-
-Usage UsageOf(pid_t pid) {
-    return {xpc_test::ThreadCount(pid), xpc_test::DescriptorCount(pid), xpc_test::ResidentBytes(pid)};
-}
+using hostile::Usage;
+using hostile::UsageOf;
 
 class HostilePeer : public ::testing::Test {
 protected:
@@ -233,7 +54,8 @@ protected:
     // user, and a served client warmed up.
     void StartServer(const std::string& policy) {
         ASSERT_EQ(::chmod(folder.Path().c_str(), 0755), 0);
-        ASSERT_TRUE(server.Start({LXPC_MACH_SERVER_PEER, folder.Path(), kService, policy}));
+        ASSERT_TRUE(server.Start(
+            {zephon_test::Program("mac_driver_helper_tool_mach_server_peer"), folder.Path(), kService, policy}));
         ASSERT_TRUE(lxpc_test::WaitForPath(SocketPath()));
         LXPCSetMachServiceFolder(folder.Path().c_str());
         client.AddKeys(arVADHelperTxKeys, false);
@@ -256,24 +78,14 @@ protected:
     }
 
     bool StartAttack(const std::string& kind, int count, bool asNobody = false) {
-        int ready[2];
-        if (::pipe2(ready, O_CLOEXEC) != 0) return false;
-        readyFd = xpc::UniqueFd(ready[0]);
-        std::vector<std::string> args{"/proc/self/exe", "--attack", kind, SocketPath(), std::to_string(count)};
-        if (asNobody) args.push_back("as-nobody");
-        bool started = attacker.Start(args, {{3, ready[1]}});
-        ::close(ready[1]);
-        return started;
+        return attacker.Start(kind, SocketPath(), count, 1, asNobody ? std::to_string(hostile::kNobody) : "-");
     }
-    bool WaitAttackerReady() {
-        pollfd p{readyFd.Get(), POLLIN, 0};
-        char byte = 0;
-        return ::poll(&p, 1, 20000) == 1 && ::read(readyFd.Get(), &byte, 1) == 1;
-    }
+    bool WaitAttackerReady() { return attacker.WaitReady(); }
     // Keeps the legitimate client asking while the attacker runs; false when
-    // a request went unanswered.
+    // a request went unanswered. An attack that decodes costly frames under
+    // the sanitizers on a loaded machine takes minutes.
     bool ServedUntilAttackerEnds(int* exitCode) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(200);
         while (std::chrono::steady_clock::now() < deadline) {
             if (!Served()) return false;
             *exitCode = attacker.WaitExit(std::chrono::milliseconds(50));
@@ -313,8 +125,7 @@ protected:
 
     lxpc_test::TempFolder folder;
     lxpc_test::ChildProcess server;
-    lxpc_test::ChildProcess attacker;
-    xpc::UniqueFd readyFd;
+    hostile::Attacker attacker;
     RecordingNotify notify{true};
     LXPCClient client{1, &notify};
     Usage before;
@@ -322,7 +133,8 @@ protected:
 
 TEST_F(HostilePeer, WithoutAPolicyEveryPeerIsRefused) {
     ASSERT_EQ(::chmod(folder.Path().c_str(), 0755), 0);
-    ASSERT_TRUE(server.Start({LXPC_MACH_SERVER_PEER, folder.Path(), kService, "none"}));
+    ASSERT_TRUE(server.Start(
+        {zephon_test::Program("mac_driver_helper_tool_mach_server_peer"), folder.Path(), kService, "none"}));
     ASSERT_TRUE(lxpc_test::WaitForPath(SocketPath()));
     LXPCSetMachServiceFolder(folder.Path().c_str());
     client.AddKeys(arVADHelperTxKeys, false);

@@ -14,6 +14,7 @@
 #include "mac/audio/xpc/xpc_client.h"
 #include "platform/xpc/xpc_endpoint.h"
 #include "tests/mac/driver/HelperTool/server_test_support.h"
+#include "tests/test_folders.h"
 
 namespace {
 
@@ -358,7 +359,8 @@ TEST_F(MachServer, ARestartedHelperInterruptsItsClientsAndTheNextSendSucceeds) {
         SCOPED_TRACE(start);
         lxpc_test::ChildProcess helper;
         ::unlink(SocketPath().c_str());  // what a killed helper leaves behind
-        ASSERT_TRUE(helper.Start({LXPC_MACH_SERVER_PEER, folder.Path(), kService}));
+        ASSERT_TRUE(
+            helper.Start({zephon_test::Program("mac_driver_helper_tool_mach_server_peer"), folder.Path(), kService}));
         ASSERT_TRUE(lxpc_test::WaitForPath(SocketPath()));
         RequestLoad(app.client, "/Applications/Zephon.app/Contents/PlugIns/ZephonVirtualAudioDevice.driver");
         ASSERT_TRUE(app.notify.record.WaitForValue(EventKind::Reply, "LOAD_DRIVER_REPLY", start));

@@ -24,7 +24,7 @@ using lxpc_test::ServerRecorder;
 TEST(XPCServer, TheServiceIsNamedAfterTheExecutable) {
     const std::string executable = xpc::ExecutableOfProcess(::getpid());
     EXPECT_EQ(LXPCServer::GetServiceName(), executable.substr(executable.rfind('/') + 1));
-    EXPECT_EQ(LXPCServer::GetServiceName(), "mac_driver_helper_tool_xpc_server_test");
+    EXPECT_EQ(LXPCServer::GetServiceName(), "mac_driver_helper_tool_tests");
 }
 
 TEST(XPCServer, ServesEveryPeerWithoutACheck) {

@@ -38,7 +38,6 @@ protected:
     }
 };
 
-}  // namespace
 
 TEST_F(DriverClientTest, TheEndpointInTheReplyConnectsTheDriverAndAudioReachesTheApplication) {
     FakeHelper helper(folder.Path());
@@ -187,3 +186,5 @@ TEST_F(DriverClientTest, ANullBufferSendsNothingAndNoHelperIsNoFailure) {
     WriteMix({0.1f, 0.2f});
     EXPECT_EQ(Client()->DroppedAudioBuffers(), 0u);
 }
+
+}  // namespace

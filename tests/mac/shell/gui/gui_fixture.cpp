@@ -11,6 +11,7 @@
 #include "mac/shell/shell_init.h"
 #include "platform/runloop/main_loop.h"
 #include "platform/runloop/timer.h"
+#include "tests/test_folders.h"
 
 namespace {
 bool gDisplay = false;
@@ -79,7 +80,7 @@ Rgb GuiTest::ViewPixel(LNativeView& view, double x, double y) {
 
 void GuiTest::SaveScreenshot(const std::string& name) {
     const char* folder = std::getenv("ZEPHON_GUI_ARTIFACTS");
-    const std::string dir = folder != nullptr ? folder : ZEPHON_BINARY_DIR "/Testing/Temporary";
+    const std::string dir = folder != nullptr ? folder : zephon_test::BinaryDir() + "/Testing/Temporary";
     g_mkdir_with_parents(dir.c_str(), 0755);
     GdkWindow* root = gdk_get_default_root_window();
     GdkPixbuf* shot = gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root));

@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/test_folders.h"
+
 extern char** environ;
 
 namespace pulse_test {
@@ -30,7 +32,7 @@ inline bool InCI() {
 }
 
 inline std::string SocketPath() {
-    return std::string(ZEPHON_PULSE_SERVER_DIR) + "/native";
+    return zephon_test::BinaryDir() + "/pulse-server/native";
 }
 
 inline std::string ServerAddress() {

@@ -9,10 +9,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "platform/audioserver/control/pid_file.h"
 #include "tests/platform/audioserver/control/runtime_folder.h"
+#include "tests/test_folders.h"
 
 extern char** environ;
 
@@ -20,7 +22,7 @@ using namespace audioserver;
 
 namespace {
 
-const std::string kPeer = ZEPHON_SERVER_PEER;
+const std::string kPeer = zephon_test::Program("platform_audioserver_control_server_peer");
 
 class ServerProcessTest : public RuntimeFolderTest {
 protected:
@@ -177,6 +179,58 @@ TEST_F(ServerProcessTest, RootActsForTheUserWithThatUsersRightsAlone) {
     EXPECT_TRUE(HasEnded(second));
     EXPECT_FALSE(HasEnded(own));
     std::filesystem::remove_all(folder, ignored);
+}
+
+// Root starts only a program that no one else could have changed, as it
+// installs only such a driver: whoever could would run code as root, or as
+// the user the server is started for.
+TEST_F(ServerProcessTest, RootStartsOnlyAProtectedProgram) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root";
+    char made[] = "/tmp/zephon-peer-XXXXXX";
+    ASSERT_NE(mkdtemp(made), nullptr);
+    const std::string folder = made;
+    struct RemoveFolder {
+        std::string folder;
+        ~RemoveFolder() {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }
+    } removeFolder{folder};
+    const std::string program = folder + "/server_peer";
+    const auto protectedCopy = [&] {
+        std::filesystem::remove(program);
+        std::filesystem::copy_file(kPeer, program);
+        chmod(program.c_str(), 0755);
+        chmod(folder.c_str(), 0755);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> spoil;
+    } cases[] = {
+        {"the program writable by others", [&] { chmod(program.c_str(), 0777); }},
+        {"its folder writable by others", [&] { chmod(folder.c_str(), 0777); }},
+        {"the program another user's", [&] { ASSERT_EQ(chown(program.c_str(), 65534, 65534), 0); }},
+        {"the program a link",
+         [&] {
+             std::filesystem::remove(program);
+             std::filesystem::create_symlink(kPeer, program);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        protectedCopy();
+        c.spoil();
+        std::string reason;
+        EXPECT_FALSE(StartServer(getuid(), program, StoppedServer(), reason));
+        EXPECT_NE(reason.find("not protected"), std::string::npos) << reason;
+        EXPECT_EQ(Current(), 0);
+    }
+    protectedCopy();
+    std::string reason;
+    EXPECT_TRUE(StartServer(getuid(), program, StoppedServer(), reason)) << reason;
+    EXPECT_GT(Current(), 0);
+    StoppedServer stopped;
+    EXPECT_TRUE(StopServer(getuid(), program, stopped, reason)) << reason;
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "platform/audioserver/pulse_virtual_sink.h"
 #include "tests/mac/driver/Plugin/fake_helper.h"
 #include "tests/platform/audio/pulse/pulse_test_server.h"
+#include "tests/test_folders.h"
 
 using namespace audioserver;
 
@@ -268,8 +269,8 @@ std::vector<std::string> SinkModules() {
 }  // namespace
 
 TEST_F(HostPulseTest, TheHostProgramPublishesTheDeviceUntilToldToStopAndCleansUpAfterACrash) {
-    const std::string plugins = std::string(ZEPHON_BINARY_DIR) + "/Zephon.app/Contents/PlugIns";
-    const std::string program = std::string(ZEPHON_BINARY_DIR) + "/Zephon.app/Contents/MacOS/zephon-audioserver";
+    const std::string plugins = zephon_test::BinaryDir() + "/Zephon.app/Contents/PlugIns";
+    const std::string program = zephon_test::BinaryDir() + "/Zephon.app/Contents/MacOS/zephon-audioserver";
     const std::vector<std::string> arguments{program, "--plugins", plugins, "--server", address};
 
     std::vector<std::string> stale;

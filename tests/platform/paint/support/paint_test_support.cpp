@@ -1,4 +1,5 @@
 #include "tests/platform/paint/support/paint_test_support.h"
+#include "tests/test_folders.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ namespace {
 
 // Before main, so before fontconfig reads any configuration.
 [[maybe_unused]] const bool kFontsPinned = [] {
-    setenv("FONTCONFIG_FILE", ZEPHON_TEST_DATA_DIR "/fonts/fonts.conf", 1);
+    setenv("FONTCONFIG_FILE", (zephon_test::DataDir() + "/fonts/fonts.conf").c_str(), 1);
     return true;
 }();
 
@@ -47,7 +48,7 @@ bool Near(const Pixel& a, const Pixel& b, int tolerance) {
            std::abs(a.a - b.a) <= tolerance;
 }
 
-std::string PictureFolder() { return std::string(ZEPHON_BINARY_DIR) + "/Testing/Temporary"; }
+std::string PictureFolder() { return zephon_test::BinaryDir() + "/Testing/Temporary"; }
 
 std::string PicturePath(const std::string& name) {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();

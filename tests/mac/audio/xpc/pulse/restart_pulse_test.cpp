@@ -17,11 +17,12 @@
 #include "platform/audioserver/control/server_process.h"
 #include "tests/mac/audio/xpc/lxpc_test_support.h"
 #include "tests/platform/audio/pulse/pulse_test_server.h"
+#include "tests/test_folders.h"
 
 namespace {
 
 constexpr char kSinkName[] = "ZephonVirtualAudioDevice_UID";
-const std::string kApplication = std::string(ZEPHON_BINARY_DIR) + "/Zephon.app";
+const std::string kApplication = zephon_test::BinaryDir() + "/Zephon.app";
 
 template <class Condition>
 bool WaitFor(Condition condition, int ms = 10000) {
@@ -56,10 +57,10 @@ protected:
         setenv(kVADInstallRootVariable, root.Path().c_str(), 1);
         setenv(kVADApplicationFolderVariable, kApplication.c_str(), 1);
         setenv("PULSE_SERVER", address.c_str(), 1);
-        unsetenv(kVADAudioServerRestartVariable);
         const std::string plugins = LVADInstallPath(kVADPlugInFolder);
         std::filesystem::create_directories(plugins);
-        std::filesystem::copy(ZEPHON_DRIVER_BUNDLE, plugins + "/" + kVADDriverBundleName,
+        std::filesystem::copy(kApplication + "/Contents/PlugIns/ZephonVirtualAudioDevice.driver",
+                              plugins + "/" + kVADDriverBundleName,
                               std::filesystem::copy_options::recursive);
         ASSERT_EQ(CountSinks(), 0);
     }

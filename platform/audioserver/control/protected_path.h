@@ -1,0 +1,21 @@
+#pragma once
+// Whether what a root process runs or installs lies where only root (or the
+// process's own user) can change it: a file or folder that anyone else could
+// replace, or whose folder anyone else could rename, is not protected.
+
+#include <string>
+
+namespace audioserver {
+
+// The path and each folder above it belong to root (or to this process's
+// user) and no one else can write to them; a root-owned folder with the
+// sticky bit (such as /tmp) may stand above it. No step may be a link. False
+// with the reason else.
+bool IsProtectedPath(const std::string& path, std::string& reason);
+
+// Everything in the tree is a folder or a regular file owned like the tree's
+// top and writable by no group or other user; a link, device or pipe
+// anywhere refuses the tree.
+bool IsProtectedTree(const std::string& path, std::string& reason);
+
+} // namespace audioserver
