@@ -46,16 +46,21 @@ const char* ResourceExtension(LImage::Encoding encoding) {
     }
 }
 
-// Rows of equal rectangles between images of one pixel format.
+// Rows of equal rectangles between images of one pixel format. Within one
+// image the rectangles may overlap: rows then move in the order that reads
+// each source row before it is written over, and each row as a whole.
 void CopyRectangleRows(const LImageBuffer& source, LImageBuffer& destination, const Box& from, const Box& to) {
     const unsigned char* in = source.GetData();
     unsigned char* out = destination.GetData();
     if (in == nullptr || out == nullptr) return;
     const uint64_t pixel = uint64_t(LPixelFormatGetBytesPerPixel(source.GetPixelFormat()));
     const uint64_t bytes = uint64_t(from.right - from.left) * pixel;
-    for (int64_t y = 0; y < from.bottom - from.top; ++y) {
+    const int64_t rows = from.bottom - from.top;
+    const bool upward = in == out && to.top > from.top;
+    for (int64_t i = 0; i < rows; ++i) {
+        const int64_t y = upward ? rows - 1 - i : i;
         const unsigned char* row = in + uint64_t(from.top + y) * source.GetWidthBytes() + uint64_t(from.left) * pixel;
-        memcpy(out + uint64_t(to.top + y) * destination.GetWidthBytes() + uint64_t(to.left) * pixel, row, bytes);
+        memmove(out + uint64_t(to.top + y) * destination.GetWidthBytes() + uint64_t(to.left) * pixel, row, bytes);
     }
 }
 

@@ -21,23 +21,33 @@ struct KeyText {
     const char* text;
 };
 
+// Keys are named as Linux desktops name them in menus and tooltips.
 constexpr KeyText kKeyTexts[] = {
-    {36, "\u21A9"},  {48, "\u21E5"},        {49, "\u2423"},          {51, "\u232B"}, {53, "\u238B"},
-    {57, "Caps Lock"}, {64, "F17"},         {71, "Num Lock"},        {72, "Volume Up"}, {73, "Volume Down"},
-    {74, "Mute"},    {76, "\u2324"},        {79, "F18"},             {80, "F19"},    {90, "F20"},
-    {96, "F5"},      {97, "F6"},            {98, "F7"},              {99, "F3"},     {100, "F8"},
-    {101, "F9"},     {103, "F11"},          {105, "F13"},            {106, "F16"},   {107, "F14"},
-    {109, "F10"},    {110, "Menu"},         {111, "F12"},            {113, "F15"},   {114, "Help"},
-    {115, "\u2196"}, {116, "\u21DE"},       {117, "\u2326"},         {118, "F4"},    {119, "\u2198"},
-    {120, "F2"},     {121, "\u21DF"},       {122, "F1"},             {123, "\u2190"}, {124, "\u2192"},
-    {125, "\u2193"}, {126, "\u2191"},
+    {36, "Enter"},      {48, "Tab"},        {49, "Space"},       {51, "Backspace"}, {53, "Esc"},
+    {57, "Caps Lock"},  {64, "F17"},        {71, "Num Lock"},    {72, "Volume Up"}, {73, "Volume Down"},
+    {74, "Mute"},       {76, "Keypad Enter"}, {79, "F18"},       {80, "F19"},       {90, "F20"},
+    {96, "F5"},         {97, "F6"},         {98, "F7"},          {99, "F3"},        {100, "F8"},
+    {101, "F9"},        {103, "F11"},       {105, "F13"},        {106, "F16"},      {107, "F14"},
+    {109, "F10"},       {110, "Menu"},      {111, "F12"},        {113, "F15"},      {114, "Insert"},
+    {115, "Home"},      {116, "Page Up"},   {117, "Delete"},     {118, "F4"},       {119, "End"},
+    {120, "F2"},        {121, "Page Down"}, {122, "F1"},         {123, "Left"},     {124, "Right"},
+    {125, "Down"},      {126, "Up"},
 };
 
-void AppendModifiers(const LKey& key, LStringLongTemplate<char>& text, bool showShift) {
-    if (key.HasControl()) text.Append("\u2303");
-    if (key.HasOption()) text.Append("\u2325");
-    if (key.HasShift() && showShift) text.Append("\u21E7");
-    if (key.HasCommand()) text.Append("\u2318");
+// The held modifiers as the keyboard names them here (Command is the Ctrl
+// key, Option Alt, Control the logo key), each followed by "+" when a key
+// follows; a modifier-only key ends with its last modifier.
+void AppendModifiers(const LKey& key, LStringLongTemplate<char>& text, bool showShift, bool keyFollows) {
+    const char* names[4] = {};
+    int count = 0;
+    if (key.HasCommand()) names[count++] = "Ctrl";
+    if (key.HasOption()) names[count++] = "Alt";
+    if (key.HasShift() && showShift) names[count++] = "Shift";
+    if (key.HasControl()) names[count++] = "Super";
+    for (int i = 0; i < count; ++i) {
+        text.Append(names[i]);
+        if (i + 1 < count || keyFollows) text.Append("+");
+    }
 }
 
 }  // namespace
@@ -134,14 +144,14 @@ void LKey::GetDescription(char* text) const {
 
 void LKey::GetDescriptionSpace(LStringLongTemplate<char>& text) const {
     text.Clear();
-    AppendModifiers(*this, text, true);
+    AppendModifiers(*this, text, true, true);
     text.Append("Space");
 }
 
 void LKey::GetGlyphDescription(LStringLongTemplate<char>& text) const {
     text.Clear();
     if (IsBlank()) return;
-    AppendModifiers(*this, text, !IsShiftableNonAlphaChar());
+    AppendModifiers(*this, text, !IsShiftableNonAlphaChar(), !IsModifierOnly());
     if (IsModifierOnly()) return;
     if (IsPrintable()) {
         const wchar_t upper[2] = {static_cast<wchar_t>(GetCharUCS2Upper()), 0};

@@ -73,6 +73,8 @@ public:
     bool IsAlphaChar() const;
     bool IsShiftableNonAlphaChar() const;
 
+    // Shortcuts read as Linux desktops write them: "Ctrl+Shift+S" (Command
+    // is the Ctrl key here, Option Alt, Control the logo key).
     void GetDescription(LStringLongTemplate<char>& text) const;
     // A 260-character buffer.
     void GetDescription(char* text) const;

@@ -5,12 +5,9 @@
 #include "library/foundation/number_helpers.h"
 #include "mac/paint/gui_font.h"
 #include "mac/paint/paint_context.h"
-#include "platform/paint/text_layout.h"
+#include "platform/paint/system_font.h"
 
 namespace {
-
-constexpr const char* kCellText = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-constexpr double kCellTextLength = 62;
 
 // Every thread computes the same value, so a plain atomic store suffices.
 std::atomic<float> gFontSizeRatio{-1.0f};
@@ -20,13 +17,10 @@ std::atomic<float> gFontSizeRatio{-1.0f};
 float LMacSystemFontSize() { return float(NSFont::kSystemFontSize); }
 
 CGSize LMacCharacterSize() {
-    zephon::paint::TextLayout layout;
-    zephon::paint::TextStyle style;
-    style.font = NSFont::System(LMacSystemFontSize(), false);
-    layout.SetStyle(style);
-    layout.SetText(kCellText);
-    const CGSize used = layout.UsedSize();
-    return CGSize{used.width / kCellTextLength, used.height};
+    // The one measurement of the system font, which the windows' character
+    // cell comes from too.
+    const zephon::paint::CharacterCell cell = zephon::paint::SystemFontCell();
+    return CGSize{cell.width, cell.height};
 }
 
 float LMacFontSizeRatioFrom(double cellHeight, float systemFontSize) {

@@ -21,6 +21,8 @@ public:
     LImageBufferPainter& operator=(const LImageBufferPainter&) = delete;
 
     LPaintContext& GetPaintData() { return context; }
+    // The painter can paint: its context has a bitmap.
+    bool IsValid() const { return context.IsValid(); }
     void LoadImageBuffer();
     // Replaces the working buffer by one of the format; a bitmap over the old
     // pixels is given up, after which drawing does nothing.

@@ -9,6 +9,7 @@
 #include "mac/shell/native_window.h"
 #include "mac/shell/window.h"
 #include "platform/ui/screens.h"
+#include "platform/ui/thread_check.h"
 
 namespace {
 
@@ -18,9 +19,12 @@ bool Captured() { return LCocoaMouseCaptureImpl::sharedMouseCapture().getCapture
 
 }  // namespace
 
-LCocoaViewBase::LCocoaViewBase(const LNativeRect& rect, LMacWindow* window) : LNativeView(rect), pWindow(window) {}
+LCocoaViewBase::LCocoaViewBase(const LNativeRect& rect, LMacWindow* window) : LNativeView(rect), pWindow(window) {
+    zephon::ui::AssertMainThread();
+}
 
 LCocoaViewBase::~LCocoaViewBase() {
+    zephon::ui::AssertMainThread();
     if (pMouseHandler != nullptr) pMouseHandler->MouseHandlerDestroy();
     pMouseHandler = nullptr;
     pKeyHandler = nullptr;
@@ -28,9 +32,13 @@ LCocoaViewBase::~LCocoaViewBase() {
     if (gCurrentDraggedView == this) gCurrentDraggedView = nullptr;
 }
 
-LNativeView* LCocoaViewBase::draggedView() { return gCurrentDraggedView; }
+LNativeView* LCocoaViewBase::draggedView() {
+    zephon::ui::AssertMainThread();
+    return gCurrentDraggedView;
+}
 
 bool LCocoaViewBase::acceptsFirstResponder() const {
+    zephon::ui::AssertMainThread();
     if (pMouseHandler != nullptr || pKeyHandler != nullptr) return true;
     if (pWindow == nullptr) return false;
     LWindow* parent = pWindow->GetParent();
@@ -42,6 +50,7 @@ bool LCocoaViewBase::acceptsFirstResponder() const {
 }
 
 void LCocoaViewBase::setMouseHandler(LMouseHandler* handler) {
+    zephon::ui::AssertMainThread();
     if (handler == pMouseHandler) return;
     pMouseHandler = handler;
     trackingArea = false;
@@ -58,27 +67,37 @@ void LCocoaViewBase::setMouseHandler(LMouseHandler* handler) {
     }
 }
 
-void LCocoaViewBase::createTrackingArea() { trackingArea = true; }
+void LCocoaViewBase::createTrackingArea() {
+    zephon::ui::AssertMainThread();
+    trackingArea = true;
+}
 
 void LCocoaViewBase::updateTrackingAreas() {
+    zephon::ui::AssertMainThread();
     if (pMouseHandler != nullptr) createTrackingArea();
 }
 
 void LCocoaViewBase::setDropTarget(LDropTarget* target) {
+    zephon::ui::AssertMainThread();
     pDropTarget = target;
     widget().SetDropTarget(target != nullptr || pDragDropHandler != nullptr, target != nullptr);
 }
 
 void LCocoaViewBase::setDragDropHandler(LDragDropHandler* handler) {
+    zephon::ui::AssertMainThread();
     pDragDropHandler = handler;
     widget().SetDropTarget(handler != nullptr || pDropTarget != nullptr, pDropTarget != nullptr);
 }
 
 void LCocoaViewBase::setKeyHandler(LKeyHandler* handler) {
+    zephon::ui::AssertMainThread();
     if (pKeyHandler == nullptr || handler == nullptr || handler == pKeyHandler) pKeyHandler = handler;
 }
 
-bool LCocoaViewBase::IsActive() const { return pMouseHandler != nullptr && isEnabled(); }
+bool LCocoaViewBase::IsActive() const {
+    zephon::ui::AssertMainThread();
+    return pMouseHandler != nullptr && isEnabled();
+}
 
 namespace {
 
@@ -88,11 +107,13 @@ bool Tracking(bool trackingArea) { return trackingArea && LNativeApplication::Sh
 }  // namespace
 
 bool LCocoaViewBase::ModalBlocksThis() const {
+    zephon::ui::AssertMainThread();
     LNativeWindow* modal = LNativeApplication::Shared().modalWindow();
     return modal != nullptr && modal != window() && modal->isKeyWindow();
 }
 
 bool LCocoaViewBase::mouseDown(const LNativeEvent& event) {
+    zephon::ui::AssertMainThread();
     loseEditControlFocus();
     gCurrentDraggedView = nullptr;
     if (IsActive()) {
@@ -103,6 +124,7 @@ bool LCocoaViewBase::mouseDown(const LNativeEvent& event) {
 }
 
 bool LCocoaViewBase::rightMouseDown(const LNativeEvent& event) {
+    zephon::ui::AssertMainThread();
     gCurrentDraggedView = nullptr;
     if (IsActive()) {
         bMouseDown = true;
@@ -112,6 +134,7 @@ bool LCocoaViewBase::rightMouseDown(const LNativeEvent& event) {
 }
 
 bool LCocoaViewBase::mouseUp(const LNativeEvent& event) {
+    zephon::ui::AssertMainThread();
     LCocoaMouseCaptureImpl& capture = LCocoaMouseCaptureImpl::sharedMouseCapture();
     if (capture.getCapture() != nullptr) {
         gCurrentDraggedView = nullptr;
@@ -132,6 +155,7 @@ bool LCocoaViewBase::mouseUp(const LNativeEvent& event) {
 }
 
 bool LCocoaViewBase::rightMouseUp(const LNativeEvent& event) {
+    zephon::ui::AssertMainThread();
     LCocoaMouseCaptureImpl& capture = LCocoaMouseCaptureImpl::sharedMouseCapture();
     if (capture.getCapture() != nullptr) {
         bMouseDown = false;
@@ -146,6 +170,7 @@ bool LCocoaViewBase::rightMouseUp(const LNativeEvent& event) {
 }
 
 bool LCocoaViewBase::mouseMoved(const LNativeEvent& event) {
+    zephon::ui::AssertMainThread();
     LNativeWindow* modal = LNativeApplication::Shared().modalWindow();
     if (modal != nullptr && modal != window() && modal->isKeyWindow()) {
         LWindow* parent = pWindow != nullptr ? pWindow->GetParent() : nullptr;
@@ -155,11 +180,18 @@ bool LCocoaViewBase::mouseMoved(const LNativeEvent& event) {
     return false;
 }
 
-bool LCocoaViewBase::mouseDragged(const LNativeEvent& event) { return mouseDraggedCommon(event); }
+bool LCocoaViewBase::mouseDragged(const LNativeEvent& event) {
+    zephon::ui::AssertMainThread();
+    return mouseDraggedCommon(event);
+}
 
-bool LCocoaViewBase::rightMouseDragged(const LNativeEvent& event) { return mouseDraggedCommon(event); }
+bool LCocoaViewBase::rightMouseDragged(const LNativeEvent& event) {
+    zephon::ui::AssertMainThread();
+    return mouseDraggedCommon(event);
+}
 
 bool LCocoaViewBase::mouseDraggedCommon(const LNativeEvent& event) {
+    zephon::ui::AssertMainThread();
     LCocoaMouseCaptureImpl& capture = LCocoaMouseCaptureImpl::sharedMouseCapture();
     if (capture.getCapture() != nullptr) {
         gCurrentDraggedView = this;
@@ -182,6 +214,7 @@ bool LCocoaViewBase::mouseDraggedCommon(const LNativeEvent& event) {
 }
 
 bool LCocoaViewBase::mouseEntered(const LNativeEvent* event) {
+    zephon::ui::AssertMainThread();
     if (ModalBlocksThis()) return true;
     if (!IsActive() || !Tracking(trackingArea)) return false;
     bMouseIn = true;
@@ -191,6 +224,7 @@ bool LCocoaViewBase::mouseEntered(const LNativeEvent* event) {
 }
 
 bool LCocoaViewBase::mouseExited(const LNativeEvent* event) {
+    zephon::ui::AssertMainThread();
     if (ModalBlocksThis()) return true;
     if (!IsActive() || !Tracking(trackingArea)) return false;
     bMouseIn = false;
@@ -200,15 +234,23 @@ bool LCocoaViewBase::mouseExited(const LNativeEvent* event) {
 }
 
 bool LCocoaViewBase::scrollWheel(const LNativeEvent& event) {
+    zephon::ui::AssertMainThread();
     if (IsActive()) pMouseHandler->EvMouseWheel(event);
     return false;
 }
 
-bool LCocoaViewBase::keyDown(const LNativeEvent& event) { return handleKeyDown(event); }
+bool LCocoaViewBase::keyDown(const LNativeEvent& event) {
+    zephon::ui::AssertMainThread();
+    return handleKeyDown(event);
+}
 
-bool LCocoaViewBase::keyUp(const LNativeEvent& event) { return handleKeyUp(event); }
+bool LCocoaViewBase::keyUp(const LNativeEvent& event) {
+    zephon::ui::AssertMainThread();
+    return handleKeyUp(event);
+}
 
 bool LCocoaViewBase::handleKeyDown(const LNativeEvent& event) {
+    zephon::ui::AssertMainThread();
     if (!isPaintControlView() && (pKeyHandler == nullptr || !isEnabled())) return false;
     if (!isPaintControlView()) return pKeyHandler->EvKeyDown(event);
     if (!hasPaintControl()) return false;
@@ -223,12 +265,14 @@ bool LCocoaViewBase::handleKeyDown(const LNativeEvent& event) {
 }
 
 bool LCocoaViewBase::handleKeyUp(const LNativeEvent& event) {
+    zephon::ui::AssertMainThread();
     if (!isPaintControlView() && (pKeyHandler == nullptr || !isEnabled())) return false;
     if (!isPaintControlView()) return pKeyHandler->EvKeyUp(event);
     return hasPaintControl() && paintControlEvKeyUp(LKeyFromRawKeyEvent(event));
 }
 
 bool LCocoaViewBase::flagsChanged(const LNativeEvent& event) {
+    zephon::ui::AssertMainThread();
     if (pKeyHandler != nullptr && isEnabled()) return pKeyHandler->EvKeyFlagsChanged(event);
     return false;
 }
@@ -236,10 +280,12 @@ bool LCocoaViewBase::flagsChanged(const LNativeEvent& event) {
 // ---- Drags ----------------------------------------------------------------
 
 bool LCocoaViewBase::TargetApplies(const LDraggingInfo& info) const {
+    zephon::ui::AssertMainThread();
     return pDropTarget != nullptr && (info.hasDraggingSource || pDropTarget->GetDropFormat() == kDragFormatFilePaths);
 }
 
 void LCocoaViewBase::draggingSessionEnded(const LDraggingInfo& info) {
+    zephon::ui::AssertMainThread();
     if (pDragSource == nullptr) return;
     pDragSource->EvDraggingEnded(info);
     if (!bMouseDown || pMouseHandler == nullptr || !isEnabled()) return;
@@ -252,29 +298,35 @@ void LCocoaViewBase::draggingSessionEnded(const LDraggingInfo& info) {
 }
 
 int LCocoaViewBase::draggingEntered(const LDraggingInfo& info) {
+    zephon::ui::AssertMainThread();
     if (TargetApplies(info)) return pDropTarget->EvDraggingEntered(info, this);
     return pDragDropHandler != nullptr ? 1 : 0;
 }
 
 int LCocoaViewBase::draggingUpdated(const LDraggingInfo& info) {
+    zephon::ui::AssertMainThread();
     if (!TargetApplies(info)) return pDragDropHandler != nullptr ? 1 : 0;
     pDropTarget->EvDraggingUpdated(info, this);
     return 1;
 }
 
 void LCocoaViewBase::draggingExited(const LDraggingInfo& info) {
+    zephon::ui::AssertMainThread();
     if (TargetApplies(info)) pDropTarget->EvDraggingExited(info, this);
 }
 
 void LCocoaViewBase::draggingEnded(const LDraggingInfo& info) {
+    zephon::ui::AssertMainThread();
     if (TargetApplies(info)) pDropTarget->EvDraggingEnded();
 }
 
 bool LCocoaViewBase::prepareForDragOperation(const LDraggingInfo& info) {
+    zephon::ui::AssertMainThread();
     return pDragDropHandler != nullptr || TargetApplies(info);
 }
 
 bool LCocoaViewBase::performDragOperation(const LDraggingInfo& info) {
+    zephon::ui::AssertMainThread();
     if (TargetApplies(info)) return pDropTarget->EvPerformDragOperation(info, this);
     if (pDragDropHandler == nullptr) return false;
     pDragDropHandler->EvDragDrop(info, this);
@@ -282,6 +334,7 @@ bool LCocoaViewBase::performDragOperation(const LDraggingInfo& info) {
 }
 
 int LCocoaViewBase::draggingEvent(const zephon::ui::DragEvent& event) {
+    zephon::ui::AssertMainThread();
     using zephon::ui::DragPhase;
     const LDraggingInfo info{event.fromThisApplication, event.root, event.context};
     switch (event.phase) {

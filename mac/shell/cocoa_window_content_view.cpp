@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "library/system/info/os_version.h"
+#include "platform/ui/thread_check.h"
 
 const unsigned char kPaintBackgroundKey = 0;
 
@@ -12,6 +13,7 @@ LCocoaWindowContentView::LCocoaWindowContentView(const LNativeRect& rect, LMacWi
 }
 
 void LCocoaWindowContentView::drawRect(zephon::ui::DrawContext& context, const LNativeRect& dirty) {
+    zephon::ui::AssertMainThread();
     const LNativeRect b = bounds();
     if (auto* painter = dynamic_cast<LPaintBackgroundHook*>(LAssociatedData::GetDataDirect(this, &kPaintBackgroundKey))) {
         painter->EvPaint(context, b);
@@ -30,6 +32,7 @@ void LCocoaWindowContentView::drawRect(zephon::ui::DrawContext& context, const L
 }
 
 void LCocoaWindowContentView::frameDidChange() {
+    zephon::ui::AssertMainThread();
     if (auto* painter = dynamic_cast<LPaintBackgroundHook*>(LAssociatedData::GetDataDirect(this, &kPaintBackgroundKey))) {
         painter->EvFrameChange();
     }
@@ -37,6 +40,7 @@ void LCocoaWindowContentView::frameDidChange() {
 }
 
 void LCocoaWindowContentView::setEnabled(bool enabled) {
+    zephon::ui::AssertMainThread();
     if (enabled == enabled_) return;
     enabled_ = enabled;
     if (!enabled) arrDisabledChildren.clear();
@@ -46,10 +50,10 @@ void LCocoaWindowContentView::setEnabled(bool enabled) {
             if (child->isEnabled()) {
                 child->setEnabled(false);
             } else {
-                arrDisabledChildren.push_back(child.get());
+                arrDisabledChildren.push_back(child);
             }
-        } else if (std::find(arrDisabledChildren.begin(), arrDisabledChildren.end(), child.get()) ==
-                   arrDisabledChildren.end()) {
+        } else if (std::none_of(arrDisabledChildren.begin(), arrDisabledChildren.end(),
+                                [&child](const std::weak_ptr<LNativeView>& held) { return held.lock() == child; })) {
             child->setEnabled(true);
         }
     }
@@ -57,6 +61,7 @@ void LCocoaWindowContentView::setEnabled(bool enabled) {
 }
 
 bool LCocoaWindowContentView::isEnabled() const {
+    zephon::ui::AssertMainThread();
     if (_isParentEmbeddedWindow && superview() != nullptr && superview()->respondsToIsEnabled()) {
         return enabled_ && superview()->isEnabled();
     }
@@ -64,11 +69,13 @@ bool LCocoaWindowContentView::isEnabled() const {
 }
 
 void LCocoaWindowContentView::setHasDarkBackground(bool dark) {
+    zephon::ui::AssertMainThread();
     _hasDarkBackground = dark;
     setNeedsDisplay(true);
 }
 
 void LCocoaWindowContentView::setCurrentRadioButtonGroup(LNativeView* group) {
+    zephon::ui::AssertMainThread();
     if (group == nullptr) return;
     const bool known = std::any_of(arrRBGroups.begin(), arrRBGroups.end(),
                                    [group](const std::shared_ptr<LNativeView>& g) { return g.get() == group; });

@@ -3,6 +3,7 @@
 // window background (the dark grey 75, 75, 75 in the dark theme) and enables
 // or disables all of the window's controls at once.
 
+#include <memory>
 #include <vector>
 
 #include "mac/shell/cocoa_view_base.h"
@@ -39,7 +40,9 @@ public:
     LNativeView* currentRadioButtonGroup() const { return _currentRadioButtonGroup; }
 
 private:
-    std::vector<LNativeView*> arrDisabledChildren;
+    // Held weakly: a control that goes while the window is disabled is
+    // never taken for one made later.
+    std::vector<std::weak_ptr<LNativeView>> arrDisabledChildren;
     std::vector<std::shared_ptr<LNativeView>> arrRBGroups;
     bool enabled_ = true;
     bool _isParentEmbeddedWindow = false;

@@ -4,6 +4,7 @@
 #include "mac/shell/key_codes.h"
 #include "mac/shell/native_application.h"
 #include "mac/shell/notification_center.h"
+#include "platform/ui/thread_check.h"
 
 namespace {
 
@@ -20,26 +21,31 @@ bool ContentHandlesKey(LNativeWindow& window, const LNativeEvent& event, bool do
 }  // namespace
 
 bool LCocoaWindowImpl::performKeyEquivalent(const LNativeEvent& event) {
+    zephon::ui::AssertMainThread();
     if (IsPlainSpace(event)) return passSpaceToDelegate(event);
     return LNativeWindow::performKeyEquivalent(event);
 }
 
 bool LCocoaWindowImpl::keyDown(const LNativeEvent& event) {
+    zephon::ui::AssertMainThread();
     if (ContentHandlesKey(*this, event, true)) return true;
     return LNativeWindow::keyDown(event);
 }
 
 bool LCocoaWindowImpl::keyUp(const LNativeEvent& event) {
+    zephon::ui::AssertMainThread();
     if (ContentHandlesKey(*this, event, false)) return true;
     return LNativeWindow::keyUp(event);
 }
 
 LCocoaPanelImpl::~LCocoaPanelImpl() {
+    zephon::ui::AssertMainThread();
     LNotificationCenter::Default().removeObserver(appDeactivationObserver);
     LNotificationCenter::Default().removeObserver(appActivationObserver);
 }
 
 void LCocoaPanelImpl::setAutoCloseOnFocusLost(bool flag) {
+    zephon::ui::AssertMainThread();
     if (flag == bAutoCloseOnFocusLost) return;
     bAutoCloseOnFocusLost = flag;
     if (flag) {
@@ -51,11 +57,13 @@ void LCocoaPanelImpl::setAutoCloseOnFocusLost(bool flag) {
 }
 
 void LCocoaPanelImpl::SetPlatformFloating(bool floating) {
+    zephon::ui::AssertMainThread();
     floating_ = floating;
     platform().SetKeepAbove(floating || level() > kNormalLevel);
 }
 
 void LCocoaPanelImpl::setFloatingPanel(bool flag) {
+    zephon::ui::AssertMainThread();
     SetPlatformFloating(flag);
     LNotificationCenter& center = LNotificationCenter::Default();
     center.removeObserver(appDeactivationObserver);
@@ -78,6 +86,7 @@ void LCocoaPanelImpl::setFloatingPanel(bool flag) {
 }
 
 bool LCocoaPanelImpl::canBecomeKeyWindow() const {
+    zephon::ui::AssertMainThread();
     // A panel without title bar and resize frame becomes key whenever it is
     // enabled, where the window system would refuse.
     if ((styleMask() & 9) == 0) return enabled();
@@ -85,11 +94,13 @@ bool LCocoaPanelImpl::canBecomeKeyWindow() const {
 }
 
 bool LCocoaPanelImpl::worksWhenModal() const {
+    zephon::ui::AssertMainThread();
     LNativeWindow* modal = LNativeApplication::Shared().modalWindow();
     return (modal != nullptr && parentWindow() == modal) || bAutoCloseOnFocusLost;
 }
 
 bool LCocoaPanelImpl::performKeyEquivalent(const LNativeEvent& event) {
+    zephon::ui::AssertMainThread();
     if (IsPlainSpace(event)) return passSpaceToDelegate(event);
     if (LNativeWindow::performKeyEquivalent(event)) return true;
     LNativeView* responder = firstResponder();
@@ -97,11 +108,13 @@ bool LCocoaPanelImpl::performKeyEquivalent(const LNativeEvent& event) {
 }
 
 bool LCocoaPanelImpl::keyDown(const LNativeEvent& event) {
+    zephon::ui::AssertMainThread();
     if (ContentHandlesKey(*this, event, true)) return true;
     return LNativeWindow::keyDown(event);
 }
 
 bool LCocoaPanelImpl::keyUp(const LNativeEvent& event) {
+    zephon::ui::AssertMainThread();
     if (ContentHandlesKey(*this, event, false)) return true;
     return LNativeWindow::keyUp(event);
 }

@@ -7,15 +7,25 @@
 #include <mutex>
 
 #include "library/foundation/list_iterators.h"
-#include "mac/shell/native_application.h"
-#include "mac/shell/native_window.h"
 #include "mac/shell/window.h"
 #include "platform/runloop/main_queue.h"
 #include "platform/runloop/main_thread.h"
+#include "platform/ui/thread_check.h"
 
 LIOSEventHandlerList gIOSEventHandlerList;
 
+namespace {
+
+uint64_t gLastRecordGeneration = 0;  // main thread
+
+}  // namespace
+
+LIOSEventHandlerRecord::LIOSEventHandlerRecord(LWindow* window) : pWindow(window), generation(++gLastRecordGeneration) {
+    zephon::ui::AssertMainThread();
+}
+
 LNativeView* LIOSEventHandlerRecord::GetWindowHandle() const {
+    zephon::ui::AssertMainThread();
     return pWindow != nullptr ? pWindow->GetWindowHandle() : nullptr;
 }
 
@@ -55,25 +65,27 @@ void LIOSEventHandlerRecord::ProcessEvent(int id, long data1, long data2, bool w
         ProcessEventInt(id, data1, data2);
         return;
     }
-    // Later on the main thread, and only while the record is still listed:
-    // the record is compared by address and used only when it is.
-    LIOSEventHandlerRecord* record = this;
+    // Later on the main thread, and only while the record is still listed.
+    const uint64_t record = generation;
     RunOnMainThread(
         [record, id, data1, data2] {
-            if (!gIOSEventHandlerList.Contains(record)) return false;
-            record->ProcessEventInt(id, data1, data2);
+            LIOSEventHandlerRecord* listed = gIOSEventHandlerList.FindByGeneration(record);
+            if (listed == nullptr) return false;
+            listed->ProcessEventInt(id, data1, data2);
             return true;
         },
         wait && !onMain);
 }
 
 void LIOSEventHandlerRecord::ProcessEventInt(int id, long data1, long data2) {
+    zephon::ui::AssertMainThread();
     if (pWindow == nullptr || id == -1 || pHandler == nullptr) return;
     if (LMacWindow::GetCocoaWindow(pWindow->GetWindowHandle()) == nullptr) return;
     pHandler->EvInterWinMessage(id, data1, data2);
 }
 
 LIOSEventHandlerRecord* LIOSEventHandlerList::FindEventHandlerRecord(LWindow* window) const {
+    zephon::ui::AssertMainThread();
     if (window == nullptr) return nullptr;
     for (LListConstIterator<LIOSEventHandlerRecord> it(records); it.IsValid(); it.Next()) {
         if (it.Get() == window) return const_cast<LIOSEventHandlerRecord*>(it.GetPtr());
@@ -82,6 +94,7 @@ LIOSEventHandlerRecord* LIOSEventHandlerList::FindEventHandlerRecord(LWindow* wi
 }
 
 LIOSEventHandlerRecord* LIOSEventHandlerList::FindEventHandlerRecord(LNativeView* view) const {
+    zephon::ui::AssertMainThread();
     if (view == nullptr) return nullptr;
     for (LListConstIterator<LIOSEventHandlerRecord> it(records); it.IsValid(); it.Next()) {
         if (it.Get() == view) return const_cast<LIOSEventHandlerRecord*>(it.GetPtr());
@@ -90,18 +103,21 @@ LIOSEventHandlerRecord* LIOSEventHandlerList::FindEventHandlerRecord(LNativeView
 }
 
 LIOSEventHandlerRecord* LIOSEventHandlerList::Add(LWindow* window) {
+    zephon::ui::AssertMainThread();
     auto* record = new LIOSEventHandlerRecord(window);
     records.Add(record);
     return record;
 }
 
 LIOSEventHandlerRecord* LIOSEventHandlerList::FindOrInstallEventHandlerRecord(LWindow* window) {
+    zephon::ui::AssertMainThread();
     if (window == nullptr) return nullptr;
     LIOSEventHandlerRecord* record = FindEventHandlerRecord(window);
     return record != nullptr ? record : Add(window);
 }
 
 void LIOSEventHandlerList::RemoveEventHandlerRecord(LWindow* window) {
+    zephon::ui::AssertMainThread();
     for (LListDeleteIterator<LIOSEventHandlerRecord> it(records); it.IsValid(); it.Next()) {
         if (*it.GetPtr() == window) {
             it.Delete();
@@ -111,31 +127,50 @@ void LIOSEventHandlerList::RemoveEventHandlerRecord(LWindow* window) {
 }
 
 bool LIOSEventHandlerList::Contains(const LIOSEventHandlerRecord* record) const {
+    zephon::ui::AssertMainThread();
     for (LListConstIterator<LIOSEventHandlerRecord> it(records); it.IsValid(); it.Next()) {
         if (it.GetPtr() == record) return true;
     }
     return false;
 }
 
+LIOSEventHandlerRecord* LIOSEventHandlerList::FindByGeneration(uint64_t generation) const {
+    zephon::ui::AssertMainThread();
+    for (LListConstIterator<LIOSEventHandlerRecord> it(records); it.IsValid(); it.Next()) {
+        if (it.GetPtr()->GetGeneration() == generation) return const_cast<LIOSEventHandlerRecord*>(it.GetPtr());
+    }
+    return nullptr;
+}
+
 void LInterWinMessageHandler::HandleInterWinMessage(LWindow& window, int id) {
+    zephon::ui::AssertMainThread();
     if (id < 0 || pRegisteredWindow != nullptr) return;
     if (LIOSEventHandler::Install(&window, this)) pRegisteredWindow = &window;
 }
 
 void LInterWinMessageHandler::InterWinMessageHandlerDestroy() {
+    zephon::ui::AssertMainThread();
     if (pRegisteredWindow == nullptr) return;
     LIOSEventHandler::Remove(pRegisteredWindow);
     pRegisteredWindow = nullptr;
 }
 
 bool LIOSEventHandler::SendCommand(LNativeView* view, int id, long detail, LNativeView*) {
+    zephon::ui::AssertMainThread();
     LWindow* window = LCocoaWindow::GetThisProperty(view);
     if (window == nullptr) return false;
     view->sendCommandExtraDetail(id, int(detail), window);
     return true;
 }
 
-bool LIOSEventHandler::PostCommand(LNativeView* view, int id, long detail, LNativeView*) {
+bool LIOSEventHandler::PostCommand(LNativeView* view, int id, long detail, LNativeView* sender) {
+    if (!zephon::runloop::IsMainThread()) {
+        const LNativeView::Ref ref = LNativeView::RefOf(view);
+        if (ref.view == nullptr) return false;
+        return zephon::runloop::PostToMainThread([ref, id, detail, sender] {
+            if (LNativeView* live = LNativeView::Resolve(ref)) PostCommand(live, id, detail, sender);
+        });
+    }
     LWindow* window = LCocoaWindow::GetThisProperty(view);
     if (window == nullptr) return false;
     view->postCommandExtraDetail(id, int(detail), window);
@@ -152,16 +187,6 @@ bool DeliverOnMain(LNativeView* view, int id, long data1, long data2) {
     return true;
 }
 
-// A view named by a worker is used only when it is still a window's handle.
-bool IsLiveHandle(LNativeView* view) {
-    if (view == nullptr) return false;
-    if (gIOSEventHandlerList.FindEventHandlerRecord(view) != nullptr) return true;
-    for (LNativeWindow* window : LNativeApplication::Shared().windows()) {
-        if (window->contentView() == view) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 bool LIOSEventHandler::Send(LNativeView* view, int id, long data1, long data2) {
@@ -172,17 +197,22 @@ bool LIOSEventHandler::Send(LNativeView* view, int id, long data1, long data2) {
         record->Send(id, data1, data2);
         return true;
     }
-    // A worker names the view only; the main thread resolves and delivers.
-    // The view is compared by address there, never used unless it is listed.
+    // A worker names the view only; the main thread resolves and delivers,
+    // when the view the worker named still lives.
+    const LNativeView::Ref ref = LNativeView::RefOf(view);
+    if (ref.view == nullptr) return false;
     return RunOnMainThread(
-        [view, id, data1, data2] {
-            if (id == -1) return IsLiveHandle(view) && SendCommand(view, int(data1), data2, nullptr);
-            return DeliverOnMain(view, id, data1, data2);
+        [ref, id, data1, data2] {
+            LNativeView* live = LNativeView::Resolve(ref);
+            if (live == nullptr) return false;
+            if (id == -1) return SendCommand(live, int(data1), data2, nullptr);
+            return DeliverOnMain(live, id, data1, data2);
         },
         true);
 }
 
 bool LIOSEventHandler::Install(LWindow* window, LInterWinMessageHandler* handler) {
+    zephon::ui::AssertMainThread();
     LIOSEventHandlerRecord* record = gIOSEventHandlerList.FindOrInstallEventHandlerRecord(window);
     if (record == nullptr) return false;
     record->SetInterWinMsgHandler(handler);
@@ -190,6 +220,7 @@ bool LIOSEventHandler::Install(LWindow* window, LInterWinMessageHandler* handler
 }
 
 bool LIOSEventHandler::Remove(LWindow* window) {
+    zephon::ui::AssertMainThread();
     LIOSEventHandlerRecord* record = gIOSEventHandlerList.FindEventHandlerRecord(window);
     if (record != nullptr) record->SetInterWinMsgHandler(nullptr);
     gIOSEventHandlerList.RemoveEventHandlerRecord(window);

@@ -3,10 +3,11 @@
 // LIOSEventHandler, the process-wide list of windows that receive
 // inter-window messages, and their receivers.
 //
-// The list belongs to the main thread. A Send from another thread does not
-// read it there: the view and the message cross to the main thread, which
-// looks the record up, and the sender waits only a bounded time, so a main
-// thread that is joining the sender never deadlocks with it.
+// The list belongs to the main thread. A Send or a post from another thread
+// does not read it there: the view (by its generation, LNativeView::Ref) and
+// the message cross to the main thread, which looks the record up, and the
+// sender waits only a bounded time, so a main thread that is joining the
+// sender never deadlocks with it.
 
 #include "library/foundation/list.h"
 #include "mac/shell/native_view.h"
@@ -16,7 +17,10 @@ class LInterWinMessageHandler;
 
 class LIOSEventHandlerRecord : public LListable {
 public:
-    explicit LIOSEventHandlerRecord(LWindow* window) : pWindow(window) {}
+    explicit LIOSEventHandlerRecord(LWindow* window);
+    // Unique for the process: a message queued for a record finds it (or
+    // not) by this, never by its address.
+    uint64_t GetGeneration() const { return generation; }
 
     void SetInterWinMsgHandler(LInterWinMessageHandler* handler) { pHandler = handler; }
     LNativeView* GetWindowHandle() const;
@@ -30,6 +34,7 @@ public:
 private:
     LWindow* pWindow;
     LInterWinMessageHandler* pHandler = nullptr;
+    uint64_t generation;
 };
 
 class LIOSEventHandlerList {
@@ -40,6 +45,7 @@ public:
     LIOSEventHandlerRecord* FindOrInstallEventHandlerRecord(LWindow* window);
     void RemoveEventHandlerRecord(LWindow* window);
     bool Contains(const LIOSEventHandlerRecord* record) const;
+    LIOSEventHandlerRecord* FindByGeneration(uint64_t generation) const;
 
 private:
     LList<LIOSEventHandlerRecord> records;
@@ -68,6 +74,9 @@ constexpr unsigned kInterWinSendWaitMs = 5000;
 class LIOSEventHandler {
 public:
     static bool SendCommand(LNativeView* view, int id, long detail, LNativeView* sender);
+    // Any thread. Off the main thread the answer is whether the view lives;
+    // whether it belongs to a window is learnt on the main thread, where a
+    // post to a view without one is dropped.
     static bool PostCommand(LNativeView* view, int id, long detail, LNativeView* sender);
     // Off the main thread: true when the message was delivered in time.
     static bool Send(LNativeView* view, int id, long data1, long data2);

@@ -6,21 +6,51 @@
 #include "platform/runloop/main_loop.h"
 #include "platform/runloop/timer.h"
 #include "platform/ui/event_monitor.h"
+#include "platform/ui/thread_check.h"
 
-void LMacDispatchEvents() {
-    LNativeWindow* modal = LNativeApplication::Shared().modalWindow();
-    int monitor = 0;
-    if (modal != nullptr) {
-        monitor = zephon::ui::AddEventMonitor([modal](const zephon::ui::Event& event) {
-            // Presses, releases, moves and the wheel; a change of the modifier keys passes.
+namespace {
+
+// While a modal window runs, presses, releases, moves, the wheel and keys
+// reach only the windows of its run: itself, the windows made since it
+// began and those in front of it (its dialogs and alerts, the lists and
+// menus of its controls). A change of the modifier keys passes.
+class ModalInputFilter {
+public:
+    ModalInputFilter() {
+        LNativeApplication& app = LNativeApplication::Shared();
+        LNativeWindow* modal = app.modalWindow();
+        if (modal == nullptr) return;
+        const std::weak_ptr<LNativeWindow> run = modal->weak_from_this();
+        const uint64_t mark = app.modalRunMark();
+        monitor_ = zephon::ui::AddEventMonitor([run, mark](const zephon::ui::Event& event) {
             const bool input = zephon::ui::IsMouseEvent(event.type) || event.type == zephon::ui::EventType::kKeyDown ||
                                event.type == zephon::ui::EventType::kKeyUp;
-            return input && LNativeWindow::FromPlatform(event.window) != modal;
+            if (!input) return false;
+            const std::shared_ptr<LNativeWindow> window = run.lock();
+            return !LNativeApplication::EventBelongsToRun(event, mark, window.get());
         });
     }
+    ~ModalInputFilter() {
+        if (monitor_ != 0) zephon::ui::RemoveEventMonitor(monitor_);
+    }
+    ModalInputFilter(const ModalInputFilter&) = delete;
+    ModalInputFilter& operator=(const ModalInputFilter&) = delete;
+
+private:
+    int monitor_ = 0;
+};
+
+void DispatchPending() {
     while (zephon::runloop::MainLoop::Iterate(false)) {
     }
-    if (monitor != 0) zephon::ui::RemoveEventMonitor(monitor);
+}
+
+}  // namespace
+
+void LMacDispatchEvents() {
+    zephon::ui::AssertMainThread();
+    const ModalInputFilter filter;
+    DispatchPending();
 }
 
 void LEventQueueProcessEvents() { LMacDispatchEvents(); }
@@ -31,8 +61,12 @@ LProcessResult LEventQueueRunUntilStopConditionOrTimeout(const std::function<boo
 
 LProcessResult LEventQueueRunUntilStopConditionOrTimeout(const std::function<bool()>& condition, bool useTimeout,
                                                          unsigned timeoutMs) {
+    zephon::ui::AssertMainThread();
     const uint32_t start = LGetTickCountMS();
     zephon::runloop::Timer wake;
+    // The whole wait is a dispatch of events: the loop's turn hands events
+    // to the windows as it goes.
+    const ModalInputFilter filter;
     while (!condition()) {
         const uint32_t elapsed = LGetTickCountMS() - start;
         if (useTimeout) {
@@ -41,7 +75,7 @@ LProcessResult LEventQueueRunUntilStopConditionOrTimeout(const std::function<boo
             wake.Start(timeoutMs - elapsed, [] {});
         }
         zephon::runloop::MainLoop::Iterate(true);
-        LMacDispatchEvents();
+        DispatchPending();
         if (useTimeout && LGetTickCountMS() - start >= timeoutMs && !condition()) return LProcessResult(2);
     }
     return LProcessResult(1);

@@ -7,6 +7,7 @@
 #include "mac/shell/key_codes.h"
 #include "mac/shell/window.h"
 #include "platform/ui/keymap.h"
+#include "platform/ui/thread_check.h"
 
 LKey LKeyHandler::KeyDown;
 
@@ -62,6 +63,7 @@ bool AnswerIsKeyPressed(LKey key) { return LKeyHandler::IsKeyPressed(key); }
 }  // namespace
 
 void LKeyInstallDisplayLayout() {
+    zephon::ui::AssertMainThread();
     static DisplayLayout layout;
     auto install = [] {
         const bool changes = layout.KeyCodeToChar(0, 0) != layout.KeyCodeToChar(0, 0x0100);
@@ -99,6 +101,7 @@ LKey LKeyFromRawKeyEvent(const LNativeEvent& event) {
 }
 
 void LKeyHandler::InitKeyHandler(LWindow& window) {
+    zephon::ui::AssertMainThread();
     auto* view = dynamic_cast<LCocoaViewBase*>(window.GetWindowHandle());
     if (view == nullptr) return;
     window_ = &window;
@@ -108,6 +111,7 @@ void LKeyHandler::InitKeyHandler(LWindow& window) {
 }
 
 void LKeyHandler::DestroyKeyHandler() {
+    zephon::ui::AssertMainThread();
     if (!started_) return;
     const std::shared_ptr<LNativeView> held = view_.lock();
     if (auto* view = dynamic_cast<LCocoaViewBase*>(held.get()); view != nullptr && view->keyHandler() == this) {
@@ -119,6 +123,7 @@ void LKeyHandler::DestroyKeyHandler() {
 }
 
 bool LKeyHandler::EvKeyDown(const LNativeEvent& event) {
+    zephon::ui::AssertMainThread();
     KeyDown = LKeyFromRawKeyEvent(event);
     const bool handled = event.isRepeat ? EvKeyRepeat(KeyDown) : EvKeyDown(KeyDown);
     if (handled || KeyDown.HasCommand()) return handled;
@@ -126,6 +131,7 @@ bool LKeyHandler::EvKeyDown(const LNativeEvent& event) {
 }
 
 bool LKeyHandler::EvKeyUp(const LNativeEvent& event) {
+    zephon::ui::AssertMainThread();
     LKey key = LKeyFromRawKeyEvent(event);
     key.RemoveModifiers();
     KeyDown.UnSet(key);
@@ -133,6 +139,7 @@ bool LKeyHandler::EvKeyUp(const LNativeEvent& event) {
 }
 
 bool LKeyHandler::EvKeyFlagsChanged(const LNativeEvent& event) {
+    zephon::ui::AssertMainThread();
     const bool had[4] = {KeyDown.HasCommand(), KeyDown.HasShift(), KeyDown.HasOption(), KeyDown.HasControl()};
     KeyDown.SetModifierCarbon(LKeyModifierConvertCocoaToCarbon(LCocoaModifierFlagsFromNative(event.modifiers)));
     const bool has[4] = {KeyDown.HasCommand(), KeyDown.HasShift(), KeyDown.HasOption(), KeyDown.HasControl()};
@@ -145,6 +152,7 @@ bool LKeyHandler::EvKeyFlagsChanged(const LNativeEvent& event) {
 }
 
 bool LKeyHandler::IsKeyPressed(LKey key) {
+    zephon::ui::AssertMainThread();
     KeyDown.SetModifierCarbon(
         LKeyModifierConvertCocoaToCarbon(LCocoaModifierFlagsFromNative(zephon::ui::CurrentModifiers())));
     const unsigned v = key;
@@ -157,6 +165,7 @@ bool LKeyHandler::IsKeyPressed(LKey key) {
 }
 
 bool LKeyHandler::MapKeyToCommand(LWindow& window, LKey key, const LKeyToCommandMap* rows, unsigned long count) {
+    zephon::ui::AssertMainThread();
     const LKeyCommand action = FindKeyCommand(key, rows, count, window.IsModal());
     switch (action.kind) {
         case LKeyCommand::kSend:

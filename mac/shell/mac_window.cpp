@@ -20,7 +20,9 @@
 #include "platform/runloop/main_loop.h"
 #include "platform/runloop/main_queue.h"
 #include "platform/ui/event_monitor.h"
+#include "platform/ui/run_toplevels.h"
 #include "platform/ui/screens.h"
+#include "platform/ui/thread_check.h"
 
 namespace {
 
@@ -43,47 +45,70 @@ void ReleaseLater(std::shared_ptr<LNativeWindow> window) {
 
 const unsigned char kTabViewItemKey = 0;
 
-void LSetHelpPageOpener(LHelpPageOpener opener) { gHelpPageOpener = opener; }
+void LSetHelpPageOpener(LHelpPageOpener opener) {
+    zephon::ui::AssertMainThread();
+    gHelpPageOpener = opener;
+}
 
 void LMacWindow::TrackableTipHide(TrackableTip& tip) {
+    zephon::ui::AssertMainThread();
     if (tip.panel) tip.panel->orderOut();
 }
 
+void LMacWindow::BubbleTipHide(BubbleTip& tip) {
+    zephon::ui::AssertMainThread();
+    if (!tip.panel) return;
+    tip.control.reset();
+    tip.panel->orderOut();
+}
+
 LMacWindow::LMacWindow() {
+    zephon::ui::AssertMainThread();
     const float scale = MainScreenScale();
     fCharWidthPixels = 8 * scale;
     fCharHeightPixels = 17 * scale;
 }
 
-LMacWindow::~LMacWindow() { strCaption.clear(); }
+LMacWindow::~LMacWindow() {
+    zephon::ui::AssertMainThread();
+    strCaption.clear();
+    bubbleTip.panel.reset();
+}
 
 // ---- Creation ---------------------------------------------------------------
 
 bool LMacWindow::CreateNonResizableModelessWindow(int w, int h, LNativeView* parentView) {
+    zephon::ui::AssertMainThread();
     return CreateCocoaWindow(w, h, 3, true, parentView);
 }
 
 bool LMacWindow::CreateResizableModelessWindow(int w, int h, LNativeView* parentView) {
+    zephon::ui::AssertMainThread();
     return CreateCocoaWindow(w, h, 15, true, parentView);
 }
 
 bool LMacWindow::CreateNonResizableModalWindow(int w, int h, LNativeView* parentView) {
+    zephon::ui::AssertMainThread();
     return CreateCocoaWindow(w, h, 3, false, parentView);
 }
 
 bool LMacWindow::CreateResizableModalWindow(int w, int h, LNativeView* parentView) {
+    zephon::ui::AssertMainThread();
     return CreateCocoaWindow(w, h, 11, false, parentView);
 }
 
 bool LMacWindow::CreateModalWindow(int w, int h, unsigned long styleMask, LNativeView* parentView) {
+    zephon::ui::AssertMainThread();
     return CreateCocoaWindow(w, h, styleMask, false, parentView);
 }
 
 bool LMacWindow::CreateBorderlessWindow(int w, int h, bool panel, LNativeView* parentView) {
+    zephon::ui::AssertMainThread();
     return CreateCocoaWindow(w, h, 0, panel, parentView);
 }
 
 bool LMacWindow::CreateCocoaWindow(int width, int height, unsigned long styleMask, bool panel, LNativeView* parentView) {
+    zephon::ui::AssertMainThread();
     if (width == 0) width = 1;
     if (height == 0) height = 1;
     const std::vector<LScreenInfo> screens = LNativeScreens::Current();
@@ -136,6 +161,7 @@ bool LMacWindow::CreateCocoaWindow(int width, int height, unsigned long styleMas
 }
 
 LNativeView* LMacWindow::CreateEmbeddedWindow(LMacWindow& parent, bool hScroll, bool vScroll) {
+    zephon::ui::AssertMainThread();
     bEmbeddedHScroll = hScroll;
     bEmbeddedVScroll = vScroll;
     const bool dark = parent.IsDarkThemeEnabled() && IsDarkThemeEnabled();
@@ -171,6 +197,7 @@ LNativeView* LMacWindow::CreateEmbeddedWindow(LMacWindow& parent, bool hScroll, 
 }
 
 LCustomCocoaScrollView* LMacWindow::GetEmbeddedScrollView() const {
+    zephon::ui::AssertMainThread();
     if (bRealWindow || !(bEmbeddedHScroll || bEmbeddedVScroll)) return nullptr;
     return dynamic_cast<LCustomCocoaScrollView*>(embeddedView_.get());
 }
@@ -178,6 +205,7 @@ LCustomCocoaScrollView* LMacWindow::GetEmbeddedScrollView() const {
 // ---- Runs -------------------------------------------------------------------
 
 void LMacWindow::InitCommon(LCocoaDialogCenterMode mode, bool show) {
+    zephon::ui::AssertMainThread();
     iCenterMode = 0;
     if (pCocoaWindow) {
         pCocoaWindow->setCollectionBehavior(pCocoaWindow->collectionBehavior() | LNativeWindow::kMoveToActiveSpace);
@@ -197,6 +225,7 @@ void LMacWindow::InitCommon(LCocoaDialogCenterMode mode, bool show) {
 }
 
 bool LMacWindow::RunModal(LWindow* parent, LCocoaDialogCenterMode mode) {
+    zephon::ui::AssertMainThread();
     SetParent(parent);
     SetModal();
     InitCommon(mode, true);
@@ -210,7 +239,12 @@ bool LMacWindow::RunModal(LWindow* parent, LCocoaDialogCenterMode mode) {
     const std::shared_ptr<LNativeWindow> window = pCocoaWindow;
     if (!IsClosingOrGone() && window) {
         bInModalRun = true;
+        // The menu bar stays disabled for the whole run; the one disabled
+        // is the one enabled again, whatever is installed meanwhile.
+        LNativeMainMenu* menu = LNativeApplication::Shared().mainMenu();
+        if (menu != nullptr) menu->DisableMenus();
         code = LNativeApplication::Shared().runModalForWindow(window.get());
+        if (menu != nullptr) menu->EnableMenus();
     }
     if (parentWindow != nullptr && window) parentWindow->removeChildWindow(window.get());
     DestroyCommon();
@@ -218,18 +252,22 @@ bool LMacWindow::RunModal(LWindow* parent, LCocoaDialogCenterMode mode) {
 }
 
 bool LMacWindow::RunPopup(LWindow* parent, LCocoaDialogCenterMode) {
+    zephon::ui::AssertMainThread();
     SetParent(parent);
     SetModal();
     InitCommon(0, true);
     if (IsClosingOrGone()) return false;
     SetWindowTop(hWindow);
     // Until the popup closes, or a left press lands on another window, which
-    // ends the popup and is not delivered.
+    // ends the popup and is not delivered. Windows of the popup's own run
+    // (a dialog opened by one of its commands, a menu of one of its
+    // controls) take their presses.
     const std::shared_ptr<LNativeWindow> popup = pCocoaWindow;
+    const uint64_t mark = zephon::ui::MarkToplevels();
     bool pressedOutside = false;
     const int monitor = zephon::ui::AddEventMonitor([&](const zephon::ui::Event& event) {
         if (event.type != zephon::ui::EventType::kLeftMouseDown) return false;
-        if (LNativeWindow::FromPlatform(event.window) == popup.get()) return false;
+        if (LNativeApplication::EventBelongsToRun(event, mark, popup.get())) return false;
         pressedOutside = true;
         return true;
     });
@@ -240,6 +278,7 @@ bool LMacWindow::RunPopup(LWindow* parent, LCocoaDialogCenterMode) {
 }
 
 bool LMacWindow::RunFloating(LWindow* parent, LCocoaDialogCenterMode mode, bool show) {
+    zephon::ui::AssertMainThread();
     SetParent(parent);
     SetFloating();
     InitCommon(mode, show);
@@ -252,16 +291,19 @@ bool LMacWindow::RunFloating(LWindow* parent, LCocoaDialogCenterMode mode, bool 
 }
 
 void LMacWindow::SetModal() {
+    zephon::ui::AssertMainThread();
     if (pCocoaWindow) pCocoaWindow->setLevel(LNativeWindow::LevelForKey(10));
 }
 
 void LMacWindow::SetModeless() {
+    zephon::ui::AssertMainThread();
     if (!pCocoaWindow) return;
     pCocoaWindow->setLevel(LNativeWindow::LevelForKey(4));
     pCocoaWindow->setHidesOnDeactivate(false);
 }
 
 void LMacWindow::SetFloating() {
+    zephon::ui::AssertMainThread();
     auto* panel = dynamic_cast<LCocoaPanelImpl*>(pCocoaWindow.get());
     if (panel == nullptr) return;
     panel->setFloatingPanel(true);
@@ -269,10 +311,12 @@ void LMacWindow::SetFloating() {
 }
 
 bool LMacWindow::IsModal() const {
+    zephon::ui::AssertMainThread();
     return pCocoaWindow && pCocoaWindow->level() == LNativeWindow::LevelForKey(10);
 }
 
 void LMacWindow::Close(int code) {
+    zephon::ui::AssertMainThread();
     bClosing = true;
     LMacWindow* modalOwner = bRealWindow ? this : GetRealParent();
     if (modalOwner == nullptr) modalOwner = this;
@@ -286,6 +330,7 @@ void LMacWindow::Close(int code) {
 }
 
 void LMacWindow::DestroyCommon() {
+    zephon::ui::AssertMainThread();
     bReadyToCallLayoutControls = false;
     LWindow* parent = nullptr;
     if (hWindow != nullptr) {
@@ -328,6 +373,7 @@ void LMacWindow::DestroyCommon() {
 }
 
 void LMacWindow::DestroyPaintControls(LNativeView* view) {
+    zephon::ui::AssertMainThread();
     if (view == nullptr) return;
     for (const auto& child : std::vector<std::shared_ptr<LNativeView>>(view->subviews())) {
         const std::vector<LNativeView*> pages = child->tabItemViews();
@@ -340,11 +386,17 @@ void LMacWindow::DestroyPaintControls(LNativeView* view) {
     }
 }
 
-void LMacWindow::HandlersUninstallAll() {}
+void LMacWindow::HandlersUninstallAll() {
+    zephon::ui::AssertMainThread();
+    pDeviceNotifyPort = nullptr;
+    iterDeviceAdded = 0;
+    iterDeviceRemoved = 0;
+}
 
 // ---- Family -----------------------------------------------------------------
 
 void LMacWindow::SetParent(LWindow* parent) {
+    zephon::ui::AssertMainThread();
     if (hWindow == nullptr) return;
     LAssociatedData::SetData(reinterpret_cast<uint64_t>(parent), hWindow, &kAssociatedParentLWindowKey);
     if (parent == nullptr || parent->GetWindowHandle() == nullptr) {
@@ -356,11 +408,13 @@ void LMacWindow::SetParent(LWindow* parent) {
 }
 
 LWindow* LMacWindow::GetParent() const {
+    zephon::ui::AssertMainThread();
     if (hWindow == nullptr) return nullptr;
     return reinterpret_cast<LWindow*>(LAssociatedData::GetDataForObject(hWindow, &kAssociatedParentLWindowKey));
 }
 
 LMacWindow* LMacWindow::GetRealParent() const {
+    zephon::ui::AssertMainThread();
     if (hWindow == nullptr) return nullptr;
     if (bRealWindow) return const_cast<LMacWindow*>(this);
     LNativeWindow* window = hWindow->window();
@@ -368,24 +422,31 @@ LMacWindow* LMacWindow::GetRealParent() const {
 }
 
 LNativeView* LMacWindow::GetRealWindowHandle() const {
+    zephon::ui::AssertMainThread();
     if (bRealWindow || hWindow == nullptr) return hWindow;
     LNativeWindow* window = hWindow->window();
     return window != nullptr ? window->contentView() : nullptr;
 }
 
-LNativeWindow* LMacWindow::GetCocoaWindow(LNativeView* view) { return view != nullptr ? view->window() : nullptr; }
+LNativeWindow* LMacWindow::GetCocoaWindow(LNativeView* view) {
+    zephon::ui::AssertMainThread();
+    return view != nullptr ? view->window() : nullptr;
+}
 
 void LMacWindow::UpdateScrollEmbeddedWindow() {
+    zephon::ui::AssertMainThread();
     if (!IsEmbeddedWindow()) return;
     if (bEmbeddedHScroll) EvScrollX(0);
     if (bEmbeddedVScroll) EvScrollY(0);
 }
 
 void LMacWindow::DisplayHelpPage(const char* page) {
+    zephon::ui::AssertMainThread();
     if (gHelpPageOpener != nullptr) gHelpPageOpener(hWindow, page);
 }
 
 void LMacWindow::Command(int id, int) {
+    zephon::ui::AssertMainThread();
     switch (id) {
         case kCmdOk:
             if (GetCocoaWindow(hWindow) != nullptr) GetCocoaWindow(hWindow)->makeFirstResponder(nullptr);
@@ -399,6 +460,11 @@ void LMacWindow::Command(int id, int) {
             return;
         case kCmdReady:
             EvWindowReady();
+            break;
+        case kCmdToggleToolbar:
+            if (pCocoaWindow && pCocoaWindow->toolbarView() != nullptr) {
+                pCocoaWindow->setToolbarVisible(!pCocoaWindow->isToolbarVisible());
+            }
             break;
         default:
             break;
@@ -421,10 +487,20 @@ LNativeView* FindTag(LNativeView* view, int id) {
 }  // namespace
 
 LNativeView* LMacWindow::GetControlHandle(int id) const {
+    zephon::ui::AssertMainThread();
     return hWindow != nullptr ? FindTag(hWindow, id) : nullptr;
 }
 
+LWindow* LMacWindow::GetControlParent(LNativeView* view) {
+    zephon::ui::AssertMainThread();
+    for (LNativeView* v = view != nullptr ? view->superview() : nullptr; v != nullptr; v = v->superview()) {
+        if (LWindow* window = GetThisProperty(v)) return window;
+    }
+    return nullptr;
+}
+
 bool LMacWindow::GetControlPixels(int id, int& x, int& y, int& width, int& height) const {
+    zephon::ui::AssertMainThread();
     x = y = width = height = 0;
     LNativeView* view = GetControlHandle(id);
     if (view == nullptr) return false;

@@ -9,6 +9,7 @@
 // Sizes and positions of this interface are device pixels; the window system
 // works in points (pixels / backing scale factor). Main thread only.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -39,6 +40,16 @@ public:
     };
     // Hides the tip's panel when there is one.
     static void TrackableTipHide(TrackableTip& tip);
+    // The window's one bubble tip: its panel, made when it is first shown,
+    // and the control it points at.
+    struct BubbleTip {
+        std::shared_ptr<LNativeWindow> panel;
+        std::weak_ptr<LNativeView> control;
+    };
+    // Forgets the control and hides the panel, when there is one.
+    static void BubbleTipHide(BubbleTip& tip);
+    void BubbleTipHide() { BubbleTipHide(bubbleTip); }
+    BubbleTip& GetBubbleTip() { return bubbleTip; }
 
     LMacWindow();
     // Not virtual (see LCocoaWindow); the owner closes the window first.
@@ -222,6 +233,8 @@ public:
     // Controls by id: the view carrying the id, searched depth first.
     LNativeView* GetControlHandle(int id) const;
     bool GetControlPixels(int id, int& x, int& y, int& width, int& height) const;
+    // The first window bound to the view or a view above it; null for none.
+    static LWindow* GetControlParent(LNativeView* view);
 
     // The dark theme's caption.
     bool IsDarkThemeEnabled() const;
@@ -235,6 +248,12 @@ public:
     std::string GetCaptionText() const { return strCaption; }
 
 protected:
+    BubbleTip bubbleTip;
+    // Device notifications: no part of the system installs them; released
+    // by HandlersUninstallAll.
+    void* pDeviceNotifyPort = nullptr;
+    uint32_t iterDeviceAdded = 0;
+    uint32_t iterDeviceRemoved = 0;
     std::shared_ptr<LNativeWindow> pCocoaWindow;
     std::unique_ptr<LMacWindowManager> pWindowManager;
     LAppDelegate* pAppDelegate = nullptr;

@@ -7,10 +7,15 @@
 #include "mac/shell/mac_window.h"
 #include "mac/shell/native_window.h"
 #include "mac/shell/window.h"
+#include "platform/ui/thread_check.h"
 
-bool LMacWindow::IsDarkThemeEnabled() const { return LDarkThemeIsEnabledGlobal() && bDarkTheme; }
+bool LMacWindow::IsDarkThemeEnabled() const {
+    zephon::ui::AssertMainThread();
+    return LDarkThemeIsEnabledGlobal() && bDarkTheme;
+}
 
 void LMacWindow::SetCaption(const char* text) {
+    zephon::ui::AssertMainThread();
     if (!pCocoaWindow || (pCocoaWindow->styleMask() & LNativeWindow::kTitled) == 0) return;
     const std::string caption = text != nullptr ? text : "";
     if (IsDarkThemeEnabled()) {
@@ -27,6 +32,7 @@ void LMacWindow::SetCaption(const char* text) {
 }
 
 void LMacWindow::DarkThemeWindowCaptionViewAdd() {
+    zephon::ui::AssertMainThread();
     if (pCaptionView || !pCocoaWindow) return;
     const LNativeRect t = pCocoaWindow->frame();
     pCocoaWindow->platform().SetCaption(strCaption, true, std::max(0.0, t.size.width - 130));
@@ -35,6 +41,7 @@ void LMacWindow::DarkThemeWindowCaptionViewAdd() {
 }
 
 void LMacWindow::ResizeCaptionFrame() {
+    zephon::ui::AssertMainThread();
     if (!pCaptionView || !pCocoaWindow) return;
     const double w = pCocoaWindow->platform().TextWidth(strCaption);
     const LNativeRect t = pCocoaWindow->frame();
@@ -44,11 +51,13 @@ void LMacWindow::ResizeCaptionFrame() {
 }
 
 void LMacWindow::DarkThemeWindowCaptionViewRemove() {
+    zephon::ui::AssertMainThread();
     if (pCocoaWindow) pCocoaWindow->platform().RemoveCaption();
     pCaptionView = false;
 }
 
 void LMacWindow::DarkThemeInitLXA() {
+    zephon::ui::AssertMainThread();
     if (bDarkTheme && !bLxaGenerated) return;
     bDarkTheme = true;
     if (!LDarkThemeIsEnabledGlobal()) return;
@@ -75,6 +84,7 @@ void LMacWindow::DarkThemeInitLXA() {
 }
 
 void LMacWindow::DisableDarkTheme() {
+    zephon::ui::AssertMainThread();
     if (!bDarkTheme) return;
     if (auto* content = dynamic_cast<LCocoaWindowContentView*>(hWindow)) content->setHasDarkBackground(false);
     bDarkTheme = false;

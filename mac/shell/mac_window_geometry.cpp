@@ -12,6 +12,7 @@
 #include "mac/shell/window.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/screens.h"
+#include "platform/ui/thread_check.h"
 #include "platform/ui/widget.h"
 
 namespace {
@@ -21,21 +22,25 @@ int Trunc(double v) { return int(v); }
 }  // namespace
 
 LNativeRect LMacWindow::ConvertScreenRectPixelsToPoints(const LNativeRect& pixels, int* screen) {
+    zephon::ui::AssertMainThread();
     const std::vector<LScreenInfo> screens = LNativeScreens::Current();
     return LConvertScreenRectPixelsToPoints(screens, pixels, screen);
 }
 
 LNativeRect LMacWindow::ConvertScreenRectPointsToPixels(const LNativeRect& points, int screen) {
+    zephon::ui::AssertMainThread();
     const std::vector<LScreenInfo> screens = LNativeScreens::Current();
     return LConvertScreenRectPointsToPixels(screens, points, screen);
 }
 
 int LMacWindow::GetScreen(LNativeWindow* window) {
+    zephon::ui::AssertMainThread();
     const int index = window != nullptr ? window->screenIndex() : -1;
     return index >= 0 ? index : LNativeScreens::MainScreenIndex();
 }
 
 void LMacWindow::GetCursorPosPixels(int& x, int& y) {
+    zephon::ui::AssertMainThread();
     zephon::ui::Point p;
     if (!zephon::ui::PointerPosition(p)) return;
     const zephon::ui::Rect root{p.x, p.y, 0, 0};
@@ -46,6 +51,7 @@ void LMacWindow::GetCursorPosPixels(int& x, int& y) {
 }
 
 void LMacWindow::GetWindowPosition(int& x, int& y) const {
+    zephon::ui::AssertMainThread();
     if (!bRealWindow) {
         _GetControlAbsoluteScreenPositionPixels(hWindow, x, y);
         return;
@@ -60,6 +66,7 @@ void LMacWindow::GetWindowPosition(int& x, int& y) const {
 }
 
 void LMacWindow::GetWindowSize(int& width, int& height) const {
+    zephon::ui::AssertMainThread();
     width = height = 0;
     LNativeRect f{};
     if (bRealWindow && pCocoaWindow) {
@@ -74,23 +81,28 @@ void LMacWindow::GetWindowSize(int& width, int& height) const {
 }
 
 void LMacWindow::GetClientSize(int& width, int& height) const {
+    zephon::ui::AssertMainThread();
     width = height = 0;
     if (hWindow == nullptr) return;
-    const LNativeRect f = bRealWindow && pCocoaWindow
-                              ? pCocoaWindow->contentRectForFrame(pCocoaWindow->frame())
-                              : hWindow->frame();
-    width = GetPixelsFromLogicalPoints(f.size.width);
-    height = GetPixelsFromLogicalPoints(f.size.height);
+    // The content view of a top-level window is as large as its frame
+    // leaves it; the toolbar above it belongs to the client area.
+    const LNativeRect frame = hWindow->frame();
+    const LNativeSize size = bRealWindow && pCocoaWindow ? pCocoaWindow->contentViewSize()
+                                                         : LNativeSize{frame.size.width, frame.size.height};
+    width = GetPixelsFromLogicalPoints(size.width);
+    height = GetPixelsFromLogicalPoints(size.height);
     if (bRealWindow) height += GetToolbarHeightPixels();
 }
 
 void LMacWindow::GetClientSizeMinusToolbarMinusStatusBar(int& width, int& height) const {
+    zephon::ui::AssertMainThread();
     GetClientSize(width, height);
     if (bRealWindow) height -= GetToolbarHeightPixels();
     height -= GetStatusBarHeightPixels();
 }
 
 void LMacWindow::GetWindowRect(LNativeView* handle, RECT& rect) {
+    zephon::ui::AssertMainThread();
     LWindow* window = GetThisProperty(handle);
     if (window == nullptr) return;
     if (!window->IsRealWindow()) {
@@ -108,6 +120,7 @@ void LMacWindow::GetWindowRect(LNativeView* handle, RECT& rect) {
 }
 
 void LMacWindow::ClientToScreen(LNativeView* view, LPoint* point) const {
+    zephon::ui::AssertMainThread();
     if (!IsWindowValid() || view == nullptr || point == nullptr) return;
     zephon::ui::Point origin;
     if (!view->rootOrigin(origin)) return;
@@ -120,6 +133,7 @@ void LMacWindow::ClientToScreen(LNativeView* view, LPoint* point) const {
 }
 
 void LMacWindow::_GetControlAbsoluteScreenPositionPixels(LNativeView* view, int& x, int& y) const {
+    zephon::ui::AssertMainThread();
     x = y = 0;
     if (view == nullptr || hWindow == nullptr) return;
     LNativeRect f = view == hWindow ? LNativeRect{} : view->frame();
@@ -136,6 +150,7 @@ void LMacWindow::_GetControlAbsoluteScreenPositionPixels(LNativeView* view, int&
 }
 
 LNativePoint LMacWindow::ConvertToCocoaPointScreen(int x, int y) const {
+    zephon::ui::AssertMainThread();
     const double s = GetBackingScaleFactor();
     LNativePoint p{x / s, y / s};
     zephon::ui::Point origin;
@@ -149,6 +164,7 @@ LNativePoint LMacWindow::ConvertToCocoaPointScreen(int x, int y) const {
 }
 
 void LMacWindow::MoveWindowPixels(int x, int y, int width, int height, bool restrictToScreen) {
+    zephon::ui::AssertMainThread();
     if (!bRealWindow) {
         // The embedded window's own view: its scroll view when it has one.
         LNativeView* view = GetEmbeddedScrollView() != nullptr ? GetEmbeddedScrollView() : hWindow;
@@ -174,6 +190,7 @@ void LMacWindow::MoveWindowPixels(int x, int y, int width, int height, bool rest
 }
 
 void LMacWindow::SizeDialogPixels(int width, int height) {
+    zephon::ui::AssertMainThread();
     if (!bRealWindow) {
         if (hWindow != nullptr) hWindow->setFrameSize(LNativeSize{GetLogicalPointsFromPixels(width), GetLogicalPointsFromPixels(height)});
         return;
@@ -182,6 +199,7 @@ void LMacWindow::SizeDialogPixels(int width, int height) {
 }
 
 void LMacWindow::SizeDialogPixelsMac(int width, int height, bool) {
+    zephon::ui::AssertMainThread();
     if (!pCocoaWindow) return;
     if (width == 0) width = 1;
     if (height == 0) height = 1;
@@ -199,6 +217,7 @@ void LMacWindow::SizeDialogPixelsMac(int width, int height, bool) {
 }
 
 void LMacWindow::CenterDialog() {
+    zephon::ui::AssertMainThread();
     if (!pCocoaWindow) return;
     iCenterMode = 2;
     const std::vector<LScreenInfo> screens = LNativeScreens::Current();
@@ -220,6 +239,7 @@ double Clamp(double v, double low, double high) { return v <= low ? low : std::m
 }  // namespace
 
 void LMacWindow::CenterToParent() {
+    zephon::ui::AssertMainThread();
     if (!pCocoaWindow) return;
     LNativeView* parentHandle = GetParentHandle();
     LNativeWindow* parent = GetCocoaWindow(parentHandle);
@@ -267,6 +287,7 @@ void LMacWindow::WindowSizeSettingsRestore(const char* section, int defaultWidth
 }
 
 void LMacWindow::WindowSizeSettingsStore(const char* section) {
+    zephon::ui::AssertMainThread();
     if (hWindow == nullptr) return;
     LUserSettingSetBool(section, "Maximized", IsWindowMaximized());
     int x = 0, y = 0, width = 0, height = 0;
@@ -280,20 +301,26 @@ void LMacWindow::WindowSizeSettingsStore(const char* section) {
 }
 
 bool LMacWindow::IsWindowMaximized(LNativeView* handle) {
+    zephon::ui::AssertMainThread();
     LWindow* window = GetThisProperty(handle);
     LNativeWindow* platform = window != nullptr ? window->GetPlatformWindow() : nullptr;
     return platform != nullptr && (platform->styleMask() & LNativeWindow::kResizable) != 0 && platform->isZoomed();
 }
 
 bool LMacWindow::IsWindowMinimized(LNativeView* handle) {
+    zephon::ui::AssertMainThread();
     LWindow* window = GetThisProperty(handle);
     LNativeWindow* platform = window != nullptr ? window->GetPlatformWindow() : nullptr;
     return platform != nullptr && platform->isMiniaturized();
 }
 
-bool LMacWindow::IsWindowInFullScreen() const { return pWindowManager && pWindowManager->isWindowInFullScreen(); }
+bool LMacWindow::IsWindowInFullScreen() const {
+    zephon::ui::AssertMainThread();
+    return pWindowManager && pWindowManager->isWindowInFullScreen();
+}
 
 int LMacWindow::GetTitleBarHeightPixels(LNativeView* handle) {
+    zephon::ui::AssertMainThread();
     LWindow* window = GetThisProperty(handle);
     if (window == nullptr || !window->IsRealWindow() || window->GetPlatformWindow() == nullptr) return 0;
     // The title bar drawn for the window (a window without one has none).
@@ -302,15 +329,24 @@ int LMacWindow::GetTitleBarHeightPixels(LNativeView* handle) {
     return window->GetPixelsFromLogicalPoints(frame.size.height) - window->GetPixelsFromLogicalPoints(content.size.height);
 }
 
-int LMacWindow::GetToolbarHeightPixels(LNativeView*) { return 0; }
+int LMacWindow::GetToolbarHeightPixels(LNativeView* handle) {
+    zephon::ui::AssertMainThread();
+    LWindow* window = GetThisProperty(handle);
+    LNativeWindow* platform = window != nullptr ? window->GetPlatformWindow() : nullptr;
+    if (platform == nullptr || platform->contentView() != handle || !platform->isToolbarVisible()) return 0;
+    // The part of the content rectangle above the content view.
+    return int(platform->toolbarHeight() * window->GetBackingScaleFactor());
+}
 
 int LMacWindow::GetStatusBarHeightPixels(LNativeView* handle) {
+    zephon::ui::AssertMainThread();
     LWindow* window = GetThisProperty(handle);
     if (window == nullptr || window->GetControlHandle(800) == nullptr) return 0;
     return int(30 * window->GetBackingScaleFactor());
 }
 
 int LMacWindow::GetHScrollBarHeightPixels() const {
+    zephon::ui::AssertMainThread();
     // The theme's scroller, measured once; both directions alike.
     static const double kWidth = zephon::ui::Widget::ScrollerWidth();
     return int(GetPixelsFromLogicalPointsFloat(kWidth));

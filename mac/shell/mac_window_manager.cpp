@@ -5,6 +5,7 @@
 
 #include "library/system/info/os_version.h"
 #include "mac/shell/cocoa_view_base.h"
+#include "mac/shell/field_editor.h"
 #include "mac/shell/key_handler.h"
 #include "mac/shell/mac_window.h"
 #include "mac/shell/mouse_capture.h"
@@ -12,19 +13,10 @@
 #include "mac/shell/native_window.h"
 #include "mac/shell/notification_center.h"
 #include "mac/shell/resizable_events.h"
+#include "mac/shell/window.h"
+#include "platform/paint/system_font.h"
 #include "platform/runloop/main_queue.h"
-#include "platform/ui/text_metrics.h"
-
-void LMacCharacterSize(float& widthPoints, float& heightPoints) {
-    double width = 0, height = 0;
-    if (zephon::ui::SystemFontCell(width, height) && width > 0 && height > 0) {
-        widthPoints = float(width);
-        heightPoints = float(height);
-        return;
-    }
-    widthPoints = 8;
-    heightPoints = 17;
-}
+#include "platform/ui/thread_check.h"
 
 LMacWindowManager::LMacWindowManager(LNativeWindow* window, LMacWindow* llibWindow)
     : window_(window), pWindow(llibWindow) {
@@ -32,16 +24,19 @@ LMacWindowManager::LMacWindowManager(LNativeWindow* window, LMacWindow* llibWind
 }
 
 LMacWindowManager::~LMacWindowManager() {
+    zephon::ui::AssertMainThread();
     LNotificationCenter::Default().removeObserver(activationTokens_[0]);
     LNotificationCenter::Default().removeObserver(activationTokens_[1]);
     LNotificationCenter::Default().removeObserversOf(this);
 }
 
 void LMacWindowManager::showWindow() {
+    zephon::ui::AssertMainThread();
     if (window_ != nullptr) window_->makeKeyAndOrderFront();
 }
 
 void LMacWindowManager::closeWindow() {
+    zephon::ui::AssertMainThread();
     pWindow = nullptr;
     pResizableHandler = nullptr;
     if (window_ == nullptr) return;
@@ -60,22 +55,29 @@ void LMacWindowManager::closeWindow() {
 }
 
 void LMacWindowManager::relayoutControls() {
+    zephon::ui::AssertMainThread();
     if (pResizableHandler != nullptr) pResizableHandler->RelayoutControls();
 }
 
-void LMacWindowManager::addEmbeddedWindow(LMacWindow* window) { arrEmbeddedWindows.push_back(window); }
+void LMacWindowManager::addEmbeddedWindow(LMacWindow* window) {
+    zephon::ui::AssertMainThread();
+    arrEmbeddedWindows.push_back(window);
+}
 
 void LMacWindowManager::removeEmbeddedWindow(LMacWindow* window) {
+    zephon::ui::AssertMainThread();
     auto it = std::find(arrEmbeddedWindows.begin(), arrEmbeddedWindows.end(), window);
     if (it != arrEmbeddedWindows.end()) arrEmbeddedWindows.erase(it);
 }
 
 void LMacWindowManager::updateCharacterSize() {
+    zephon::ui::AssertMainThread();
     if (pWindow == nullptr) return;
-    float w = 0, h = 0;
-    LMacCharacterSize(w, h);
-    fCharWidthPoints = std::round(w);
-    fCharHeightPoints = std::round(h);
+    // The one system font, as painting measures it (LMacCharacterSize).
+    const zephon::paint::CharacterCell cell = zephon::paint::SystemFontCell();
+    const bool measured = cell.width > 0 && cell.height > 0;
+    fCharWidthPoints = measured ? std::round(float(cell.width)) : 8;
+    fCharHeightPoints = measured ? std::round(float(cell.height)) : 17;
     if (window_ != nullptr && window_->screenIndex() >= 0) {
         const float scale = float(window_->backingScaleFactor());
         fCharWidthPixels = fCharWidthPoints * scale;
@@ -89,6 +91,7 @@ void LMacWindowManager::updateCharacterSize() {
 }
 
 void LMacWindowManager::handleAppActivation(int id) {
+    zephon::ui::AssertMainThread();
     activateCommand_ = id;
     LNotificationCenter::Default().removeObserver(activationTokens_[0]);
     activationTokens_[0] = LNotificationCenter::Default().addObserver(
@@ -98,6 +101,7 @@ void LMacWindowManager::handleAppActivation(int id) {
 }
 
 void LMacWindowManager::handleAppDeactivation(int id) {
+    zephon::ui::AssertMainThread();
     deactivateCommand_ = id;
     LNotificationCenter::Default().removeObserver(activationTokens_[1]);
     activationTokens_[1] = LNotificationCenter::Default().addObserver(
@@ -107,6 +111,7 @@ void LMacWindowManager::handleAppDeactivation(int id) {
 }
 
 bool LMacWindowManager::cancel(const LNativeEvent* event) {
+    zephon::ui::AssertMainThread();
     const bool isKey = event != nullptr && event->type == zephon::ui::EventType::kKeyDown;
     auto* content = window_ != nullptr ? dynamic_cast<LCocoaViewBase*>(window_->contentView()) : nullptr;
     if (isKey && content != nullptr && content->keyHandler() != nullptr &&
@@ -121,10 +126,12 @@ bool LMacWindowManager::cancel(const LNativeEvent* event) {
 }
 
 bool LMacWindowManager::isWindowInFullScreen() const {
+    zephon::ui::AssertMainThread();
     return window_ != nullptr && (window_->styleMask() & LNativeWindow::kFullScreen) != 0;
 }
 
 void LMacWindowManager::notifySubviewsOfView(LNativeView* view, const char* notification) {
+    zephon::ui::AssertMainThread();
     if (view == nullptr) return;
     for (const auto& child : std::vector<std::shared_ptr<LNativeView>>(view->subviews())) {
         LNotificationCenter::Default().post(notification, child.get());
@@ -133,17 +140,56 @@ void LMacWindowManager::notifySubviewsOfView(LNativeView* view, const char* noti
     }
 }
 
+namespace {
+
+// The custom-drawn control that has the window's focus, when one does.
+LNativeView* FocusedPaintControlView(LNativeWindow* window) {
+    LNativeView* responder = window != nullptr ? window->firstResponder() : nullptr;
+    return responder != nullptr && responder->isBoundPaintControlView() ? responder : nullptr;
+}
+
+}  // namespace
+
 void LMacWindowManager::windowDidBecomeKey() {
+    zephon::ui::AssertMainThread();
     if (pWindow == nullptr) return;
     pWindow->EvWindowDidBecomeKey();
+    if (LNativeView* control = FocusedPaintControlView(window_)) control->paintControlFocusSet();
 }
 
 void LMacWindowManager::windowDidResignKey() {
-    if (pWindow != nullptr) pWindow->EvWindowDidResignKey();
+    zephon::ui::AssertMainThread();
+    if (pWindow != nullptr) {
+        pWindow->EvWindowDidResignKey();
+        if (LNativeView* control = FocusedPaintControlView(window_)) control->paintControlFocusLost();
+    }
     LCocoaMouseCaptureImpl::sharedMouseCapture().releaseCapture();
 }
 
+LNativeFieldEditor* LMacWindowManager::windowWillReturnFieldEditor(LNativeView* object) {
+    zephon::ui::AssertMainThread();
+    if (object == nullptr) return nullptr;
+    auto* kept = dynamic_cast<LNativeFieldEditor*>(LAssociatedData::GetDataDirect(object, &kFieldEditorKey));
+    if (kept != nullptr) return kept;
+    const bool paste = object->hasCommandId(&keyCmdTextPaste);
+    if (!paste && !object->isComboBox() && !object->isTextInput()) return nullptr;
+    const LFieldEditorMaker make = LGetFieldEditorMaker();
+    if (make == nullptr) return nullptr;
+    // A text input's commands go to the window that holds it.
+    LMacWindow* owner = pWindow;
+    if (!paste && !object->isComboBox()) {
+        if (LWindow* parent = LMacWindow::GetControlParent(object)) owner = parent;
+    }
+    const std::shared_ptr<LNativeFieldEditor> editor = make(*object, owner);
+    if (!editor) return nullptr;
+    if (paste) editor->setReadFromPasteboardDisabled(true);
+    LAssociatedData::SetDataDirect(editor, object, &kFieldEditorKey);
+    if (!paste && object->isComboBox()) object->setFieldEditor(editor.get());
+    return editor.get();
+}
+
 bool LMacWindowManager::windowShouldClose() {
+    zephon::ui::AssertMainThread();
     if (pWindow == nullptr) return true;
     window_->makeKeyAndOrderFront();
     if (!pWindow->CmCancel()) return false;
@@ -156,32 +202,41 @@ bool LMacWindowManager::windowShouldClose() {
     return false;
 }
 
-void LMacWindowManager::windowWillClose() { LNotificationCenter::Default().removeObserversOf(window_); }
+void LMacWindowManager::windowWillClose() {
+    zephon::ui::AssertMainThread();
+    LNotificationCenter::Default().removeObserversOf(window_);
+}
 
 void LMacWindowManager::windowWillMiniaturize() {
+    zephon::ui::AssertMainThread();
     if (pWindow == nullptr) return;
     pWindow->EvWindowWillMiniaturize();
     if (pResizableHandler != nullptr) pResizableHandler->EvWindowWillMiniaturize(*pWindow);
 }
 
 void LMacWindowManager::windowDidDeminiaturize() {
+    zephon::ui::AssertMainThread();
     if (pWindow != nullptr) pWindow->EvWindowDidDeminiaturize();
 }
 
 bool LMacWindowManager::windowShouldZoom(const LNativeRect& frame) {
+    zephon::ui::AssertMainThread();
     if (pResizableHandler != nullptr && pWindow != nullptr) return pResizableHandler->EvWindowShouldZoom(*pWindow, frame);
     return true;
 }
 
 void LMacWindowManager::windowWillResize() {
+    zephon::ui::AssertMainThread();
     if (pResizableHandler != nullptr && window_ != nullptr) rcPreviousFrame = window_->frame();
 }
 
 void LMacWindowManager::windowDidResize() {
+    zephon::ui::AssertMainThread();
     if (pResizableHandler != nullptr && pWindow != nullptr) pResizableHandler->EvWindowDidResize(*pWindow, rcPreviousFrame);
 }
 
 void LMacWindowManager::windowDidChangeBackingProperties(double oldScale) {
+    zephon::ui::AssertMainThread();
     if (pWindow == nullptr || window_ == nullptr) return;
     if (int(oldScale) == int(window_->backingScaleFactor())) return;
     updateCharacterSize();
@@ -191,16 +246,19 @@ void LMacWindowManager::windowDidChangeBackingProperties(double oldScale) {
 }
 
 void LMacWindowManager::windowDidChangeOcclusionState() {
+    zephon::ui::AssertMainThread();
     if (pWindow == nullptr || !pWindow->IsWindowReallyVisible()) return;
     pWindow->RedrawWindow();
     if (IsOSBigSurOrLater()) LMacInvalidateHierarchy(pWindow->GetWindowHandle());
 }
 
 void LMacWindowManager::windowWillEnterFullScreen() {
+    zephon::ui::AssertMainThread();
     if (window_ != nullptr) window_->platform().SetCaption(pWindow != nullptr ? pWindow->GetCaptionText() : "", false, 0);
 }
 
 void LMacWindowManager::Later(std::function<void(LMacWindowManager&)> work) {
+    zephon::ui::AssertMainThread();
     std::weak_ptr<int> alive = alive_;
     zephon::runloop::PostToMainThread([this, alive, work = std::move(work)] {
         if (alive.lock()) work(*this);
@@ -208,12 +266,17 @@ void LMacWindowManager::Later(std::function<void(LMacWindowManager&)> work) {
 }
 
 void LMacWindowManager::windowDidEnterFullScreen() {
+    zephon::ui::AssertMainThread();
     Later([](LMacWindowManager& self) { self.relayoutControls(); });
 }
 
-void LMacWindowManager::windowWillExitFullScreen() { bTogglingFullScreenOut = true; }
+void LMacWindowManager::windowWillExitFullScreen() {
+    zephon::ui::AssertMainThread();
+    bTogglingFullScreenOut = true;
+}
 
 void LMacWindowManager::windowDidExitFullScreen() {
+    zephon::ui::AssertMainThread();
     bTogglingFullScreenOut = false;
     if (pWindow != nullptr) pWindow->ResizeCaptionFrame();
     if (bCloseOnExitingFromFullScreen) {

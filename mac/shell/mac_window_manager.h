@@ -12,6 +12,7 @@
 #include "mac/shell/native_view.h"
 
 class LMacWindow;
+class LNativeFieldEditor;
 class LNativeWindow;
 class LResizableEvents;
 
@@ -74,6 +75,10 @@ public:
     void windowDidEnterFullScreen();
     void windowWillExitFullScreen();
     void windowDidExitFullScreen();
+    // The editor a text control edits with while it has the focus, made
+    // once and kept on the control; null for a control that has none
+    // (windowWillReturnFieldEditor:toObject:).
+    LNativeFieldEditor* windowWillReturnFieldEditor(LNativeView* object);
 
 private:
     // Runs work in a later turn of the main loop while this delegate lives.
@@ -100,6 +105,3 @@ private:
     int activationTokens_[2] = {0, 0};
 };
 
-// The system font's character cell in points (average width of the 62
-// letters and digits, line height); 8 x 17 when it cannot be measured.
-void LMacCharacterSize(float& widthPoints, float& heightPoints);

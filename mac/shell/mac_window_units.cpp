@@ -7,8 +7,10 @@
 #include "mac/shell/screen_space.h"
 #include "mac/shell/window.h"
 #include "mac/shell/window_units.h"
+#include "platform/ui/thread_check.h"
 
 double LMacWindow::GetBackingScaleFactor(LNativeView* view) {
+    zephon::ui::AssertMainThread();
     double scale = 0;
     LNativeWindow* window = view != nullptr ? view->window() : nullptr;
     if (window != nullptr && window->screenIndex() >= 0) {
@@ -22,28 +24,37 @@ double LMacWindow::GetBackingScaleFactor(LNativeView* view) {
 }
 
 int LMacWindow::GetPixelsFromLogicalPoints(int points) const {
+    zephon::ui::AssertMainThread();
     return LPixelsFromPointsTruncated(points, GetBackingScaleFactor());
 }
 
 int LMacWindow::GetPixelsFromLogicalPoints(double points) const {
+    zephon::ui::AssertMainThread();
     return LPixelsFromPointsRounded(points, GetBackingScaleFactor());
 }
 
 double LMacWindow::GetPixelsFromLogicalPointsFloat(double points) const {
+    zephon::ui::AssertMainThread();
     return LPixelsFromPointsFloat(points, GetBackingScaleFactor());
 }
 
 double LMacWindow::GetLogicalPointsFromPixels(double pixels) const {
+    zephon::ui::AssertMainThread();
     return LPointsFromPixels(pixels, GetBackingScaleFactor());
 }
 
-int LMacWindow::MapCharacterUnitsToPixelsX(float units) const { return LPixelsFromCharacterUnits(units, fCharWidthPixels); }
+int LMacWindow::MapCharacterUnitsToPixelsX(float units) const {
+    zephon::ui::AssertMainThread();
+    return LPixelsFromCharacterUnits(units, fCharWidthPixels);
+}
 
 int LMacWindow::MapCharacterUnitsToPixelsY(float units) const {
+    zephon::ui::AssertMainThread();
     return LPixelsFromCharacterUnits(units, fCharHeightPixels);
 }
 
 void LMacWindow::UpdateCharacterSizes(float widthPixels, float heightPixels, float widthPoints, float heightPoints) {
+    zephon::ui::AssertMainThread();
     fCharWidthPixels = widthPixels;
     fCharHeightPixels = heightPixels;
     fCharWidthPoints = widthPoints;
@@ -51,14 +62,17 @@ void LMacWindow::UpdateCharacterSizes(float widthPixels, float heightPixels, flo
 }
 
 LNativeRect LMacWindow::ConvertToCocoaRect(LNativeView*, int x, int y, int width, int height) const {
+    zephon::ui::AssertMainThread();
     return LPointsRectFromPixels(x, y, width, height, GetBackingScaleFactor());
 }
 
 void LMacWindow::ConvertFromCocoaRect(LNativeView*, const LNativeRect& r, int& x, int& y, int& width, int& height) const {
+    zephon::ui::AssertMainThread();
     LPixelsFromPointsRect(r, GetBackingScaleFactor(), x, y, width, height);
 }
 
 void LMacWindow::ConvertFromCocoaPoint(LNativeView*, LNativePoint p, int& x, int& y) const {
+    zephon::ui::AssertMainThread();
     LPixelsFromPointsPoint(p, GetBackingScaleFactor(), x, y);
 }
 

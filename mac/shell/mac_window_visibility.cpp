@@ -8,6 +8,7 @@
 #include "mac/shell/mouse_capture.h"
 #include "mac/shell/native_application.h"
 #include "mac/shell/window.h"
+#include "platform/ui/thread_check.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ const unsigned char kLWindowAlreadyShownKey = 0;
 }  // namespace
 
 void LMacWindow::ShowWindow(bool show) {
+    zephon::ui::AssertMainThread();
     if (!bRealWindow) {
         if (hWindow == nullptr) return;
         LNativeView* target = GetEmbeddedScrollView() != nullptr ? GetEmbeddedScrollView() : hWindow;
@@ -62,17 +64,20 @@ void LMacWindow::ShowWindow(bool show) {
 }
 
 bool LMacWindow::IsWindowVisible() const {
+    zephon::ui::AssertMainThread();
     if (bRealWindow) return pCocoaWindow && pCocoaWindow->isVisible();
     if (LCustomCocoaScrollView* scroll = GetEmbeddedScrollView()) return ControlVisible(scroll);
     return ControlVisible(hWindow) && OnSelectedTabPage(hWindow);
 }
 
 bool LMacWindow::IsWindowVisible(LNativeView* handle) {
+    zephon::ui::AssertMainThread();
     LWindow* window = GetThisProperty(handle);
     return window != nullptr && window->IsWindowVisible();
 }
 
 bool LMacWindow::IsWindowReallyVisible(LNativeView* handle) {
+    zephon::ui::AssertMainThread();
     LNativeWindow* platform = GetCocoaWindow(handle);
     if (platform != nullptr && platform->isMiniaturized()) return false;
     if (platform != nullptr && platform->contentView() == handle && platform->hasOcclusionState()) {
@@ -85,6 +90,7 @@ bool LMacWindow::IsWindowReallyVisible(LNativeView* handle) {
 }
 
 bool LMacWindow::IsWindowEnabled() const {
+    zephon::ui::AssertMainThread();
     if (!bRealWindow) {
         LCustomCocoaScrollView* scroll = GetEmbeddedScrollView();
         return hWindow != nullptr && ControlEnabled(scroll != nullptr ? scroll : hWindow);
@@ -95,11 +101,13 @@ bool LMacWindow::IsWindowEnabled() const {
 }
 
 void LMacWindow::EnableWindow(LNativeView* handle, bool enable) {
+    zephon::ui::AssertMainThread();
     LNativeWindow* window = GetCocoaWindow(handle);
     if (window != nullptr) window->setEnabled(enable);
 }
 
 void LMacWindow::RedrawWindow() {
+    zephon::ui::AssertMainThread();
     if (!bRealWindow) {
         LCustomCocoaScrollView* scroll = GetEmbeddedScrollView();
         if (scroll != nullptr) {
@@ -117,22 +125,26 @@ void LMacWindow::RedrawWindow() {
 }
 
 void LMacWindow::SetWindowCloseButton(bool show) {
+    zephon::ui::AssertMainThread();
     if (!pCocoaWindow) return;
     const unsigned long mask = pCocoaWindow->styleMask();
     pCocoaWindow->setStyleMask(show ? (mask | LNativeWindow::kClosable) : (mask & ~LNativeWindow::kClosable));
 }
 
 void LMacWindow::MinimumSizeSet(int width, int height) {
+    zephon::ui::AssertMainThread();
     if (!pCocoaWindow) return;
     const double s = GetBackingScaleFactor();
     pCocoaWindow->setMinSize(LNativeSize{width / s, height / s});
 }
 
 void LMacWindow::ResizableHandlerSet(LResizableEvents* handler) {
+    zephon::ui::AssertMainThread();
     if (pWindowManager) pWindowManager->setResizableHandler(handler);
 }
 
 void LMacWindow::SetFocus(int id) {
+    zephon::ui::AssertMainThread();
     LNativeView* view = GetControlHandle(id);
     if (view == nullptr) return;
     // A cool button becomes the default button (Return) instead.
@@ -144,32 +156,38 @@ void LMacWindow::SetFocus(int id) {
 }
 
 void LMacWindow::_SetFocus(LNativeView* view) {
+    zephon::ui::AssertMainThread();
     LNativeWindow* window = GetCocoaWindow(view);
     if (window != nullptr) window->makeFirstResponder(view);
 }
 
 LNativeView* LMacWindow::GetFocus() {
+    zephon::ui::AssertMainThread();
     LNativeWindow* key = LNativeApplication::Shared().keyWindow();
     return key != nullptr ? key->firstResponder() : nullptr;
 }
 
 LNativeView* LMacWindow::GetActiveWindow() {
+    zephon::ui::AssertMainThread();
     LNativeWindow* key = LNativeApplication::Shared().keyWindow();
     return key != nullptr && key->delegate() != nullptr ? key->contentView() : nullptr;
 }
 
 bool LMacWindow::IsWindowForeground(LNativeView* handle) {
+    zephon::ui::AssertMainThread();
     LNativeWindow* window = GetCocoaWindow(handle);
     return window != nullptr && window->isKeyWindow();
 }
 
 void LMacWindow::SetWindowTop(LNativeView* handle) {
+    zephon::ui::AssertMainThread();
     SetWindowTopNoFocus(handle);
     LNativeWindow* window = GetCocoaWindow(handle);
     if (window != nullptr) window->makeKeyAndOrderFront();
 }
 
 void LMacWindow::SetWindowTopNoFocus(LNativeView* handle) {
+    zephon::ui::AssertMainThread();
     LNativeWindow* window = GetCocoaWindow(handle);
     if (window == nullptr) return;
     const int before = window->level();
@@ -179,6 +197,7 @@ void LMacWindow::SetWindowTopNoFocus(LNativeView* handle) {
 }
 
 void LMacWindow::SetWindowFocusNoTop(LNativeView* handle) {
+    zephon::ui::AssertMainThread();
     LNativeWindow* window = GetCocoaWindow(handle);
     if (window == nullptr) return;
     auto* panel = dynamic_cast<LCocoaPanelImpl*>(window);
@@ -193,34 +212,49 @@ void LMacWindow::SetWindowFocusNoTop(LNativeView* handle) {
 }
 
 void LMacWindow::SetForegroundWindow(LNativeView* handle) {
+    zephon::ui::AssertMainThread();
     LNativeApplication::Shared().activateIgnoringOtherApps(false);
     LNativeWindow* window = GetCocoaWindow(handle);
     if (window != nullptr) window->makeKeyAndOrderFront();
 }
 
 bool LMacWindow::IsCaptured() const {
+    zephon::ui::AssertMainThread();
     LMouseHandler* held = LCocoaMouseCaptureImpl::sharedMouseCapture().getCapture();
     auto* view = dynamic_cast<LCocoaViewBase*>(hWindow);
     return held != nullptr && view != nullptr && view->mouseHandler() == held;
 }
 
-void LMacWindow::ReleaseCapture() { LCocoaMouseCaptureImpl::sharedMouseCapture().releaseCapture(); }
+void LMacWindow::ReleaseCapture() {
+    zephon::ui::AssertMainThread();
+    LCocoaMouseCaptureImpl::sharedMouseCapture().releaseCapture();
+}
 
 void LMacWindow::EvWindowDidBecomeKey() {
+    zephon::ui::AssertMainThread();
+    BubbleTipHide();
     if (bReadyToCallLayoutControls) {
         EnableControls();
         RedrawWindow();
     }
+    if (pCocoaWindow) pCocoaWindow->validateToolbarItems();
     EvActivate();
 }
 
 void LMacWindow::EvWindowDidResignKey() {
+    zephon::ui::AssertMainThread();
+    BubbleTipHide();
     if (!IsWindowMinimized()) {
         EnableControls();
         RedrawWindow();
     }
     EvDeactivate();
+    if (pCocoaWindow) pCocoaWindow->validateToolbarItems();
 }
 
-void LMacWindow::EvWindowWillMiniaturize() { EvHide(); }
+void LMacWindow::EvWindowWillMiniaturize() {
+    zephon::ui::AssertMainThread();
+    BubbleTipHide();
+    EvHide();
+}
 

@@ -1,14 +1,17 @@
 #include "mac/shell/mouse_capture.h"
 
 #include "platform/ui/event_monitor.h"
+#include "platform/ui/thread_check.h"
 #include "platform/ui/widget.h"
 
 LCocoaMouseCaptureImpl& LCocoaMouseCaptureImpl::sharedMouseCapture() {
+    zephon::ui::AssertMainThread();
     static LCocoaMouseCaptureImpl capture;
     return capture;
 }
 
 void LCocoaMouseCaptureImpl::setCapture(LMouseHandler* handler, LNativeView* view) {
+    zephon::ui::AssertMainThread();
     releaseCapture();
     pMouseHandler = handler;
     if (view == nullptr) return;
@@ -37,6 +40,7 @@ void LCocoaMouseCaptureImpl::setCapture(LMouseHandler* handler, LNativeView* vie
 }
 
 void LCocoaMouseCaptureImpl::releaseCapture() {
+    zephon::ui::AssertMainThread();
     if (lclEvMonitor != 0) zephon::ui::RemoveEventMonitor(lclEvMonitor);
     lclEvMonitor = 0;
     pMouseHandler = nullptr;

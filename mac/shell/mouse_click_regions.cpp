@@ -4,8 +4,10 @@
 #include "mac/shell/cocoa_view_base.h"
 #include "mac/shell/native_application.h"
 #include "mac/shell/window.h"
+#include "platform/ui/thread_check.h"
 
 void LMouseClickRegions::MouseClickRegionsInit(LWindow& w) {
+    zephon::ui::AssertMainThread();
     MouseHandlerInit(w);
     window = &w;
     inside = false;
@@ -13,6 +15,7 @@ void LMouseClickRegions::MouseClickRegionsInit(LWindow& w) {
 }
 
 void LMouseClickRegions::AddMouseClickControl(int controlId, int clickCommand, int hoverCommand) {
+    zephon::ui::AssertMainThread();
     auto* region = new LMouseRegion;
     region->controlId = controlId;
     region->clickCommand = clickCommand;
@@ -22,12 +25,14 @@ void LMouseClickRegions::AddMouseClickControl(int controlId, int clickCommand, i
 }
 
 void LMouseClickRegions::PositionFromCurrentEvent(int& x, int& y) const {
+    zephon::ui::AssertMainThread();
     if (window == nullptr || !window->IsRealWindow()) return;
     const LNativeEvent* event = LNativeApplication::Shared().currentEvent();
     if (event != nullptr) MousePositionGet(event, x, y);
 }
 
 void LMouseClickRegions::EvLButtonDown(int x, int y) {
+    zephon::ui::AssertMainThread();
     if (window == nullptr) return;
     PositionFromCurrentEvent(x, y);
     for (LListConstIterator<LMouseRegion> it(regions); it.IsValid(); it.Next()) {
@@ -40,6 +45,7 @@ void LMouseClickRegions::EvLButtonDown(int x, int y) {
 }
 
 void LMouseClickRegions::EvMouseMove(int x, int y) {
+    zephon::ui::AssertMainThread();
     if (window == nullptr) return;
     PositionFromCurrentEvent(x, y);
     const bool wasInside = inside;
@@ -65,5 +71,6 @@ void LMouseClickRegions::EvMouseMove(int x, int y) {
 }
 
 void LMouseClickRegions::SetCursorHand(bool hand) {
+    zephon::ui::AssertMainThread();
     if (GetView() != nullptr) GetView()->widget().SetCursor(hand ? zephon::ui::CursorKind::kHand : zephon::ui::CursorKind::kArrow);
 }

@@ -9,6 +9,7 @@
 #include "mac/shell/native_window.h"
 #include "mac/shell/window.h"
 #include "platform/ui/event_monitor.h"
+#include "platform/ui/thread_check.h"
 
 const unsigned char kHandleMouseEventsDirectly = 0;
 
@@ -18,11 +19,13 @@ int LMouseWheelDelta(double delta, bool precise) {
 }
 
 void LMouseHandler::SetView(LCocoaViewBase* view) {
+    zephon::ui::AssertMainThread();
     view_ = view;
     viewRef_ = view != nullptr ? view->weak_from_this() : std::weak_ptr<LNativeView>();
 }
 
 void LMouseHandler::MouseHandlerInit(LWindow& window, LCocoaViewBase* view) {
+    zephon::ui::AssertMainThread();
     if (view == nullptr) return;
     window_ = &window;
     SetView(view);
@@ -30,6 +33,7 @@ void LMouseHandler::MouseHandlerInit(LWindow& window, LCocoaViewBase* view) {
 }
 
 void LMouseHandler::MouseHandlerInit(LWindow& window) {
+    zephon::ui::AssertMainThread();
     auto* view = dynamic_cast<LCocoaViewBase*>(window.GetWindowHandle());
     if (view == nullptr) return;
     if (LAssociatedData::GetDataForObject(view, &kHandleMouseEventsDirectly) != 0) {
@@ -42,6 +46,7 @@ void LMouseHandler::MouseHandlerInit(LWindow& window) {
 }
 
 void LMouseHandler::MouseHandlerDestroy() {
+    zephon::ui::AssertMainThread();
     if (eventMonitor_ != 0) zephon::ui::RemoveEventMonitor(eventMonitor_);
     eventMonitor_ = 0;
     if (window_ == nullptr && view_ == nullptr) return;
@@ -52,6 +57,7 @@ void LMouseHandler::MouseHandlerDestroy() {
 }
 
 bool LMouseHandler::MousePositionGet(const LNativeEvent* event, int& x, int& y) const {
+    zephon::ui::AssertMainThread();
     if (window_ == nullptr || GetView() == nullptr || event == nullptr) return false;
     // The toolkit gives exact root positions of the pixel under the pointer,
     // also for events of other windows (a capture delivers those); into the
@@ -71,6 +77,7 @@ bool LMouseHandler::MousePositionGet(const LNativeEvent* event, int& x, int& y) 
 }
 
 bool LMouseHandler::EvMouseDown(const LNativeEvent& event) {
+    zephon::ui::AssertMainThread();
     int x = 0, y = 0;
     if (!MousePositionGet(&event, x, y)) return false;
     if (LCocoaModifierFlagsFromNative(event.modifiers) & kCocoaControl) {
@@ -84,6 +91,7 @@ bool LMouseHandler::EvMouseDown(const LNativeEvent& event) {
 }
 
 bool LMouseHandler::EvMouseUp(const LNativeEvent& event) {
+    zephon::ui::AssertMainThread();
     int x = 0, y = 0;
     if (!MousePositionGet(&event, x, y)) return false;
     if (LCocoaModifierFlagsFromNative(event.modifiers) & kCocoaControl) {
@@ -95,24 +103,28 @@ bool LMouseHandler::EvMouseUp(const LNativeEvent& event) {
 }
 
 bool LMouseHandler::EvRightMouseDown(const LNativeEvent& event) {
+    zephon::ui::AssertMainThread();
     int x = 0, y = 0;
     if (MousePositionGet(&event, x, y)) EvRButtonDown(x, y);
     return false;
 }
 
 bool LMouseHandler::EvRightMouseUp(const LNativeEvent& event) {
+    zephon::ui::AssertMainThread();
     int x = 0, y = 0;
     if (MousePositionGet(&event, x, y)) EvRButtonUp(x, y);
     return false;
 }
 
 bool LMouseHandler::EvMouseMoved(const LNativeEvent& event) {
+    zephon::ui::AssertMainThread();
     int x = 0, y = 0;
     if (MousePositionGet(&event, x, y)) EvMouseMove(x, y);
     return false;
 }
 
 bool LMouseHandler::EvMouseWheel(const LNativeEvent& event) {
+    zephon::ui::AssertMainThread();
     int x = 0, y = 0;
     if (!MousePositionGet(&event, x, y)) return false;
     if (event.deltaY != 0) {
@@ -124,16 +136,19 @@ bool LMouseHandler::EvMouseWheel(const LNativeEvent& event) {
 }
 
 bool LMouseHandler::EvMouseEntered(const LNativeEvent*) {
+    zephon::ui::AssertMainThread();
     EvMouseIn();
     return false;
 }
 
 bool LMouseHandler::EvMouseExited(const LNativeEvent*) {
+    zephon::ui::AssertMainThread();
     EvMouseOut();
     return false;
 }
 
 void LMouseHandler::CreateMouseEventsHandler() {
+    zephon::ui::AssertMainThread();
     LNativeWindow* window = view_ != nullptr ? view_->window() : nullptr;
     std::weak_ptr<LNativeWindow> held = window != nullptr ? window->weak_from_this() : std::weak_ptr<LNativeWindow>();
     eventMonitor_ = zephon::ui::AddEventMonitor([this, held](const zephon::ui::Event& event) {

@@ -7,10 +7,13 @@
 #include "platform/runloop/main_loop.h"
 #include "platform/runloop/main_queue.h"
 #include "platform/ui/event_monitor.h"
+#include "platform/ui/run_toplevels.h"
+#include "platform/ui/thread_check.h"
 
 struct LNativeApplication::ModalSession {
     LNativeWindow* window = nullptr;
     int code = 0;
+    uint64_t mark = 0;
     zephon::runloop::MainLoop loop;
 };
 
@@ -20,13 +23,16 @@ LNativeApplication& LNativeApplication::Shared() {
 }
 
 LNativeWindow* LNativeApplication::modalWindow() const {
+    zephon::ui::AssertMainThread();
     return sessions_.empty() ? nullptr : sessions_.back()->window;
 }
 
 int LNativeApplication::runModalForWindow(LNativeWindow* window) {
+    zephon::ui::AssertMainThread();
     if (window == nullptr) return 0;
     ModalSession session;
     session.window = window;
+    session.mark = zephon::ui::MarkToplevels();
     sessions_.push_back(&session);
     window->platform().SetModal(true);
     window->makeKeyAndOrderFront();
@@ -38,16 +44,40 @@ int LNativeApplication::runModalForWindow(LNativeWindow* window) {
 }
 
 void LNativeApplication::stopModalWithCode(int code) {
+    zephon::ui::AssertMainThread();
     if (sessions_.empty()) return;
     sessions_.back()->code = code;
     sessions_.back()->loop.Quit();
 }
 
-const LNativeEvent* LNativeApplication::currentEvent() const { return zephon::ui::CurrentEvent(); }
+uint64_t LNativeApplication::modalRunMark() const {
+    zephon::ui::AssertMainThread();
+    return sessions_.empty() ? 0 : sessions_.back()->mark;
+}
 
-void LNativeApplication::addWindow(LNativeWindow* window) { windows_.push_back(window); }
+bool LNativeApplication::EventBelongsToRun(const LNativeEvent& event, uint64_t mark, const LNativeWindow* runWindow) {
+    zephon::ui::AssertMainThread();
+    if (runWindow != nullptr && LNativeWindow::FromPlatform(event.window) == runWindow) return true;
+    return zephon::ui::BelongsToRun(event.toplevel, mark, runWindow != nullptr ? &runWindow->platform() : nullptr);
+}
+
+bool LNativeApplication::performMenuKeyEquivalent(const LNativeEvent& event) {
+    zephon::ui::AssertMainThread();
+    return mainMenu_ != nullptr && event.type == zephon::ui::EventType::kKeyDown && mainMenu_->performKeyEquivalent(event);
+}
+
+const LNativeEvent* LNativeApplication::currentEvent() const {
+    zephon::ui::AssertMainThread();
+    return zephon::ui::CurrentEvent();
+}
+
+void LNativeApplication::addWindow(LNativeWindow* window) {
+    zephon::ui::AssertMainThread();
+    windows_.push_back(window);
+}
 
 void LNativeApplication::removeWindow(LNativeWindow* window) {
+    zephon::ui::AssertMainThread();
     std::erase(windows_, window);
     if (keyWindow_ == window) keyWindow_ = nullptr;
     if (mainWindow_ == window) mainWindow_ = nullptr;
@@ -57,6 +87,7 @@ void LNativeApplication::removeWindow(LNativeWindow* window) {
 }
 
 void LNativeApplication::noteActive(LNativeWindow* window, bool active) {
+    zephon::ui::AssertMainThread();
     if (active) {
         keyWindow_ = window;
         if (window->canBecomeMainWindow() && !window->isPanel()) mainWindow_ = window;
@@ -74,6 +105,7 @@ void LNativeApplication::noteActive(LNativeWindow* window, bool active) {
 }
 
 void LNativeApplication::CheckActivation() {
+    zephon::ui::AssertMainThread();
     const bool active = keyWindow_ != nullptr;
     if (active == active_) return;
     LNotificationCenter& center = LNotificationCenter::Default();

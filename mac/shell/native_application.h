@@ -1,13 +1,29 @@
 #pragma once
 // LNativeApplication stands for the application object of the window system
 // (NSApp): which window is key and main, the modal loop and its window, the
-// event being handled, activation. Main thread only.
+// event being handled, activation, and the main menu. Main thread only.
 
+#include <cstdint>
 #include <vector>
 
 #include "mac/shell/native_view.h"
 
 class LNativeWindow;
+
+// The application's menu bar as the window layer sees it (NSApp's main
+// menu); the menus of the application install theirs. Its key equivalents
+// are matched here, in the one route of shortcuts (a window's
+// performKeyEquivalent), never by the toolkit, so no shortcut runs twice.
+class LNativeMainMenu {
+public:
+    virtual ~LNativeMainMenu() = default;
+    // Chooses the item whose key equivalent the key-down event is; true
+    // when one was chosen.
+    virtual bool performKeyEquivalent(const LNativeEvent& event) = 0;
+    // Around every modal run; the menu counts the nesting.
+    virtual void DisableMenus() = 0;
+    virtual void EnableMenus() = 0;
+};
 
 class LNativeApplication {
 public:
@@ -23,6 +39,18 @@ public:
     // input of the application meanwhile. Returns the code.
     int runModalForWindow(LNativeWindow* window);
     void stopModalWithCode(int code);
+    // The mark of the innermost modal run: toplevels noticed after it
+    // belong to the run (zephon::ui::MarkToplevels).
+    uint64_t modalRunMark() const;
+    // Whether the event is for the run's window, a window made since the
+    // run's mark or one that stands in front of the run's window (its
+    // dialogs, its controls' lists and menus).
+    static bool EventBelongsToRun(const LNativeEvent& event, uint64_t mark, const LNativeWindow* runWindow);
+
+    // Not owned; null removes it.
+    void setMainMenu(LNativeMainMenu* menu) { mainMenu_ = menu; }
+    LNativeMainMenu* mainMenu() const { return mainMenu_; }
+    bool performMenuKeyEquivalent(const LNativeEvent& event);
 
     const LNativeEvent* currentEvent() const;
     void activateIgnoringOtherApps(bool) {}
@@ -41,6 +69,7 @@ private:
     std::vector<ModalSession*> sessions_;
     LNativeWindow* keyWindow_ = nullptr;
     LNativeWindow* mainWindow_ = nullptr;
+    LNativeMainMenu* mainMenu_ = nullptr;
     bool active_ = false;
     bool activationCheckQueued_ = false;
 };

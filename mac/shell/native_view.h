@@ -11,6 +11,7 @@
 // LCocoaViewCategory and LIOSEventHandler categories) are members here, named
 // after their selectors.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "platform/ui/widget.h"
 
 class LMacWindow;
+class LNativeFieldEditor;
 class LNativeWindow;
 using LNativeEvent = zephon::ui::Event;
 
@@ -38,6 +40,18 @@ public:
     zephon::ui::Widget& widget() const { return *widget_; }
     // The view that owns the widget; null for widgets of no view.
     static LNativeView* FromWidget(void* gtkWidget);
+
+    // A view named across threads: its address and the generation it was
+    // given when it was made. Any thread may take the reference of a view
+    // it holds (or of an address that no longer is a view: the reference
+    // is then empty); the main thread resolves it to the view, or to null
+    // when that view is gone, also when a later view took its address.
+    struct Ref {
+        const LNativeView* view = nullptr;
+        uint64_t generation = 0;
+    };
+    static Ref RefOf(const LNativeView* view);
+    static LNativeView* Resolve(const Ref& ref);
 
     // Tree.
     LNativeView* superview() const { return superview_; }
@@ -88,6 +102,8 @@ public:
     virtual bool isOpaque() const { return false; }
     void setNeedsDisplay(bool needed = true);
     void setNeedsDisplay() { setNeedsDisplay(true); }
+    // Only the rectangle (points in the view) needs drawing again.
+    void setNeedsDisplayInRect(const LNativeRect& rect);
 
     // Events from the window system; each answers whether the event was
     // handled (so it does not travel on to the superview).
@@ -131,6 +147,8 @@ public:
     // LCocoaViewCategory: commands per event kind and sending them.
     void setCommandId(int id, const void* key);
     int getCommandId(const void* key);
+    // A command id is kept under the key (-1 included).
+    bool hasCommandId(const void* key);
     bool sendCommandWithKey(const void* key, LMacWindow* window);
     bool sendCommand(int id, LMacWindow* window);
     bool sendCommandWithExtraDetail(int id, int detail, LMacWindow* window);
@@ -146,6 +164,13 @@ public:
     virtual bool performEditAction(const char*) { return false; }
     virtual bool isTextControl() const { return false; }
     virtual bool isEditView() const { return false; }
+    // The text input and combo box classes answer these: each edits with a
+    // field editor of its own, which the combo box also keeps itself.
+    virtual bool isTextInput() const { return false; }
+    virtual bool isComboBox() const { return false; }
+    virtual void setFieldEditor(LNativeFieldEditor*) {}
+    // A toolbar brings its visible items up to date (validateVisibleItems).
+    virtual void validateVisibleItems() {}
 
     // LIOSEventHandler: the route of sent and posted commands.
     void sendCommandExtraDetail(int id, int detail, LMacWindow* window);
@@ -166,6 +191,10 @@ public:
     virtual bool paintControlCommand(int, int) { return false; }
     virtual bool isBoundPaintControlView() const { return false; }
     virtual void destroyPaintControl() {}
+    // The window became key, or stopped being key, while this view had the
+    // focus: its control hears EvFocusSet or EvFocusLost.
+    virtual void paintControlFocusSet() {}
+    virtual void paintControlFocusLost() {}
     // Tab views walk their pages' views when paint controls are destroyed.
     virtual std::vector<LNativeView*> tabItemViews() const { return {}; }
 
@@ -186,6 +215,7 @@ protected:
 private:
 
     std::unique_ptr<zephon::ui::Widget> widget_;
+    uint64_t generation_ = 0;
     LNativeView* superview_ = nullptr;
     std::vector<std::shared_ptr<LNativeView>> subviews_;
     LNativeWindow* rootWindow_ = nullptr;

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "mac/shell/field_editor.h"
 #include "mac/shell/key_codes.h"
 #include "mac/shell/mac_window_manager.h"
 #include "mac/shell/native_application.h"
 #include "mac/shell/screen_space.h"
 #include "platform/ui/screens.h"
+#include "platform/ui/thread_check.h"
 
 namespace {
 
@@ -47,19 +49,25 @@ LNativeWindow::LNativeWindow(const LNativeRect& contentRect, unsigned long style
 }
 
 LNativeWindow::~LNativeWindow() {
+    zephon::ui::AssertMainThread();
     platform_->SetSink(nullptr);
     if (parent_ != nullptr) parent_->removeChildWindow(this);
     for (LNativeWindow* child : std::vector<LNativeWindow*>(children_)) removeChildWindow(child);
     LNativeApplication::Shared().removeWindow(this);
     if (contentView_) contentView_->setWindowOfRoot(nullptr);
+    for (const auto& bar : bars_) {
+        if (bar) bar->setWindowOfRoot(nullptr);
+    }
 }
 
 LNativeWindow* LNativeWindow::FromPlatform(const zephon::ui::Window* window) {
+    zephon::ui::AssertMainThread();
     if (window == nullptr) return nullptr;
     return dynamic_cast<LNativeWindow*>(window->sink());
 }
 
 void LNativeWindow::setStyleMask(unsigned long mask) {
+    zephon::ui::AssertMainThread();
     const unsigned long changed = mask ^ styleMask_;
     styleMask_ = mask;
     if (changed & kClosable) platform_->SetDeletable((mask & kClosable) != 0);
@@ -67,6 +75,7 @@ void LNativeWindow::setStyleMask(unsigned long mask) {
 }
 
 void LNativeWindow::setContentView(const std::shared_ptr<LNativeView>& view) {
+    zephon::ui::AssertMainThread();
     if (contentView_) contentView_->setWindowOfRoot(nullptr);
     contentView_ = view;
     if (!view) {
@@ -79,14 +88,17 @@ void LNativeWindow::setContentView(const std::shared_ptr<LNativeView>& view) {
 }
 
 LNativeRect LNativeWindow::frame() const {
+    zephon::ui::AssertMainThread();
     return LGlobalRectFromRoot(platform_->Frame(), LNativeScreens::PrimaryRootGeometry());
 }
 
 void LNativeWindow::setFrame(const LNativeRect& frame, bool) {
+    zephon::ui::AssertMainThread();
     platform_->SetFrame(LRootRectFromGlobal(frame, LNativeScreens::PrimaryRootGeometry()));
 }
 
 void LNativeWindow::setFrameOrigin(LNativePoint origin) {
+    zephon::ui::AssertMainThread();
     LNativeRect f = frame();
     f.origin.x = origin.x;
     f.origin.y = origin.y;
@@ -95,30 +107,66 @@ void LNativeWindow::setFrameOrigin(LNativePoint origin) {
 }
 
 LNativeRect LNativeWindow::contentRectForFrameRect(const LNativeRect& frame, unsigned long style) {
+    zephon::ui::AssertMainThread();
     if ((style & kTitled) == 0) return frame;
     const double bar = zephon::ui::Window::TitleBarHeight();
     return LMakeRect(frame.origin.x, frame.origin.y, frame.size.width, std::max(0.0, frame.size.height - bar));
 }
 
 LNativeRect LNativeWindow::frameRectForContentRect(const LNativeRect& content, unsigned long style) {
+    zephon::ui::AssertMainThread();
     if ((style & kTitled) == 0) return content;
     const double bar = zephon::ui::Window::TitleBarHeight();
     return LMakeRect(content.origin.x, content.origin.y, content.size.width, content.size.height + bar);
 }
 
 LNativeRect LNativeWindow::contentRectForFrame(const LNativeRect& frame) const {
-    return LMakeRect(frame.origin.x, frame.origin.y, frame.size.width,
-                     std::max(0.0, frame.size.height - platform_->OwnTitleBarHeight()));
+    zephon::ui::AssertMainThread();
+    // The global space counts upward: the bottom bar lifts the content.
+    const double bottom = platform_->BarHeight(zephon::ui::Bar::kBottom);
+    return LMakeRect(frame.origin.x, frame.origin.y + bottom, frame.size.width,
+                     std::max(0.0, frame.size.height - platform_->NonClientHeight()));
+}
+
+LNativeSize LNativeWindow::contentViewSize() const {
+    zephon::ui::AssertMainThread();
+    const LNativeRect content = contentRectForFrame(frame());
+    return LNativeSize{content.size.width, std::max(0.0, content.size.height - toolbarHeight())};
+}
+
+void LNativeWindow::setBarView(zephon::ui::Bar bar, const std::shared_ptr<LNativeView>& view) {
+    zephon::ui::AssertMainThread();
+    std::shared_ptr<LNativeView>& slot = bars_[int(bar)];
+    if (slot == view) return;
+    // The old bar lives until the window has measured it out.
+    const std::shared_ptr<LNativeView> old = std::move(slot);
+    if (old) old->setWindowOfRoot(nullptr);
+    if (view) {
+        view->removeFromSuperview();
+        view->setWindowOfRoot(this);
+    }
+    slot = view;
+    platform_->SetBar(bar, view ? &view->widget() : nullptr);
+}
+
+void LNativeWindow::validateToolbarItems() {
+    zephon::ui::AssertMainThread();
+    if (isToolbarVisible()) toolbarView()->validateVisibleItems();
 }
 
 int LNativeWindow::screenIndex() const {
+    zephon::ui::AssertMainThread();
     const std::vector<LScreenInfo> screens = LNativeScreens::Current();
     return LNativeScreens::ScreenOfRect(screens, frame());
 }
 
-double LNativeWindow::backingScaleFactor() const { return platform_->ScaleFactor(); }
+double LNativeWindow::backingScaleFactor() const {
+    zephon::ui::AssertMainThread();
+    return platform_->ScaleFactor();
+}
 
 void LNativeWindow::setBackgroundRGB(int red, int green, int blue) {
+    zephon::ui::AssertMainThread();
     background_[0] = red;
     background_[1] = green;
     background_[2] = blue;
@@ -126,37 +174,54 @@ void LNativeWindow::setBackgroundRGB(int red, int green, int blue) {
 }
 
 void LNativeWindow::setLevel(int level) {
+    zephon::ui::AssertMainThread();
     level_ = level;
     platform_->SetKeepAbove(level > kNormalLevel);
 }
 
-bool LNativeWindow::isVisible() const { return platform_->IsVisible() && !closed_; }
+bool LNativeWindow::isVisible() const {
+    zephon::ui::AssertMainThread();
+    return platform_->IsVisible() && !closed_;
+}
 
-void LNativeWindow::orderOut() { platform_->Hide(); }
+void LNativeWindow::orderOut() {
+    zephon::ui::AssertMainThread();
+    platform_->Hide();
+}
 
 void LNativeWindow::setEnabled(bool enabled) {
+    zephon::ui::AssertMainThread();
     enabled_ = enabled;
     platform_->SetAcceptFocus(canBecomeKeyWindow());
 }
 
 void LNativeWindow::orderFront() {
+    zephon::ui::AssertMainThread();
     if (closed_) return;
     platform_->SetAcceptFocus(canBecomeKeyWindow());
     platform_->Show(false);
 }
 
 void LNativeWindow::makeKeyAndOrderFront() {
+    zephon::ui::AssertMainThread();
     if (closed_) return;
     const bool key = canBecomeKeyWindow();
     platform_->SetAcceptFocus(key);
     platform_->Show(key);
 }
 
-bool LNativeWindow::isKeyWindow() const { return LNativeApplication::Shared().keyWindow() == this; }
+bool LNativeWindow::isKeyWindow() const {
+    zephon::ui::AssertMainThread();
+    return LNativeApplication::Shared().keyWindow() == this;
+}
 
-bool LNativeWindow::isMainWindow() const { return LNativeApplication::Shared().mainWindow() == this; }
+bool LNativeWindow::isMainWindow() const {
+    zephon::ui::AssertMainThread();
+    return LNativeApplication::Shared().mainWindow() == this;
+}
 
 void LNativeWindow::zoom() {
+    zephon::ui::AssertMainThread();
     if (platform_->IsMaximized()) {
         platform_->Unmaximize();
     } else {
@@ -165,6 +230,7 @@ void LNativeWindow::zoom() {
 }
 
 void LNativeWindow::toggleFullScreen() {
+    zephon::ui::AssertMainThread();
     if (platform_->IsFullscreen()) {
         if (delegate_ != nullptr) delegate_->windowWillExitFullScreen();
         platform_->Unfullscreen();
@@ -175,10 +241,12 @@ void LNativeWindow::toggleFullScreen() {
 }
 
 LNativeView* LNativeWindow::firstResponder() const {
+    zephon::ui::AssertMainThread();
     return static_cast<LNativeView*>(zephon::ui::Widget::OwnerOfAncestor(platform_->FocusWidget()));
 }
 
 bool LNativeWindow::makeFirstResponder(LNativeView* view) {
+    zephon::ui::AssertMainThread();
     if (view == nullptr) {
         platform_->ClearFocus();
         return true;
@@ -189,9 +257,13 @@ bool LNativeWindow::makeFirstResponder(LNativeView* view) {
     return true;
 }
 
-void LNativeWindow::selectNextKeyView() { platform_->FocusFirst(); }
+void LNativeWindow::selectNextKeyView() {
+    zephon::ui::AssertMainThread();
+    platform_->FocusFirst();
+}
 
 void LNativeWindow::addChildWindow(LNativeWindow* child) {
+    zephon::ui::AssertMainThread();
     if (child == nullptr || child == this || child->parent_ == this) return;
     if (child->parent_ != nullptr) child->parent_->removeChildWindow(child);
     child->parent_ = this;
@@ -200,6 +272,7 @@ void LNativeWindow::addChildWindow(LNativeWindow* child) {
 }
 
 void LNativeWindow::removeChildWindow(LNativeWindow* child) {
+    zephon::ui::AssertMainThread();
     if (child == nullptr || child->parent_ != this) return;
     std::erase(children_, child);
     child->parent_ = nullptr;
@@ -207,11 +280,12 @@ void LNativeWindow::removeChildWindow(LNativeWindow* child) {
 }
 
 void LNativeWindow::setMinSize(LNativeSize size) {
-    const LNativeRect content = contentRectForFrame(LMakeRect(0, 0, size.width, size.height));
-    platform_->SetMinimumContentSize(content.size.width, content.size.height);
+    zephon::ui::AssertMainThread();
+    platform_->SetMinimumSize(size.width, std::max(0.0, size.height - platform_->OwnTitleBarHeight()));
 }
 
 void LNativeWindow::close() {
+    zephon::ui::AssertMainThread();
     if (closed_) return;
     if (delegate_ != nullptr) delegate_->windowWillClose();
     closed_ = true;
@@ -221,22 +295,33 @@ void LNativeWindow::close() {
 }
 
 bool LNativeWindow::passSpaceToDelegate(const LNativeEvent& event) {
+    zephon::ui::AssertMainThread();
     if (!IsPlainSpace(event)) return false;
     if (delegate_ != nullptr) delegate_->keyDown(event);
     return true;
 }
 
-bool LNativeWindow::performKeyEquivalent(const LNativeEvent&) { return false; }
+bool LNativeWindow::performKeyEquivalent(const LNativeEvent& event) {
+    zephon::ui::AssertMainThread();
+    // No view of this layer has key equivalents of its own; the menus of
+    // the application come next, and only here.
+    return LNativeApplication::Shared().performMenuKeyEquivalent(event);
+}
 
 bool LNativeWindow::keyDown(const LNativeEvent& event) {
+    zephon::ui::AssertMainThread();
     if (performKeyEquivalent(event)) return true;
     if (LMacKeyCodeFromNative(event) == kMacKeyEscape && delegate_ != nullptr) return delegate_->cancel(&event);
     return false;
 }
 
-bool LNativeWindow::keyUp(const LNativeEvent&) { return false; }
+bool LNativeWindow::keyUp(const LNativeEvent&) {
+    zephon::ui::AssertMainThread();
+    return false;
+}
 
 void LNativeWindow::OnCloseRequest() {
+    zephon::ui::AssertMainThread();
     if (delegate_ == nullptr) {
         close();
         return;
@@ -245,6 +330,7 @@ void LNativeWindow::OnCloseRequest() {
 }
 
 void LNativeWindow::OnActiveChanged(bool active) {
+    zephon::ui::AssertMainThread();
     LNativeApplication::Shared().noteActive(this, active);
     if (delegate_ == nullptr) return;
     if (active) {
@@ -255,6 +341,7 @@ void LNativeWindow::OnActiveChanged(bool active) {
 }
 
 bool LNativeWindow::OnKeyEquivalent(const zephon::ui::Event& event) {
+    zephon::ui::AssertMainThread();
     if (event.type != zephon::ui::EventType::kKeyDown || platform_->FocusIsText()) return false;
     const unsigned flags = LCocoaModifierFlagsFromNative(event.modifiers);
     if ((flags & kCocoaCommand) == 0 && !IsPlainSpace(event)) return false;
@@ -262,6 +349,7 @@ bool LNativeWindow::OnKeyEquivalent(const zephon::ui::Event& event) {
 }
 
 bool LNativeWindow::OnKey(const zephon::ui::Event& event) {
+    zephon::ui::AssertMainThread();
     using zephon::ui::EventType;
     if (event.type == EventType::kFlagsChanged) {
         LNativeView* responder = firstResponder();
@@ -287,6 +375,7 @@ bool LNativeWindow::OnKey(const zephon::ui::Event& event) {
 }
 
 void LNativeWindow::OnStateChanged() {
+    zephon::ui::AssertMainThread();
     const bool iconified = platform_->IsIconified();
     const bool fullscreen = platform_->IsFullscreen();
     if (fullscreen) {
@@ -305,6 +394,13 @@ void LNativeWindow::OnStateChanged() {
 }
 
 void LNativeWindow::OnFrameChanged() {
+    zephon::ui::AssertMainThread();
+    // The content view is as large as the frame leaves it.
+    if (contentView_) {
+        const LNativeSize inside = contentViewSize();
+        const LNativeRect now = contentView_->frame();
+        if (now.size.width != inside.width || now.size.height != inside.height) contentView_->setFrameSize(inside);
+    }
     const LNativeRect content = contentRectForFrame(frame());
     const LNativeSize size{content.size.width, content.size.height};
     if (size.width == lastSize_.width && size.height == lastSize_.height) return;
@@ -314,9 +410,28 @@ void LNativeWindow::OnFrameChanged() {
 }
 
 void LNativeWindow::OnScaleChanged(int oldScale, int) {
+    zephon::ui::AssertMainThread();
     if (delegate_ != nullptr) delegate_->windowDidChangeBackingProperties(oldScale);
 }
 
 void LNativeWindow::OnOcclusionChanged() {
+    zephon::ui::AssertMainThread();
     if (delegate_ != nullptr) delegate_->windowDidChangeOcclusionState();
+}
+
+void LNativeWindow::OnFocusChanged() {
+    zephon::ui::AssertMainThread();
+    LNativeView* now = firstResponder();
+    const std::shared_ptr<LNativeView> before = editing_.lock();
+    if (before.get() == now) return;
+    editing_.reset();
+    if (before) {
+        auto* editor = dynamic_cast<LNativeFieldEditor*>(LAssociatedData::GetDataDirect(before.get(), &kFieldEditorKey));
+        if (editor != nullptr) editor->endEditing(*before);
+    }
+    if (now == nullptr || delegate_ == nullptr) return;
+    LNativeFieldEditor* editor = delegate_->windowWillReturnFieldEditor(now);
+    if (editor == nullptr) return;
+    editing_ = now->weak_from_this();
+    editor->beginEditing(*now);
 }

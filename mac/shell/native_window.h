@@ -5,6 +5,13 @@
 // bottom-left corner of the primary screen at 0, 0); the toolkit's top-left
 // root space is converted at this line. LCocoaWindowImpl and LCocoaPanelImpl
 // derive from it. Main thread only.
+//
+// The frame holds, below the title bar, an optional menu bar, an optional
+// toolbar, the content view and an optional bottom bar (status or info
+// bar). As on the Parts' platform the toolbar lies between the title bar
+// and the content view inside the content rectangle; the menu bar and the
+// bottom bar lie outside it, like the title bar. Showing or hiding a bar
+// keeps the content view's size and changes the frame.
 
 #include <memory>
 #include <string>
@@ -64,9 +71,28 @@ public:
     // The content of a frame for a style (the title bar taken off a titled one).
     static LNativeRect contentRectForFrameRect(const LNativeRect& frame, unsigned long style);
     static LNativeRect frameRectForContentRect(const LNativeRect& content, unsigned long style);
-    // The same for this window's own title bar.
+    // The same for this window: its title bar, menu bar and bottom bar taken
+    // off; the toolbar stays inside.
     LNativeRect contentRectForFrame(const LNativeRect& frame) const;
     double titleBarHeight() const { return platform_->OwnTitleBarHeight(); }
+    // The content view's size in points: the content rectangle less the toolbar.
+    LNativeSize contentViewSize() const;
+
+    // The bars of the frame; a view set here belongs to the window until
+    // it is replaced (null: none).
+    void setMenuBarView(const std::shared_ptr<LNativeView>& view) { setBarView(zephon::ui::Bar::kMenu, view); }
+    LNativeView* menuBarView() const { return bars_[int(zephon::ui::Bar::kMenu)].get(); }
+    void setToolbarView(const std::shared_ptr<LNativeView>& view) { setBarView(zephon::ui::Bar::kToolbar, view); }
+    LNativeView* toolbarView() const { return bars_[int(zephon::ui::Bar::kToolbar)].get(); }
+    void setBottomBarView(const std::shared_ptr<LNativeView>& view) { setBarView(zephon::ui::Bar::kBottom, view); }
+    LNativeView* bottomBarView() const { return bars_[int(zephon::ui::Bar::kBottom)].get(); }
+    // The toolbar shown or hidden (NSToolbar's visible); its height in
+    // points, 0 without a visible one.
+    bool isToolbarVisible() const { return platform_->IsBarVisible(zephon::ui::Bar::kToolbar); }
+    void setToolbarVisible(bool visible) { platform_->SetBarVisible(zephon::ui::Bar::kToolbar, visible); }
+    double toolbarHeight() const { return platform_->BarHeight(zephon::ui::Bar::kToolbar); }
+    // The visible toolbar brings its items up to date.
+    void validateToolbarItems();
 
     // The screen showing most of the window, -1 for none; its scale.
     int screenIndex() const;
@@ -144,13 +170,19 @@ protected:
     void OnFrameChanged() override;
     void OnScaleChanged(int oldScale, int newScale) override;
     void OnOcclusionChanged() override;
+    void OnFocusChanged() override;
 
     // The delegate's keyDown: (the space of a key equivalent); nothing answers it.
     bool passSpaceToDelegate(const LNativeEvent& event);
 
 private:
+    void setBarView(zephon::ui::Bar bar, const std::shared_ptr<LNativeView>& view);
+
     std::unique_ptr<zephon::ui::Window> platform_;
     std::shared_ptr<LNativeView> contentView_;
+    std::shared_ptr<LNativeView> bars_[3];
+    // The text control that edits with a field editor now.
+    std::weak_ptr<LNativeView> editing_;
     LMacWindowManager* delegate_ = nullptr;
     LNativeWindow* parent_ = nullptr;
     std::vector<LNativeWindow*> children_;

@@ -1,5 +1,7 @@
 #include "mac/shell/notification_center.h"
 
+#include "platform/ui/thread_check.h"
+
 #include <algorithm>
 
 const char kLMacWindowDestroyNotification[] = "LMacWindowDestroyNotification";
@@ -10,25 +12,30 @@ const char kApplicationDidResignActiveNotification[] = "ApplicationDidResignActi
 const char kViewFrameDidChangeNotification[] = "ViewFrameDidChange";
 
 LNotificationCenter& LNotificationCenter::Default() {
+    zephon::ui::AssertMainThread();
     static LNotificationCenter center;
     return center;
 }
 
 int LNotificationCenter::addObserver(const std::string& name, const void* object, Observer observer) {
+    zephon::ui::AssertMainThread();
     const int token = nextToken_++;
     entries_.push_back(Entry{token, name, object, std::move(observer)});
     return token;
 }
 
 void LNotificationCenter::removeObserver(int token) {
+    zephon::ui::AssertMainThread();
     std::erase_if(entries_, [token](const Entry& e) { return e.token == token; });
 }
 
 void LNotificationCenter::removeObserversOf(const void* object) {
+    zephon::ui::AssertMainThread();
     std::erase_if(entries_, [object](const Entry& e) { return e.object == object; });
 }
 
 void LNotificationCenter::post(const std::string& name, const void* object) {
+    zephon::ui::AssertMainThread();
     // A copy: observers may add and remove observers.
     const std::vector<Entry> entries = entries_;
     for (const Entry& e : entries) {

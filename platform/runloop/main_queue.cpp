@@ -9,7 +9,8 @@
 #include <glib.h>
 
 namespace zephon::runloop {
-namespace {
+// Named, not anonymous: the source below, which the header declares, holds one.
+namespace main_queue_detail {
 
 struct Item {
     std::uint64_t sequence;
@@ -28,7 +29,10 @@ struct Queue {
     }
 };
 
-}  // namespace
+}  // namespace main_queue_detail
+
+using main_queue_detail::Item;
+using main_queue_detail::Queue;
 
 // A GLib source whose queue lives as long as the source, so a queue closed or
 // destroyed from inside its own work stays valid until the dispatch returns.

@@ -22,30 +22,57 @@ public:
         return launched;
     }
 
-    bool ShowItems(const std::vector<std::string>& uris) override
+    void ShowItems(const std::vector<std::string>& uris, std::function<void(bool)> done) override
     {
-        GError* error = nullptr;
-        GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+        // Started on the main context, whose loop then delivers the bus and
+        // the file manager's answers, whichever thread asked.
+        auto* request = new ShowRequest{uris, std::move(done)};
+        g_main_context_invoke(nullptr, StartShowItems, request);
+    }
+
+private:
+    struct ShowRequest {
+        std::vector<std::string> uris;
+        std::function<void(bool)> done;
+    };
+
+    static void Finish(ShowRequest* request, bool shown)
+    {
+        if (request->done)
+            request->done(shown);
+        delete request;
+    }
+
+    static gboolean StartShowItems(gpointer data)
+    {
+        g_bus_get(G_BUS_TYPE_SESSION, nullptr, OnBus, data);
+        return G_SOURCE_REMOVE;
+    }
+
+    static void OnBus(GObject*, GAsyncResult* result, gpointer data)
+    {
+        auto* request = static_cast<ShowRequest*>(data);
+        GDBusConnection* bus = g_bus_get_finish(result, nullptr);
         if (bus == nullptr) {
-            if (error != nullptr)
-                g_error_free(error);
-            return false;
+            Finish(request, false);
+            return;
         }
         GVariantBuilder items;
         g_variant_builder_init(&items, G_VARIANT_TYPE("as"));
-        for (const std::string& uri : uris)
+        for (const std::string& uri : request->uris)
             g_variant_builder_add(&items, "s", uri.c_str());
-        GVariant* reply = g_dbus_connection_call_sync(
-            bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
-            "ShowItems", g_variant_new("(ass)", &items, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, kShowItemsTimeoutMs,
-            nullptr, &error);
+        g_dbus_connection_call(bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+                               "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(ass)", &items, ""),
+                               nullptr, G_DBUS_CALL_FLAGS_NONE, kShowItemsTimeoutMs, nullptr, OnReply, request);
         g_object_unref(bus);
-        if (error != nullptr)
-            g_error_free(error);
-        if (reply == nullptr)
-            return false;
-        g_variant_unref(reply);
-        return true;
+    }
+
+    static void OnReply(GObject* bus, GAsyncResult* result, gpointer data)
+    {
+        GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, nullptr);
+        if (reply != nullptr)
+            g_variant_unref(reply);
+        Finish(static_cast<ShowRequest*>(data), reply != nullptr);
     }
 };
 
@@ -70,6 +97,11 @@ std::string FolderOf(const std::string& path)
 }
 
 } // namespace
+
+DesktopLauncher& BuiltInDesktopLauncher()
+{
+    return gGioLauncher;
+}
 
 DesktopLauncher* SetDesktopLauncher(DesktopLauncher* launcher)
 {
@@ -117,9 +149,14 @@ bool RevealItems(const std::vector<std::string>& paths)
         if (!uri.empty())
             uris.push_back(uri);
     }
-    if (!uris.empty() && CurrentLauncher().ShowItems(uris))
-        return true;
-    return OpenPath(FolderOf(paths.front()));
+    const std::string folder = FolderOf(paths.front());
+    if (uris.empty())
+        return OpenPath(folder);
+    CurrentLauncher().ShowItems(uris, [folder](bool shown) {
+        if (!shown)
+            OpenPath(folder);
+    });
+    return true;
 }
 
 } // namespace platform::shell

@@ -4,6 +4,7 @@
 // request (org.freedesktop.FileManager1 over the session bus). No shell is
 // involved anywhere.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,14 @@ public:
     virtual ~DesktopLauncher() = default;
     // Opens the URI with the default handler of its scheme.
     virtual bool LaunchDefaultForUri(const std::string& uri) = 0;
-    // Shows the items (file URIs) selected in a file-manager window.
-    virtual bool ShowItems(const std::vector<std::string>& uris) = 0;
+    // Asks a file manager to show the items (file URIs) selected and
+    // returns at once; done runs later, on the main context, with whether a
+    // file manager took the request.
+    virtual void ShowItems(const std::vector<std::string>& uris, std::function<void(bool shown)> done) = 0;
 };
+
+// The launcher that talks to GIO and D-Bus, also while another is installed.
+DesktopLauncher& BuiltInDesktopLauncher();
 
 // Installs a launcher (not owned; it must outlive its use) and returns the
 // one installed before; null puts the built-in one back (and is returned
@@ -35,9 +41,9 @@ bool OpenUri(const std::string& uri);
 // Opens a file in its default application, or a folder in the file manager.
 bool OpenPath(const std::string& path);
 
-// Shows the items selected in the file manager; when that cannot be done,
-// opens the folder that holds the first item. False for an empty list or
-// when neither worked.
+// Shows the items selected in the file manager, or, when no file manager
+// takes them, opens the folder that holds the first item. The file manager
+// answers later: the call never waits for it. False for an empty list.
 bool RevealItems(const std::vector<std::string>& paths);
 
 } // namespace platform::shell

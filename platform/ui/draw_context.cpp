@@ -2,9 +2,12 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/ui/thread_check.h"
+
 namespace zephon::ui {
 
 void DrawContext::FillRect(const Rect& rect, double red, double green, double blue, double alpha) {
+    AssertMainThread();
     cairo_save(cr_);
     cairo_set_source_rgba(cr_, red, green, blue, alpha);
     cairo_rectangle(cr_, rect.x, rect.y, rect.width, rect.height);
@@ -13,6 +16,7 @@ void DrawContext::FillRect(const Rect& rect, double red, double green, double bl
 }
 
 void DrawContext::FillThemeBackground(const Rect& rect) {
+    AssertMainThread();
     // The theme's own window background, not the colour a window was given.
     static GtkStyleContext* style = nullptr;
     if (style == nullptr) {
@@ -28,6 +32,7 @@ void DrawContext::FillThemeBackground(const Rect& rect) {
 }
 
 void DrawContext::Clear(const Rect& rect) {
+    AssertMainThread();
     cairo_save(cr_);
     cairo_set_operator(cr_, CAIRO_OPERATOR_CLEAR);
     cairo_rectangle(cr_, rect.x, rect.y, rect.width, rect.height);
@@ -36,6 +41,7 @@ void DrawContext::Clear(const Rect& rect) {
 }
 
 Rect DrawContext::ClipBounds() const {
+    AssertMainThread();
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     cairo_clip_extents(cr_, &x1, &y1, &x2, &y2);
     return Rect{x1, y1, x2 - x1, y2 - y1};

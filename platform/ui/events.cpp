@@ -9,6 +9,7 @@
 
 #include "platform/ui/event_monitor.h"
 #include "platform/ui/event_translate.h"
+#include "platform/ui/thread_check.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/window.h"
 
@@ -69,13 +70,13 @@ struct LastPress {
 };
 LastPress gLastPress;
 
-Window* WindowOf(GdkWindow* gdkWindow) {
+// The GtkWindow of a GDK window's toplevel, null for none.
+void* ToplevelOf(GdkWindow* gdkWindow) {
     if (gdkWindow == nullptr) return nullptr;
     GdkWindow* top = gdk_window_get_toplevel(gdkWindow);
     gpointer data = nullptr;
     gdk_window_get_user_data(top, &data);
-    if (data == nullptr || !GTK_IS_WINDOW(data)) return nullptr;
-    return Window::FromNative(data);
+    return data != nullptr && GTK_IS_WINDOW(data) ? data : nullptr;
 }
 
 void* WidgetOf(GdkWindow* gdkWindow) {
@@ -148,7 +149,8 @@ EventType MotionType(unsigned state) {
 // Translates; stateful (click series, keys down) only when record is true.
 Event TranslateNow(const GdkEvent* gdk, bool record) {
     Event e;
-    e.window = WindowOf(gdk->any.window);
+    e.toplevel = ToplevelOf(gdk->any.window);
+    e.window = Window::FromNative(e.toplevel);
     e.widget = WidgetOf(gdk->any.window);
     e.time = gdk_event_get_time(gdk);
     GdkModifierType state = GdkModifierType(0);
@@ -246,13 +248,23 @@ bool RunMonitors(const Event& event) {
     return false;
 }
 
+// Whether GTK was given the last plain press.
+bool gLastPressDelivered = true;
+
 void HandleEvent(GdkEvent* gdk, gpointer) {
-    // The second and third press of a series come again as their own GDK
-    // events; a series is counted on the plain presses.
-    if (gdk->type == GDK_2BUTTON_PRESS || gdk->type == GDK_3BUTTON_PRESS) return;
+    // GDK reports the second and third press of a series again, as events
+    // of their own, right after the plain press. The monitors and the views
+    // count a series on the plain presses; GTK's widgets (a list's row
+    // activation, a word selected in a text field) get the extra event too,
+    // unless the press before it was kept from them.
+    if (gdk->type == GDK_2BUTTON_PRESS || gdk->type == GDK_3BUTTON_PRESS) {
+        if (gLastPressDelivered) gtk_main_do_event(gdk);
+        return;
+    }
     Dispatching current{gdk, TranslateNow(gdk, true)};
     gDispatching.push_back(&current);
     const bool consumed = current.event.type != EventType::kNone && RunMonitors(current.event);
+    if (gdk->type == GDK_BUTTON_PRESS) gLastPressDelivered = !consumed;
     if (!consumed) gtk_main_do_event(gdk);
     gDispatching.pop_back();
 }
@@ -291,16 +303,19 @@ unsigned ModifiersFromState(unsigned state) {
 }  // namespace detail
 
 int AddEventMonitor(EventMonitor monitor) {
+    AssertMainThread();
     const int id = gNextMonitorId++;
     gMonitors.push_back(MonitorEntry{id, std::make_shared<EventMonitor>(std::move(monitor))});
     return id;
 }
 
 void RemoveEventMonitor(int id) {
+    AssertMainThread();
     std::erase_if(gMonitors, [id](const MonitorEntry& m) { return m.id == id; });
 }
 
 const Event* CurrentEvent() {
+    AssertMainThread();
     return gDispatching.empty() ? nullptr : &gDispatching.back()->event;
 }
 

@@ -48,6 +48,9 @@ struct Event {
     EventType type = EventType::kNone;
     // The toplevel the event is for; null for events outside our windows.
     Window* window = nullptr;
+    // The GtkWindow the event is for, ours or GTK's own (a menu, a dialog),
+    // as an opaque pointer; null for none.
+    void* toplevel = nullptr;
     // The GtkWidget the event was sent to, as an opaque pointer.
     void* widget = nullptr;
     Point root;  // pointer position in the root space

@@ -4,6 +4,7 @@
 
 #include "platform/ui/event_translate.h"
 #include "platform/ui/events.h"
+#include "platform/ui/thread_check.h"
 #include "platform/ui/ui.h"
 
 namespace zephon::ui {
@@ -23,6 +24,7 @@ void OnKeysChanged(GdkKeymap*, gpointer) {
 }  // namespace
 
 unsigned CharacterForKeycode(unsigned hardwareKeycode, unsigned modifiers) {
+    AssertMainThread();
     GdkKeymap* keymap = Keymap();
     if (keymap == nullptr) return 0;
     unsigned state = 0;
@@ -39,6 +41,7 @@ unsigned CharacterForKeycode(unsigned hardwareKeycode, unsigned modifiers) {
 }
 
 unsigned KeycodeForCharacter(unsigned character) {
+    AssertMainThread();
     GdkKeymap* keymap = Keymap();
     if (keymap == nullptr || character == 0) return 0;
     const guint keyval = gdk_unicode_to_keyval(character);
@@ -59,6 +62,7 @@ unsigned KeycodeForCharacter(unsigned character) {
 }
 
 void SetKeymapChangedCallback(std::function<void()> callback) {
+    AssertMainThread();
     static bool connected = false;
     gKeymapChanged = std::move(callback);
     GdkKeymap* keymap = Keymap();
@@ -68,6 +72,7 @@ void SetKeymapChangedCallback(std::function<void()> callback) {
 }
 
 unsigned CurrentModifiers() {
+    AssertMainThread();
     if (!IsInitialized()) return 0;
     // Asked of the server, so a key pressed a moment ago counts already.
     GdkDisplay* display = gdk_display_get_default();

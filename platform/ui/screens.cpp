@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/ui/thread_check.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/window.h"
 
@@ -13,6 +14,7 @@ Rect RectOf(const GdkRectangle& r) { return Rect{double(r.x), double(r.y), doubl
 }  // namespace
 
 std::vector<Monitor> Monitors() {
+    AssertMainThread();
     std::vector<Monitor> monitors;
     if (!IsInitialized()) return monitors;
     GdkDisplay* display = gdk_display_get_default();
@@ -29,6 +31,7 @@ std::vector<Monitor> Monitors() {
 }
 
 int MonitorOfWindow(const Window& window) {
+    AssertMainThread();
     GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window.native()));
     if (gdkWindow == nullptr || !gtk_widget_get_mapped(GTK_WIDGET(window.native()))) return -1;
     GdkDisplay* display = gdk_display_get_default();
@@ -41,6 +44,7 @@ int MonitorOfWindow(const Window& window) {
 }
 
 bool PointerPosition(Point& position) {
+    AssertMainThread();
     if (!IsInitialized()) return false;
     GdkDisplay* display = gdk_display_get_default();
     GdkSeat* seat = gdk_display_get_default_seat(display);

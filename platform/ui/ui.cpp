@@ -2,17 +2,26 @@
 
 #include <gtk/gtk.h>
 
+#include <string>
+
+#include "platform/paint/system_font.h"
 #include "platform/runloop/main_thread.h"
 #include "platform/ui/event_translate.h"
+#include "platform/ui/thread_check.h"
 
 namespace zephon::ui {
 namespace {
 
 int gState = 0;  // 0 not tried, 1 up, -1 no display
 
-// Window decorations drawn by GTK carry no shadow and no margin, so a
-// window's frame is exactly what is seen; title bars stay compact. The dark
-// parts (class zephon-dark) use the grey of the dark theme.
+// The application's one style sheet, over the theme's. Window decorations
+// drawn by GTK carry no shadow and no margin, so a window's frame is exactly
+// what is seen; title bars stay compact. The dark parts (class zephon-dark)
+// use the grey of the dark theme. Every widget speaks in the system font.
+// Controls give up the theme's minimum sizes and most of its padding, so a
+// control takes the frame the window gives it (1.23 character units high, a
+// line of text and its border), and buttons their shadow, which the theme
+// draws outside the frame over the neighbours.
 const char kStyleSheet[] =
     "decoration { margin: 0; box-shadow: none; border: none; border-radius: 0; }\n"
     "window.csd decoration { box-shadow: none; margin: 0; }\n"
@@ -20,15 +29,45 @@ const char kStyleSheet[] =
     "headerbar button.titlebutton { min-height: 16px; min-width: 16px; padding: 1px; margin: 0; }\n"
     "headerbar.zephon-dark { background: rgb(75,75,75); border-color: rgb(60,60,60); box-shadow: none; }\n"
     "headerbar.zephon-dark button.titlebutton { color: white; }\n"
-    "label.zephon-caption { color: white; }\n";
+    "label.zephon-caption { color: white; }\n"
+    "button, entry, spinbutton, combobox, combobox button, combobox entry, checkbutton, radiobutton, scale,\n"
+    "progressbar, progressbar trough, progressbar progress, notebook tab, spinbutton button {\n"
+    "  min-height: 0; min-width: 0; }\n"
+    "button { padding: 0 6px; box-shadow: none; }\n"
+    "entry, spinbutton entry { padding: 0 4px; }\n"
+    "combobox button { padding: 0 4px; }\n"
+    "combobox arrow { min-height: 12px; min-width: 12px; }\n"
+    "spinbutton button { padding: 0 4px; }\n"
+    "checkbutton, radiobutton { padding: 0; }\n"
+    "check, radio { min-height: 14px; min-width: 14px; margin: 0 4px 0 0; }\n"
+    "scale { padding: 0; }\n"
+    "notebook tab { padding: 2px 8px; }\n"
+    "label.zephon-shortcut { margin-left: 24px; opacity: 0.6; }\n";
 
 void InstallStyleSheet() {
+    const std::string css = "* { " + paint::SystemFontCss() + " }\n" + kStyleSheet;
     GtkCssProvider* provider = gtk_css_provider_new();
-    gtk_css_provider_load_from_data(provider, kStyleSheet, -1, nullptr);
+    gtk_css_provider_load_from_data(provider, css.c_str(), -1, nullptr);
     gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider),
                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     g_object_unref(provider);
 }
+
+// Text of GTK's widgets measures as painted text does: font metrics neither
+// hinted nor rounded to whole pixels (the drawing layer's setting), so a
+// line of the system font takes the height the character cell says. The
+// desktop's settings may set the screen's font options again; they keep the
+// rest and lose only the hinted metrics.
+void UnhintedMetrics(GdkScreen* screen) {
+    const cairo_font_options_t* current = gdk_screen_get_font_options(screen);
+    if (current != nullptr && cairo_font_options_get_hint_metrics(current) == CAIRO_HINT_METRICS_OFF) return;
+    cairo_font_options_t* options = current != nullptr ? cairo_font_options_copy(current) : cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    gdk_screen_set_font_options(screen, options);
+    cairo_font_options_destroy(options);
+}
+
+void OnFontChanged(GdkScreen* screen, gpointer) { UnhintedMetrics(screen); }
 
 }  // namespace
 
@@ -43,6 +82,9 @@ bool Init() {
     }
     detail::InstallEventHook();
     InstallStyleSheet();
+    GdkScreen* screen = gdk_screen_get_default();
+    UnhintedMetrics(screen);
+    g_signal_connect(screen, "font-changed", G_CALLBACK(OnFontChanged), nullptr);
     gState = 1;
     return true;
 }
@@ -50,22 +92,26 @@ bool Init() {
 bool IsInitialized() { return gState > 0; }
 
 void SetPreferDarkTheme(bool dark) {
+    AssertMainThread();
     if (!IsInitialized()) return;
     g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", dark ? TRUE : FALSE, nullptr);
 }
 
 void Sync() {
+    AssertMainThread();
     if (!IsInitialized()) return;
     gdk_display_sync(gdk_display_get_default());
 }
 
 unsigned DoubleClickTimeMs() {
+    AssertMainThread();
     gint ms = 400;
     if (IsInitialized()) g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &ms, nullptr);
     return ms > 0 ? unsigned(ms) : 400u;
 }
 
 double DoubleClickDistance() {
+    AssertMainThread();
     gint distance = 5;
     if (IsInitialized()) g_object_get(gtk_settings_get_default(), "gtk-double-click-distance", &distance, nullptr);
     return distance;

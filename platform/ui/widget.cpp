@@ -1,13 +1,18 @@
 #include "platform/ui/widget.h"
 
+#include <cmath>
 #include <cstdint>
 
 #include <gtk/gtk.h>
 
 #include "platform/ui/event_translate.h"
+#include "platform/ui/thread_check.h"
 
 // A fixed container that asks for no room: its children do not decide the
-// size of the window, as in the window system of the Parts.
+// size of the window, as in the window system of the Parts. Each child gets
+// exactly the frame it was placed at (its size request), also when its
+// theme would ask for more: the frames decide, so no control spills over a
+// neighbour.
 typedef struct {
     GtkFixed parent;
 } ZephonFixed;
@@ -22,10 +27,35 @@ static void zephon_fixed_preferred(GtkWidget*, gint* minimum, gint* natural) {
     *natural = 0;
 }
 
+static void zephon_fixed_size_allocate(GtkWidget* widget, GtkAllocation* allocation) {
+    gtk_widget_set_allocation(widget, allocation);
+    GdkRectangle clip = *allocation;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    for (GList* item = children; item != nullptr; item = item->next) {
+        GtkWidget* child = GTK_WIDGET(item->data);
+        if (!gtk_widget_get_visible(child)) continue;
+        gint x = 0, y = 0;
+        gtk_container_child_get(GTK_CONTAINER(widget), child, "x", &x, "y", &y, nullptr);
+        GtkRequisition minimum, natural;
+        gtk_widget_get_preferred_size(child, &minimum, &natural);
+        gint width = -1, height = -1;
+        gtk_widget_get_size_request(child, &width, &height);
+        GtkAllocation place = {allocation->x + x, allocation->y + y, width >= 0 ? width : natural.width,
+                               height >= 0 ? height : natural.height};
+        gtk_widget_size_allocate(child, &place);
+        GdkRectangle childClip;
+        gtk_widget_get_clip(child, &childClip);
+        gdk_rectangle_union(&clip, &childClip, &clip);
+    }
+    g_list_free(children);
+    gtk_widget_set_clip(widget, &clip);
+}
+
 static void zephon_fixed_class_init(ZephonFixedClass* klass) {
     GtkWidgetClass* widget = GTK_WIDGET_CLASS(klass);
     widget->get_preferred_width = zephon_fixed_preferred;
     widget->get_preferred_height = zephon_fixed_preferred;
+    widget->size_allocate = zephon_fixed_size_allocate;
 }
 
 static void zephon_fixed_init(ZephonFixed*) {}
@@ -64,6 +94,22 @@ void OnSizeAllocate(GtkWidget* widget, GdkRectangle*, gpointer) {
 
 int Points(double value) {
     return value >= 0 ? int(value + 0.5) : -int(-value + 0.5);
+}
+
+// A control placed at a frame asks for no width of its own where GTK would
+// give it a default (a text field's 150 pixels), and the text of a list of
+// choices sits without the cell's extra padding, so that it fits a frame a
+// line of text high.
+void FitToFrame(GtkWidget* widget) {
+    if (GTK_IS_ENTRY(widget) && gtk_entry_get_width_chars(GTK_ENTRY(widget)) < 0) {
+        gtk_entry_set_width_chars(GTK_ENTRY(widget), 0);
+    }
+    if (!GTK_IS_COMBO_BOX(widget)) return;
+    GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(widget));
+    for (GList* cell = cells; cell != nullptr; cell = cell->next) g_object_set(cell->data, "ypad", 0, nullptr);
+    g_list_free(cells);
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(widget));
+    if (child != nullptr && GTK_IS_ENTRY(child)) gtk_entry_set_width_chars(GTK_ENTRY(child), 0);
 }
 
 DragEvent DragOf(DragPhase phase, GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time) {
@@ -155,25 +201,8 @@ void OnDragEnd(GtkWidget* widget, GdkDragContext* context, gpointer) {
 
 }  // namespace
 
-Cursor::Cursor(void* gdkCursor) : cursor_(gdkCursor) {
-    if (cursor_ != nullptr) g_object_ref(cursor_);
-}
-
-Cursor::Cursor(const Cursor& other) : Cursor(other.cursor_) {}
-
-Cursor& Cursor::operator=(const Cursor& other) {
-    if (this == &other) return *this;
-    if (other.cursor_ != nullptr) g_object_ref(other.cursor_);
-    if (cursor_ != nullptr) g_object_unref(cursor_);
-    cursor_ = other.cursor_;
-    return *this;
-}
-
-Cursor::~Cursor() {
-    if (cursor_ != nullptr) g_object_unref(cursor_);
-}
-
 std::unique_ptr<Widget> Widget::CreateContentView() {
+    AssertMainThread();
     std::unique_ptr<Widget> view(new Widget());
     GtkWidget* box = gtk_event_box_new();
     g_object_ref_sink(box);
@@ -193,6 +222,7 @@ std::unique_ptr<Widget> Widget::CreateContentView() {
 }
 
 std::unique_ptr<Widget> Widget::CreateScrollView() {
+    AssertMainThread();
     std::unique_ptr<Widget> view(new Widget());
     GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
     g_object_ref_sink(scrolled);
@@ -205,11 +235,13 @@ std::unique_ptr<Widget> Widget::CreateScrollView() {
 }
 
 Widget::Widget(void* gtkWidget) : widget_(gtkWidget) {
+    AssertMainThread();
     g_object_ref_sink(G_OBJECT(widget_));
     ConnectSignals();
 }
 
 Widget::~Widget() {
+    AssertMainThread();
     GtkWidget* widget = GTK_WIDGET(widget_);
     CancelPendingLeave(this);
     g_signal_handlers_disconnect_matched(widget, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
@@ -219,7 +251,13 @@ Widget::~Widget() {
     g_object_unref(widget);
 }
 
+Widget* Widget::FromNative(void* gtkWidget) {
+    AssertMainThread();
+    return gtkWidget != nullptr ? WrapperOf(GTK_WIDGET(gtkWidget)) : nullptr;
+}
+
 void Widget::ConnectSignals() {
+    AssertMainThread();
     GtkWidget* widget = GTK_WIDGET(widget_);
     g_object_set_data(G_OBJECT(widget), kWrapperKey, this);
     const char* mouseSignals[] = {"button-press-event", "button-release-event", "motion-notify-event",
@@ -234,6 +272,7 @@ void Widget::ConnectSignals() {
 }
 
 void Widget::SetDocument(Widget* document) {
+    AssertMainThread();
     if (!scrolled_) return;
     GtkWidget* child = gtk_bin_get_child(GTK_BIN(widget_));
     if (child != nullptr) {
@@ -253,6 +292,7 @@ void Widget::SetDocument(Widget* document) {
 }
 
 double Widget::ScrollerWidth() {
+    AssertMainThread();
     if (gdk_display_get_default() == nullptr) return 0;
     // Measured in a window of its own, where the theme styles it.
     GtkWidget* window = gtk_offscreen_window_new();
@@ -266,12 +306,14 @@ double Widget::ScrollerWidth() {
 }
 
 void Widget::SetScrollers(bool horizontal, bool vertical) {
+    AssertMainThread();
     if (!scrolled_) return;
     gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(widget_), horizontal ? GTK_POLICY_ALWAYS : GTK_POLICY_NEVER,
                                    vertical ? GTK_POLICY_ALWAYS : GTK_POLICY_NEVER);
 }
 
 Rect Widget::VisibleArea() const {
+    AssertMainThread();
     if (!scrolled_) return Allocation();
     GtkAdjustment* h = gtk_scrolled_window_get_hadjustment(GTK_SCROLLED_WINDOW(widget_));
     GtkAdjustment* v = gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(widget_));
@@ -280,6 +322,7 @@ Rect Widget::VisibleArea() const {
 }
 
 void Widget::SetBackgroundRGB(double red, double green, double blue) {
+    AssertMainThread();
     static const char kClass[] = "zephon-area";
     GtkWidget* widget = GTK_WIDGET(widget_);
     GtkStyleContext* style = gtk_widget_get_style_context(widget);
@@ -299,6 +342,7 @@ void Widget::SetBackgroundRGB(double red, double green, double blue) {
 }
 
 void Widget::SetDropTarget(bool accept, bool anyType) {
+    AssertMainThread();
     GtkWidget* widget = GTK_WIDGET(widget_);
     if (!accept) {
         gtk_drag_dest_unset(widget);
@@ -311,6 +355,7 @@ void Widget::SetDropTarget(bool accept, bool anyType) {
 }
 
 void Widget::AnswerDrag(const DragEvent& event, int operation) {
+    AssertMainThread();
     if (event.context == nullptr) return;
     GdkDragAction action = GdkDragAction(0);
     if (operation & 1) {
@@ -322,15 +367,18 @@ void Widget::AnswerDrag(const DragEvent& event, int operation) {
 }
 
 void Widget::AddChild(Widget& child, const Rect& frame) {
+    AssertMainThread();
     if (fixed_ == nullptr) return;
     GtkWidget* widget = GTK_WIDGET(child.widget_);
     GtkWidget* parent = gtk_widget_get_parent(widget);
     if (parent != nullptr) gtk_container_remove(GTK_CONTAINER(parent), widget);
+    FitToFrame(widget);
     gtk_fixed_put(GTK_FIXED(fixed_), widget, Points(frame.x), Points(frame.y));
     gtk_widget_set_size_request(widget, Points(frame.width), Points(frame.height));
 }
 
 void Widget::MoveChild(Widget& child, const Rect& frame) {
+    AssertMainThread();
     if (fixed_ == nullptr) return;
     GtkWidget* widget = GTK_WIDGET(child.widget_);
     if (gtk_widget_get_parent(widget) != GTK_WIDGET(fixed_)) return;
@@ -339,31 +387,96 @@ void Widget::MoveChild(Widget& child, const Rect& frame) {
 }
 
 void Widget::RemoveChild(Widget& child) {
+    AssertMainThread();
     GtkWidget* widget = GTK_WIDGET(child.widget_);
     if (fixed_ == nullptr || gtk_widget_get_parent(widget) != GTK_WIDGET(fixed_)) return;
     gtk_container_remove(GTK_CONTAINER(fixed_), widget);
 }
 
 void Widget::SetSizeRequest(double width, double height) {
+    AssertMainThread();
     gtk_widget_set_size_request(GTK_WIDGET(widget_), Points(width), Points(height));
 }
 
 Rect Widget::Allocation() const {
+    AssertMainThread();
     GtkAllocation a;
     gtk_widget_get_allocation(GTK_WIDGET(widget_), &a);
     return Rect{double(a.x), double(a.y), double(a.width), double(a.height)};
 }
 
-void Widget::SetVisible(bool visible) { gtk_widget_set_visible(GTK_WIDGET(widget_), visible); }
-bool Widget::IsVisible() const { return gtk_widget_get_visible(GTK_WIDGET(widget_)); }
-void Widget::SetSensitive(bool sensitive) { gtk_widget_set_sensitive(GTK_WIDGET(widget_), sensitive); }
-bool Widget::IsSensitive() const { return gtk_widget_get_sensitive(GTK_WIDGET(widget_)); }
-void Widget::SetCanFocus(bool canFocus) { gtk_widget_set_can_focus(GTK_WIDGET(widget_), canFocus); }
-void Widget::GrabFocus() { gtk_widget_grab_focus(GTK_WIDGET(widget_)); }
-bool Widget::HasFocus() const { return gtk_widget_has_focus(GTK_WIDGET(widget_)); }
-void Widget::QueueDraw() { gtk_widget_queue_draw(GTK_WIDGET(widget_)); }
+bool Widget::GetFont(WidgetFont& font) const {
+    AssertMainThread();
+    GtkWidget* widget = GTK_WIDGET(widget_);
+    GtkStyleContext* style = gtk_widget_get_style_context(widget);
+    PangoFontDescription* description = nullptr;
+    gtk_style_context_get(style, gtk_style_context_get_state(style), "font", &description, nullptr);
+    if (description == nullptr) return false;
+    const char* family = pango_font_description_get_family(description);
+    font.family = family != nullptr ? family : "";
+    font.size = double(pango_font_description_get_size(description)) / PANGO_SCALE;
+    // Sizes not given in pixels are points of the screen's resolution.
+    if (!pango_font_description_get_size_is_absolute(description)) {
+        const double dpi = gdk_screen_get_resolution(gtk_widget_get_screen(widget));
+        font.size *= (dpi > 0 ? dpi : 96.0) / 72.0;
+    }
+    font.weight = int(pango_font_description_get_weight(description));
+    font.italic = pango_font_description_get_style(description) != PANGO_STYLE_NORMAL;
+    pango_font_description_free(description);
+    return !font.family.empty() && font.size > 0;
+}
+
+void Widget::SetVisible(bool visible) {
+    AssertMainThread();
+    gtk_widget_set_visible(GTK_WIDGET(widget_), visible);
+}
+
+bool Widget::IsVisible() const {
+    AssertMainThread();
+    return gtk_widget_get_visible(GTK_WIDGET(widget_));
+}
+
+void Widget::SetSensitive(bool sensitive) {
+    AssertMainThread();
+    gtk_widget_set_sensitive(GTK_WIDGET(widget_), sensitive);
+}
+
+bool Widget::IsSensitive() const {
+    AssertMainThread();
+    return gtk_widget_get_sensitive(GTK_WIDGET(widget_));
+}
+
+void Widget::SetCanFocus(bool canFocus) {
+    AssertMainThread();
+    gtk_widget_set_can_focus(GTK_WIDGET(widget_), canFocus);
+}
+
+void Widget::GrabFocus() {
+    AssertMainThread();
+    gtk_widget_grab_focus(GTK_WIDGET(widget_));
+}
+
+bool Widget::HasFocus() const {
+    AssertMainThread();
+    return gtk_widget_has_focus(GTK_WIDGET(widget_));
+}
+
+void Widget::QueueDraw() {
+    AssertMainThread();
+    gtk_widget_queue_draw(GTK_WIDGET(widget_));
+}
+
+void Widget::QueueDrawArea(const Rect& area) {
+    AssertMainThread();
+    // Whole points that cover the area.
+    const int left = int(std::floor(area.x)), top = int(std::floor(area.y));
+    const int right = int(std::ceil(area.x + area.width)), bottom = int(std::ceil(area.y + area.height));
+    if (right <= left || bottom <= top) return;
+    gtk_widget_queue_draw_area(GTK_WIDGET(widget_), left, top, right - left, bottom - top);
+}
 
 bool Widget::RootOrigin(Point& origin) const {
+    AssertMainThread();
     GtkWidget* widget = GTK_WIDGET(widget_);
     GtkWidget* top = gtk_widget_get_toplevel(widget);
     GdkWindow* topWindow = gtk_widget_get_window(top);
@@ -377,41 +490,46 @@ bool Widget::RootOrigin(Point& origin) const {
 }
 
 void Widget::SetCursor(const Cursor& cursor) {
+    AssertMainThread();
     GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(widget_));
     if (window != nullptr) gdk_window_set_cursor(window, static_cast<GdkCursor*>(cursor.native()));
 }
 
 Cursor Widget::CurrentCursor() const {
+    AssertMainThread();
     GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(widget_));
     return Cursor(window != nullptr ? gdk_window_get_cursor(window) : nullptr);
 }
 
 void Widget::SetCursor(CursorKind kind) {
-    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(widget_));
-    if (window == nullptr) return;
-    GdkCursor* cursor = gdk_cursor_new_from_name(gdk_window_get_display(window),
-                                                 kind == CursorKind::kHand ? "pointer" : "default");
-    gdk_window_set_cursor(window, cursor);
-    if (cursor != nullptr) g_object_unref(cursor);
+    AssertMainThread();
+    SetCursor(Cursor::Named(kind));
 }
 
 void Widget::SetId(int id) {
+    AssertMainThread();
     g_object_set_data(G_OBJECT(widget_), kIdKey, GINT_TO_POINTER(id));
 }
 
 int Widget::IdOf(void* gtkWidget) {
+    AssertMainThread();
     if (gtkWidget == nullptr) return 0;
     return GPOINTER_TO_INT(g_object_get_data(G_OBJECT(gtkWidget), kIdKey));
 }
 
-void Widget::SetOwner(void* owner) { g_object_set_data(G_OBJECT(widget_), kOwnerKey, owner); }
+void Widget::SetOwner(void* owner) {
+    AssertMainThread();
+    g_object_set_data(G_OBJECT(widget_), kOwnerKey, owner);
+}
 
 void* Widget::OwnerOf(void* gtkWidget) {
+    AssertMainThread();
     if (gtkWidget == nullptr) return nullptr;
     return g_object_get_data(G_OBJECT(gtkWidget), kOwnerKey);
 }
 
 void* Widget::OwnerOfAncestor(void* gtkWidget) {
+    AssertMainThread();
     for (GtkWidget* w = static_cast<GtkWidget*>(gtkWidget); w != nullptr; w = gtk_widget_get_parent(w)) {
         void* owner = g_object_get_data(G_OBJECT(w), kOwnerKey);
         if (owner != nullptr) return owner;

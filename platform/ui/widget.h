@@ -8,7 +8,9 @@
 // view object above this layer) as object data.
 
 #include <memory>
+#include <string>
 
+#include "platform/ui/cursor.h"
 #include "platform/ui/draw_context.h"
 #include "platform/ui/events.h"
 #include "platform/ui/geometry.h"
@@ -40,20 +42,13 @@ public:
     virtual int OnDrag(const DragEvent&) { return 0; }
 };
 
-enum class CursorKind { kArrow, kHand };
-
-// A cursor of the display, held by reference; empty for the default cursor.
-class Cursor {
-public:
-    Cursor() = default;
-    explicit Cursor(void* gdkCursor);  // takes a reference
-    Cursor(const Cursor& other);
-    Cursor& operator=(const Cursor& other);
-    ~Cursor();
-    void* native() const { return cursor_; }
-
-private:
-    void* cursor_ = nullptr;
+// The font the theme (and the application's style sheet) gives a widget;
+// sizes in points, the user units of the drawing layer.
+struct WidgetFont {
+    std::string family;
+    double size = 0;
+    int weight = 400;  // 100 to 900; 700 is bold
+    bool italic = false;
 };
 
 class Widget {
@@ -69,6 +64,8 @@ public:
     Widget& operator=(const Widget&) = delete;
 
     void* native() const { return widget_; }
+    // The wrapper of a GtkWidget, null when it has none (any more).
+    static Widget* FromNative(void* gtkWidget);
     bool IsContainer() const { return fixed_ != nullptr; }
     bool IsScrollView() const { return scrolled_; }
 
@@ -96,6 +93,9 @@ public:
     void SetSizeRequest(double width, double height);
     Rect Allocation() const;
 
+    // False when the widget's style gives no font.
+    bool GetFont(WidgetFont& font) const;
+
     void SetVisible(bool visible);
     bool IsVisible() const;
     void SetSensitive(bool sensitive);
@@ -104,6 +104,8 @@ public:
     void GrabFocus();
     bool HasFocus() const;
     void QueueDraw();
+    // Only the rectangle (points in the widget) needs painting again.
+    void QueueDrawArea(const Rect& area);
 
     // The widget's top-left corner in the root space; false while it is not
     // on screen.

@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 
 #include "platform/ui/event_translate.h"
+#include "platform/ui/thread_check.h"
 #include "platform/ui/widget.h"
 
 namespace zephon::ui {
@@ -58,6 +59,10 @@ gboolean OnVisibility(GtkWidget*, GdkEventVisibility* event, gpointer data) {
     return FALSE;
 }
 
+void OnSetFocus(GtkWindow*, GtkWidget*, gpointer data) {
+    if (Of(data)->sink() != nullptr) Of(data)->sink()->OnFocusChanged();
+}
+
 void OnScale(GObject*, GParamSpec*, gpointer data) {
     const int old = Of(data)->lastScale();
     const int now = Of(data)->ScaleFactor();
@@ -67,9 +72,26 @@ void OnScale(GObject*, GParamSpec*, gpointer data) {
 
 int Points(double value) { return value >= 0 ? int(value + 0.5) : -int(-value + 0.5); }
 
+// The box's places, top to bottom: menu bar, toolbar, content, bottom bar.
+int PositionOf(Bar bar) {
+    switch (bar) {
+        case Bar::kMenu: return 0;
+        case Bar::kToolbar: return 1;
+        case Bar::kBottom: return 3;
+    }
+    return 0;
+}
+
+double NaturalHeight(GtkWidget* widget) {
+    gint minimum = 0, natural = 0;
+    gtk_widget_get_preferred_height(widget, &minimum, &natural);
+    return natural;
+}
+
 }  // namespace
 
 Window::Window(const WindowStyle& style) : style_(style) {
+    AssertMainThread();
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     g_object_ref_sink(window);
     window_ = window;
@@ -92,6 +114,10 @@ Window::Window(const WindowStyle& style) : style_(style) {
     } else {
         gtk_window_set_decorated(w, FALSE);
     }
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_container_add(GTK_CONTAINER(window), box);
+    gtk_widget_show(box);
+    box_ = box;
     gtk_widget_add_events(window,
                           GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_STRUCTURE_MASK | GDK_VISIBILITY_NOTIFY_MASK);
     g_signal_connect(window, "delete-event", G_CALLBACK(OnDelete), this);
@@ -105,15 +131,18 @@ Window::Window(const WindowStyle& style) : style_(style) {
     g_signal_connect(window, "notify::scale-factor", G_CALLBACK(OnScale), this);
     g_signal_connect(window, "visibility-notify-event", G_CALLBACK(OnVisibility), this);
     g_signal_connect(window, "map-event", G_CALLBACK(OnMap), this);
+    g_signal_connect_after(window, "set-focus", G_CALLBACK(OnSetFocus), this);
     lastScale_ = gtk_widget_get_scale_factor(window);
 }
 
 Window::~Window() {
+    AssertMainThread();
     GtkWidget* window = GTK_WIDGET(window_);
     g_signal_handlers_disconnect_matched(window, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
     g_object_set_data(G_OBJECT(window), kWindowKey, nullptr);
-    GtkWidget* child = gtk_bin_get_child(GTK_BIN(window));
-    if (child != nullptr) gtk_container_remove(GTK_CONTAINER(window), child);
+    // The widgets of the content and the bars belong to their owners.
+    ClearContent();
+    for (Bar bar : {Bar::kMenu, Bar::kToolbar, Bar::kBottom}) SetBarWidget(bar, nullptr);
     gtk_widget_destroy(window);
     g_object_unref(window);
     if (background_ != nullptr) g_object_unref(background_);
@@ -121,27 +150,120 @@ Window::~Window() {
 }
 
 Window* Window::FromNative(void* gtkWindow) {
+    AssertMainThread();
     if (gtkWindow == nullptr) return nullptr;
     return static_cast<Window*>(g_object_get_data(G_OBJECT(gtkWindow), kWindowKey));
 }
 
 void Window::SetContent(Widget& content) {
-    GtkWidget* window = GTK_WIDGET(window_);
+    AssertMainThread();
     ClearContent();
-    content_ = &content;
     GtkWidget* widget = GTK_WIDGET(content.native());
+    g_object_ref(widget);
+    content_ = widget;
     GtkWidget* parent = gtk_widget_get_parent(widget);
     if (parent != nullptr) gtk_container_remove(GTK_CONTAINER(parent), widget);
-    gtk_container_add(GTK_CONTAINER(window), widget);
+    gtk_box_pack_start(GTK_BOX(box_), widget, TRUE, TRUE, 0);
+    gtk_box_reorder_child(GTK_BOX(box_), widget, PlaceInBox(2));
 }
 
 void Window::ClearContent() {
-    GtkWidget* child = gtk_bin_get_child(GTK_BIN(window_));
-    if (child != nullptr) gtk_container_remove(GTK_CONTAINER(window_), child);
+    AssertMainThread();
+    if (content_ == nullptr) return;
+    GtkWidget* widget = GTK_WIDGET(content_);
+    if (gtk_widget_get_parent(widget) == GTK_WIDGET(box_)) gtk_container_remove(GTK_CONTAINER(box_), widget);
+    g_object_unref(widget);
     content_ = nullptr;
 }
 
+int Window::PlaceInBox(int position) const {
+    AssertMainThread();
+    // Only the widgets present above it count.
+    int place = 0;
+    for (int above = 0; above < position; ++above) {
+        if (above == 2 ? content_ != nullptr : bars_[above] != nullptr) ++place;
+    }
+    return place;
+}
+
+void Window::SetBarWidget(Bar bar, GtkWidgetRef widget) {
+    AssertMainThread();
+    void*& slot = bars_[int(bar)];
+    if (slot != nullptr) {
+        GtkWidget* old = GTK_WIDGET(slot);
+        if (gtk_widget_get_parent(old) == GTK_WIDGET(box_)) gtk_container_remove(GTK_CONTAINER(box_), old);
+        g_object_unref(old);
+        slot = nullptr;
+    }
+    if (widget == nullptr) return;
+    GtkWidget* native = GTK_WIDGET(widget);
+    g_object_ref(native);
+    GtkWidget* parent = gtk_widget_get_parent(native);
+    if (parent != nullptr) gtk_container_remove(GTK_CONTAINER(parent), native);
+    gtk_box_pack_start(GTK_BOX(box_), native, FALSE, FALSE, 0);
+    gtk_box_reorder_child(GTK_BOX(box_), native, PlaceInBox(PositionOf(bar)));
+    slot = native;
+}
+
+void Window::SetBar(Bar bar, Widget* widget) {
+    AssertMainThread();
+    void* native = widget != nullptr ? widget->native() : nullptr;
+    if (bars_[int(bar)] == native) return;
+    const double before = BarHeight(bar);
+    SetBarWidget(bar, native);
+    GrowBelowTitleBar(BarHeight(bar) - before);
+}
+
+Widget* Window::BarWidget(Bar bar) const {
+    AssertMainThread();
+    return Widget::FromNative(bars_[int(bar)]);
+}
+
+void Window::SetBarVisible(Bar bar, bool visible) {
+    AssertMainThread();
+    if (bars_[int(bar)] == nullptr || IsBarVisible(bar) == visible) return;
+    const double before = BarHeight(bar);
+    gtk_widget_set_visible(GTK_WIDGET(bars_[int(bar)]), visible);
+    GrowBelowTitleBar(BarHeight(bar) - before);
+}
+
+bool Window::IsBarVisible(Bar bar) const {
+    AssertMainThread();
+    GtkWidget* widget = GTK_WIDGET(bars_[int(bar)]);
+    return widget != nullptr && gtk_widget_get_parent(widget) == GTK_WIDGET(box_) && gtk_widget_get_visible(widget);
+}
+
+double Window::BarHeight(Bar bar) const {
+    AssertMainThread();
+    if (!IsBarVisible(bar)) return 0;
+    // A bar always gets its natural height: the content takes the rest.
+    return NaturalHeight(GTK_WIDGET(bars_[int(bar)]));
+}
+
+double Window::NonClientHeight() const {
+    AssertMainThread();
+    return OwnTitleBarHeight() + BarHeight(Bar::kMenu) + BarHeight(Bar::kBottom);
+}
+
+void Window::GrowBelowTitleBar(double delta) {
+    AssertMainThread();
+    if (delta == 0) return;
+    Rect frame = Frame();
+    frame.height += delta;
+    SetFrame(frame);
+}
+
+void Window::ApplyBoxSize(int width, int height) {
+    AssertMainThread();
+    // A window that cannot be resized takes the size its box asks for, and
+    // no larger size it once had by default.
+    if (style_.resizable) return;
+    gtk_widget_set_size_request(GTK_WIDGET(box_), width, height);
+    gtk_window_set_default_size(GTK_WINDOW(window_), width, height);
+}
+
 void Window::Show(bool activate) {
+    AssertMainThread();
     GtkWindow* w = GTK_WINDOW(window_);
     if (requested_.width > 0 && !gtk_widget_get_mapped(GTK_WIDGET(window_))) {
         gtk_window_move(w, Points(requested_.x), Points(requested_.y));
@@ -156,6 +278,7 @@ void Window::Show(bool activate) {
 }
 
 void Window::NoteMapped() {
+    AssertMainThread();
     if (!focusOnMap_) return;
     focusOnMap_ = false;
     // Asked again once the window can take the focus: without a window
@@ -165,6 +288,7 @@ void Window::NoteMapped() {
 }
 
 void Window::Hide() {
+    AssertMainThread();
     if (gtk_widget_get_mapped(GTK_WIDGET(window_))) {
         const Rect frame = Frame();
         requested_ = Rect{frame.x, frame.y, frame.width, frame.height - OwnTitleBarHeight()};
@@ -172,13 +296,23 @@ void Window::Hide() {
     gtk_widget_hide(GTK_WIDGET(window_));
 }
 
-bool Window::IsVisible() const { return gtk_widget_get_visible(GTK_WIDGET(window_)); }
+bool Window::IsVisible() const {
+    AssertMainThread();
+    return gtk_widget_get_visible(GTK_WIDGET(window_));
+}
 
-bool Window::IsActive() const { return gtk_window_is_active(GTK_WINDOW(window_)); }
+bool Window::IsActive() const {
+    AssertMainThread();
+    return gtk_window_is_active(GTK_WINDOW(window_));
+}
 
-void Window::Present() { gtk_window_present(GTK_WINDOW(window_)); }
+void Window::Present() {
+    AssertMainThread();
+    gtk_window_present(GTK_WINDOW(window_));
+}
 
 double Window::TitleBarHeight() {
+    AssertMainThread();
     static double height = -1;
     if (height >= 0) return height;
     // Measured as every title bar is built: buttons and the caption label.
@@ -199,6 +333,7 @@ double Window::TitleBarHeight() {
 }
 
 double Window::OwnTitleBarHeight() const {
+    AssertMainThread();
     if (headerBar_ == nullptr) return 0;
     GtkWidget* bar = GTK_WIDGET(headerBar_);
     if (!gtk_widget_get_visible(bar)) return 0;
@@ -209,6 +344,7 @@ double Window::OwnTitleBarHeight() const {
 }
 
 Rect Window::Frame() const {
+    AssertMainThread();
     GtkWindow* w = GTK_WINDOW(window_);
     // The content asked for keeps its size; the title bar is measured now.
     if (!gtk_widget_get_mapped(GTK_WIDGET(window_)) || pendingFrame_) {
@@ -220,7 +356,24 @@ Rect Window::Frame() const {
     return Rect{double(x), double(y), double(width), double(height) + OwnTitleBarHeight()};
 }
 
+void Window::CaptionFollowsWidth(double frameWidth) {
+    if (caption_ == nullptr || frameWidth == captionForWidth_) return;
+    // The caption widens and narrows with the frames given to the window,
+    // keeping its margins, so it never holds the window wider than asked.
+    // (A window the title bar keeps wider than asked leaves it as it is: it
+    // would only push the window wider again.)
+    gint width = -1;
+    gtk_widget_get_size_request(GTK_WIDGET(caption_), &width, nullptr);
+    if (width >= 0) {
+        gtk_widget_set_size_request(GTK_WIDGET(caption_), std::max(0, Points(width + frameWidth - captionForWidth_)),
+                                    -1);
+    }
+    captionForWidth_ = frameWidth;
+}
+
 void Window::SetFrame(const Rect& frame) {
+    AssertMainThread();
+    CaptionFollowsWidth(frame.width);
     GtkWindow* w = GTK_WINDOW(window_);
     requested_ = Rect{frame.x, frame.y, frame.width, frame.height - OwnTitleBarHeight()};
     pendingFrame_ = gtk_widget_get_mapped(GTK_WIDGET(window_));
@@ -228,27 +381,36 @@ void Window::SetFrame(const Rect& frame) {
     const int height = std::max(1, Points(requested_.height));
     gtk_window_move(w, Points(frame.x), Points(frame.y));
     gtk_window_resize(w, width, height);
-    if (!style_.resizable && content_ != nullptr) content_->SetSizeRequest(width, height);
+    ApplyBoxSize(width, height);
     if (!gtk_widget_get_mapped(GTK_WIDGET(window_))) gtk_window_set_default_size(w, width, height);
 }
 
 void Window::SetFrameOrigin(Point origin) {
+    AssertMainThread();
     const Rect frame = Frame();
     requested_ = Rect{origin.x, origin.y, frame.width, frame.height - OwnTitleBarHeight()};
     pendingFrame_ = gtk_widget_get_mapped(GTK_WIDGET(window_));
     gtk_window_move(GTK_WINDOW(window_), Points(origin.x), Points(origin.y));
 }
 
-int Window::ScaleFactor() const { return gtk_widget_get_scale_factor(GTK_WIDGET(window_)); }
+int Window::ScaleFactor() const {
+    AssertMainThread();
+    return gtk_widget_get_scale_factor(GTK_WIDGET(window_));
+}
 
-void Window::SetTitle(const std::string& title) { gtk_window_set_title(GTK_WINDOW(window_), title.c_str()); }
+void Window::SetTitle(const std::string& title) {
+    AssertMainThread();
+    gtk_window_set_title(GTK_WINDOW(window_), title.c_str());
+}
 
 std::string Window::Title() const {
+    AssertMainThread();
     const char* title = gtk_window_get_title(GTK_WINDOW(window_));
     return title != nullptr ? title : "";
 }
 
 void Window::SetCaption(const std::string& text, bool shown, double width) {
+    AssertMainThread();
     if (headerBar_ == nullptr) return;
     if (caption_ == nullptr) {
         GtkWidget* label = gtk_label_new(nullptr);
@@ -261,6 +423,7 @@ void Window::SetCaption(const std::string& text, bool shown, double width) {
     GtkWidget* label = GTK_WIDGET(caption_);
     gtk_label_set_text(GTK_LABEL(label), text.c_str());
     gtk_widget_set_size_request(label, std::max(0, Points(width)), -1);
+    captionForWidth_ = Frame().width;
     gtk_widget_set_visible(label, shown);
     // A hidden caption leaves the title bar to the window's own title.
     GtkHeaderBar* bar = GTK_HEADER_BAR(headerBar_);
@@ -270,11 +433,13 @@ void Window::SetCaption(const std::string& text, bool shown, double width) {
 }
 
 std::string Window::CaptionText() const {
+    AssertMainThread();
     if (caption_ == nullptr) return std::string();
     return gtk_label_get_text(GTK_LABEL(caption_));
 }
 
 double Window::CaptionWidth() const {
+    AssertMainThread();
     if (caption_ == nullptr) return 0;
     gint width = 0;
     gtk_widget_get_size_request(GTK_WIDGET(caption_), &width, nullptr);
@@ -282,11 +447,13 @@ double Window::CaptionWidth() const {
 }
 
 bool Window::IsCaptionShown() const {
+    AssertMainThread();
     return caption_ != nullptr && gtk_widget_get_visible(GTK_WIDGET(caption_)) &&
            gtk_header_bar_get_custom_title(GTK_HEADER_BAR(headerBar_)) == GTK_WIDGET(caption_);
 }
 
 void Window::RemoveCaption() {
+    AssertMainThread();
     if (caption_ == nullptr) return;
     if (gtk_header_bar_get_custom_title(GTK_HEADER_BAR(headerBar_)) == GTK_WIDGET(caption_)) {
         gtk_header_bar_set_custom_title(GTK_HEADER_BAR(headerBar_), nullptr);
@@ -296,6 +463,7 @@ void Window::RemoveCaption() {
 }
 
 void Window::SetDarkTitleBar(bool dark) {
+    AssertMainThread();
     if (headerBar_ == nullptr) return;
     GtkStyleContext* style = gtk_widget_get_style_context(GTK_WIDGET(headerBar_));
     if (dark) {
@@ -306,6 +474,7 @@ void Window::SetDarkTitleBar(bool dark) {
 }
 
 void Window::SetBackgroundRGB(int red, int green, int blue) {
+    AssertMainThread();
     GtkStyleContext* style = gtk_widget_get_style_context(GTK_WIDGET(window_));
     if (background_ == nullptr) {
         GtkCssProvider* provider = gtk_css_provider_new();
@@ -318,6 +487,7 @@ void Window::SetBackgroundRGB(int red, int green, int blue) {
 }
 
 double Window::TextWidth(const std::string& text) const {
+    AssertMainThread();
     GtkWidget* widget = caption_ != nullptr ? GTK_WIDGET(caption_) : GTK_WIDGET(window_);
     PangoLayout* layout = gtk_widget_create_pango_layout(widget, text.c_str());
     int width = 0, height = 0;
@@ -326,15 +496,23 @@ double Window::TextWidth(const std::string& text) const {
     return width;
 }
 
-void Window::SetKeepAbove(bool above) { gtk_window_set_keep_above(GTK_WINDOW(window_), above); }
+void Window::SetKeepAbove(bool above) {
+    AssertMainThread();
+    gtk_window_set_keep_above(GTK_WINDOW(window_), above);
+}
 
 void Window::SetTransientFor(Window* parent) {
+    AssertMainThread();
     gtk_window_set_transient_for(GTK_WINDOW(window_), parent != nullptr ? GTK_WINDOW(parent->window_) : nullptr);
 }
 
-void Window::SetModal(bool modal) { gtk_window_set_modal(GTK_WINDOW(window_), modal); }
+void Window::SetModal(bool modal) {
+    AssertMainThread();
+    gtk_window_set_modal(GTK_WINDOW(window_), modal);
+}
 
 void Window::SetDeletable(bool deletable) {
+    AssertMainThread();
     style_.closable = deletable;
     gtk_window_set_deletable(GTK_WINDOW(window_), deletable);
     if (headerBar_ == nullptr) return;
@@ -346,44 +524,92 @@ void Window::SetDeletable(bool deletable) {
 }
 
 void Window::SetResizable(bool resizable) {
+    AssertMainThread();
     style_.resizable = resizable;
     gtk_window_set_resizable(GTK_WINDOW(window_), resizable);
+    // A resizable window takes its size from the frame, not from the box.
+    if (resizable) gtk_widget_set_size_request(GTK_WIDGET(box_), -1, -1);
 }
 
-void Window::SetMinimumContentSize(double width, double height) {
+void Window::SetMinimumSize(double width, double height) {
+    AssertMainThread();
     GdkGeometry geometry = {};
     geometry.min_width = std::max(1, Points(width));
     geometry.min_height = std::max(1, Points(height));
     gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &geometry, GDK_HINT_MIN_SIZE);
 }
 
-void Window::SetSkipTaskbar(bool skip) { gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window_), skip); }
+void Window::SetSkipTaskbar(bool skip) {
+    AssertMainThread();
+    gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window_), skip);
+}
 
-void Window::Iconify() { gtk_window_iconify(GTK_WINDOW(window_)); }
-void Window::Deiconify() { gtk_window_deiconify(GTK_WINDOW(window_)); }
-void Window::Maximize() { gtk_window_maximize(GTK_WINDOW(window_)); }
-void Window::Unmaximize() { gtk_window_unmaximize(GTK_WINDOW(window_)); }
-void Window::Fullscreen() { gtk_window_fullscreen(GTK_WINDOW(window_)); }
-void Window::Unfullscreen() { gtk_window_unfullscreen(GTK_WINDOW(window_)); }
+void Window::Iconify() {
+    AssertMainThread();
+    gtk_window_iconify(GTK_WINDOW(window_));
+}
 
-void* Window::FocusWidget() const { return gtk_window_get_focus(GTK_WINDOW(window_)); }
-void Window::ClearFocus() { gtk_window_set_focus(GTK_WINDOW(window_), nullptr); }
+void Window::Deiconify() {
+    AssertMainThread();
+    gtk_window_deiconify(GTK_WINDOW(window_));
+}
+
+void Window::Maximize() {
+    AssertMainThread();
+    gtk_window_maximize(GTK_WINDOW(window_));
+}
+
+void Window::Unmaximize() {
+    AssertMainThread();
+    gtk_window_unmaximize(GTK_WINDOW(window_));
+}
+
+void Window::Fullscreen() {
+    AssertMainThread();
+    gtk_window_fullscreen(GTK_WINDOW(window_));
+}
+
+void Window::Unfullscreen() {
+    AssertMainThread();
+    gtk_window_unfullscreen(GTK_WINDOW(window_));
+}
+
+void* Window::FocusWidget() const {
+    AssertMainThread();
+    return gtk_window_get_focus(GTK_WINDOW(window_));
+}
+
+void Window::ClearFocus() {
+    AssertMainThread();
+    gtk_window_set_focus(GTK_WINDOW(window_), nullptr);
+}
 
 bool Window::FocusIsText() const {
+    AssertMainThread();
     GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window_));
     return focus != nullptr && (GTK_IS_EDITABLE(focus) || GTK_IS_TEXT_VIEW(focus));
 }
 
-void Window::FocusFirst() { gtk_widget_child_focus(GTK_WIDGET(window_), GTK_DIR_TAB_FORWARD); }
+void Window::FocusFirst() {
+    AssertMainThread();
+    gtk_widget_child_focus(GTK_WIDGET(window_), GTK_DIR_TAB_FORWARD);
+}
 
-void Window::SetAcceptFocus(bool accept) { gtk_window_set_accept_focus(GTK_WINDOW(window_), accept); }
+void Window::SetAcceptFocus(bool accept) {
+    AssertMainThread();
+    gtk_window_set_accept_focus(GTK_WINDOW(window_), accept);
+}
 
 void Window::NoteState(bool iconified, bool maximized, bool fullscreen) {
+    AssertMainThread();
     iconified_ = iconified;
     maximized_ = maximized;
     fullscreen_ = fullscreen;
 }
 
-void Window::NoteScale(int scale) { lastScale_ = scale; }
+void Window::NoteScale(int scale) {
+    AssertMainThread();
+    lastScale_ = scale;
+}
 
 }  // namespace zephon::ui

@@ -2,8 +2,13 @@
 // A toplevel GtkWindow. A titled window gets a title bar drawn by GTK (a
 // header bar) with its close, minimise and maximise buttons as the style
 // asks, so windows look and measure the same with or without a window
-// manager; its frame is the title bar and the content together. A window
-// without a title has no decorations at all.
+// manager. A window without a title has no decorations at all.
+//
+// Below the title bar the window is a vertical box: a menu bar, a toolbar,
+// the content and a bottom bar (status or info bar), each bar present only
+// when one is set and shown. The frame is all of them together. Setting,
+// showing or hiding a bar grows or shrinks the window by the bar's height,
+// so the content keeps its size.
 
 #include <functional>
 #include <string>
@@ -14,6 +19,8 @@
 namespace zephon::ui {
 
 class Widget;
+
+enum class Bar { kMenu, kToolbar, kBottom };
 
 struct WindowStyle {
     bool titled = false;
@@ -39,6 +46,8 @@ public:
     virtual void OnScaleChanged(int oldScale, int newScale) = 0;
     // The window was covered up or uncovered (see Window::IsUnobscured).
     virtual void OnOcclusionChanged() {}
+    // Another widget of the window has the keyboard focus now (or none).
+    virtual void OnFocusChanged() {}
 };
 
 class Window {
@@ -55,9 +64,21 @@ public:
     void SetSink(WindowEvents* sink) { sink_ = sink; }
     WindowEvents* sink() const { return sink_; }
 
-    // The content fills the window below the title bar.
+    // The content fills what the bars leave.
     void SetContent(Widget& content);
     void ClearContent();
+
+    // The bar's widget (null: none); the window takes no ownership.
+    void SetBar(Bar bar, Widget* widget);
+    Widget* BarWidget(Bar bar) const;
+    void SetBarVisible(Bar bar, bool visible);
+    bool IsBarVisible(Bar bar) const;
+    // The height of a bar that is set and shown, in points; else 0.
+    double BarHeight(Bar bar) const;
+    // Above and below the content area outside the client's reach: the
+    // title bar, the menu bar and the bottom bar. The toolbar belongs to
+    // the client area, as it does in the Parts' windows.
+    double NonClientHeight() const;
 
     void Show(bool activate);
     void Hide();
@@ -99,7 +120,8 @@ public:
     void SetModal(bool modal);
     void SetDeletable(bool deletable);
     void SetResizable(bool resizable);
-    void SetMinimumContentSize(double width, double height);
+    // The smallest size of everything below the title bar.
+    void SetMinimumSize(double width, double heightBelowTitleBar);
     void SetSkipTaskbar(bool skip);
 
     void Iconify();
@@ -133,12 +155,28 @@ public:
     int lastScale() const { return lastScale_; }
 
 private:
+    using GtkWidgetRef = void*;
+    // The caption's width follows a change of the frame's width.
+    void CaptionFollowsWidth(double frameWidth);
+    // Grows (or shrinks) the window by delta points below the title bar.
+    void GrowBelowTitleBar(double delta);
+    // The index in the box for a place: 0 menu bar, 1 toolbar, 2 content,
+    // 3 bottom bar.
+    int PlaceInBox(int position) const;
+    void SetBarWidget(Bar bar, GtkWidgetRef widget);
+    void ApplyBoxSize(int width, int height);
+
     WindowStyle style_;
     void* window_ = nullptr;    // GtkWindow*, one reference held
+    void* box_ = nullptr;       // GtkBox* below the title bar
+    // The GtkWidgets in the box, each with a reference held: the wrappers
+    // may go first.
+    void* bars_[3] = {};
     void* headerBar_ = nullptr; // GtkHeaderBar* of a titled window
     void* caption_ = nullptr;   // GtkLabel* of the dark caption
+    double captionForWidth_ = 0;  // the frame width the caption's width was given for
     void* background_ = nullptr;  // GtkCssProvider* of the background colour
-    Widget* content_ = nullptr;
+    void* content_ = nullptr;
     WindowEvents* sink_ = nullptr;
     // The place and content size asked for before the window is mapped (or
     // before the server has confirmed them).

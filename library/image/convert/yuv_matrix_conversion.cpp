@@ -114,14 +114,14 @@ bool IsHD(const LImageBuffer& image) {
 
 }  // namespace
 
-void LYpCbCrConvertFromBGRA(LImageBuffer& dst, const LImageBuffer& src, const LRGBToYpCbCrMatrix& matrix,
+bool LYpCbCrConvertFromBGRA(LImageBuffer& dst, const LImageBuffer& src, const LRGBToYpCbCrMatrix& matrix,
                             const LYpCbCrPixelRange& range) {
     const ForwardCoefficients k(matrix, range);
     const unsigned char* pixels = src.GetData();
     unsigned char* luma = dst.GetData();
     unsigned char* planeU = dst.GetFirstScanLineU();
     unsigned char* planeV = dst.GetFirstScanLineV();
-    if (pixels == nullptr || luma == nullptr || planeU == nullptr || planeV == nullptr) return;
+    if (pixels == nullptr || luma == nullptr || planeU == nullptr || planeV == nullptr) return false;
     const int width = src.GetWidthPixels();
     const int height = src.GetHeightPixels();
     for (int y = 0; y < height; y += 2) {
@@ -149,15 +149,16 @@ void LYpCbCrConvertFromBGRA(LImageBuffer& dst, const LImageBuffer& src, const LR
             v[x / 2] = k.V(r, g, b, shift);
         }
     }
+    return true;
 }
 
-void LYpCbCrConvertToBGRA(LImageBuffer& dst, const LImageBuffer& src, const LYpCbCrToRGBMatrix& matrix,
+bool LYpCbCrConvertToBGRA(LImageBuffer& dst, const LImageBuffer& src, const LYpCbCrToRGBMatrix& matrix,
                           const LYpCbCrPixelRange& range) {
     unsigned char* pixels = dst.GetData();
     const unsigned char* luma = src.GetData();
     const unsigned char* planeU = src.GetFirstScanLineU();
     const unsigned char* planeV = src.GetFirstScanLineV();
-    if (pixels == nullptr || luma == nullptr || planeU == nullptr || planeV == nullptr) return;
+    if (pixels == nullptr || luma == nullptr || planeU == nullptr || planeV == nullptr) return false;
     const InverseCoefficients k(matrix, range);
     const int width = src.GetWidthPixels();
     const int height = src.GetHeightPixels();
@@ -177,6 +178,7 @@ void LYpCbCrConvertToBGRA(LImageBuffer& dst, const LImageBuffer& src, const LYpC
         InverseRow(words.data(), luma + uint64_t(y) * src.GetWidthBytes(), cb.data(), cr.data(), width, k);
         memcpy(pixels + uint64_t(y) * dst.GetWidthBytes(), words.data(), 4 * size_t(width));
     }
+    return true;
 }
 
 bool LConvertB8G8R8A8ToYUV420PvImage(LImageBuffer& dst, const LImageBuffer& src) {
@@ -194,8 +196,7 @@ bool LConvertB8G8R8A8ToYUV420PvImage(LImageBuffer& dst, const LImageBuffer& src)
         image = &backdrop;
     }
     const LRGBToYpCbCrMatrix& matrix = IsHD(dst) ? kLRGBToYpCbCrMatrixBT709 : kLRGBToYpCbCrMatrixBT601;
-    LYpCbCrConvertFromBGRA(dst, *image, matrix, RangeOf(dst.GetPixelFormat()));
-    return true;
+    return LYpCbCrConvertFromBGRA(dst, *image, matrix, RangeOf(dst.GetPixelFormat()));
 }
 
 bool LConvertYUV420PToB8G8R8A8vImage(LImageBuffer& dst, const LImageBuffer& src) {
@@ -203,13 +204,9 @@ bool LConvertYUV420PToB8G8R8A8vImage(LImageBuffer& dst, const LImageBuffer& src)
     if (dst.GetPixelFormat() != kPixelFormatB8G8R8A8 || !src.IsValid() || !dst.IsValid()) return false;
     const LYpCbCrToRGBMatrix& matrix = IsHD(src) ? kLYpCbCrToRGBMatrixBT709 : kLYpCbCrToRGBMatrixBT601;
     const LYpCbCrPixelRange& range = RangeOf(src.GetPixelFormat());
-    if (src.GetFormat().IsSameSize(dst.GetFormat())) {
-        LYpCbCrConvertToBGRA(dst, src, matrix, range);
-        return true;
-    }
+    if (src.GetFormat().IsSameSize(dst.GetFormat())) return LYpCbCrConvertToBGRA(dst, src, matrix, range);
     // Converted at the source's size, then centred over the larger destination.
     LImageBuffer image(LImageFormat(kPixelFormatB8G8R8A8, src.GetWidthPixels(), src.GetHeightPixels()), true);
     if (!image.IsValid()) return false;
-    LYpCbCrConvertToBGRA(image, src, matrix, range);
-    return LAlphaBlendB8G8R8A8vImage(dst, image);
+    return LYpCbCrConvertToBGRA(image, src, matrix, range) && LAlphaBlendB8G8R8A8vImage(dst, image);
 }

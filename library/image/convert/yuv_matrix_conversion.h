@@ -41,8 +41,9 @@ extern const LYpCbCrToRGBMatrix kLYpCbCrToRGBMatrixBT601;
 constexpr int64_t kLYpCbCrHDPixels = 921600;
 
 // Whole images, same size: the B8G8R8A8 pixels into the three planes, and
-// the planes into B8G8R8A8 pixels with alpha 255.
-void LYpCbCrConvertFromBGRA(LImageBuffer& dst, const LImageBuffer& src, const LRGBToYpCbCrMatrix& matrix,
+// the planes into B8G8R8A8 pixels with alpha 255. False, with nothing
+// written, when the pixels or a plane cannot be had.
+bool LYpCbCrConvertFromBGRA(LImageBuffer& dst, const LImageBuffer& src, const LRGBToYpCbCrMatrix& matrix,
                             const LYpCbCrPixelRange& range);
-void LYpCbCrConvertToBGRA(LImageBuffer& dst, const LImageBuffer& src, const LYpCbCrToRGBMatrix& matrix,
+bool LYpCbCrConvertToBGRA(LImageBuffer& dst, const LImageBuffer& src, const LYpCbCrToRGBMatrix& matrix,
                           const LYpCbCrPixelRange& range);

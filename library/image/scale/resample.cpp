@@ -11,8 +11,6 @@ namespace {
 
 constexpr int kWeightBits = 14;
 constexpr int kWeightOne = 1 << kWeightBits;
-// Beyond this many taps a reduction averages so many pixels that more add nothing.
-constexpr int kMostTaps = 1024;
 
 double CatmullRom(double x) {
     x = std::fabs(x);
@@ -22,7 +20,10 @@ double CatmullRom(double x) {
 }
 
 // For each output position, the first source index of its window and the
-// window's weights in fixed point, summing to exactly one.
+// window's weights in fixed point, summing to exactly one. A window spans
+// the whole widened kernel (or the whole source), never less: cut short,
+// its weights would no longer sum to a positive share of the kernel. That
+// costs about four taps per source pixel, whatever the reduction.
 struct FilterBank {
     int taps = 0;
     std::vector<int> start;
@@ -33,7 +34,7 @@ struct FilterBank {
         const double scale = double(sourceSize) / destinationSize;
         const double stretch = std::max(scale, 1.0);
         const double radius = 2.0 * stretch;
-        taps = std::min({int(std::ceil(2.0 * radius)) + 1, sourceSize, kMostTaps});
+        taps = int(std::min(std::ceil(2.0 * radius) + 1.0, double(sourceSize)));
         start.assign(size_t(destinationSize), 0);
         weights.assign(size_t(destinationSize) * size_t(taps), 0);
         std::vector<double> window(static_cast<size_t>(taps));

@@ -142,6 +142,36 @@ TEST(ImageCopy, CutsBothRectanglesToBothImages) {
     }
 }
 
+TEST(ImageCopy, WithinOneImageOverlappingRectanglesCopyAsIfThroughACopy) {
+    struct Case {
+        const char* name;
+        int dx, dy, sx, sy, width, height;
+    };
+    const Case cases[] = {
+        {"right along the row", 1, 0, 0, 0, 3, 4},
+        {"left along the row", 0, 0, 1, 0, 3, 4},
+        {"down", 0, 1, 0, 0, 4, 3},
+        {"up", 0, 0, 0, 1, 4, 3},
+        {"down and right", 1, 1, 0, 0, 3, 3},
+        {"up and left", 0, 0, 1, 1, 3, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LImageBuffer image(LImageFormat(kPixelFormatB8G8R8A8, 4, 4), true);
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 4; ++x) memset(Row(image, y) + 4 * x, 10 * y + x, 4);
+        }
+        EXPECT_EQ(LImage::Copy(image, image, c.dx, c.dy, c.sx, c.sy, c.width, c.height), LProcessResult(0));
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 4; ++x) {
+                const bool inside = x >= c.dx && x < c.dx + c.width && y >= c.dy && y < c.dy + c.height;
+                const int expected = inside ? 10 * (y - c.dy + c.sy) + (x - c.dx + c.sx) : 10 * y + x;
+                EXPECT_EQ(Pixel(image, x, y, 4), std::vector<unsigned char>(4, uint8_t(expected))) << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(ImageCopy, SameFormatsCopyRowsAndOthersConvertEachPixel) {
     LImageBuffer source;
     MakeImage(source, kPixelFormatB8G8R8A8, 2, 1, {1, 2, 3, 4, 5, 6, 7, 8});

@@ -48,14 +48,19 @@ TEST_F(KeyTest, DescriptionsShowModifiersInOrderThenTheKey) {
         unsigned value;
         const char* text;
     } cases[] = {
-        {0x10051, "\u2318Q"},
-        {0x3005A, "\u21E7\u2318Z"},
-        {0x190020, "\u2303\u2325\u2318Space"},
-        {0x33010000, "\u2318\u232B"},
+        {0x10051, "Ctrl+Q"},
+        {0x3005A, "Ctrl+Shift+Z"},
+        {0x30053, "Ctrl+Shift+S"},
+        {0x190020, "Ctrl+Alt+Super+Space"},
+        {0x33010000, "Ctrl+Backspace"},
+        {0x75000000, "Delete"},
+        {0x7E080000, "Alt+Up"},
         {0x40000000, "F17"},
-        {0x35000000, "\u238B"},
+        {0x35000000, "Esc"},
+        {0x24000000, "Enter"},
         {0x7F000000, "Unknown"},
-        {0x20000, "\u21E7"},
+        {0x20000, "Shift"},
+        {0x30000, "Ctrl+Shift"},
         {0, ""},
     };
     for (const auto& c : cases) EXPECT_EQ(Describe(LKey(c.value, false)), c.text) << std::hex << c.value;

@@ -76,7 +76,7 @@ TEST(ImageBufferPainter, ADirectPainterOverAnotherFormatDrawsNothing) {
 
     LImageBuffer empty;
     LImageBufferPainter nothing(empty);
-    EXPECT_FALSE(nothing.GetPaintData().IsValid());
+    EXPECT_FALSE(nothing.IsValid());
     nothing.Flush();
 }
 
@@ -85,9 +85,9 @@ TEST(ImageBufferPainter, ConvertingTheWorkingBufferGivesUpItsBitmap) {
     Filled(target, kPixelFormatB8G8R8A8, 2, 2, LPixelColour(0, 0, 0, 0));
     LImageBufferPainter painter(target);
     painter.ConvertContextImagePixelFormat(kPixelFormatB8G8R8A8);
-    EXPECT_TRUE(painter.GetPaintData().IsValid());
+    EXPECT_TRUE(painter.IsValid());
     painter.ConvertContextImagePixelFormat(kPixelFormatB8G8R8);
-    EXPECT_FALSE(painter.GetPaintData().IsValid());
+    EXPECT_FALSE(painter.IsValid());
     painter.GetPaintData().FillRect(LGuiColor(255, 0, 0), 0, 0, 2, 2);
 }
 

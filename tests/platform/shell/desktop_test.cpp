@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,16 +17,17 @@ public:
         launched.push_back(uri);
         return launchResult;
     }
-    bool ShowItems(const std::vector<std::string>& uris) override
+    // The file manager's answer comes when the test gives it.
+    void ShowItems(const std::vector<std::string>& uris, std::function<void(bool)> done) override
     {
         shown.push_back(uris);
-        return showResult;
+        answers.push_back(std::move(done));
     }
 
     std::vector<std::string> launched;
     std::vector<std::vector<std::string>> shown;
+    std::vector<std::function<void(bool)>> answers;
     bool launchResult = true;
-    bool showResult = true;
 };
 
 class DesktopTest : public ::testing::Test {
@@ -85,16 +87,19 @@ TEST_F(DesktopTest, RevealShowsTheItemsInTheFileManager)
     EXPECT_TRUE(RevealItems({"/data/rec 1.wav", "/data/rec2.wav"}));
     ASSERT_EQ(launcher_.shown.size(), 1u);
     EXPECT_EQ(launcher_.shown[0], (std::vector<std::string>{"file:///data/rec%201.wav", "file:///data/rec2.wav"}));
+    launcher_.answers[0](true);
     EXPECT_TRUE(launcher_.launched.empty());
 }
 
-TEST_F(DesktopTest, RevealOpensTheFolderWhenNoFileManagerAnswers)
+TEST_F(DesktopTest, RevealOpensTheFolderWhenNoFileManagerTakesTheItems)
 {
-    launcher_.showResult = false;
     EXPECT_TRUE(RevealItems({"/data/sub/rec.wav"}));
+    EXPECT_TRUE(launcher_.launched.empty()) << "nothing happens before the answer";
+    launcher_.answers[0](false);
     EXPECT_EQ(launcher_.launched, (std::vector<std::string>{"file:///data/sub"}));
     launcher_.launched.clear();
     EXPECT_TRUE(RevealItems({"/data/sub/folder/"}));
+    launcher_.answers[1](false);
     EXPECT_EQ(launcher_.launched, (std::vector<std::string>{"file:///data/sub"}));
 }
 

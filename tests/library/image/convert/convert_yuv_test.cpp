@@ -259,6 +259,35 @@ TEST(YuvToRgb, TheMatrixPathCentresASmallerImageAndTouchesNothingElse) {
     EXPECT_EQ(Pixel(tiny, 0, 0, 4), (std::vector<unsigned char>{1, 2, 3, 4}));
 }
 
+// A store of plane pointers, as a decoder hands its planes over, whose
+// chroma planes are missing.
+class LumaOnlyPlaneTable : public LImageBufferStore {
+public:
+    LumaOnlyPlaneTable() : LImageBufferStore(3, false) {
+        table[0] = luma;
+        m_data = reinterpret_cast<unsigned char*>(table);
+    }
+    unsigned char luma[16] = {};
+    unsigned char* table[3] = {};
+};
+
+void LumaOnly(LImageBuffer& image) {
+    LImageFormat format(kPixelFormatYUV420P, 4, 4);
+    format.SetBufferEncoding(LImageFormat::kEncodingPlaneTable);
+    image.AllocateNewStore(format, new LumaOnlyPlaneTable, 4, 2, 2);
+}
+
+TEST(YuvMatrix, APlaneThatCannotBeHadIsAFailure) {
+    LImageBuffer planar;
+    LumaOnly(planar);
+    ASSERT_TRUE(planar.IsValid());
+    ASSERT_EQ(planar.GetFirstScanLineU(), nullptr);
+    LImageBuffer bgra;
+    MakeImage(bgra, kPixelFormatB8G8R8A8, 4, 4, std::vector<unsigned char>(64, 7));
+    EXPECT_FALSE(LConvertYUV420PToB8G8R8A8vImage(bgra, planar));
+    EXPECT_FALSE(LConvertB8G8R8A8ToYUV420PvImage(planar, bgra));
+}
+
 TEST(YuvToRgb, PackedRowsOfOddWidthReadTheLastGroupsThirdByte) {
     LImageBuffer packed;
     MakeImage(packed, kPixelFormatYUYV422, 3, 1, {235, 128, 235, 128, 16, 128, 126, 240});

@@ -130,7 +130,11 @@ TEST(Bicubic, KeepsFlatAreasFlatAndEqualSizesExact) {
     struct Case {
         int fromWidth, fromHeight, toWidth, toHeight;
     };
-    const Case cases[] = {{1, 1, 5, 3}, {7, 5, 3, 3}, {3, 3, 7, 5}, {640, 3, 3, 1}, {5, 5, 5, 5}, {2, 9, 1, 1}};
+    // Reductions by more than a thousand times take windows thousands of
+    // pixels wide.
+    const Case cases[] = {{1, 1, 5, 3},    {7, 5, 3, 3},      {3, 3, 7, 5}, {640, 3, 3, 1},
+                          {5, 5, 5, 5},    {2, 9, 1, 1},      {3000, 1, 3, 1}, {1, 5000, 1, 2},
+                          {20000, 2, 7, 1}, {4099, 4097, 2, 3}, {2670, 1, 3, 1}, {1, 2700, 1, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.fromWidth) + "x" + std::to_string(c.fromHeight) + " to " +
                      std::to_string(c.toWidth) + "x" + std::to_string(c.toHeight));
@@ -163,6 +167,17 @@ TEST(Bicubic, ShrinkingAveragesEverySourcePixel) {
     for (int y = 1; y < 7; ++y) {
         for (int x = 1; x < 7; ++x) EXPECT_NEAR(Row(small, y)[4 * x], 128, 3) << x << "," << y;
     }
+}
+
+TEST(Bicubic, LargeReductionsAverageTheWholeWindowOfEachPixel) {
+    // A ramp across 3000 pixels shrunk to 3: each pixel is the mean of its third.
+    LImageBuffer ramp(LImageFormat(kPixelFormatB8G8R8A8, 3000, 1), true);
+    for (int x = 0; x < 3000; ++x) memset(Row(ramp, 0) + 4 * x, x * 256 / 3000, 4);
+    LImageBuffer small(LImageFormat(kPixelFormatB8G8R8A8, 3, 1), true);
+    LImageScaleBicubic(small, ramp);
+    EXPECT_NEAR(Row(small, 0)[0], 42, 3);
+    EXPECT_NEAR(Row(small, 0)[4], 127, 3);
+    EXPECT_NEAR(Row(small, 0)[8], 212, 3);
 }
 
 TEST(Bicubic, OtherRgbFormatsAreDrawnAndWrittenBackInTheirFormat) {

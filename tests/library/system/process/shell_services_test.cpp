@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,10 @@ public:
         opened.push_back(uri);
         return true;
     }
-    bool ShowItems(const std::vector<std::string>& uris) override {
+    // The file manager answers at once here.
+    void ShowItems(const std::vector<std::string>& uris, std::function<void(bool)> done) override {
         shown.push_back(uris);
-        return showSucceeds;
+        done(showSucceeds);
     }
 
     std::vector<std::string> opened;

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include <gtk/gtk.h>
+
 #include "gui_fixture.h"
 #include "library/system/info/screen_geometry.h"
 #include "library/system/settings/user_settings.h"
@@ -175,10 +177,16 @@ TEST_F(GeometryTest, SizingKeepsTheTopLeftCorner) {
     EXPECT_EQ(x, 150 * s);
     EXPECT_EQ(y, 120 * s);
     w.SizeDialogPixels(0, 50 * s);  // a width of 0 becomes 1
-    Pump(100);
-    int width = 0, height = 0;
-    w.GetClientSize(width, height);
-    EXPECT_LE(width, s) << "one pixel, or the one point the window system allows";
+    // As narrow as the window system lets a window be: its title bar's
+    // buttons (the dark caption follows the window and never holds it).
+    gint narrowest = 0, natural = 0;
+    gtk_widget_get_preferred_width(GTK_WIDGET(w.GetPlatformWindow()->platform().native()), &narrowest, &natural);
+    EXPECT_TRUE(WaitFor([&] {
+        int width = 0, height = 0;
+        w.GetClientSize(width, height);
+        return width <= std::max(1, narrowest) * s;
+    })) << "one pixel, or the few points of the title bar's buttons (" << narrowest << ")";
+    EXPECT_LT(narrowest, 100);
     w.Close();
 }
 

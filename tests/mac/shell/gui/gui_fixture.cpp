@@ -1,5 +1,8 @@
 #include "gui_fixture.h"
 
+// Before the X11 headers, whose macros clash with the library's names.
+#include "test_window.h"
+
 #include <cstdlib>
 
 #include <X11/extensions/XTest.h>
@@ -44,39 +47,62 @@ bool GuiTest::WaitFor(const std::function<bool()>& done, unsigned timeoutMs) {
     return true;
 }
 
+void GuiTest::ShowAt(RecordingWindow& w, int x, int y, int width, int height) {
+    const int s = Scale();
+    if (w.GetWindowHandle() == nullptr) {
+        ASSERT_TRUE(w.CreateNonResizableModelessWindow(width * s, height * s, nullptr));
+    }
+    w.MoveWindowPixels(x * s, y * s, width * s, height * s + w.GetTitleBarHeightPixels(), false);
+    w.InitCommon(0, true);
+    ASSERT_TRUE(WaitFor([&] { return w.IsShown() && w.IsKey(); }));
+    Pump(100);
+}
+
 void GuiTest::Pump(unsigned ms) {
     const uint32_t start = LGetTickCountMS();
     WaitFor([&] { return LGetTickCountMS() - start >= ms; }, ms + 100);
 }
 
-Rgb GuiTest::ScreenPixel(int x, int y) {
+GuiTest::Picture::Picture() {
     gdk_display_sync(gdk_display_get_default());
     GdkWindow* root = gdk_get_default_root_window();
     const int width = gdk_window_get_width(root), height = gdk_window_get_height(root);
     GdkPixbuf* shot = gdk_pixbuf_get_from_window(root, 0, 0, width, height);
-    Rgb rgb;
-    if (shot == nullptr) return rgb;
+    pixbuf_ = shot;
     // The picture may be in device pixels or in points.
-    const double perPixel = double(gdk_pixbuf_get_width(shot)) / (width * Scale());
-    const int px = int(x * perPixel), py = int(y * perPixel);
+    if (shot != nullptr) perPixel_ = double(gdk_pixbuf_get_width(shot)) / (width * Scale());
+}
+
+GuiTest::Picture::~Picture() {
+    if (pixbuf_ != nullptr) g_object_unref(pixbuf_);
+}
+
+Rgb GuiTest::Picture::At(int x, int y) const {
+    Rgb rgb;
+    auto* shot = static_cast<GdkPixbuf*>(pixbuf_);
+    if (shot == nullptr) return rgb;
+    const int px = int(x * perPixel_), py = int(y * perPixel_);
     if (px >= 0 && py >= 0 && px < gdk_pixbuf_get_width(shot) && py < gdk_pixbuf_get_height(shot)) {
         const guchar* p = gdk_pixbuf_get_pixels(shot) + py * gdk_pixbuf_get_rowstride(shot) +
                           px * gdk_pixbuf_get_n_channels(shot);
         rgb = Rgb{p[0], p[1], p[2]};
     }
-    g_object_unref(shot);
     return rgb;
 }
 
-Rgb GuiTest::ViewPixel(LNativeView& view, double x, double y) {
+Rgb GuiTest::Picture::AtView(LNativeView& view, double x, double y) const {
     zephon::ui::Point origin;
     if (!view.rootOrigin(origin)) {
         ADD_FAILURE() << "the view is not on screen";
         return Rgb{};
     }
     const int s = Scale();
-    return ScreenPixel(int((origin.x + x) * s), int((origin.y + y) * s));
+    return At(int((origin.x + x) * s), int((origin.y + y) * s));
 }
+
+Rgb GuiTest::ScreenPixel(int x, int y) { return Picture().At(x, y); }
+
+Rgb GuiTest::ViewPixel(LNativeView& view, double x, double y) { return Picture().AtView(view, x, y); }
 
 void GuiTest::SaveScreenshot(const std::string& name) {
     const char* folder = std::getenv("ZEPHON_GUI_ARTIFACTS");
@@ -106,6 +132,14 @@ void GuiTest::MovePointerTo(LNativeView& view, double x, double y) {
     const int s = Scale();
     XTestFakeMotionEvent(XDisplay(), -1, int((origin.x + x) * s), int((origin.y + y) * s), CurrentTime);
     XFlush(XDisplay());
+}
+
+void GuiTest::ClickAtRoot(double x, double y, int button) {
+    const int s = Scale();
+    XTestFakeMotionEvent(XDisplay(), -1, int(x * s), int(y * s), CurrentTime);
+    XFlush(XDisplay());
+    Button(button, true);
+    Button(button, false);
 }
 
 void GuiTest::Button(int button, bool down) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 class LNativeView;
+class RecordingWindow;
 
 struct Rgb {
     int r = 0, g = 0, b = 0;
@@ -23,8 +24,27 @@ protected:
     // Runs the main loop until done() or the time-out; the answer is done().
     static bool WaitFor(const std::function<bool()>& done, unsigned timeoutMs = 5000);
     static void Pump(unsigned ms);
+    // A titled window of the client size at the place, both in points, made
+    // (unless it has its handle already), shown, key and settled.
+    static void ShowAt(RecordingWindow& w, int x, int y, int width, int height);
     // A pixel of the screen, in device pixels.
     static Rgb ScreenPixel(int x, int y);
+    // One picture of the whole screen, for many pixel checks at once.
+    class Picture {
+    public:
+        Picture();
+        ~Picture();
+        Picture(const Picture&) = delete;
+        Picture& operator=(const Picture&) = delete;
+        // In device pixels; black outside the screen.
+        Rgb At(int x, int y) const;
+        // Under a point of a view, in the view's points.
+        Rgb AtView(LNativeView& view, double x, double y) const;
+
+    private:
+        void* pixbuf_ = nullptr;
+        double perPixel_ = 1;
+    };
     // The pixel of the screen under a point of a view (in the view's points).
     static Rgb ViewPixel(LNativeView& view, double x, double y);
     void SaveScreenshot(const std::string& name);
@@ -36,6 +56,9 @@ protected:
     static void MovePointerTo(LNativeView& view, double x, double y);
     static void Button(int button, bool down);
     static void Click(LNativeView& view, double x, double y, int button = 1);
+    // The same at a point of the root space, in points (GTK's own windows:
+    // menus, lists).
+    static void ClickAtRoot(double x, double y, int button = 1);
     // A key of the keyboard (an X key symbol) goes down or up through the
     // X server, to the window that has the focus.
     static void Key(unsigned keysym, bool down);

@@ -190,9 +190,9 @@ TEST_F(KeysTest, TheDisplaysLayoutTranslatesKeysBothWays) {
         unsigned value;
         const char* text;
     } descriptions[] = {
-        {0x10051, "\u2318Q"},
-        {0x3005A, "\u21E7\u2318Z"},
-        {0x3002F, "\u2318?"},  // Shift shows in the character itself
+        {0x10051, "Ctrl+Q"},
+        {0x3005A, "Ctrl+Shift+Z"},
+        {0x3002F, "Ctrl+?"},  // Shift shows in the character itself
         {0x20031, "\u2318!"},
     };
     for (const auto& d : descriptions) {

@@ -1,6 +1,8 @@
 // The view base and the content view: enabling, painting, receivers, drags
 // and the keys of custom-drawn views.
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,14 @@ public:
     void setEnabled(bool e) override { enabled = e; }
     bool enabled = true;
 };
+
+// Memory for one control at a time: a control made after the one before it
+// has gone lies at the same address, as an allocator may well place it.
+alignas(std::max_align_t) unsigned char gSlot[sizeof(Control)];
+
+std::shared_ptr<Control> ControlInSlot(const LNativeRect& frame) {
+    return std::shared_ptr<Control>(new (gSlot) Control(frame), [](Control* c) { c->~Control(); });
+}
 
 class ViewTest : public GuiTest {
 protected:
@@ -59,6 +69,27 @@ TEST_F(ViewTest, DisablingAWindowKeepsItsAlreadyDisabledControlsDisabledAfterwar
     content.setEnabled(true);
     EXPECT_TRUE(a->enabled);
     EXPECT_FALSE(b->enabled) << "it was disabled by itself";
+    w.Close();
+}
+
+TEST_F(ViewTest, AControlMadeWhereAGoneDisabledControlLayIsEnabledWithItsWindow) {
+    RecordingWindow w;
+    ASSERT_TRUE(w.CreateNonResizableModelessWindow(300, 200, nullptr));
+    LCocoaWindowContentView& content = Content(w);
+    auto gone = ControlInSlot(LMakeRect(0, 0, 10, 10));
+    gone->enabled = false;
+    w.GetWindowHandle()->addSubview(gone);
+    content.setEnabled(false);
+    const void* address = gone.get();
+    gone->removeFromSuperview();
+    gone.reset();
+    auto later = ControlInSlot(LMakeRect(0, 0, 10, 10));
+    ASSERT_EQ(static_cast<const void*>(later.get()), address);
+    later->enabled = false;
+    w.GetWindowHandle()->addSubview(later);
+    content.setEnabled(true);
+    EXPECT_TRUE(later->enabled) << "the list of disabled controls does not know it";
+    later->removeFromSuperview();
     w.Close();
 }
 

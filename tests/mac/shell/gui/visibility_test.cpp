@@ -18,15 +18,8 @@ namespace {
 
 class VisibilityTest : public GuiTest {
 protected:
-    void Show(RecordingWindow& w, int x, int y, int width = 200, int height = 150) {
-        const int s = Scale();
-        if (w.GetWindowHandle() == nullptr) {
-            ASSERT_TRUE(w.CreateNonResizableModelessWindow(width * s, height * s, nullptr));
-        }
-        w.MoveWindowPixels(x * s, y * s, width * s, height * s + w.GetTitleBarHeightPixels(), false);
-        w.InitCommon(0, true);
-        ASSERT_TRUE(WaitFor([&] { return w.IsShown() && w.IsKey(); }));
-        Pump(50);
+    static void Show(RecordingWindow& w, int x, int y, int width = 200, int height = 150) {
+        ShowAt(w, x, y, width, height);
     }
     // What the close button of the title bar does.
     static void PressCloseButton(RecordingWindow& w) {

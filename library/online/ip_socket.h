@@ -1,0 +1,64 @@
+#pragma once
+// TCP sockets over IPv4: a non-owning handle with the option setters, and
+// the owning socket that closes its descriptor. The blocking steps on them
+// are the Process operations of socket_connect.h, socket_send.h and
+// socket_receive.h.
+
+#include <cstddef>
+
+// Hooks for a socket library that needs starting; nothing is needed here.
+void LIPSystemStartup();
+void LIPSystemShutDown();
+
+// The trace hook of network errors; it records nothing.
+void LTRACENETERRORMSG(const char* text);
+
+// One wait of the socket steps: the slice every step waits at most before it
+// asks whether to stop again.
+inline constexpr unsigned kLIPWaitSliceMs = 200;
+
+class LIPSocketRef {
+public:
+    LIPSocketRef() = default;
+    explicit LIPSocketRef(int descriptor) : m_socket(descriptor) {}
+
+    int GetDescriptor() const { return m_socket; }
+    bool IsOpen() const { return m_socket != -1; }
+    bool IsClosed() const { return m_socket == -1; }
+
+    void SetNonBlocking();
+    // Failure ignored.
+    void SetSendBufferSizeBytes(int bytes);
+    // Failure traced.
+    void SetReceiveBufferSizeBytes(int bytes);
+    void SetNonInheritable();
+    // Nothing to set on this system: every send passes MSG_NOSIGNAL instead.
+    void SetNoSigPipe();
+
+protected:
+    int m_socket = -1;
+};
+
+class LIPSocketTCPRef : public LIPSocketRef {
+public:
+    using LIPSocketRef::LIPSocketRef;
+};
+
+class LIPSocketTCP : public LIPSocketTCPRef {
+public:
+    LIPSocketTCP();
+    ~LIPSocketTCP();
+    LIPSocketTCP(const LIPSocketTCP&) = delete;
+    LIPSocketTCP& operator=(const LIPSocketTCP&) = delete;
+
+    // Closes a held descriptor and takes this one.
+    void Attach(int descriptor);
+    void CloseSocket();
+
+    static bool IsSSLSupported() { return false; }
+};
+
+// poll of one descriptor for the events, for at most ms: poll's count (0
+// when nothing came, negative on failure, with EINTR counted as nothing),
+// the events that came in returned.
+int LIPSocketPoll(int descriptor, short events, unsigned ms, short* returned = nullptr);

@@ -1,0 +1,92 @@
+#include "mac/gui/cocoa_paint_control_impl.h"
+
+#include <memory>
+
+#include "mac/gui/paint_control.h"
+#include "mac/shell/cocoa_window_content_view.h"
+#include "mac/shell/window.h"
+#include "platform/ui/thread_check.h"
+
+LCocoaPaintControlImpl::LCocoaPaintControlImpl(const LNativeRect& rect, int id, LMacWindow* window)
+    : LCocoaViewBase(rect, window) {
+    setTag(id);
+}
+
+LCocoaPaintControlImpl::~LCocoaPaintControlImpl() { pPaintControl = nullptr; }
+
+void LCocoaPaintControlImpl::setPaintControl(LPaintControl* control) {
+    zephon::ui::AssertMainThread();
+    pPaintControl = control;
+    setNeedsDisplay(true);
+}
+
+void LCocoaPaintControlImpl::setEnabled(bool enable) {
+    zephon::ui::AssertMainThread();
+    enabled = enable;
+    setNeedsDisplay(true);
+}
+
+void LCocoaPaintControlImpl::updatePaintControlSize() {
+    zephon::ui::AssertMainThread();
+    if (llibWindow() == nullptr || pPaintControl == nullptr) return;
+    const LNativeRect b = bounds();
+    const int width = llibWindow()->GetPixelsFromLogicalPoints(b.size.width);
+    const int height = llibWindow()->GetPixelsFromLogicalPoints(b.size.height);
+    if (width == pPaintControl->GetWidthPixels() && height == pPaintControl->GetHeightPixels()) return;
+    pPaintControl->SetWidthPixels(width);
+    pPaintControl->SetHeightPixels(height);
+    pPaintControl->EvSize();
+}
+
+void LCocoaPaintControlImpl::drawRect(zephon::ui::DrawContext& context, const LNativeRect& dirty) {
+    zephon::ui::AssertMainThread();
+    LMacWindow* window = llibWindow();
+    if (window == nullptr || !window->IsWindowValid() || !window->IsReadyToCallLayoutControls()) return;
+    if (isOpaque()) {
+        const LNativeRect b = bounds();
+        const zephon::ui::Rect all{0, 0, b.size.width, b.size.height};
+        if (window->IsDarkThemeEnabled()) {
+            const double grey = LCocoaWindowContentView::kDarkGrey / 255.0;
+            context.FillRect(all, grey, grey, grey, 1.0);
+        } else {
+            context.FillThemeBackground(all);
+        }
+    }
+    if (pPaintControl == nullptr) return;
+    // The drawing layer's pass over the widget's Cairo context, in points
+    // from the view's top-left corner.
+    const std::unique_ptr<CGContext> graphics = CGContext::CreateForCairo(context.native(), bounds().size.height);
+    if (!graphics) return;
+    pPaintControl->EvPaint(*graphics,
+                           zephon::paint::MakeRect(dirty.origin.x, dirty.origin.y, dirty.size.width, dirty.size.height));
+}
+
+bool LCocoaPaintControlImpl::acceptsFirstResponder() const {
+    return pPaintControl != nullptr || LCocoaViewBase::acceptsFirstResponder();
+}
+
+bool LCocoaPaintControlImpl::paintControlCommand(int command, int extra) {
+    if (pPaintControl == nullptr) return false;
+    pPaintControl->PaintControlCommand(command, extra);
+    return true;
+}
+
+void LCocoaPaintControlImpl::destroyPaintControl() {
+    if (pPaintControl != nullptr) pPaintControl->DestroyPaintControl();
+}
+
+void LCocoaPaintControlImpl::paintControlFocusSet() {
+    if (pPaintControl != nullptr) pPaintControl->EvFocusSet();
+}
+
+void LCocoaPaintControlImpl::paintControlFocusLost() {
+    if (pPaintControl != nullptr) pPaintControl->EvFocusLost();
+}
+
+bool LCocoaPaintControlImpl::paintControlEvKeyDown(LKey key) { return pPaintControl->EvKeyDown(key); }
+
+bool LCocoaPaintControlImpl::paintControlEvKeyRepeat(LKey key) { return pPaintControl->EvKeyRepeat(key); }
+
+bool LCocoaPaintControlImpl::paintControlEvKeyUp(LKey key) { return pPaintControl->EvKeyUp(key); }
+
+bool LCocoaPaintControlImpl::paintControlEvChar(char c) { return pPaintControl->EvChar(c); }

@@ -1,0 +1,47 @@
+#pragma once
+// LCocoaPaintControlImpl: the view of a custom-drawn control. Its draw
+// makes a paint pass of the drawing layer over the widget's Cairo context
+// and hands it to the bound control; sizes, keys, focus and posted commands
+// go to the control too. Without a control it paints only its background.
+
+#include "mac/shell/cocoa_view_base.h"
+
+class LPaintControl;
+
+class LCocoaPaintControlImpl : public LCocoaViewBase {
+public:
+    LCocoaPaintControlImpl(const LNativeRect& rect, int id, LMacWindow* window);
+    ~LCocoaPaintControlImpl() override;
+
+    LPaintControl* paintControl() const { return pPaintControl; }
+    void setPaintControl(LPaintControl* control);
+    bool isEnabled() const override { return enabled; }
+    void setEnabled(bool enable) override;
+    bool respondsToIsEnabled() const override { return true; }
+    bool ignoresMouseEvents() const { return _ignoresMouseEvents; }
+    void setIgnoresMouseEvents(bool ignores) { _ignoresMouseEvents = ignores; }
+    // The surface takes the view's size; the control hears EvSize.
+    void updatePaintControlSize();
+
+    void drawRect(zephon::ui::DrawContext& context, const LNativeRect& dirty) override;
+    void frameDidChange() override { updatePaintControlSize(); }
+    bool acceptsFirstResponder() const override;
+    bool paintControlCommand(int command, int extra) override;
+    bool isBoundPaintControlView() const override { return pPaintControl != nullptr; }
+    void destroyPaintControl() override;
+    void paintControlFocusSet() override;
+    void paintControlFocusLost() override;
+
+protected:
+    bool isPaintControlView() const override { return true; }
+    bool hasPaintControl() const override { return pPaintControl != nullptr; }
+    bool paintControlEvKeyDown(LKey key) override;
+    bool paintControlEvKeyRepeat(LKey key) override;
+    bool paintControlEvKeyUp(LKey key) override;
+    bool paintControlEvChar(char c) override;
+
+private:
+    bool enabled = true;
+    LPaintControl* pPaintControl = nullptr;
+    bool _ignoresMouseEvents = false;
+};
