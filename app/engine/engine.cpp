@@ -8,8 +8,9 @@
 ZPNEngine::ZPNEngine(ZPNChainData* chain, NSView*) : m_processThread(*this, m_voiceRemovalThread), m_chain(chain) {}
 
 ZPNEngine::~ZPNEngine() {
+    // An edit still open ends first: the player is let go before it stops.
+    if (m_processThread.IsEditing()) EffectModifyEnable();
     Stop();
-    if (m_chainLocked) EffectModifyEnable();
     RestoreDefaultOutput();
     m_voiceRemovalThread.StopThreadNow();
     m_separator.reset();
@@ -40,18 +41,11 @@ void ZPNEngine::Stop() {
 }
 
 void ZPNEngine::EffectModifyDisable() {
-    if (!m_chainLocked) {
-        m_chainLock.Lock();
-        m_chainLocked = true;
-    }
     m_processThread.SuspendPlayer();
 }
 
 void ZPNEngine::EffectModifyEnable() {
     m_processThread.ResyncPlayer();
-    if (!m_chainLocked) return;
-    m_chainLocked = false;
-    m_chainLock.Unlock();
 }
 
 void ZPNEngine::EffectModifyPowerOn() {
@@ -71,14 +65,15 @@ void ZPNEngine::SetLevel(const LDBMultiChannel<>& levels) {
 }
 
 void ZPNEngine::EvStreamChanged() {
-    // Only the player is held: the chain is not being edited.
-    m_processThread.SuspendPlayer();
+    // A new format needs a new capture source and a new player: both start
+    // again, without an idle report in between.
+    m_processThread.Stop();
+    m_captureSource.Close();
     Start(int(m_driver.GetRecentSampleRate()), m_driver.GetRecentChannels());
 }
 
 LSoundSource ZPNEngine::OpenChainSource(LSoundSource& input) {
     if (m_chain == nullptr) return input;
-    LLockScope lock(m_chainLock);
     return m_chain->OpenSource(input);
 }
 

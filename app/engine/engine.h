@@ -12,7 +12,6 @@
 #include "app/engine/voice_removal_thread.h"
 #include "library/sound/conversion/vocal_separator_sink.h"
 #include "library/sound/sound_source.h"
-#include "library/system/threads/lock_object.h"
 #include "library/system/threads/queued_notify_data_sender.h"
 #include "mac/audio/device/filter_driver.h"
 
@@ -42,7 +41,7 @@ public:
     void Stop();
     bool IsEngineRunning() const { return m_processThread.IsActive(); }
     // Bracket every edit of the chain: the player holds still between them
-    // and the chain is not read by another thread.
+    // (and does not start), so no other thread reads the chain.
     void EffectModifyDisable();
     void EffectModifyEnable();
     void EffectModifyPowerOn();
@@ -54,11 +53,11 @@ public:
     void ForwardSampleBuffer(bool forward) { m_processThread.ForwardSampleBuffer(forward); }
     void SetLevel(const LDBMultiChannel<>& levels);
     void SetRecreateVocalSeparator() { m_recreateSeparator = true; }
-    // Stops the player and starts again at the device client's rate.
+    // Stops and starts again at the device client's rate.
     void EvStreamChanged();
 
-    // The chain as a processing source around the input; the chain's lock
-    // is held while it is built.
+    // The chain as a processing source around the input; on the main
+    // thread, like every edit of the chain.
     LSoundSource OpenChainSource(LSoundSource& input);
 
     LFilterDriver& GetFilterDriver() { return m_driver; }
@@ -79,8 +78,4 @@ private:
     ZPNChainData* m_chain;
     LSoundSource m_captureSource;
     bool m_recreateSeparator = false;
-    // Held from EffectModifyDisable to EffectModifyEnable on the main thread
-    // and while the process thread builds the chain's source.
-    LLockObject m_chainLock;
-    bool m_chainLocked = false;
 };

@@ -17,6 +17,9 @@ enum ZpnStreamState : int32_t {
 // Ids the engine's dispatch knows beyond the two states; nothing posts them.
 constexpr unsigned int kZpnNotifyStreamChanged = 3;
 constexpr unsigned int kZpnNotifyKaraokeProcessing = 4;
+// The process thread asks the main thread, which owns the player, to start
+// or stop it as the stream wants.
+constexpr unsigned int kZpnNotifyPlayer = 5;
 
 // Posted by value: the sender copies its bytes. A kind-1 record carries a
 // heap copy of the block that the receiving side frees (delete[]).

@@ -16,7 +16,6 @@
 #include "app/engine/engine.h"
 #include "app/tools/record_dlg/view_record_dlg.h"
 #include "library/sound/denormals.h"
-#include "library/sound/sink_to_source.h"
 #include "library/soundfile/wav/wave_file.h"
 #include "library/system/files/file.h"
 #include "library/system/info/date_time.h"
@@ -56,6 +55,11 @@ void ZPNEngineProcessThread::Start(LSoundSource& source) {
 
 void ZPNEngineProcessThread::Stop() {
     StopThreadNow();
+    {
+        std::lock_guard<std::mutex> lock(m_requestLock);
+        m_playWanted = false;
+        m_wantedInput = LSoundSource();
+    }
     StopPlayer();
     m_captureSource.Close();
 }
@@ -76,6 +80,11 @@ void ZPNEngineProcessThread::StopRecord() {
 bool ZPNEngineProcessThread::IsRecording() {
     LLockScope lock(m_lock);
     return m_recordRequested;
+}
+
+std::string ZPNEngineProcessThread::GetRecordingPath() {
+    LLockScope lock(m_lock);
+    return m_recordPath;
 }
 
 LdB<signed char> ZPNEngineProcessThread::PeakLevel(float peak) {
@@ -116,7 +125,7 @@ void ZPNEngineProcessThread::ThreadFunction() {
         if (n < 1) {
             if (++emptyPasses > kEmptyPassesBeforeIdle) {
                 if (m_streamState.load() != kZpnStreamIdle) {
-                    StopPlayer();
+                    WantPlayer(false);
                     m_streamState.store(kZpnStreamIdle);
                     NotifyData(kZpnStreamIdle);
                 }
@@ -168,19 +177,69 @@ void ZPNEngineProcessThread::PostBlock(const float* block, long long frames, uns
     std::memcpy(copy, block, count * sizeof(float));
     const ZPNNotifyData data(ZPNNotifyData::kKindBlock, copy, count, m_levelsValid, m_levels, int32_t(frames),
                              channels, 0);
-    NotifyData(m_streamState.load(), &data, sizeof data);
+    // A copy that never reaches the main thread is freed here.
+    PostNotify(m_streamState.load(), &data, sizeof data, [](const void* posted, unsigned long length) {
+        if (length == sizeof(ZPNNotifyData)) delete[] static_cast<const ZPNNotifyData*>(posted)->samples;
+    });
 }
 
 void ZPNEngineProcessThread::PlayBuffer(float* block, long long frames) {
-    if (m_player.IsPlaying()) {
+    bool wanted;
+    {
+        std::lock_guard<std::mutex> lock(m_requestLock);
+        wanted = m_playWanted;
+    }
+    if (wanted && m_buffer) {
+        // A wait for room that a stop cuts short: the reader may be a player
+        // that the main thread has not started yet.
+        if (!m_buffer->GetBuffer().WaitForRoom(frames, *this)) return;
         m_bufferWriter.Write(block, frames);
         return;
     }
-    LSinkToSource buffer(m_captureSource.GetSampleRate(), m_captureSource.GetChannels(), kIntegerPeak);
-    m_bufferWriter = buffer.OpenSink();
+    m_buffer.emplace(m_captureSource.GetSampleRate(), m_captureSource.GetChannels(), kIntegerPeak);
+    m_bufferWriter = m_buffer->OpenSink();
     m_bufferWriter.Write(block, frames);
-    m_playerInput = buffer.OpenSource();
-    StartPlayer(m_playerInput);
+    // The player starts with the second block in a row of an active stream.
+    if (m_streamState.load() == kZpnStreamActive) WantPlayer(true, m_buffer->OpenSource());
+}
+
+void ZPNEngineProcessThread::WantPlayer(bool playing, const LSoundSource& input) {
+    {
+        std::lock_guard<std::mutex> lock(m_requestLock);
+        if (!playing && !m_playWanted) return;
+        m_playWanted = playing;
+        m_wantedInput = input;
+        if (playing) ++m_wantedGeneration;
+    }
+    NotifyData(kZpnNotifyPlayer);
+}
+
+void ZPNEngineProcessThread::FollowPlayerRequest() {
+    bool wanted;
+    uint64_t generation;
+    LSoundSource input;
+    {
+        std::lock_guard<std::mutex> lock(m_requestLock);
+        wanted = m_playWanted;
+        generation = m_wantedGeneration;
+        input = m_wantedInput;
+    }
+    if (!wanted) {
+        if (m_player.IsPlaying()) StopPlayer();
+        return;
+    }
+    // Nothing reads the chain while it is edited: the edit's end follows.
+    if (m_editing || !IsActive()) return;
+    if (m_player.IsPlaying() && generation == m_playingGeneration) return;
+    if (StartPlayer(input)) {
+        m_playingGeneration = generation;
+        return;
+    }
+    // The next block tries again with a fresh buffer.
+    std::lock_guard<std::mutex> lock(m_requestLock);
+    if (m_wantedGeneration != generation) return;
+    m_playWanted = false;
+    m_wantedInput = LSoundSource();
 }
 
 LSoundSource ZPNEngineProcessThread::WithChain(LSoundSource& input) {
@@ -189,10 +248,12 @@ LSoundSource ZPNEngineProcessThread::WithChain(LSoundSource& input) {
 }
 
 bool ZPNEngineProcessThread::StartPlayer(LSoundSource source) {
-    if (m_streamState.load() != kZpnStreamActive) return true;
     LSoundSource played = WithChain(source);
     m_player.SetDevice(LSettingGetSoundPlayDevice("Player", "Device"));
-    if (m_player.Start(played, 0)) return true;
+    if (m_player.Start(played, 0)) {
+        m_playerInput = source;
+        return true;
+    }
     played.Close();
     source.Close();
     return false;
@@ -200,6 +261,7 @@ bool ZPNEngineProcessThread::StartPlayer(LSoundSource source) {
 
 bool ZPNEngineProcessThread::StopPlayer() {
     m_player.Stop();
+    m_playerInput = LSoundSource();
     return true;
 }
 
@@ -207,17 +269,22 @@ bool ZPNEngineProcessThread::StopPlayer() {
 // must be heard too, and the player must let go of a removed effect's
 // source at once.
 void ZPNEngineProcessThread::SuspendPlayer() {
+    m_editing = true;
     if (!m_player.IsPlaying()) return;
     m_player.Suspend();
 }
 
 void ZPNEngineProcessThread::ResyncPlayer() {
-    if (!m_player.IsSuspended()) return;
-    LSoundSource source = WithChain(m_playerInput);
-    m_player.SetSoundSource(source);
-    m_player.Resync(true);
-    m_player.Resume();
-    m_framesSinceStart.store(0);
+    m_editing = false;
+    if (m_player.IsSuspended()) {
+        LSoundSource source = WithChain(m_playerInput);
+        m_player.SetSoundSource(source);
+        m_player.Resync(true);
+        m_player.Resume();
+        m_framesSinceStart.store(0);
+    }
+    // A start the stream asked for during the edit.
+    FollowPlayerRequest();
 }
 
 void ZPNEngineProcessThread::OpenRecordingSink() {
@@ -251,10 +318,14 @@ void ZPNEngineProcessThread::OpenRecordingSink() {
     }
     LLockScope lock(m_lock);
     // StopRecord may have come meanwhile: the file then stays empty.
-    if (!m_recordRequested) return;
-    m_recordSink = sink;
-    m_recordFileOpen = true;
-    std::snprintf(m_recordPath, sizeof m_recordPath, "%s", path);
+    if (m_recordRequested) {
+        m_recordSink = sink;
+        m_recordFileOpen = true;
+        std::snprintf(m_recordPath, sizeof m_recordPath, "%s", path);
+    }
+    // The sink's count of handles is shared with StopRecord's: this one goes
+    // under the lock too.
+    sink.Close();
 }
 
 void ZPNEngineProcessThread::EvQueuedNotifyData(unsigned int id, const void* data, unsigned long length) {
@@ -262,6 +333,10 @@ void ZPNEngineProcessThread::EvQueuedNotifyData(unsigned int id, const void* dat
     // A block copy belongs to this side whatever becomes of it.
     std::unique_ptr<float[]> copy(record != nullptr && record->kind == ZPNNotifyData::kKindBlock ? record->samples
                                                                                                 : nullptr);
+    if (id == kZpnNotifyPlayer) {
+        FollowPlayerRequest();
+        return;
+    }
     ZPNEngineNotify* notify = m_engine.GetNotify();
     if (id == kZpnNotifyStreamChanged) {
         m_engine.EvStreamChanged();

@@ -4,11 +4,20 @@
 // through the effect chain to the output device. It also writes recordings,
 // measures peak levels and posts levels and copies of the audio to the main
 // thread, where EvQueuedNotifyData hands them to the engine's receiver.
+//
+// The player belongs to the main thread: every operation on it (start,
+// stop, suspend and resync around chain edits, its reports) runs there. The
+// thread only says whether it wants the player playing, and from which
+// buffer, and posts kZpnNotifyPlayer; the main thread follows.
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
 
 #include "app/engine/engine_notify.h"
+#include "library/sound/sink_to_source.h"
 #include "library/sound/sound_sink.h"
 #include "library/sound/sound_source.h"
 #include "library/system/threads/lock_object.h"
@@ -54,18 +63,25 @@ public:
     void StopRecord();
     bool IsRecording();
     void ForwardSampleBuffer(bool forward) { m_forwardBlocks.store(forward); }
+    // Main thread, around a chain edit: the player holds still (and is not
+    // started) from SuspendPlayer to ResyncPlayer, which plays the queued
+    // audio again through the chain as it now is.
     void SuspendPlayer();
     void ResyncPlayer();
+    bool IsEditing() const { return m_editing; }
+    // Process thread.
     void PlayBuffer(float* block, long long frames);
+    // Main thread.
     bool StartPlayer(LSoundSource source);
     bool StopPlayer();
     void OpenRecordingSink();
 
     ZpnStreamState GetStreamState() const { return m_streamState.load(); }
+    // Main thread.
     bool IsPlayerPlaying() const { return m_player.IsPlaying(); }
     LSoundPlayerTemplate<LSoundPlayerLLCA>& GetPlayer() { return m_player; }
     // The file of the recording under way; empty while none is open.
-    const char* GetRecordingPath() const { return m_recordPath; }
+    std::string GetRecordingPath();
 
     // The level of the peak p, in whole dB relative to kZeroDBPeak.
     static LdB<signed char> PeakLevel(float peak);
@@ -78,14 +94,28 @@ private:
     void PostBlock(const float* block, long long frames, unsigned char channels);
     // The chain's processing source around the input, when effects apply.
     LSoundSource WithChain(LSoundSource& input);
+    // Process thread: the player wanted playing from this input, or stopped.
+    void WantPlayer(bool playing, const LSoundSource& input = LSoundSource());
+    // Main thread: starts or stops the player as the process thread wants.
+    void FollowPlayerRequest();
 
     ZPNEngine& m_engine;
     ZPNMLVoiceRemovalThread& m_voiceRemoval;
     LSoundSource m_captureSource;
     std::atomic<ZpnStreamState> m_streamState{kZpnStreamNone};
     LSoundPlayerTemplate<LSoundPlayerLLCA> m_player;
+    // Process thread: the sink-to-source buffer and its writing end.
+    std::optional<LSinkToSource> m_buffer;
     LSoundSink m_bufferWriter;
+    // What the process thread wants of the player (the request lock).
+    std::mutex m_requestLock;
+    bool m_playWanted = false;
+    uint64_t m_wantedGeneration = 0;
+    LSoundSource m_wantedInput;
+    // Main thread: the input of the player's run, and which request it is.
     LSoundSource m_playerInput;
+    uint64_t m_playingGeneration = 0;
+    bool m_editing = false;
     std::atomic<long long> m_framesSinceStart{0};
     std::atomic<bool> m_forwardBlocks{false};
     bool m_recordRequested = false;

@@ -63,10 +63,28 @@ void LSinkToSourceBase::Write(const float* data, long long frames) {
     }
 }
 
+bool LSinkToSourceBase::WaitForRoom(long long frames, LProcessInterface& job) {
+    const uint64_t wanted = std::min(BytesOf(frames, m_frameSize), WholeFrames(kRingBytes));
+    for (;;) {
+        if (!IsSourceOpen()) return true;
+        uint64_t room;
+        {
+            LLockScope scope(m_lock);
+            // Counting resets the space-freed signal first, as in Write.
+            room = WholeFrames(m_ring.GetBytesWriteAvailable());
+        }
+        if (room >= wanted) return true;
+        if (job.ProcessWaitSignal(m_ring.GetWriteSignal(), kWriterWaitMs) == LProcessResult(1)) return false;
+    }
+}
+
 void LSinkToSourceBase::Read(float* data, long long frames) {
     if (data == nullptr) return;
     unsigned char* bytes = reinterpret_cast<unsigned char*>(data);
     uint64_t left = BytesOf(frames, m_frameSize);
+    // Counted per read: waits that ended in data during an earlier read do
+    // not shorten this one's.
+    int emptyWaits = 0;
     while (left > 0) {
         const uint64_t readable = WholeFrames(m_ring.GetBytesReadAvailable());
         if (readable > 0) {
@@ -75,7 +93,7 @@ void LSinkToSourceBase::Read(float* data, long long frames) {
             m_bytesBehind += copied;
             left -= copied;
             if (left == 0) return;
-            m_emptyWaits = 0;
+            emptyWaits = 0;
             bytes += copied;
             continue;
         }
@@ -83,9 +101,7 @@ void LSinkToSourceBase::Read(float* data, long long frames) {
         if (!IsSinkOpen() && WholeFrames(m_ring.GetBytesReadAvailable()) == 0) break;
         if (!IsSinkOpen()) continue;
         m_ring.GetReadSignal().WaitSignal(kReaderWaitMs);
-        if (++m_emptyWaits < kReaderWaits) continue;
-        m_emptyWaits = 0;
-        break;
+        if (++emptyWaits >= kReaderWaits) break;
     }
     memset(bytes, 0, left);
 }

@@ -8,7 +8,8 @@
 // steps, while a source is open and the ring is full, and drops what does
 // not fit when no source is open. The reader waits in 1000 ms steps while
 // the sink is open and the ring is empty, and gets silence after three such
-// waits in a row, or at once once the sink is gone and the ring drained.
+// waits within one read, or at once once the sink is gone and the ring
+// drained.
 //
 // Every copy moves whole frames only, so a channel count whose frame size
 // does not divide the ring never shifts channels. Reading, writing and
@@ -23,6 +24,7 @@
 #include "library/sound/sound_sink.h"
 #include "library/sound/sound_source.h"
 #include "library/system/threads/lock_object.h"
+#include "library/system/threads/process_interface.h"
 
 class LSinkToSourceBase : public LCountable {
 public:
@@ -36,6 +38,11 @@ public:
 
     // Writer side: blocks while a source is open and the ring is full.
     void Write(const float* data, long long frames);
+    // Writer side: waits, in steps the job can cut short, until the ring has
+    // room for the frames (at most a ring's worth) or no source is open, so
+    // that the Write that follows does not block. False when the job was
+    // asked to stop.
+    bool WaitForRoom(long long frames, LProcessInterface& job);
     // Reader side: always fills `frames` frames, with silence where nothing came.
     void Read(float* data, long long frames);
 
@@ -70,7 +77,6 @@ private:
     const uint64_t m_frameSize;
     std::atomic<bool> m_sinkOpen{false};
     std::atomic<bool> m_sourceOpen{false};
-    int m_emptyWaits = 0;
     // Bytes behind the read position that were written and read: a step
     // back never reaches storage that was never filled.
     uint64_t m_bytesBehind = 0;

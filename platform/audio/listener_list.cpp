@@ -57,16 +57,20 @@ void ListenerList::Run() {
         const DeviceChange change = m_changes.front();
         m_changes.pop_front();
         // Each listener is looked up again before its call, so one removed
-        // meanwhile is skipped.
+        // meanwhile is skipped. The call lock comes first, the list's second,
+        // always in that order.
         int next = 0;
         for (;;) {
+            lock.unlock();
+            std::unique_lock<std::mutex> calling(m_callMutex);
+            lock.lock();
             auto it = m_listeners.upper_bound(next);
             if (it == m_listeners.end()) break;
             next = it->first;
             AudioSystem::Listener listener = it->second;
-            std::lock_guard<std::mutex> calling(m_callMutex);
             lock.unlock();
             listener(change);
+            calling.unlock();
             lock.lock();
         }
     }

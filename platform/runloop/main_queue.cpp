@@ -143,6 +143,15 @@ MainQueue& MainQueue::Application() {
     return *queue;
 }
 
+namespace {
+
+// Made before main, on the main thread. Made by a worker's first post
+// instead, it would be attached to the main context while the main thread
+// runs that context.
+[[maybe_unused]] MainQueue& gApplicationQueue = MainQueue::Application();
+
+}  // namespace
+
 bool PostToMainThread(std::function<void()> work) {
     return MainQueue::Application().Post(std::move(work));
 }

@@ -110,7 +110,8 @@ bool AudioPathSystem::Install(std::string& error) {
     return true;
 }
 
-bool AudioPathSystem::Start(const std::string& preset, bool record, std::string& error) {
+bool AudioPathSystem::Start(const std::string& preset, bool record, std::string& error,
+                            const std::vector<std::string>& engineArgs) {
     const std::vector<std::string> environment = Environment();
     const std::string helper = m_root + "/Library/PrivilegedHelperTools/" + kHelperName;
     if (!m_helper.Start({helper}, environment, m_folder + "/helper.log") ||
@@ -132,6 +133,7 @@ bool AudioPathSystem::Start(const std::string& preset, bool record, std::string&
     Pactl(m_server, {"set-sink-volume", kVirtualSink, "100%"});
     std::vector<std::string> args{App("MacOS/zephon-engine"), "--preset", preset};
     if (record) args.push_back("--record");
+    args.insert(args.end(), engineArgs.begin(), engineArgs.end());
     if (!m_engine.Start(args, environment, m_folder + "/engine.log") ||
         !WaitFor([&] { return ReadText(m_folder + "/engine.log").find("ready") != std::string::npos; }, 60000)) {
         error = "the engine did not become ready";
@@ -152,6 +154,8 @@ bool AudioPathSystem::Start(const std::string& preset, bool record, std::string&
 }
 
 int AudioPathSystem::StopEngine() { return m_engine.Stop(15000); }
+
+bool AudioPathSystem::IsRunning() { return m_helper.IsRunning() && m_host.IsRunning() && m_engine.IsRunning(); }
 
 void AudioPathSystem::Stop() {
     m_engine.Stop();

@@ -32,9 +32,11 @@ public:
 
     // Lays out the install root and sets the speakers to full volume.
     bool Install(std::string& error);
-    // The helper, the host and the engine with the preset's chain; true once
-    // the engine is ready and both sinks are at full volume.
-    bool Start(const std::string& preset, bool record, std::string& error);
+    // The helper, the host and the engine with the preset's chain (and the
+    // engine's further arguments); true once the engine is ready and both
+    // sinks are at full volume.
+    bool Start(const std::string& preset, bool record, std::string& error,
+               const std::vector<std::string>& engineArgs = {});
     // Ends the engine as a session would (SIGTERM); its exit status.
     int StopEngine();
     void Stop();
@@ -44,6 +46,10 @@ public:
     // The logs of the three processes, for a failure report.
     std::string Logs() const;
     pid_t EnginePid() const { return m_engine.Pid(); }
+    pid_t HelperPid() const { return m_helper.Pid(); }
+    pid_t HostPid() const { return m_host.Pid(); }
+    // All three still run.
+    bool IsRunning();
     const std::string& Folder() const { return m_folder; }
 
     // A tone file of 1 kHz bursts: `bursts` of 300 ms with 300 ms between.

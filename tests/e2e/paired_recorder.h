@@ -35,6 +35,9 @@ public:
     // How much later the second recording's first frame was taken than the
     // first recording's, in ms.
     double SecondStartsLaterMs() const { return (StartSeconds(m_streams[1]) - StartSeconds(m_streams[0])) * 1000.0; }
+    // When each recording's first frame was taken, in seconds of the steady clock.
+    double FirstStartSeconds() const { return StartSeconds(m_streams[0]); }
+    double SecondStartSeconds() const { return StartSeconds(m_streams[1]); }
 
 private:
     struct Stream {

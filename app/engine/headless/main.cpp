@@ -1,4 +1,4 @@
-// zephon-engine [--preset FILE] [--effects on|off] [--record]
+// zephon-engine [--preset FILE] [--effects on|off] [--record] [--commands FILE]
 //
 // The audio engine without the main window: connects to the virtual device
 // (installing what is missing), loads the chain from the preset file, plays
@@ -7,6 +7,11 @@
 // stream's state ("ready", "active", "idle", "recording", "stopped") and
 // runs until SIGTERM or SIGINT; at the end the real output is the system's
 // default output again.
+//
+// With --commands it reads commands from the file (a named pipe, written by
+// whoever drives the engine) and carries them out on the main thread as
+// the main window would; each gets its answer line on standard output
+// (engine_commands.h).
 
 #include <pthread.h>
 #include <signal.h>
@@ -18,6 +23,7 @@
 
 #include "app/engine/chain_data.h"
 #include "app/engine/engine.h"
+#include "app/engine/headless/engine_commands.h"
 #include "library/imagecodec/image_codecs_install.h"
 #include "platform/runloop/main_loop.h"
 #include "platform/runloop/main_queue.h"
@@ -47,8 +53,33 @@ private:
 };
 
 int Usage() {
-    std::fprintf(stderr, "usage: zephon-engine [--preset FILE] [--effects on|off] [--record]\n");
+    std::fprintf(stderr, "usage: zephon-engine [--preset FILE] [--effects on|off] [--record] [--commands FILE]\n");
     return 2;
+}
+
+// Reads the commands' file a line at a time on a thread of its own and hands
+// each line to the main thread, which answers it. Ends with the file.
+void ReadCommands(const std::string& path, ZPNEngineCommands& commands) {
+    std::thread reader([path, &commands] {
+        FILE* file = std::fopen(path.c_str(), "re");
+        if (file == nullptr) {
+            std::fprintf(stderr, "zephon-engine: cannot read commands from %s\n", path.c_str());
+            return;
+        }
+        char buffer[4096];
+        while (std::fgets(buffer, sizeof buffer, file) != nullptr) {
+            std::string line = buffer;
+            while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+            if (line.empty()) continue;
+            zephon::runloop::PostToMainThread([line, &commands] {
+                std::printf("%s\n", commands.Execute(line).c_str());
+                std::fflush(stdout);
+            });
+            zephon::runloop::MainLoop::Wakeup();
+        }
+        std::fclose(file);
+    });
+    reader.detach();
 }
 
 }  // namespace
@@ -58,6 +89,7 @@ int main(int argc, char** argv) {
     std::string preset;
     bool effects = true;
     bool record = false;
+    std::string commandFile;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--preset" && i + 1 < argc) {
@@ -67,6 +99,8 @@ int main(int argc, char** argv) {
             effects = std::strcmp(argv[++i], "on") == 0;
         } else if (argument == "--record") {
             record = true;
+        } else if (argument == "--commands" && i + 1 < argc) {
+            commandFile = argv[++i];
         } else {
             return Usage();
         }
@@ -105,6 +139,8 @@ int main(int argc, char** argv) {
             engine.StartRecord();
             notify.Print("recording");
         }
+        ZPNEngineCommands commands(engine, chain);
+        if (!commandFile.empty()) ReadCommands(commandFile, commands);
         zephon::runloop::MainLoop::Application().Run();
         if (engine.IsRecording()) engine.StopRecord();
         engine.Stop();

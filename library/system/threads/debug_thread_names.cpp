@@ -103,6 +103,9 @@ void LDebugThreadDataStopThread() {
 }
 
 LDebugThreadData* LDebugThreadFindData() {
+    // Other threads add and free records meanwhile: the search is under the
+    // lock; the record found is the calling thread's own.
+    LLockScope scope(DebugThreadsLock());
     const int index = FindIndex(int64_t(GetCurrentThreadId()));
     return index >= 0 ? &gDebugThreadData[index] : nullptr;
 }

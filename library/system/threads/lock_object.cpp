@@ -1,6 +1,23 @@
 #include "library/system/threads/lock_object.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 #include "library/foundation/debug.h"
+
+namespace {
+
+// A lock released by a thread that does not hold it stays held by its owner:
+// whatever waits for it then waits forever. That is a fault of the caller,
+// never a state to go on from.
+[[noreturn]] void UnlockFailed(int error) {
+    std::fprintf(stderr, "LLockObject::Unlock: %s (a lock released by a thread that does not hold it)\n",
+                 std::strerror(error));
+    std::abort();
+}
+
+}  // namespace
 
 LLockObject::LLockObject() {
     pthread_mutexattr_t attributes;
@@ -28,5 +45,6 @@ void LLockObject::Lock() {
 }
 
 void LLockObject::Unlock() {
-    if (pthread_mutex_unlock(&m_mutex) != 0) LTRACEUNIXERRORMSG("LLockObject::UnLock ");
+    const int result = pthread_mutex_unlock(&m_mutex);
+    if (result != 0) UnlockFailed(result);
 }

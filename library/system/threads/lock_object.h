@@ -1,6 +1,8 @@
 #pragma once
 // A recursive mutex: the thread that holds it may lock it again, and unlocks
-// it as often as it locked it. LLockScope holds one for a block.
+// it as often as it locked it. Only the thread that holds it may unlock it:
+// an unlock by any other thread aborts the process. LLockScope holds one for
+// a block.
 
 #include <pthread.h>
 

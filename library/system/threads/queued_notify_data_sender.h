@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 class LQueuedNotifyDataHandler {
 public:
@@ -49,11 +50,18 @@ public:
     // Id 0 and the number 0.
     void NotifyData() { PostNotify(0, nullptr, 0); }
     void NotifyData(unsigned int id, const void* data, unsigned long length) { PostNotify(id, data, length); }
+    // Bytes that carry something the receiver frees (a pointer to a heap
+    // copy): release gets them when they do not reach the handler.
+    using Release = void (*)(const void* data, unsigned long length);
     // Copies length bytes of data, when data is not null, so the caller may
     // reuse its buffer at once. Nothing is posted while no handler is set or
     // once the handler has stopped. Any thread; never waits for the main one.
-    void PostNotify(unsigned int id, const void* data, unsigned long length);
+    // Data that is not delivered (refused here, or dropped later because the
+    // handler stopped or the queue closed) goes to release, when given, once.
+    void PostNotify(unsigned int id, const void* data, unsigned long length, Release release = nullptr);
 
 private:
-    std::atomic<std::shared_ptr<LQueuedNotifyDataHandler::Companion>> m_companion;
+    // Held only to copy or replace the pointer.
+    std::mutex m_companionLock;
+    std::shared_ptr<LQueuedNotifyDataHandler::Companion> m_companion;
 };

@@ -11,6 +11,21 @@
 
 namespace {
 
+#if defined(__SANITIZE_THREAD__)
+// A wait sees a set event through poll(), which the thread sanitizer does not
+// take as ordering anything: each set releases, and each wait that finds the
+// event set acquires, a token of the event's read end.
+extern "C" void __tsan_acquire(void* address);
+extern "C" void __tsan_release(void* address);
+constexpr unsigned kTokens = 65536;
+char gTokens[kTokens];
+void Released(int fd) { __tsan_release(&gTokens[unsigned(fd) % kTokens]); }
+void Acquired(int fd) { __tsan_acquire(&gTokens[unsigned(fd) % kTokens]); }
+#else
+void Released(int) {}
+void Acquired(int) {}
+#endif
+
 int64_t MonotonicMs() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -29,7 +44,12 @@ int LSignalObjectPoll(struct pollfd* entries, unsigned long count, unsigned int 
             timeout = left <= 0 ? 0 : int(left > INT_MAX ? INT_MAX : left);
         }
         const int ready = poll(entries, nfds_t(count), timeout);
-        if (ready > 0) return ready;
+        if (ready > 0) {
+            for (unsigned long i = 0; i < count; ++i) {
+                if (entries[i].revents & kLPollReadable) Acquired(entries[i].fd);
+            }
+            return ready;
+        }
         if (ready < 0 && errno != EINTR) return -1;
         // An interruption, or the end of one capped piece of a very long wait.
         if (ready == 0 && !forever && deadline - MonotonicMs() <= 0) return 0;
@@ -37,6 +57,7 @@ int LSignalObjectPoll(struct pollfd* entries, unsigned long count, unsigned int 
 }
 
 void LSignalObjectRef::Signal() const {
+    Released(m_readFd);
     const unsigned char one = 1;
     ssize_t written;
     do {

@@ -55,6 +55,21 @@ long long LCARingBuffer::Write(LSoundSource& source, long long n) {
     return written;
 }
 
+long long LCARingBuffer::Discard(LSoundSource& source, long long n) {
+    long long remaining;
+    if (__builtin_sub_overflow(source.GetEndSample(), source.GetPositionSample(), &remaining)) {
+        remaining = std::numeric_limits<long long>::max();
+    }
+    const long long frames = std::min(remaining, n);
+    long long done = 0;
+    while (done < frames) {
+        const long long piece = std::min(frames - done, (long long)m_chunkFrames);
+        source.Read(m_writeScratch.data(), piece);
+        done += piece;
+    }
+    return std::max(0LL, done);
+}
+
 LdB<signed char> LCARingBuffer::LevelOfMeanSquare(float meanSquare) {
     if (!(meanSquare > 0.0f)) return LdB<signed char>::Off();
     const double level = 10.0 * std::log10(double(meanSquare) / kZeroDBMeanSquare);

@@ -45,6 +45,9 @@ public:
     // the source still has (an endless source: n) and as fit, in pieces of
     // at most a chunk. Returns the frames written.
     long long Write(LSoundSource& source, long long n);
+    // The writer's side: reads up to n frames from the source (at most as
+    // many as it still has) and drops them. Returns the frames read.
+    long long Discard(LSoundSource& source, long long n);
     // Moves n frames (the caller checked they are queued) into out as signed
     // 32-bit samples at the gain, clamped to the integer range; bytes gets
     // the bytes produced, levels the RMS level of each channel of the last

@@ -242,23 +242,52 @@ long long LSoundPlayerLLCA::GetLagToWriteCursor() const {
     return std::max(0LL, GetLagToPlayCursor() - m_ring.GetLatency());
 }
 
-long long LSoundPlayerLLCA::ResyncStart() {
-    m_renderLock.Lock();
-    m_resyncFrames = std::min((long long)m_ring.GetFramesReadAvailable(), m_ring.GetLatency());
-    return GetLagToWriteCursor();
+LSoundPlayerLLCA::ResyncPoint LSoundPlayerLLCA::ResyncMark(bool rerender) {
+    LLockScope render(m_renderLock);
+    const long long queued = (long long)m_ring.GetFramesReadAvailable();
+    ResyncPoint mark;
+    mark.kept = rerender ? std::min(queued, m_ring.GetLatency()) : queued;
+    mark.lag = queued - mark.kept;
+    mark.read = m_framesRead;
+    return mark;
 }
 
-void LSoundPlayerLLCA::ResyncBuffer(bool refill) {
-    const long long position = std::max(0LL, m_source.GetPositionSample());
-    m_playPosition.store(position);
-    m_ring.Clear(true, position, m_resyncFrames);
-    ResetLiveWindow();
-    if (refill) WriteBuffer(kPieceFrames);
-}
-
-void LSoundPlayerLLCA::ResyncFinish() {
-    UpdatePlayPosition();
-    m_renderLock.Unlock();
+void LSoundPlayerLLCA::ResyncSwap(LSoundSource& source, const ResyncPoint& mark, bool refill) {
+    if (source.Error()) return;
+    // Another layout empties the ring and starts the new source afresh.
+    if (source.GetSampleRate() != m_sampleRate || source.GetChannels() != m_channels) {
+        SetSoundSource(source);
+        UpdatePlayPosition();
+        return;
+    }
+    uint64_t late = 0;
+    {
+        LLockScope render(m_renderLock);
+        const uint64_t played = m_framesRead - mark.read;
+        const uint64_t kept = uint64_t(std::max(0LL, mark.kept));
+        late = played > kept ? played - kept : 0;
+        // Whatever is left of the kept frames stays; the rest goes.
+        m_ring.Clear(true, 0, (long long)(kept - std::min(played, kept)));
+        ResetLiveWindow();
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_unitLock);
+        m_source = source;
+        m_live.store(source.IsStreaming());
+    }
+    // The output played that much of the old source beyond the kept frames
+    // while the new one was sought: it is not played again, as far as the
+    // new source has it at hand (a little is heard twice otherwise).
+    if (late > 0) {
+        long long ready;
+        if (__builtin_sub_overflow(m_source.GetEndSample(), m_source.GetPositionSample(), &ready)) ready = (long long)late;
+        m_ring.Discard(m_source, std::min((long long)late, ready));
+    }
+    if (refill) {
+        WriteBuffer(kPieceFrames);
+    } else {
+        UpdatePlayPosition();
+    }
 }
 
 void LSoundPlayerLLCA::Seek() {
@@ -288,6 +317,7 @@ void LSoundPlayerLLCA::RenderData(int32_t* samples, uint32_t frames) {
     uint64_t produced = 0;
     if (n > 0) {
         m_ring.Read(samples, produced, n, m_gain.load(), m_renderLevels);
+        m_framesRead += n;
     } else {
         for (unsigned char c = 0; c < channels; ++c) m_renderLevels[c] = LdB<signed char>::Min();
     }
@@ -320,7 +350,10 @@ void LSoundPlayerLLCA::DropLiveBacklog(uint64_t queued, uint32_t frames) {
     if (m_liveWindowFrames < uint64_t(std::max(1, m_sampleRate / kLiveWindowPerSecond))) return;
     // One slice of margin against the writer's jitter.
     const uint64_t margin = m_ring.GetLatency() > 0 ? uint64_t(m_ring.GetLatency() / 4) : frames;
-    if (m_liveMinSpare > margin) m_ring.Skip(m_liveMinSpare - margin);
+    if (m_liveMinSpare > margin) {
+        m_ring.Skip(m_liveMinSpare - margin);
+        m_framesRead += m_liveMinSpare - margin;
+    }
     ResetLiveWindow();
 }
 

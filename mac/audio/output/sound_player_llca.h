@@ -5,9 +5,10 @@
 // actually rendered. The render callback runs on the audio system's thread.
 //
 // Locks, in order: the player's lock, then the render lock (held by each
-// render call and from ResyncStart to ResyncFinish), then the unit lock
-// (held around every call into the unit, never by the render callback).
-// Nothing calls into the unit while holding the render lock.
+// render call and, for a few steps that never read a source, by a resync),
+// then the unit lock (held around every call into the unit, never by the
+// render callback). Nothing calls into the unit while holding the render
+// lock, and no source is read or sought under it.
 //
 // For the default entry the unit follows the system's default output, as a
 // default output unit does, but never onto the virtual device; a unit whose
@@ -64,11 +65,22 @@ public:
     long long GetLagToPlayCursor() const;
     long long GetLagToWriteCursor() const;
 
-    // Locks the render callback out; returns the frames queued beyond the
-    // output's latency.
-    long long ResyncStart();
-    void ResyncBuffer(bool refill);
-    void ResyncFinish();
+    // A resync in two steps around the seek of the new source, which may
+    // take a while (a limiter reads ahead): the output keeps playing what is
+    // queued meanwhile. The mark notes what is queued: within the output's
+    // latency (everything, unless rerender) it is kept, the rest (lag) is
+    // to be rendered again from the new source, sought back by lag.
+    struct ResyncPoint {
+        long long kept = 0;
+        long long lag = 0;
+        uint64_t read = 0;  // the output's read count at the mark
+    };
+    ResyncPoint ResyncMark(bool rerender);
+    // On the writer's thread, with the new source sought to where the lag
+    // begins: cuts the ring to what is still to be kept of it, takes the
+    // source, passes over what the output played meanwhile beyond the kept
+    // frames, and with refill writes up to a thirtieth of a second.
+    void ResyncSwap(LSoundSource& source, const ResyncPoint& mark, bool refill);
 
     // On the player's done-handler thread: waits for the next render period;
     // false once the player thread, or the waiting thread when given, is
@@ -154,7 +166,8 @@ private:
     uint32_t m_callsSinceLevels = 0;
     double m_levelSums[255] = {};
     LDBMultiChannel<> m_renderLevels;
-    long long m_resyncFrames = 0;
+    // Frames the output took from the ring, played or dropped (render lock).
+    uint64_t m_framesRead = 0;
     // The source streams (more may come): a live path, not a file.
     std::atomic<bool> m_live{false};
     // The render callback's window for the live backlog (render lock).

@@ -9,6 +9,11 @@
 // Of the two threads, whichever keeps the output fed runs at real-time
 // priority: the done-handler while the ring is full and the player waits for
 // room, the player thread while the source has no data or the ring drains.
+//
+// The operations all come from one thread, the player's owner: Suspend takes
+// the player's lock and Resume (or Stop) releases it on that same thread. A
+// new source given while suspended is sought and swapped in by the player
+// thread after Resume, so neither the owner nor the output waits for a seek.
 
 #include <atomic>
 #include <limits>
@@ -51,7 +56,7 @@ public:
     // flags 1 starts with the output paused.
     bool Start(LSoundSource& source, unsigned short flags);
     void Stop();
-    void Seek(const LSoundTime& time) { Seek(time.GetSamples(m_source.GetSampleRate())); }
+    void Seek(const LSoundTime& time) { Seek(time.GetSamples(m_rate.load())); }
     void Seek(long long frame);
     void SetDevice(const LSoundPlayDevice& device);
     void SetPlayVolume(const LdB<signed char>& volume) { m_backEnd.SetPlayVolume(volume); }
@@ -60,15 +65,18 @@ public:
     bool IsStopped() const { return m_backEnd.IsStopped(); }
     bool IsSuspended() const { return m_suspended; }
     bool IsError() const { return m_backEnd.IsError(); }
-    // Holds the player thread between passes until Resume (main thread).
+    // Holds the player thread between passes until Resume.
     void Suspend();
     void Resume();
-    // Only while suspended or stopped.
+    // Only while suspended or stopped. While suspended the source is taken
+    // by the player thread after Resume, sought to the remembered position
+    // (or, after Resync, to where the re-rendered audio begins).
     void SetSoundSource(LSoundSource& source);
-    // Only while suspended and playing: renders again, from the source now
-    // set, everything queued beyond the output's latency. Returns the frames
-    // taken back.
-    long Resync(bool refill);
+    // Only while suspended and playing: after Resume, everything queued
+    // beyond the output's latency is rendered again from the source now set
+    // (the current one when none was set), and with refill up to a
+    // thirtieth of a second is written at once. False when not allowed.
+    bool Resync(bool refill);
 
     T& GetBackEnd() { return m_backEnd; }
 
@@ -79,6 +87,10 @@ public:
 private:
     // The source, behind the peak limiter when it may exceed 32767/32768.
     static LSoundSource Limited(LSoundSource& source);
+    // On the player thread, with the lock held: seeks the pending source
+    // and swaps it in. False, with nothing changed, while the source cannot
+    // yet give what its seek would read ahead (a live stream not yet there).
+    bool SwapInPending();
     void SetRealTime(bool player);
     LSoundPlayerNotify& Notify() { return m_notify != nullptr ? *m_notify : *this; }
 
@@ -90,6 +102,13 @@ private:
     LSoundSource m_source;
     LLockObject m_lock;
     long long m_rememberedPosition = 0;
+    // A source given while suspended, for the player thread (the lock).
+    LSoundSource m_pendingSource;
+    bool m_swapPending = false;
+    bool m_resyncPending = false;
+    bool m_resyncRefill = false;
+    // The played source's rate, for the reports on the owner's thread.
+    std::atomic<int> m_rate{44100};
     bool m_playing = false;
     std::atomic<bool> m_done{false};
     std::atomic<bool> m_timeDue{false};
@@ -135,6 +154,7 @@ bool LSoundPlayerTemplate<T>::Start(LSoundSource& source, unsigned short flags) 
         m_source.Close();
         return false;
     }
+    m_rate.store(m_source.GetSampleRate());
     m_stopSignal.Reset();
     StartNormal();
     m_backEnd.Start();
@@ -154,6 +174,9 @@ void LSoundPlayerTemplate<T>::Stop() {
     StopThreadNow();
     m_backEnd.Stop();
     m_source.Close();
+    m_pendingSource = LSoundSource();
+    m_swapPending = false;
+    m_resyncPending = false;
     m_done.store(false);
     m_timeDue.store(false);
     if (m_playing) {
@@ -166,6 +189,15 @@ template <class T>
 void LSoundPlayerTemplate<T>::Seek(long long frame) {
     if (!m_playing || m_suspended) return;
     StopThreadNow();
+    // A source the thread had still to swap in is the one sought.
+    if (m_swapPending) {
+        m_source = m_pendingSource;
+        m_pendingSource = LSoundSource();
+        m_swapPending = false;
+        m_resyncPending = false;
+        m_backEnd.SetSoundSource(m_source);
+        m_rate.store(m_source.GetSampleRate());
+    }
     m_source.Seek(frame);
     // The position sought, not where the refill below leaves the source.
     const LSoundTime sought(m_source.GetPositionSample(), m_source.GetSampleRate());
@@ -201,19 +233,57 @@ void LSoundPlayerTemplate<T>::Resume() {
 template <class T>
 void LSoundPlayerTemplate<T>::SetSoundSource(LSoundSource& source) {
     if (m_playing && !m_suspended) return;
+    if (m_playing) {
+        LSoundSource limited = Limited(source);
+        if (limited.Error()) return;
+        m_pendingSource = limited;
+        m_swapPending = true;
+        return;
+    }
     m_source = Limited(source);
     m_source.Seek(m_rememberedPosition);
     if (!m_source.Error()) m_backEnd.SetSoundSource(m_source);
 }
 
 template <class T>
-long LSoundPlayerTemplate<T>::Resync(bool refill) {
-    if (!m_suspended || !m_playing) return 0;
-    const long long lag = m_backEnd.ResyncStart();
-    if (lag > 0) m_source.Seek(m_source.GetPositionSample() - lag);
-    m_backEnd.ResyncBuffer(refill);
-    m_backEnd.ResyncFinish();
-    return long(lag);
+bool LSoundPlayerTemplate<T>::Resync(bool refill) {
+    if (!m_suspended || !m_playing) return false;
+    if (!m_swapPending) {
+        m_pendingSource = m_source;
+        m_swapPending = true;
+    }
+    m_resyncPending = true;
+    m_resyncRefill = refill;
+    return true;
+}
+
+template <class T>
+bool LSoundPlayerTemplate<T>::SwapInPending() {
+    typename T::ResyncPoint mark = m_backEnd.ResyncMark(m_resyncPending);
+    long long target = m_rememberedPosition - mark.lag;
+    // A live source that reads ahead (the limiter) can begin only where what
+    // it reads ahead has come: it takes over that much earlier, from audio
+    // still queued, rather than leave the output to run dry meanwhile. When
+    // the queue holds too little, it waits for the stream.
+    if (m_pendingSource.IsStreaming()) {
+        const long long missing = target - m_pendingSource.GetEndSample();
+        if (missing > mark.kept) return false;
+        if (missing > 0) {
+            mark.kept -= missing;
+            mark.lag += missing;
+            target -= missing;
+        }
+    }
+    target = std::max(0LL, target);
+    LSoundSource next = m_pendingSource;
+    m_pendingSource = LSoundSource();
+    next.Seek(target);
+    m_backEnd.ResyncSwap(next, mark, m_resyncPending && m_resyncRefill);
+    m_source = next;
+    m_rate.store(next.GetSampleRate());
+    m_swapPending = false;
+    m_resyncPending = false;
+    return true;
 }
 
 // player: the player thread gets real time and the done-handler normal
@@ -241,6 +311,16 @@ void LSoundPlayerTemplate<T>::ThreadFunction() {
     handler.Start();
     while (!IsToStop()) {
         m_lock.Lock();
+        if (m_swapPending && !SwapInPending()) {
+            // The new source waits for the stream to bring what its seek
+            // reads ahead; the output plays what is queued meanwhile.
+            SetRealTime(true);
+            LSoundSource pending = m_pendingSource;
+            m_lock.Unlock();
+            if (!IsToStop()) pending.WaitForStreamingData(150);
+            ProcessWait(5);
+            continue;
+        }
         long long n;
         if (__builtin_sub_overflow(m_source.GetEndSample(), m_source.GetPositionSample(), &n)) n = 8192;
         n = std::min(n, 8192LL);
@@ -265,9 +345,12 @@ void LSoundPlayerTemplate<T>::ThreadFunction() {
         }
         if (m_source.IsStreaming()) {
             SetRealTime(true);
-            // A stop cuts the wait short only at its end: at most 150 ms.
-            if (!IsToStop()) m_source.WaitForStreamingData(150);
+            // The wait is without the lock: an edit that comes meanwhile
+            // gets the player at once, not just as the data it waits for
+            // arrives with the output at its lowest. A stop cuts the wait
+            // short only at its end: at most 150 ms.
             m_lock.Unlock();
+            if (!IsToStop()) m_source.WaitForStreamingData(150);
             ProcessWait(5);
             continue;
         }
@@ -314,7 +397,7 @@ void LSoundPlayerTemplate<T>::EvNotify() {
         return;
     }
     if (!m_timeDue.load()) return;
-    Notify().spntfTime(LSoundTime(m_backEnd.GetPositionSample(), m_source.GetSampleRate()), m_cookie);
+    Notify().spntfTime(LSoundTime(m_backEnd.GetPositionSample(), m_rate.load()), m_cookie);
     Notify().spntfLevel(m_backEnd.GetDB(), m_cookie);
     m_timeDue.store(false);
 }

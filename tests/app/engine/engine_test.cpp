@@ -6,8 +6,14 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,6 +44,33 @@ void RunFor(int ms) {
     RunUntil([&] { return std::chrono::steady_clock::now() > end; }, ms + 1000);
 }
 
+// Ends the test program with a message when a step hangs, rather than
+// leaving it to CTest's timeout.
+class HangGuard {
+public:
+    explicit HangGuard(const char* what, int seconds = 90)
+        : m_thread([this, what, seconds] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              if (m_ended.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_done; })) return;
+              std::fprintf(stderr, "hung: %s\n", what);
+              std::_Exit(3);
+          }) {}
+    ~HangGuard() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+        }
+        m_ended.notify_all();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_done = false;
+    std::thread m_thread;
+};
+
 // What the engine told its receiver, in order.
 class Receiver : public ZPNEngineNotify {
 public:
@@ -45,9 +78,14 @@ public:
         events.push_back(levels.GetChannels() == 1 && levels[0].GetDB() == -127 ? "off" : "level");
         if (events.back() == "level") lastLevels = levels;
     }
-    void dentfIdle() override { events.push_back("idle"); }
+    void dentfIdle() override {
+        events.push_back("idle");
+        active = false;
+    }
+    // Every block's report repeats it, levels in between: the change counts.
     void dentfActive() override {
-        if (events.empty() || events.back() != "active") events.push_back("active");
+        if (!active) events.push_back("active");
+        active = true;
     }
     void dentfKaraokeProcessing() override { events.push_back("karaoke"); }
     void dentfKaraokeError() override { events.push_back("karaoke error"); }
@@ -64,6 +102,7 @@ public:
     }
 
     std::vector<std::string> events;
+    bool active = false;
     LDBMultiChannel<> lastLevels;
     bool blockCountsMatch = true;
 };
@@ -78,13 +117,17 @@ public:
         m_run = true;
         m_thread = std::thread([this] {
             std::vector<float> block(441 * 2);
+            // On the clock, as a device delivers: a feeder that fell behind
+            // would starve the output now and then.
+            auto next = std::chrono::steady_clock::now();
             while (m_run) {
                 for (int i = 0; i < 441; ++i) {
                     const float v = float(m_amplitude * std::sin(2.0 * M_PI * 1000.0 * double(m_frame++) / kRate));
                     block[2 * i] = block[2 * i + 1] = v;
                 }
                 m_driver.BufferAudioData(block.data(), block.size());
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                next += std::chrono::milliseconds(10);
+                std::this_thread::sleep_until(next);
             }
         });
     }
@@ -103,6 +146,9 @@ private:
 
 class EngineTest : public FakeSystemTest {
 protected:
+    // Covers the rest of the test and its tear-down.
+    void GuardAgainstHangs(const char* what) { guard.emplace(what); }
+
     EngineTest() {
         speakers = system->AddDevice("speakers_uid", "Speakers", {.maxFramesPerSlice = 441});
         system->StartClock();
@@ -131,6 +177,8 @@ protected:
         return RunUntil([&] { return std::fabs(PlayedPeak() - expected) < 0.02; });
     }
 
+    // Declared first: it outlives the tear-down of everything below.
+    std::optional<HangGuard> guard;
     uint32_t speakers = 0;
     Receiver receiver;
     ZPNChainData chain;
@@ -210,6 +258,92 @@ TEST_F(EngineTest, PowerOffAndOnWhilePlayingSwitchTheChainWithoutStopping) {
     engine.EffectModifyPowerOff();
     ASSERT_TRUE(PlaysAtPeak(0.5)) << PlayedPeak();
     EXPECT_EQ(receiver.Count("idle"), 0);
+}
+
+// The stream going idle while the main thread edits the chain: the player
+// stops, the edit ends without it, and the engine plays and stops again.
+TEST_F(EngineTest, GoingIdleInsideAChainEditStopsThePlayerAndNothingHangs) {
+    GuardAgainstHangs("idle inside a chain edit");
+    feeder.Start();
+    ASSERT_TRUE(engine.Start());
+    ASSERT_TRUE(PlaysAtPeak(0.5));
+    engine.EffectModifyDisable();
+    feeder.Stop();
+    ASSERT_TRUE(RunUntil([&] { return receiver.Count("idle") == 1; }));
+    EXPECT_FALSE(engine.GetProcessThread().IsPlayerPlaying());
+    engine.EffectModifyEnable();
+    feeder.Start();
+    played.clear();
+    ASSERT_TRUE(PlaysAtPeak(0.5));
+    engine.Stop();
+    EXPECT_FALSE(engine.IsEngineRunning());
+}
+
+// A player wanted while an edit is open starts when the edit ends, with the
+// chain as edited.
+TEST_F(EngineTest, AStreamThatBeginsInsideAChainEditPlaysThroughTheEditedChain) {
+    GuardAgainstHangs("a stream beginning inside a chain edit");
+    auto* gain = new LSPGain();
+    gain->SetGainFromZeroRelative(0.5f);
+    chain.GetEffects().AddBottom(gain);
+    engine.EffectModifyPowerOn();
+    engine.EffectModifyDisable();
+    feeder.Start();
+    ASSERT_TRUE(engine.Start());
+    ASSERT_TRUE(RunUntil([&] { return receiver.Count("active") > 0; }));
+    RunFor(300);
+    EXPECT_FALSE(engine.GetProcessThread().IsPlayerPlaying()) << "nothing reads the chain while it is edited";
+    gain->SetGainFromZeroRelative(1.5f);
+    engine.EffectModifyEnable();
+    ASSERT_TRUE(PlaysAtPeak(0.75)) << PlayedPeak();
+}
+
+// The stream's format changed: the engine starts again and goes on playing.
+TEST_F(EngineTest, AChangedStreamStartsAgainAndPlays) {
+    GuardAgainstHangs("a changed stream");
+    feeder.Start();
+    ASSERT_TRUE(engine.Start());
+    ASSERT_TRUE(PlaysAtPeak(0.5));
+    engine.GetProcessThread().EvNotify(kZpnNotifyStreamChanged, nullptr, 0);
+    EXPECT_TRUE(engine.IsEngineRunning());
+    EXPECT_EQ(receiver.events.back(), "off");
+    // Long enough for whatever was queued before to have played out.
+    RunFor(1500);
+    played.clear();
+    ASSERT_TRUE(PlaysAtPeak(0.5)) << PlayedPeak();
+}
+
+// An engine destroyed while the main thread is inside a chain edit, with the
+// stream just begun: the edit ends first, then the engine stops.
+TEST_F(EngineTest, DestroyingTheEngineInsideAChainEditEndsTheEditFirst) {
+    GuardAgainstHangs("destroying the engine inside a chain edit");
+    auto local = std::make_unique<ZPNEngine>(&chain, nullptr);
+    Feeder localFeeder(local->GetFilterDriver());
+    local->EffectModifyPowerOn();
+    local->EffectModifyDisable();
+    localFeeder.Start();
+    ASSERT_TRUE(local->Start());
+    ASSERT_TRUE(RunUntil([&] { return local->GetProcessThread().GetStreamState() == kZpnStreamActive; }));
+    RunFor(300);
+    localFeeder.Stop();
+    local.reset();
+}
+
+// Copies of blocks on their way to the main thread when the engine goes are
+// freed, not lost (the leak checker of the test build sees any that is).
+TEST_F(EngineTest, ForwardedCopiesAreFreedWhenTheEngineGoesWhileForwarding) {
+    auto local = std::make_unique<ZPNEngine>(&chain, nullptr);
+    Feeder localFeeder(local->GetFilterDriver());
+    local->ForwardSampleBuffer(true);
+    localFeeder.Start();
+    ASSERT_TRUE(local->Start());
+    ASSERT_TRUE(RunUntil([&] { return local->GetProcessThread().GetStreamState() == kZpnStreamActive; }));
+    // Posted and not yet delivered when the engine goes.
+    RunFor(300);
+    localFeeder.Stop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    local.reset();
+    RunFor(100);
 }
 
 TEST_F(EngineTest, ReportsIdleOnceAfterElevenEmptyPassesAndActiveAgainWithData) {

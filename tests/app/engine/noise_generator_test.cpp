@@ -2,10 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "../../library/sound/effect_streams.h"
 #include "engine_test_support.h"
+#include "library/system/random.h"
 
 namespace {
+
+// The white-noise table is filled from the process's random numbers by the
+// first generator made; seeded before any test runs, it is the same table
+// on every run.
+constexpr unsigned int kNoiseSeed = 3;
+const bool kNoiseSeeded = [] {
+    srand(kNoiseSeed);
+    gbLRandomizeCalled.store(true);
+    return true;
+}();
 
 using sound_test::ReadAll;
 using sound_test::VectorSource;
@@ -59,7 +72,12 @@ TEST(NoiseGeneratorTest, LevelSetsTheFactor) {
     EXPECT_LT(peak, 2e-7);
 }
 
-TEST(NoiseGeneratorTest, BrownNoiseIsLowerInPitchThanWhite) {
+// Brown noise is white noise through a one-pole low-pass at 100 Hz: its
+// roughness (the mean step between samples over the mean level) against
+// white noise's is about sqrt(1 - p), p = exp(-2 pi 100 / 44100), some 0.12.
+// With the random table seeded (above), it is 0.099 here; a filter at half
+// or twice the cut-off gives 0.068 or 0.148, and none gives 1.
+TEST(NoiseGeneratorTest, BrownNoiseIsWhiteNoiseLowPassedAtOneHundredHertz) {
     const long long frames = 44100;
     const std::vector<float> silence(size_t(frames), 0.0f);
     auto roughness = [&](ZPNNoiseType type) {
@@ -72,9 +90,9 @@ TEST(NoiseGeneratorTest, BrownNoiseIsLowerInPitchThanWhite) {
         }
         return diff / level;
     };
-    // Brown noise is random too: its roughness swings with how near zero its walk
-    // stays (0.35 of white has been seen), so the margin is a factor of 2.
-    EXPECT_LT(roughness(kZPNNoiseBrown) * 2.0, roughness(kZPNNoiseWhite));
+    const double ratio = roughness(kZPNNoiseBrown) / roughness(kZPNNoiseWhite);
+    EXPECT_GT(ratio, 0.08);
+    EXPECT_LT(ratio, 0.125);
 }
 
 TEST(NoiseGeneratorTest, StoredFormAndParameters) {

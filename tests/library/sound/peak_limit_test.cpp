@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "library/sound/peak_limit.h"
@@ -72,7 +74,36 @@ TEST(PeakLimit, LevelOfABlock) {
     EXPECT_FLOAT_EQ(limiter.ConvMaxtoLev(1.6f), 0.5f);
 }
 
-// Loud material of many shapes never comes out above the limit.
+// What a gain ramp does and a clipper does not: the gain (output over input,
+// where the input is not near silence) never rises above 1, moves by small
+// steps from frame to frame instead of following each sample, and has begun
+// to fall before every rise of the input over the limit. The first fault
+// found, or "".
+std::string RampFault(const std::vector<float>& input, const std::vector<float>& output, int channels, float limit) {
+    constexpr float kAudible = 0.05f;
+    constexpr double kLargestStep = 0.01;
+    const size_t frames = input.size() / static_cast<size_t>(channels);
+    double previous = -1.0;
+    for (size_t f = 0; f < frames; ++f) {
+        const float in = input[f * channels];
+        if (std::fabs(in) < kAudible) {
+            previous = -1.0;
+            continue;
+        }
+        const double gain = double(output[f * channels]) / double(in);
+        char where[80];
+        std::snprintf(where, sizeof where, " at frame %zu (gain %.6f)", f, gain);
+        if (gain > 1.0 + 1e-6) return std::string("a gain above 1") + where;
+        if (previous >= 0.0 && std::fabs(gain - previous) > kLargestStep) return std::string("a gain that jumps") + where;
+        const bool rises = std::fabs(in) > limit && f > 0 && std::fabs(input[(f - 1) * channels]) <= limit;
+        if (rises && previous >= 0.0 && !(previous < 1.0)) return std::string("no reduction before the peak") + where;
+        previous = gain;
+    }
+    return "";
+}
+
+// Loud material of many shapes never comes out above the limit, and is
+// brought down by a ramp that anticipates it, not clipped.
 TEST(PeakLimit, OutputNeverExceedsTheLimit) {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> noise(-8.0f, 8.0f);
@@ -107,6 +138,7 @@ TEST(PeakLimit, OutputNeverExceedsTheLimit) {
         for (float sample : out) peak = std::max(peak, std::fabs(sample));
         EXPECT_LE(peak, c.limit) << c.what;
         EXPECT_GT(peak, 0.0f) << c.what;
+        EXPECT_EQ(RampFault(c.input, out, c.channels, c.limit), "") << c.what;
     }
 }
 

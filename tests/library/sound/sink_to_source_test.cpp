@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
 #include "library/sound/sink_to_source.h"
+#include "library/system/threads/signal_object.h"
 #include "library/system/threads/thread.h"
 
 namespace {
@@ -253,6 +255,71 @@ TEST(SinkToSource, QuietWriterYieldsSilenceAfterThreeWaits) {
     EXPECT_EQ(got[3], 0.0f);
     EXPECT_TRUE(source.IsStreaming());
     EXPECT_EQ(source.GetPositionSample(), 4);
+}
+
+// Every read waits its own three times: waits that ended in data during one
+// read do not shorten the patience of the next.
+TEST(SinkToSource, EachReadWaitsThreeTimesOfItsOwn) {
+    LSinkToSource buffer(44100, 1, 1.0f);
+    LSoundSink sink = buffer.OpenSink();
+    LSoundSource source = buffer.OpenSource();
+    LSignalObject reading;
+    std::thread writer([&] {
+        reading.WaitSignal(10000);
+        // Late enough that the first read has waited once in vain.
+        Sleep(1300);
+        const float late[2] = {0.5f, 0.25f};
+        sink.Write(late, 2);
+    });
+    float got[2] = {};
+    reading.Signal();
+    source.Read(got, 2);
+    writer.join();
+    EXPECT_EQ(got[1], 0.25f);
+    const auto start = std::chrono::steady_clock::now();
+    source.Read(got, 1);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(got[0], 0.0f);
+    EXPECT_GE(waited, std::chrono::milliseconds(3 * LSinkToSourceBase::kReaderWaitMs - 100));
+}
+
+// A writer that must never hang (the engine's process thread) waits for room
+// in steps its stop cuts short, and not at all once the reader is gone.
+TEST(SinkToSource, AWaitForRoomEndsWithTheWritersStopOrTheReader) {
+    class Waiter : public LThread {
+    public:
+        explicit Waiter(LSinkToSourceBase& buffer) : m_buffer(buffer) {}
+        ~Waiter() override { StopThreadNow(); }
+        void ThreadFunction() override {
+            result = m_buffer.WaitForRoom(100, *this);
+            finished.Signal();
+        }
+        std::atomic<bool> result{true};
+        LSignalObject finished;
+
+    private:
+        LSinkToSourceBase& m_buffer;
+    };
+    const long long ring = RingFrames(2);
+    LSinkToSource buffer(44100, 2, 1.0f);
+    LSoundSink sink = buffer.OpenSink();
+    LSoundSource source = buffer.OpenSource();
+    const std::vector<float> full = Numbered(0, ring, 2);
+    sink.Write(full.data(), ring);
+
+    Waiter waiter(buffer.GetBuffer());
+    waiter.StartNormal();
+    EXPECT_FALSE(waiter.finished.WaitSignal(300)) << "no room yet";
+    waiter.StopThreadNow();
+    EXPECT_FALSE(waiter.result.load());
+
+    LProcessInterfaceVoid job;
+    std::vector<float> some(2 * 100);
+    source.Read(some.data(), 100);
+    EXPECT_TRUE(buffer.GetBuffer().WaitForRoom(100, job));
+    sink.Write(some.data(), 100);
+    source.Close();
+    EXPECT_TRUE(buffer.GetBuffer().WaitForRoom(100, job)) << "nobody reads: a write drops at once";
 }
 
 TEST(SinkToSource, SinkCountsItsFramesAndTheBufferOutlivesItsCreator) {

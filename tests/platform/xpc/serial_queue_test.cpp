@@ -117,6 +117,9 @@ TEST(SerialQueue, ADestroyedSuspendedQueueRunsItsTasksAndFreesThem)
 // each, and the threads the pool took for a burst end again.
 TEST(SerialQueue, ManyBusyQueuesShareABoundedPoolOfThreads)
 {
+    // A thread of the runtime's own that comes with the first thread (the
+    // thread sanitizer's) is counted before, not taken for the pool's.
+    std::thread([] {}).join();
     const int before = xpc_test::ThreadCount();
     constexpr int kQueues = 200;
     std::vector<std::unique_ptr<SerialQueue>> queues;

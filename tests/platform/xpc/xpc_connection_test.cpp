@@ -10,6 +10,8 @@
 #include <atomic>
 #include <cstring>
 #include <future>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -395,16 +397,19 @@ TEST_F(XpcConnectionTest, BadFramesWaitingForTheHandlerCostOneEvent)
 {
     EventLog peerLog;
     auto held = std::make_shared<std::vector<Ref<Connection>>>();
+    // The listener's queue adds to it while the test reads it.
+    auto heldLock = std::make_shared<std::mutex>();
     xpc::ListenerOptions options;
     options.folder = folder.Path();
     options.acceptActivation = false;
     Ref<Connection> quiet = Ref<Connection>::Adopt(Connection::CreateServiceListener("quiet", options));
     ASSERT_TRUE(quiet);
-    quiet->SetEventHandler([held, &peerLog](const xpc::Event& event) {
+    quiet->SetEventHandler([held, heldLock, &peerLog](const xpc::Event& event) {
         if (event.kind != EventKind::NewPeer) {
             return;
         }
         event.peer->SetEventHandler(peerLog.Handler());
+        std::lock_guard<std::mutex> guard(*heldLock);
         held->push_back(Ref<Connection>::Share(event.peer)); // kept suspended
     });
     quiet->Resume();
@@ -417,9 +422,17 @@ TEST_F(XpcConnectionTest, BadFramesWaitingForTheHandlerCostOneEvent)
     xpc::EncodedFrame good;
     ASSERT_TRUE(xpc::EncodeFrame(xpc::FrameKind::Message, 0, *Message("good"), &good));
     ASSERT_EQ(xpc::SendDatagram(raw.Get(), good.bytes.data(), good.bytes.size(), nullptr, 0), xpc::IoResult::Done);
-    ASSERT_TRUE(xpc_test::WaitUntil([&] { return held->size() == 1; }, kWait));
+    ASSERT_TRUE(xpc_test::WaitUntil(
+        [&] {
+            std::lock_guard<std::mutex> guard(*heldLock);
+            return held->size() == 1;
+        },
+        kWait));
     std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the frames are read meanwhile
-    (*held)[0]->Resume();
+    {
+        std::lock_guard<std::mutex> guard(*heldLock);
+        (*held)[0]->Resume();
+    }
     ASSERT_TRUE(peerLog.WaitForMessage("good"));
     size_t errors = 0;
     for (const Seen& s : peerLog.Snapshot()) {

@@ -74,3 +74,27 @@ TEST(LockObject, ExcludesThreadsFromEachOther) {
 }
 
 }  // namespace
+
+namespace {
+
+// A lock left held by its owner would hang whoever waits for it next; an
+// unlock from another thread is a fault that stops the process at once.
+TEST(LockObjectDeathTest, AnUnlockByAThreadThatDoesNotHoldItAborts) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            LLockObject lock;
+            lock.Lock();
+            std::thread other([&lock] { lock.Unlock(); });
+            other.join();
+        },
+        "does not hold it");
+    EXPECT_DEATH(
+        {
+            LLockObject lock;
+            lock.Unlock();
+        },
+        "does not hold it");
+}
+
+}  // namespace

@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <algorithm>
 #include <memory>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -112,16 +114,85 @@ TEST(QueuedNotifyData, AStoppedHandlerGetsNothingMore) {
     EXPECT_TRUE(handler.received.empty());
 }
 
+// Handlers in storage that outlasts them: once one is destroyed, a tombstone
+// takes its place, so a notification that still went to the old handler's
+// address is counted there instead of touching freed memory.
+class HandlerSlot {
+public:
+    HandlerSlot() { new (m_storage) Handler; }
+    ~HandlerSlot() {
+        if (m_buried) {
+            Grave().~Tombstone();
+        } else {
+            Get().~Handler();
+        }
+    }
+    HandlerSlot(const HandlerSlot&) = delete;
+    HandlerSlot& operator=(const HandlerSlot&) = delete;
+
+    Handler& Get() { return *std::launder(reinterpret_cast<Handler*>(m_storage)); }
+    void Bury() {
+        Get().~Handler();
+        new (m_storage) Tombstone(m_lateNotifications);
+        m_buried = true;
+    }
+    // Notifications that reached the handler after it was destroyed.
+    int LateNotifications() const { return m_lateNotifications; }
+
+private:
+    class Tombstone : public LQueuedNotifyDataHandler {
+    public:
+        explicit Tombstone(int& late) : m_late(late) {}
+        void EvNotify(unsigned int, const void*, unsigned long) override { ++m_late; }
+
+    private:
+        int& m_late;
+    };
+
+    Tombstone& Grave() { return *std::launder(reinterpret_cast<Tombstone*>(m_storage)); }
+
+    alignas(Handler) alignas(Tombstone) unsigned char m_storage[std::max(sizeof(Handler), sizeof(Tombstone))];
+    bool m_buried = false;
+    int m_lateNotifications = 0;
+};
+
 TEST(QueuedNotifyData, NotificationsQueuedForADestroyedHandlerAreDropped) {
     LQueuedNotifyDataSender sender;
-    {
-        Handler handler;
-        sender.SetNotifyHandler(handler);
-        sender.NotifyData(1, "abc", 3);
-        sender.InvalidateNotifyHandler();
-    }
-    DispatchPending();  // must not reach the handler that is gone
-    SUCCEED();
+    HandlerSlot slot;
+    sender.SetNotifyHandler(slot.Get());
+    sender.NotifyData(1, "abc", 3);
+    sender.NotifyData(2);
+    slot.Bury();  // still bound: the sender was not told
+    sender.NotifyData(3);
+    DispatchPending();
+    EXPECT_EQ(slot.LateNotifications(), 0);
+}
+
+// Heap copies carried in the bytes are handed back when they are not
+// delivered, so the sender can free them; delivered ones belong to the
+// receiver.
+TEST(QueuedNotifyData, DataThatIsNotDeliveredGoesToItsRelease) {
+    static std::vector<std::string> released;
+    released.clear();
+    const LQueuedNotifyDataSender::Release release = [](const void* data, unsigned long length) {
+        released.emplace_back(static_cast<const char*>(data), length);
+    };
+    LQueuedNotifyDataSender sender;
+    sender.PostNotify(1, "refused", 7, release);  // no handler yet
+    EXPECT_EQ(released, std::vector<std::string>{"refused"});
+
+    Handler handler;
+    sender.SetNotifyHandler(handler);
+    sender.PostNotify(2, "delivered", 9, release);
+    ASSERT_TRUE(DispatchUntil(handler, 1));
+    EXPECT_EQ(released.size(), 1u);
+
+    sender.PostNotify(3, "dropped", 7, release);
+    handler.QueuedNotifyDataHandlerDestroy();
+    DispatchPending();
+    sender.PostNotify(4, "late", 4, release);
+    EXPECT_EQ(released, (std::vector<std::string>{"refused", "dropped", "late"}));
+    EXPECT_EQ(handler.received.size(), 1u);
 }
 
 TEST(QueuedNotifyData, DataOfNoBytesStillArrivesAsData) {
@@ -136,34 +207,38 @@ TEST(QueuedNotifyData, DataOfNoBytesStillArrivesAsData) {
 
 // A worker keeps posting while the main thread destroys the handler its
 // sender is bound to and binds a new one: no post may reach a handler that
-// is gone (the address sanitizer reports any that does).
+// is gone.
 TEST(QueuedNotifyData, PostsRacingTheHandlersDestructionAreDropped) {
-    struct Counting : LQueuedNotifyDataHandler {
-        explicit Counting(std::atomic<int>& alive) : alive(alive) { ++alive; }
-        ~Counting() override { --alive; }
-        void EvNotify(unsigned int, const void*, unsigned long) override { ASSERT_GT(alive.load(), 0); }
-        std::atomic<int>& alive;
-    };
-    std::atomic<int> alive{0};
+    constexpr int kRounds = 200;
+    std::vector<std::unique_ptr<HandlerSlot>> slots;
+    slots.push_back(std::make_unique<HandlerSlot>());
     LQueuedNotifyDataSender sender;
+    sender.SetNotifyHandler(slots.back()->Get());
     std::atomic<bool> stop{false};
-    auto handler = std::make_unique<Counting>(alive);
-    sender.SetNotifyHandler(*handler);
+    std::atomic<long> posts{0};
     std::thread worker([&] {
         const char bytes[4] = {1, 2, 3, 4};
-        while (!stop.load()) sender.NotifyData(1, bytes, sizeof bytes);
+        while (!stop.load()) {
+            sender.NotifyData(1, bytes, sizeof bytes);
+            ++posts;
+        }
     });
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < kRounds; ++round) {
         zephon::runloop::MainLoop::Iterate(false);
-        handler.reset();  // still bound: the race of a careless owner
-        handler = std::make_unique<Counting>(alive);
-        sender.SetNotifyHandler(*handler);
+        slots.back()->Bury();  // still bound: the race of a careless owner
+        // Posts come in while the handler that is gone is still bound.
+        const long before = posts.load();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (posts.load() < before + 2 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        slots.push_back(std::make_unique<HandlerSlot>());
+        sender.SetNotifyHandler(slots.back()->Get());
     }
     stop.store(true);
     worker.join();
-    handler.reset();
     DispatchPending();
-    EXPECT_EQ(alive.load(), 0);
+    int late = 0;
+    for (const auto& slot : slots) late += slot->LateNotifications();
+    EXPECT_EQ(late, 0);
 }
 
 }  // namespace

@@ -251,8 +251,10 @@ TEST(ThreadPriority, RealTimeFallsBackQuietlyWhenRefused) {
         {
             PriorityProbe probe;
             probe.Thread().StartNormal();
+            // What it had before: a process started under nice runs low.
+            const int before = probe.Ask();
             probe.Thread().SetPriorityRealTime();
-            if (probe.Ask() != kLThreadPriorityNormal) code = 12;
+            if (before < 0 || probe.Ask() != before) code = 12;
             if (!probe.Thread().IsActive()) code = 13;
             probe.Thread().StopThreadNow();
             if (probe.Thread().IsActive()) code = 14;

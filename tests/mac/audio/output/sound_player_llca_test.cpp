@@ -131,22 +131,42 @@ TEST_F(BackEndTest, ChannelMapPlaysLeftAndRightOnTheDevicesChannels) {
 }
 
 // After a chain edit the output keeps what lies inside its latency and plays
-// the new source from there on, without a gap or a repeat.
-TEST_F(BackEndTest, ResyncKeepsTheLatencyAndRendersTheRestAgain) {
+// the new source from there on, without a gap or a repeat, also when it
+// played on while the new source was sought: for that many slices.
+class ResyncTest : public BackEndTest, public testing::WithParamInterface<int> {};
+
+TEST_P(ResyncTest, KeepsTheLatencyAndRendersTheRestAgain) {
+    const long long latency = 4 * kSlice;
     Open(LSoundSource(new RampSource(1000000)), 0);
     std::vector<int32_t> played = Render(1);
     ASSERT_EQ(backEnd.GetFramesReadAvailable(), 8192u - kSlice);
-    const long long latency = 4 * kSlice;
-    const long long lag = backEnd.ResyncStart();
-    EXPECT_EQ(lag, 8192 - kSlice - latency);
-    source.Seek(source.GetPositionSample() - lag);
-    backEnd.ResyncBuffer(true);
-    backEnd.ResyncFinish();
-    EXPECT_EQ(backEnd.GetFramesReadAvailable(), uint64_t(latency + 44100 / 30));
+    const LSoundPlayerLLCA::ResyncPoint mark = backEnd.ResyncMark(true);
+    EXPECT_EQ(mark.kept, latency);
+    EXPECT_EQ(mark.lag, 8192 - kSlice - latency);
+    std::vector<int32_t> more = Render(GetParam());
+    played.insert(played.end(), more.begin(), more.end());
+    LSoundSource edited(new RampSource(1000000));
+    edited.Seek(source.GetPositionSample() - mark.lag);
+    backEnd.ResyncSwap(edited, mark, true);
+    source = edited;
     Fill(5000);
-    const std::vector<int32_t> more = Render(12);
+    more = Render(12);
     played.insert(played.end(), more.begin(), more.end());
     for (size_t i = 0; i < played.size() / 2; ++i) ASSERT_EQ(RampSource::FrameOf(played[2 * i]), (long long)i);
+}
+
+// Sought at once, within the kept frames, past them.
+INSTANTIATE_TEST_SUITE_P(SlicesWhileSought, ResyncTest, testing::Values(0, 2, 6));
+
+TEST_F(BackEndTest, ResyncWithoutRerenderingKeepsEverythingQueued) {
+    Open(LSoundSource(new RampSource(1000000)), 0);
+    std::vector<int32_t> played = Render(1);
+    const LSoundPlayerLLCA::ResyncPoint mark = backEnd.ResyncMark(false);
+    EXPECT_EQ(mark.lag, 0);
+    LSoundSource next(new RampSource(1000000));
+    next.Seek(source.GetPositionSample());
+    backEnd.ResyncSwap(next, mark, false);
+    EXPECT_EQ(backEnd.GetFramesReadAvailable(), 8192u - kSlice);
 }
 
 TEST_F(BackEndTest, SeekEmptiesTheRingAndRefillsFromTheSourcesPosition) {

@@ -1,5 +1,6 @@
 #include "mac/audio/output/sound_player.h"
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "library/sound/sink_to_source.h"
+#include "library/system/threads/signal_object.h"
 #include "library/system/settings/user_settings.h"
 #include "platform/runloop/main_loop.h"
 #include "tests/mac/audio/output/fake_system_test.h"
@@ -193,8 +195,14 @@ TEST_F(SoundPlayerTest, SuspendHoldsThePlayerThreadUntilResume) {
     EXPECT_EQ(source.GetPositionSample(), held) << "nothing pulled while suspended";
     player.Resume();
     EXPECT_FALSE(player.IsSuspended());
-    // The output drains the ring, so the player must pull again.
-    EXPECT_TRUE(RunUntil([&] { return source.GetPositionSample() > held; }));
+    // The output drains the ring, so the player must pull again. The source
+    // is the player thread's: it is read while the player holds still.
+    EXPECT_TRUE(RunUntil([&] {
+        player.Suspend();
+        const bool pulled = source.GetPositionSample() > held;
+        player.Resume();
+        return pulled;
+    }));
 }
 
 // A chain edit: the player takes a new source while suspended and renders
@@ -206,7 +214,7 @@ TEST_F(SoundPlayerTest, NewSourceWhileSuspendedIsHeardAfterTheLatency) {
     player.Suspend();
     LSoundSource edited(new ConstantSource(0.5f));
     player.SetSoundSource(edited);
-    EXPECT_GT(player.Resync(true), 0);
+    EXPECT_TRUE(player.Resync(true));
     player.Resume();
     played.clear();
     EXPECT_TRUE(RunUntil([&] {
@@ -219,11 +227,74 @@ TEST_F(SoundPlayerTest, NewSourceWhileSuspendedIsHeardAfterTheLatency) {
     EXPECT_LE(before / 2, 4u * 441 + 44100 / 30 + 441);
 }
 
+// A ramp whose seeks wait until the test lets them go, as a limiter's
+// restart waits for the data it reads ahead.
+class GatedSeekSource : public RampSource {
+public:
+    explicit GatedSeekSource(LSignalObject& entered, LSignalObject& gate) : RampSource(100000000), m_entered(entered), m_gate(gate) {}
+    void Seek(long long frame) override {
+        m_entered.Signal();
+        m_gate.WaitSignal(20000);
+        m_gate.Reset();
+        RampSource::Seek(frame);
+    }
+
+private:
+    LSignalObject& m_entered;
+    LSignalObject& m_gate;
+};
+
+// The new source of a chain edit is sought away from the owner's thread and
+// outside the render lock: while its seek waits, the owner goes on and the
+// output keeps playing what is queued.
+TEST_F(SoundPlayerTest, ASlowSeekOfTheNewSourceHoldsUpNeitherTheOwnerNorTheOutput) {
+    LSoundSource source(new RampSource(100000000));
+    ASSERT_TRUE(player.Start(source, 0));
+    ASSERT_TRUE(PlaysFrame(100));
+    std::atomic<int> renders{0};
+    system->SetRenderObserver([&renders] { ++renders; });
+
+    LSignalObject entered, gate;
+    std::atomic<int> seeks{0};
+    std::atomic<int> seeksWithoutOutput{0};
+    std::atomic<bool> done{false};
+    // Lets each seek go once the output has rendered a few more slices
+    // while it waited, or after three seconds without any.
+    std::thread keeper([&] {
+        while (!done.load()) {
+            if (!entered.WaitSignal(50)) continue;
+            entered.Reset();
+            ++seeks;
+            const int before = renders.load();
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+            while (renders.load() < before + 3 && std::chrono::steady_clock::now() < end) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            if (renders.load() < before + 3) ++seeksWithoutOutput;
+            gate.Signal();
+        }
+    });
+    player.Suspend();
+    LSoundSource edited(new GatedSeekSource(entered, gate));
+    player.SetSoundSource(edited);
+    EXPECT_TRUE(player.Resync(true));
+    EXPECT_EQ(seeks.load(), 0) << "the owner does not seek";
+    player.Resume();
+    EXPECT_TRUE(RunUntil([&] { return seeks.load() > 0; }));
+    played.clear();
+    EXPECT_TRUE(PlaysFrame(5000));
+    done.store(true);
+    keeper.join();
+    system->SetRenderObserver(nullptr);
+    EXPECT_EQ(seeksWithoutOutput.load(), 0) << "the output waited for a seek";
+    player.Stop();
+}
+
 TEST_F(SoundPlayerTest, ResyncAndNewSourcesOnlyWhereAllowed) {
     LSoundSource source(new RampSource(100000000));
-    EXPECT_EQ(player.Resync(true), 0) << "stopped";
+    EXPECT_FALSE(player.Resync(true)) << "stopped";
     ASSERT_TRUE(player.Start(source, 0));
-    EXPECT_EQ(player.Resync(true), 0) << "not suspended";
+    EXPECT_FALSE(player.Resync(true)) << "not suspended";
     LSoundSource other(new ConstantSource(0.5f));
     const long long position = other.GetPositionSample();
     player.SetSoundSource(other);

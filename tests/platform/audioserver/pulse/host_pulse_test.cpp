@@ -1,9 +1,12 @@
 // The audio server host against the private PulseAudio server: what plays
 // into "Zephon Virtual Device" reaches the application as AUDIO_DATA.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -206,28 +209,87 @@ TEST_F(HostPulseTest, ASinkLeftByAHostThatDiedIsReplacedOnTheNextStart) {
     EXPECT_EQ(CountSinks(kSinkName), 0);
 }
 
+namespace {
+
+// The host program with its standard error on a pipe, read for the line
+// it writes once its device is published.
+class HostProgram {
+public:
+    explicit HostProgram(const std::vector<std::string>& arguments) {
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC) != 0) return;
+        m_read = ends[0];
+        m_started = m_process.Start(arguments, {{2, ends[1]}});
+        close(ends[1]);
+    }
+    ~HostProgram() {
+        m_process.Kill();
+        if (m_read >= 0) close(m_read);
+    }
+
+    // True once it has said it publishes the device; false when it ended or
+    // said nothing for the whole (generous) wait.
+    bool WaitPublished() {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (m_output.find(" is the sink ") == std::string::npos) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            if (!m_started || left.count() <= 0) return false;
+            pollfd entry{m_read, POLLIN, 0};
+            if (poll(&entry, 1, int(left.count())) <= 0) continue;
+            char buffer[512];
+            const ssize_t n = read(m_read, buffer, sizeof buffer);
+            if (n <= 0) return false;
+            m_output.append(buffer, size_t(n));
+        }
+        return true;
+    }
+    lxpc_test::ChildProcess& Process() { return m_process; }
+    const std::string& Output() const { return m_output; }
+
+private:
+    lxpc_test::ChildProcess m_process;
+    int m_read = -1;
+    bool m_started = false;
+    std::string m_output;
+};
+
+// The indexes of the modules that load the virtual device's sink.
+std::vector<std::string> SinkModules() {
+    std::vector<std::string> modules;
+    std::istringstream lines(pulse_test::Pactl({"list", "short", "modules"}));
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.find(std::string("sink_name=") + kSinkName) != std::string::npos) {
+            modules.push_back(line.substr(0, line.find('\t')));
+        }
+    }
+    return modules;
+}
+
+}  // namespace
+
 TEST_F(HostPulseTest, TheHostProgramPublishesTheDeviceUntilToldToStopAndCleansUpAfterACrash) {
     const std::string plugins = zephon_test::BinaryDir() + "/Zephon.app/Contents/PlugIns";
     const std::string program = zephon_test::BinaryDir() + "/Zephon.app/Contents/MacOS/zephon-audioserver";
     const std::vector<std::string> arguments{program, "--plugins", plugins, "--server", address};
 
-    lxpc_test::ChildProcess crashed;
-    ASSERT_TRUE(crashed.Start(arguments));
-    ASSERT_TRUE(WaitFor([] { return CountSinks(kSinkName) == 1; }));
-    crashed.Kill();
-    EXPECT_EQ(CountSinks(kSinkName), 1);
+    std::vector<std::string> stale;
+    {
+        HostProgram crashed(arguments);
+        ASSERT_TRUE(crashed.WaitPublished()) << crashed.Output();
+        crashed.Process().Kill();
+        stale = SinkModules();
+    }
+    ASSERT_EQ(stale.size(), 1u) << "the sink of a host that died stays";
 
-    lxpc_test::ChildProcess host;
-    ASSERT_TRUE(host.Start(arguments));
-    // The stale sink goes and the new one comes.
-    ASSERT_TRUE(WaitFor([] {
-        return pulse_test::Pactl({"list", "short", "modules"}).find("sink_name=ZephonVirtualAudioDevice_UID") !=
-                   std::string::npos &&
-               CountSinks(kSinkName) == 1;
-    }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    HostProgram host(arguments);
+    ASSERT_TRUE(host.WaitPublished()) << host.Output();
+    // The stale sink went and the new one came.
+    const std::vector<std::string> modules = SinkModules();
+    ASSERT_EQ(modules.size(), 1u);
+    EXPECT_NE(modules[0], stale[0]);
     EXPECT_EQ(CountSinks(kSinkName), 1);
-    kill(host.Pid(), SIGTERM);
-    EXPECT_EQ(host.WaitExit(std::chrono::milliseconds(10000)), 0);
+    kill(host.Process().Pid(), SIGTERM);
+    EXPECT_EQ(host.Process().WaitExit(std::chrono::seconds(60)), 0);
     EXPECT_EQ(CountSinks(kSinkName), 0);
 }

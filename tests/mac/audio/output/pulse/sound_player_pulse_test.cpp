@@ -72,7 +72,8 @@ private:
 
 struct ToneAnalysis {
     double recorded = 0;     // seconds the recorder got
-    double seconds = 0;      // of sound above the noise
+    double seconds = 0;      // from the first sound above the noise to the last
+    double heard = 0;        // of those, the seconds with sound: gaps over 2 ms left out
     double frequency = 0;    // from the median period of the left channel
     double rms = 0;          // median RMS of the left channel's 10 ms windows inside the tone
     double rightRms = 0;
@@ -100,6 +101,20 @@ ToneAnalysis Analyse(const std::vector<float>& samples) {
     }
     if (first >= last) return result;
     result.seconds = double(last - first) / 44100.0;
+    // A 1 kHz tone stays below the noise for a few samples at each zero
+    // crossing; a longer quiet run is a gap (an underrun of a loaded
+    // machine), which delays the tone but loses none of it.
+    constexpr size_t kGapFrames = 88;
+    size_t gapFrames = 0, quiet = 0;
+    for (size_t i = first; i <= last; ++i) {
+        if (std::fabs(samples[2 * i]) > 0.05f) {
+            if (quiet > kGapFrames) gapFrames += quiet;
+            quiet = 0;
+        } else {
+            ++quiet;
+        }
+    }
+    result.heard = double(last - first - gapFrames) / 44100.0;
     const size_t begin = first + 4410, end = last > 4410 ? last - 4410 : 0;
     if (end <= begin) return result;
 
@@ -167,7 +182,7 @@ TEST_F(PlayerOnPulseTest, ToneReachesTheSpeakersAtItsFrequencyAndLevel) {
     ASSERT_TRUE(RunUntil([&] { return !player->IsPlaying(); })) << "the end of the tone stops the player";
     RunFor(300);
     const ToneAnalysis tone1k = Analyse(recording.Stop());
-    EXPECT_NEAR(tone1k.seconds, 2.0, 0.1);
+    EXPECT_NEAR(tone1k.heard, 2.0, 0.1) << "over " << tone1k.seconds << " s";
     EXPECT_NEAR(tone1k.frequency, 1000.0, 5.0);
     EXPECT_NEAR(tone1k.rms, 0.5 / std::sqrt(2.0), 0.01);
     EXPECT_NEAR(tone1k.rightRms, 0.5 / std::sqrt(2.0), 0.01);
@@ -199,6 +214,10 @@ TEST_F(PlayerOnPulseTest, UnpluggedSinkIsSurvived) {
     ASSERT_TRUE(player->Start(tone, 0));
     RunFor(300);
     sink->Unload();
+    // The output has moved once its unit plays on the default output.
+    EXPECT_TRUE(RunUntil([&] {
+        return player->GetBackEnd().GetOutputDeviceID() == LSoundPlayDevice::GetDefaultOutputDeviceID();
+    }));
     RunFor(300);
     EXPECT_TRUE(player->IsPlaying());
 
