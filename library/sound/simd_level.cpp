@@ -7,8 +7,18 @@ namespace {
 
 LSimdLevel ProcessorLevel() {
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("x86-64-v4")) return LSimdLevel::kAvx512;
-    if (__builtin_cpu_supports("x86-64-v3")) return LSimdLevel::kAvx2;
+#if defined(__clang__)
+    // clang knows the features one by one, not the levels' names.
+    const bool v3 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") &&
+                    __builtin_cpu_supports("bmi2");
+    const bool v4 = v3 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                    __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
+#else
+    const bool v3 = __builtin_cpu_supports("x86-64-v3");
+    const bool v4 = __builtin_cpu_supports("x86-64-v4");
+#endif
+    if (v4) return LSimdLevel::kAvx512;
+    if (v3) return LSimdLevel::kAvx2;
     return LSimdLevel::kBase;
 }
 

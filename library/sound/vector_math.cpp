@@ -8,26 +8,30 @@
 // from code built for its level, so no call crosses a differing convention.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-// libmvec's entry points: b for SSE, d for AVX2, e for AVX-512.
+// libmvec's entry points: b for SSE, d for AVX2, e for AVX-512. Each is
+// declared for its level, as clang checks a vector argument's convention
+// against the callee too.
+#define L_MVEC_AVX2 __attribute__((target("avx2,fma")))
+#define L_MVEC_AVX512 __attribute__((target("avx512f")))
 extern "C" {
 __m128d _ZGVbN2v_log10(__m128d);
-__m256d _ZGVdN4v_log10(__m256d);
-__m512d _ZGVeN8v_log10(__m512d);
+L_MVEC_AVX2 __m256d _ZGVdN4v_log10(__m256d);
+L_MVEC_AVX512 __m512d _ZGVeN8v_log10(__m512d);
 __m128 _ZGVbN4v_log10f(__m128);
-__m256 _ZGVdN8v_log10f(__m256);
-__m512 _ZGVeN16v_log10f(__m512);
+L_MVEC_AVX2 __m256 _ZGVdN8v_log10f(__m256);
+L_MVEC_AVX512 __m512 _ZGVeN16v_log10f(__m512);
 __m128 _ZGVbN4v_exp10f(__m128);
-__m256 _ZGVdN8v_exp10f(__m256);
-__m512 _ZGVeN16v_exp10f(__m512);
+L_MVEC_AVX2 __m256 _ZGVdN8v_exp10f(__m256);
+L_MVEC_AVX512 __m512 _ZGVeN16v_exp10f(__m512);
 __m128d _ZGVbN2vv_atan2(__m128d, __m128d);
-__m256d _ZGVdN4vv_atan2(__m256d, __m256d);
-__m512d _ZGVeN8vv_atan2(__m512d, __m512d);
+L_MVEC_AVX2 __m256d _ZGVdN4vv_atan2(__m256d, __m256d);
+L_MVEC_AVX512 __m512d _ZGVeN8vv_atan2(__m512d, __m512d);
 __m128d _ZGVbN2v_sin(__m128d);
-__m256d _ZGVdN4v_sin(__m256d);
-__m512d _ZGVeN8v_sin(__m512d);
+L_MVEC_AVX2 __m256d _ZGVdN4v_sin(__m256d);
+L_MVEC_AVX512 __m512d _ZGVeN8v_sin(__m512d);
 __m128d _ZGVbN2v_cos(__m128d);
-__m256d _ZGVdN4v_cos(__m256d);
-__m512d _ZGVeN8v_cos(__m512d);
+L_MVEC_AVX2 __m256d _ZGVdN4v_cos(__m256d);
+L_MVEC_AVX512 __m512d _ZGVeN8v_cos(__m512d);
 }
 
 namespace {
