@@ -12,33 +12,12 @@
 
 #include "platform/audioserver/control/protected_path.h"
 
+using audioserver::Describe;
+using audioserver::DescribeErrno;
+using audioserver::ListFolder;
+using audioserver::Parent;
+
 namespace {
-
-std::string Describe(const std::string& path, const char* what) {
-    return path + ": " + what;
-}
-
-std::string DescribeErrno(const std::string& path, const char* action) {
-    return path + ": " + action + ": " + std::strerror(errno);
-}
-
-std::string Parent(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos || slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-// Sub-folders and files of a folder, without "." and "..".
-bool ListFolder(const std::string& path, std::vector<std::string>& names) {
-    DIR* dir = opendir(path.c_str());
-    if (dir == nullptr) return false;
-    while (const dirent* entry = readdir(dir)) {
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-        names.emplace_back(entry->d_name);
-    }
-    closedir(dir);
-    return true;
-}
 
 bool CopyFileContents(const std::string& from, const std::string& to, mode_t mode, std::string& reason) {
     const int in = open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);

@@ -17,6 +17,8 @@ bool IsTrustedOwner(uid_t owner)
     return owner == 0 || owner == geteuid();
 }
 
+} // namespace
+
 std::string Describe(const std::string& path, const char* what)
 {
     return path + ": " + what;
@@ -36,7 +38,6 @@ std::string Parent(const std::string& path)
     return path.substr(0, slash);
 }
 
-// Sub-folders and files of a folder, without "." and "..".
 bool ListFolder(const std::string& path, std::vector<std::string>& names)
 {
     DIR* dir = opendir(path.c_str());
@@ -52,8 +53,6 @@ bool ListFolder(const std::string& path, std::vector<std::string>& names)
     closedir(dir);
     return true;
 }
-
-} // namespace
 
 bool IsProtectedPath(const std::string& path, std::string& reason)
 {

@@ -4,6 +4,7 @@
 // replace, or whose folder anyone else could rename, is not protected.
 
 #include <string>
+#include <vector>
 
 namespace audioserver {
 
@@ -17,5 +18,15 @@ bool IsProtectedPath(const std::string& path, std::string& reason);
 // top and writable by no group or other user; a link, device or pipe
 // anywhere refuses the tree.
 bool IsProtectedTree(const std::string& path, std::string& reason);
+
+// The reasons these checks give: "path: what", and "path: action: error".
+std::string Describe(const std::string& path, const char* what);
+std::string DescribeErrno(const std::string& path, const char* action);
+
+// The folder holding the path ("/" for a top-level name).
+std::string Parent(const std::string& path);
+
+// Sub-folders and files of a folder, without "." and "..".
+bool ListFolder(const std::string& path, std::vector<std::string>& names);
 
 } // namespace audioserver
