@@ -195,8 +195,21 @@ bool AudioPathSystem::MakeTone(const std::string& path, double amplitude, int bu
     return true;
 }
 
+bool AudioPathSystem::MakeSteadyTone(const std::string& path, double amplitude, int seconds,
+                                     std::string& error) const {
+    ChildProcess sox;
+    if (!sox.Start({"/usr/bin/sox", "-n", "-r", "44100", "-c", "2", "-b", "16", path, "synth", std::to_string(seconds),
+                    "sine", "1000", "vol", std::to_string(amplitude)},
+                   Environment()) ||
+        sox.Wait(20000) != 0) {
+        error = "sox could not make the tone";
+        return false;
+    }
+    return true;
+}
+
 AudioPathSystem::Heard AudioPathSystem::Play(const std::string& tone, const std::string& speakersRaw,
-                                             std::string& error) {
+                                             std::string& error, int toneSeconds) {
     Heard heard;
     ChildProcess parecord;
     if (!speakersRaw.empty() &&
@@ -229,7 +242,7 @@ AudioPathSystem::Heard AudioPathSystem::Play(const std::string& tone, const std:
         deviceAhead.push_back(SinkLatencyMs(listing, kVirtualSink));
         speakersAhead.push_back(SinkLatencyMs(listing, kSpeakers));
     }
-    if (paplay.Wait(20000) != 0) error = "paplay failed";
+    if (paplay.Wait(toneSeconds * 1000 + 5000) != 0) error = "paplay failed";
     // Long enough for the last burst to come out of the speakers whole.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     recorder.Stop();

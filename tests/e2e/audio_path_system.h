@@ -54,6 +54,8 @@ public:
 
     // A tone file of 1 kHz bursts: `bursts` of 300 ms with 300 ms between.
     bool MakeTone(const std::string& path, double amplitude, int bursts, std::string& error) const;
+    // A steady 1 kHz tone of the given length.
+    bool MakeSteadyTone(const std::string& path, double amplitude, int seconds, std::string& error) const;
 
     struct Heard {
         std::vector<Burst> device;    // the virtual device's monitor, recorded together with ...
@@ -62,7 +64,8 @@ public:
     };
     // Plays the tone into the virtual device while recording both monitors,
     // and with speakersRaw set, the speakers' monitor by parecord into it.
-    Heard Play(const std::string& tone, const std::string& speakersRaw, std::string& error);
+    // toneSeconds: how long the tone plays at most.
+    Heard Play(const std::string& tone, const std::string& speakersRaw, std::string& error, int toneSeconds = 20);
 
 private:
     std::string App(const std::string& path) const;
