@@ -198,8 +198,8 @@ void BM_AudioPathChains(benchmark::State& state) {
         state.SetIterationTime(longest / 1000.0);
     }
     std::filesystem::remove_all(folder);
-    std::printf("\n%-14s %8s %7s  %-44s %8s %9s %8s\n", "chain", "latency", "ratio",
-                "shares: capture/pass/limiter/server/ring+rest", "underrun", "engine", "");
+    std::printf("\n%-14s %8s %7s  %-44s %8s %8s\n", "chain", "latency", "ratio",
+                "shares: capture/pass/limiter/server/ring+rest", "underrun", "engine");
     for (const Row& row : rows) {
         const double total = row.latencyMs > 0 ? row.latencyMs : 1;
         char shares[96];
