@@ -680,12 +680,13 @@ LTimeWeightedWindow::LTimeWeightedWindow(unsigned long n) : LFFTWindow(n) {
     for (unsigned long k = 0; k < n; ++k) m_coefficients[k] = hanning[k] * double(k);
 }
 
-void FindPeaks(LArray<double>& magnitude, int count, LArray<int>& peaks, int& peakCount,
-               LdB<signed char> threshold) {
+namespace {
+
+void PeaksOf(const double* magnitude, int count, int* peaks, int& peakCount, LdB<signed char> threshold) {
     peakCount = 0;
     if (count < 3) return;
     double largest = 0.0;
-    Largest(magnitude.get(), count, &largest);
+    Largest(magnitude, count, &largest);
     // A local maximum is a peak when its level, rounded to whole dB, lies
     // above the threshold: only ratios near the rounding's edge need the
     // logarithm.
@@ -696,7 +697,14 @@ void FindPeaks(LArray<double>& magnitude, int count, LArray<int>& peaks, int& pe
     test.surelyBelow = edge * (1.0 - 1e-9) * largest;
     test.largest = largest;
     test.threshold = threshold.GetDB();
-    Peaks(magnitude.get(), count, peaks.get(), test, &peakCount);
+    Peaks(magnitude, count, peaks, test, &peakCount);
+}
+
+}  // namespace
+
+void FindPeaks(LArray<double>& magnitude, int count, LArray<int>& peaks, int& peakCount,
+               LdB<signed char> threshold) {
+    PeaksOf(magnitude.get(), count, peaks.get(), peakCount, threshold);
 }
 
 void FindRegionStarts(const double* frequency, const int* peaks, int count, int* starts) {
@@ -857,7 +865,7 @@ void LSRCPhaseVoc::NextBuffer() {
         chan.newestOutput = frame->GetReal();
         Analyse(frame, samples, c);
         LVectorAtan2(frame->GetImaginary(), frame->GetReal(), m_phase.get(), static_cast<size_t>(m_h));
-        FindPeaks(m_magnitude, static_cast<int>(m_h), m_peaks, m_peakCount, LdB<signed char>(-40));
+        PeaksOf(m_magnitude.get(), static_cast<int>(m_h), m_peaks.get(), m_peakCount, LdB<signed char>(-40));
         FindRegions(c);
         if (m_peakCount > 0) {
             ScaledVerticalPhaseLocking(frame, samples, c);
@@ -941,7 +949,7 @@ void LSRCPhaseVoc::ScaledVerticalPhaseLocking(LFFTFrame* frame, const float* sam
         chan.previousRegions = m_peakCount;
         chan.firstFrame = false;
     }
-    UnwrapPhase(m_phase, m_unwrapped, static_cast<int>(m_h));
+    if (m_h > 0) Unwrap(m_phase.get(), m_unwrapped.get(), static_cast<int>(m_h));
     const double scale = 2.0 / 3.0 + (double(m_hs) / double(m_ha)) / 3.0;
     // The bins of a region whose onset is coming keep the previous frame's
     // magnitudes, taken before those are replaced below.
