@@ -522,21 +522,6 @@ L_SIMD_DISPATCH_EXACT(Join,
 L_SIMD_DISPATCH_EXACT(Unfold,
                       (double* out, const double* zr, const double* zi, const double* window, double gain, uint64_t n),
                       (out, zr, zi, window, gain, n))
-// Bins from magnitudes and the cosines and sines of their angles.
-__attribute__((always_inline)) inline void PolarBody(double* __restrict real, double* __restrict imaginary,
-                                                     const double* __restrict magnitude,
-                                                     const double* __restrict cosine, const double* __restrict sine,
-                                                     uint64_t count) {
-    for (uint64_t j = 0; j < count; ++j) {
-        real[j] = magnitude[j] * cosine[j];
-        imaginary[j] = magnitude[j] * sine[j];
-    }
-}
-
-L_SIMD_DISPATCH_EXACT(Polar,
-                      (double* real, double* imaginary, const double* magnitude, const double* cosine,
-                       const double* sine, uint64_t count),
-                      (real, imaginary, magnitude, cosine, sine, count))
 L_SIMD_DISPATCH_EXACT(RegionStartsPlain, (int* starts, const int* peaks, int count, const double* frequency),
                       (starts, peaks, count, frequency))
 
@@ -890,11 +875,8 @@ void LSRCPhaseVoc::Analyse(LFFTFrame* frame, const float* samples, unsigned char
 
 void LSRCPhaseVoc::SetBins(LFFTFrame* frame, const double* angle, long long first, long long last) {
     if (last <= first) return;
-    const size_t count = static_cast<size_t>(last - first);
-    LVectorCos(angle + first, m_cosine.get() + first, count);
-    LVectorSin(angle + first, m_sine.get() + first, count);
-    Polar(frame->GetReal() + first, frame->GetImaginary() + first, m_binMagnitude.get() + first,
-          m_cosine.get() + first, m_sine.get() + first, count);
+    LVectorPolar(m_binMagnitude.get() + first, angle + first, frame->GetReal() + first, frame->GetImaginary() + first,
+                 static_cast<size_t>(last - first));
 }
 
 void LSRCPhaseVoc::Synthesise(LFFTFrame* frame) {
