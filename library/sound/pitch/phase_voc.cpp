@@ -166,45 +166,42 @@ __attribute__((always_inline)) inline void WindowBody(double* zr, double* zi, co
 
 // Z = A + i B, A and B the spectra of the two real frames:
 // A[k] = (Z[k] + conj Z[n - k]) / 2, B[k] = (Z[k] - conj Z[n - k]) / 2i,
-// for bins 0 to n/2; below n/2 the squares of A's magnitudes (its energy)
-// and the products A B* (real parts: the time centroid's terms). Bin k meets bin n - k:
+// A for bins 0 to n/2 into z; below n/2 the squares of A's magnitudes (its
+// energy) and the products A B* (real parts: the time centroid's terms); B
+// itself is not kept. Bin k meets bin n - k:
 // a run of bins meets the reversed run that ends at n - k. Each run of bins
 // is written after its partners above n/2 were read.
-__attribute__((always_inline)) inline void SplitBinScalar(double* zr, double* zi, double* br, double* bi,
-                                                          double* energy, double* cross, uint64_t k, uint64_t n) {
+__attribute__((always_inline)) inline void SplitBinScalar(double* zr, double* zi, double* energy, double* cross,
+                                                          uint64_t k, uint64_t n) {
     const uint64_t j = (n - k) & (n - 1);
     const double ar = 0.5 * (zr[k] + zr[j]), ai = 0.5 * (zi[k] - zi[j]);
-    br[k] = 0.5 * (zi[k] + zi[j]);
-    bi[k] = -0.5 * (zr[k] - zr[j]);
+    const double br = 0.5 * (zi[k] + zi[j]), bi = -0.5 * (zr[k] - zr[j]);
     zr[k] = ar;
     zi[k] = ai;
     if (k < n / 2) {
         energy[k] = ar * ar + ai * ai;
-        cross[k] = ar * br[k] + ai * bi[k];
+        cross[k] = ar * br + ai * bi;
     }
 }
 
 __attribute__((always_inline)) inline void SplitBody(double* __restrict zr, double* __restrict zi,
-                                                     double* __restrict br, double* __restrict bi,
                                                      double* __restrict energy, double* __restrict cross, uint64_t n) {
     const uint64_t half = n / 2;
     uint64_t k = 0;
     // The first run meets bin 0 itself.
-    for (; k < kLanes && k <= half; ++k) SplitBinScalar(zr, zi, br, bi, energy, cross, k, n);
+    for (; k < kLanes && k <= half; ++k) SplitBinScalar(zr, zi, energy, cross, k, n);
     for (; k + kLanes <= half; k += kLanes) {
         const uint64_t j = n - k - (kLanes - 1);
         const Lanes jr = Reversed(Load(zr + j)), ji = Reversed(Load(zi + j));
         const Lanes r = Load(zr + k), i = Load(zi + k);
         const Lanes ar = 0.5 * (r + jr), ai = 0.5 * (i - ji);
         const Lanes cr = 0.5 * (i + ji), ci = -0.5 * (r - jr);
-        Store(br + k, cr);
-        Store(bi + k, ci);
         Store(zr + k, ar);
         Store(zi + k, ai);
         Store(energy + k, ar * ar + ai * ai);
         Store(cross + k, ar * cr + ai * ci);
     }
-    for (; k <= half; ++k) SplitBinScalar(zr, zi, br, bi, energy, cross, k, n);
+    for (; k <= half; ++k) SplitBinScalar(zr, zi, energy, cross, k, n);
 }
 
 // From the half spectrum Y (bins 0 to h; bins 0 and h count by their real
@@ -512,9 +509,8 @@ L_SIMD_DISPATCH_EXACT(Window,
                       (double* zr, double* zi, const float* frame, uint64_t stride, uint64_t channel,
                        const double* analysis, const double* weighted, uint64_t n),
                       (zr, zi, frame, stride, channel, analysis, weighted, n))
-L_SIMD_DISPATCH_EXACT(Split,
-                      (double* zr, double* zi, double* br, double* bi, double* energy, double* cross, uint64_t n),
-                      (zr, zi, br, bi, energy, cross, n))
+L_SIMD_DISPATCH_EXACT(Split, (double* zr, double* zi, double* energy, double* cross, uint64_t n),
+                      (zr, zi, energy, cross, n))
 L_SIMD_DISPATCH_EXACT(Join,
                       (double* zr, double* zi, const double* yr, const double* yi, const double* cs, const double* sn,
                        uint64_t h),
@@ -737,12 +733,11 @@ LSRCPhaseVoc::LSRCPhaseVoc(LSoundSource& input, double speed, bool scaledPositio
       m_peakOmega(static_cast<uint64_t>(m_h)),
       m_peakPreviousPhase(static_cast<uint64_t>(m_h)),
       m_timeWeightedWindow(static_cast<unsigned long>(m_n)),
-      m_cogFrame(static_cast<unsigned long>(m_n)),
       m_halfFFT(m_fft.GetOrder() - 1),
       m_angle(static_cast<uint64_t>(m_h)),
       m_binMagnitude(static_cast<uint64_t>(m_h)),
-      m_sine(static_cast<uint64_t>(m_h)),
-      m_cosine(static_cast<uint64_t>(m_h)) {
+      m_halfImaginary(static_cast<uint64_t>(m_h)),
+      m_halfReal(static_cast<uint64_t>(m_h)) {
     // The buffer must hold an analysis frame and a hop.
     m_bufferLength = max(m_bufferLength, 2 * m_n + m_ha);
     m_buffer.SetArrayCapacityLarge(static_cast<uint64_t>(m_bufferLength) * GetChannels());
@@ -869,7 +864,7 @@ void LSRCPhaseVoc::Analyse(LFFTFrame* frame, const float* samples, unsigned char
     Window(zr, zi, samples, GetChannels(), channel, m_window.GetCoefficients(),
            m_timeWeightedWindow.GetCoefficients(), n);
     m_fft.DoFFT(zr, zi);
-    Split(zr, zi, m_cogFrame.GetReal(), m_cogFrame.GetImaginary(), m_energy.get(), m_cross.get(), n);
+    Split(zr, zi, m_energy.get(), m_cross.get(), n);
     LVectorSqrt(m_energy.get(), m_magnitude.get(), n / 2);
 }
 
@@ -884,8 +879,8 @@ void LSRCPhaseVoc::Synthesise(LFFTFrame* frame) {
     const uint64_t h = n / 2;
     // The inverse of the half spectrum through a transform of half the size
     // (see Join).
-    double* zr = m_cosine.get();
-    double* zi = m_sine.get();
+    double* zr = m_halfReal.get();
+    double* zi = m_halfImaginary.get();
     Join(zr, zi, frame->GetReal(), frame->GetImaginary(), m_fft.GetCosTable(), m_fft.GetSinTable(), h);
     m_halfFFT.DoInverseFFT(zr, zi);
     Unfold(frame->GetReal(), zr, zi, m_window.GetCoefficients(), GetGain(), n);

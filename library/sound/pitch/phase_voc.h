@@ -87,9 +87,9 @@ private:
 
     void Restart();
     // The analysis spectrum of a channel's frame into the frame (bins 0 to H)
-    // and the time-weighted one into the centroid frame (bins 0 to H - 1),
-    // both from one transform: the two windowed frames as its real and
-    // imaginary parts.
+    // and, of the time-weighted one, only each bin's centroid terms (bins 0
+    // to H - 1), both from one transform: the two windowed frames as its
+    // real and imaginary parts.
     void Analyse(LFFTFrame* frame, const float* samples, unsigned char channel);
     // The frame's real output samples from its half spectrum, through a
     // transform of half the size, turned by half a frame and windowed.
@@ -146,14 +146,13 @@ private:
     Doubles m_peakOmega;
     Doubles m_peakPreviousPhase;
     LTimeWeightedWindow m_timeWeightedWindow;
-    LFFTFrame m_cogFrame;
-    // The transform of half a frame, and the work arrays of the bins' angles,
-    // magnitudes, sines and cosines.
+    // The transform of half a frame, the work arrays of the bins' angles and
+    // magnitudes, and the half transform's real and imaginary parts.
     LFFT m_halfFFT;
     Doubles m_angle;
     Doubles m_binMagnitude;
-    Doubles m_sine;
-    Doubles m_cosine;
+    Doubles m_halfImaginary;
+    Doubles m_halfReal;
 };
 
 // peaks must hold count entries: those past peakCount may be written too.
