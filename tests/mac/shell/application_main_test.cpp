@@ -73,6 +73,37 @@ TEST(ApplicationStart, RunsTheNamedJob) {
     }
 }
 
+TEST(ApplicationStart, ModesCallTheLaterPartsOnce) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* hooks;  // what the hooks wrote, in order
+    };
+    TemporarySettingsHome home;
+    const Case cases[] = {
+        {{"-installrelated", "1f"}, 0, "hook related 1f\n"},
+        {{"-installrelated"}, 0, ""},
+        {{"-crashhandler"}, 0, "hook crash\n"},
+        {{"-crashhandler", "x"}, 1, ""},
+        // The installer is marked and the windowed start goes on (no display here).
+        {{"-installer", "preset.zpn"}, 1, "hook installer\n"},
+        {{"-elevated", "x"}, 1, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{zephon_test::Program("shell_test_app")};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        std::string errors;
+        EXPECT_EQ(shell_test::RunProgram(args, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"ASAN_OPTIONS", "detect_leaks=0"}},
+                                         &errors),
+                  c.status)
+            << c.args[0];
+        std::string hooks;
+        for (size_t at = errors.find("hook "); at != std::string::npos; at = errors.find("hook ", at + 1))
+            hooks += errors.substr(at, errors.find('\n', at) - at + 1);
+        EXPECT_EQ(hooks, c.hooks) << c.args[0];
+    }
+}
+
 TEST(ApplicationStart, TheLaunchdScriptModeRunsNothingAndFails) {
     TemporarySettingsHome home;
     const std::string marker = home.Folder() + "/marker";

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "mac/shell/application.h"
 #include "platform/runloop/main_queue.h"
 
 namespace {
@@ -39,6 +40,22 @@ public:
     Stop stop;
     std::vector<std::string> calls;
 };
+
+TEST(Application, StartsPrimaryWithoutAModalWindow) {
+    EXPECT_TRUE(LApplication::IsPrimaryInstance());
+    EXPECT_FALSE(LApplication::IsLaunchedFromScheduler());
+    EXPECT_TRUE(LApplication::IsOkToQuit());
+    EXPECT_EQ(LApplication::GetFrontMostModalWindow(), nullptr);
+    EXPECT_TRUE(LApplication::IsModalWindowAvailable(nullptr));
+    EXPECT_FALSE(soApplicationEventLoopFinished.IsSignaled());
+    LApplication::SetApplicationEventLoopFinished();
+    EXPECT_TRUE(soApplicationEventLoopFinished.IsSignaled());
+    soApplicationEventLoopFinished.Reset();
+    // Outside a bundle there is no referral text.
+    char ref[260] = "x";
+    LApplication::GetRefFromBundleRefTxt(ref);
+    EXPECT_STREQ(ref, "");
+}
 
 TEST(NativeApplication, RunReturnsAtOnceWithoutADelegate) {
     LNativeApplication& application = LNativeApplication::Shared();

@@ -7,7 +7,9 @@
 //                  ZEPHON_TEST_OUT (the count, then each argument's length
 //                  and text, one a line) until ZEPHON_TEST_RECORDS records
 //                  came or ZEPHON_TEST_WAIT_MS passed, and exits 0.
-// Without a role it is the application (LApplicationMain).
+// Without a role it is the application (LApplicationMain), whose start
+// hooks write what they were asked to standard error ("hook installer",
+// "hook related <bits>", "hook crash").
 
 #include <unistd.h>
 
@@ -55,6 +57,10 @@ public:
     int records = 0;
 };
 
+void HookInstaller() { std::fprintf(stderr, "hook installer\n"); }
+void HookRelated(const char* bits) { std::fprintf(stderr, "hook related %s\n", bits); }
+void HookCrash() { std::fprintf(stderr, "hook crash\n"); }
+
 int EnvNumber(const char* name, int fallback) {
     const char* text = std::getenv(name);
     return text != nullptr ? std::atoi(text) : fallback;
@@ -88,5 +94,10 @@ int main(int argc, char** argv) {
     if (role != nullptr && std::strcmp(role, "pipe-instance") == 0) return PipeInstance(argc, argv);
     LProcessAsExeBase::GetInstance().Register(new FixedJob("succeed", 0));
     LProcessAsExeBase::GetInstance().Register(new FixedJob("fail", 2));
+    LApplicationStartHooks hooks;
+    hooks.installSetInstallerShouldRun = HookInstaller;
+    hooks.installRelatedChainHandle = HookRelated;
+    hooks.crashHandlerBugReport = HookCrash;
+    LSetApplicationStartHooks(hooks);
     return LApplicationMain(argc, argv);
 }
