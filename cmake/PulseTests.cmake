@@ -22,26 +22,6 @@ function(zephon_pulse_server_fixture)
   set_tests_properties(pulse_server.stop PROPERTIES FIXTURES_CLEANUP zephon_pulse_server LABELS pulse TIMEOUT 60)
 endfunction()
 
-# The same for a private PipeWire with its PulseAudio server
-# (scripts/pipewire-server): fixture "zephon_pipewire_server", folder
-# <build>/pipewire-server. A test run against it names the folder in
-# ZEPHON_TEST_PULSE_SERVER_DIR.
-set(ZEPHON_PIPEWIRE_SERVER_DIR ${PROJECT_BINARY_DIR}/pipewire-server CACHE INTERNAL "")
-
-function(zephon_pipewire_server_fixture)
-  get_property(defined GLOBAL PROPERTY ZEPHON_PIPEWIRE_SERVER_FIXTURE)
-  if(defined)
-    return()
-  endif()
-  set_property(GLOBAL PROPERTY ZEPHON_PIPEWIRE_SERVER_FIXTURE TRUE)
-  add_test(NAME pipewire_server.start
-           COMMAND ${PROJECT_SOURCE_DIR}/scripts/pipewire-server start ${ZEPHON_PIPEWIRE_SERVER_DIR})
-  set_tests_properties(pipewire_server.start PROPERTIES FIXTURES_SETUP zephon_pipewire_server LABELS pulse TIMEOUT 60)
-  add_test(NAME pipewire_server.stop
-           COMMAND ${PROJECT_SOURCE_DIR}/scripts/pipewire-server stop ${ZEPHON_PIPEWIRE_SERVER_DIR})
-  set_tests_properties(pipewire_server.stop PROPERTIES FIXTURES_CLEANUP zephon_pipewire_server LABELS pulse TIMEOUT 60)
-endfunction()
-
 # zephon_pulse_test(<prefix> [DEPENDS ...] [SOURCES <shared fixture sources>...])
 # The folder's *_test.cpp files make the program <prefix>_tests; every TEST in
 # it needs the private server, whose folder is <build>/pulse-server.

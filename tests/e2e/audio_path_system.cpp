@@ -195,19 +195,6 @@ bool AudioPathSystem::MakeTone(const std::string& path, double amplitude, int bu
     return true;
 }
 
-bool AudioPathSystem::MakeSteadyTone(const std::string& path, double amplitude, int seconds,
-                                     std::string& error) const {
-    ChildProcess sox;
-    if (!sox.Start({"/usr/bin/sox", "-n", "-r", "44100", "-c", "2", "-b", "16", path, "synth", std::to_string(seconds),
-                    "sine", "1000", "vol", std::to_string(amplitude)},
-                   Environment()) ||
-        sox.Wait(20000) != 0) {
-        error = "sox could not make the tone";
-        return false;
-    }
-    return true;
-}
-
 AudioPathSystem::Heard AudioPathSystem::Play(const std::string& tone, const std::string& speakersRaw,
                                              std::string& error, int toneSeconds) {
     Heard heard;

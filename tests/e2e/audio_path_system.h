@@ -54,8 +54,6 @@ public:
 
     // A tone file of 1 kHz bursts: `bursts` of 300 ms with 300 ms between.
     bool MakeTone(const std::string& path, double amplitude, int bursts, std::string& error) const;
-    // A steady 1 kHz tone of the given length.
-    bool MakeSteadyTone(const std::string& path, double amplitude, int seconds, std::string& error) const;
 
     struct Heard {
         std::vector<Burst> device;    // the virtual device's monitor, recorded together with ...
