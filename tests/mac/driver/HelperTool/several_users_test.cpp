@@ -40,8 +40,8 @@ void ExpectServedInTime(const ClientFigures& figures, const char* who) {
     EXPECT_EQ(figures.served, figures.asked);
     EXPECT_LE(figures.medianUs, kMedianBoundUs);
     EXPECT_LE(figures.worstUs, kWorstBoundUs);
-    std::printf("%s: served %d of %d, median %lld us, worst %lld us\n", who, figures.served, figures.asked,
-                figures.medianUs, figures.worstUs);
+    std::printf("%s: served %d of %d, median %lld us, p99 %lld us, worst %lld us\n", who, figures.served,
+                figures.asked, figures.medianUs, figures.p99Us, figures.worstUs);
 }
 
 // logind's state with the user's session active on seat0.
@@ -138,6 +138,8 @@ TEST_F(SeveralUsers, SlowScreeningOfThousandsOfConnectionsShutsNoOneOut) {
     std::this_thread::sleep_for(milliseconds(200));
     const ClientFigures figures = RunClient(service.SocketPath(), 10, true, User(kOrdinaryUser));
     EXPECT_EQ(figures.served, figures.asked);
+    std::printf("another user: served %d of %d, median %lld us, p99 %lld us, worst %lld us\n", figures.served,
+                figures.asked, figures.medianUs, figures.p99Us, figures.worstUs);
     // Its own screening takes 50 ms of each request.
     EXPECT_LE(figures.worstUs, kWorstBoundUs + 50'000);
     EXPECT_TRUE(attackers.WaitDone(kAttackTime));
