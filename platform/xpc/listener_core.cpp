@@ -299,7 +299,7 @@ void ListenerCore::AdmitLocked(UniqueFd socket)
     ReadPeerCredentials(socket.Get(), &credentials, false);
     std::shared_ptr<PeerPlace> place = peers_->Take(credentials.uid);
     if (!place && peers_->MakeRoomFor(credentials.uid)) {
-        place = peers_->Take(credentials.uid);
+        place = peers_->Take(credentials.uid, true);
     }
     if (!place) {
         socket.Reset(); // over the limits: refused at once
