@@ -20,8 +20,8 @@ public:
 
 // The process's one I/O thread: an epoll loop over every socket of every
 // connection and listener. It only accepts, reads and writes (and decodes the
-// replies that requests of this process await), and hands a listener's peers
-// to their users' queues; messages are decoded and handled on each
+// replies that requests of this process await), and hands a named service's
+// peers to their users' queues; messages are decoded and handled on each
 // connection's own queue. It lives until the process ends.
 class Reactor {
 public:

@@ -26,7 +26,7 @@ using Clock = std::chrono::steady_clock;
 
 std::vector<uint8_t>& ReceiveBuffer()
 {
-    // The I/O thread reads, and the pool's threads for listeners' peers.
+    // The I/O thread reads, and the pool's threads for named services' peers.
     thread_local std::vector<uint8_t> buffer(kMaxFrameBytes);
     return buffer;
 }
@@ -73,7 +73,7 @@ std::shared_ptr<StreamCore> StreamCore::ToService(std::string path)
 }
 
 std::shared_ptr<StreamCore> StreamCore::OnSocket(UniqueFd socket, Role role, PeerCredentials credentials,
-                                                 std::shared_ptr<PeerPlace> place)
+                                                 std::shared_ptr<PeerPlace> place, bool servedByUser)
 {
     auto core = std::make_shared<StreamCore>(role);
     std::lock_guard<std::mutex> lock(core->mutex_);
@@ -82,6 +82,7 @@ std::shared_ptr<StreamCore> StreamCore::OnSocket(UniqueFd socket, Role role, Pee
         // Its work counts against its user's share of the pool's threads.
         core->queue_.SetTenant(place->User(), place->Privileged());
         core->server_.SetTenant(place->User(), place->Privileged());
+        core->servedByUser_ = servedByUser;
         core->descriptorLimit_ = place->DescriptorLimit();
         place->Attach(core);
         core->place_ = std::move(place);
@@ -351,13 +352,14 @@ void StreamCore::ReleaseBarriersLocked(uint64_t upTo)
 void StreamCore::OnReady(uint64_t registration, uint32_t events)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (role_ != Role::Peer) {
+    if (!servedByUser_) {
         ServeLocked(registration, events);
         return;
     }
-    // A listener's peer is read and written on a queue of its user's, so
-    // that one user's traffic takes that user's share of the pool's threads
-    // and never the I/O thread, which every peer's next request waits for.
+    // A named service's peer is read and written on a queue of its user's,
+    // so that one user's traffic takes that user's share of the pool's
+    // threads and never the I/O thread, which every peer's next request
+    // waits for.
     if (cancelled_ || registration != registration_ || !socket_.IsValid() || servePosted_) {
         return; // the task posted before rearms when it is done
     }
@@ -397,8 +399,8 @@ void StreamCore::ReadLocked()
 {
     std::vector<uint8_t>& buffer = ReceiveBuffer();
     MemoryBudget& budget = MemoryBudget::Get();
-    // A peer's burst is shorter: its thread goes back to the pool sooner.
-    const int burst = role_ == Role::Peer ? kPeerReadBurst : kReadBurst;
+    // A burst on the pool is shorter: its thread goes back sooner.
+    const int burst = servedByUser_ ? kPeerReadBurst : kReadBurst;
     for (int i = 0; i < burst && !readPaused_ && socket_.IsValid(); ++i) {
         // Near the end of the budget a frame is taken only once its cost
         // fits; until then it waits in the peer's socket.
