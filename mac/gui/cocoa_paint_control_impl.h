@@ -4,8 +4,10 @@
 // and hands it to the bound control; sizes, keys, focus and posted commands
 // go to the control too. Without a control it paints only its background.
 
+#include "mac/paint/cg_types.h"
 #include "mac/shell/cocoa_view_base.h"
 
+class LGuiImage;
 class LPaintControl;
 
 class LCocoaPaintControlImpl : public LCocoaViewBase {
@@ -22,6 +24,18 @@ public:
     void setIgnoresMouseEvents(bool ignores) { _ignoresMouseEvents = ignores; }
     // The surface takes the view's size; the control hears EvSize.
     void updatePaintControlSize();
+
+    // Shown on the screen or hidden (the widget mapped or unmapped): the
+    // control hears EvShow.
+    void viewDidHide();
+    void viewDidUnhide();
+    void OnMapChanged(bool mapped) override { mapped ? viewDidUnhide() : viewDidHide(); }
+
+    // The layer path: a held image drawn over the whole view at an opacity
+    // instead of the control's paint pass.
+    bool wantsUpdateLayer() const { return imgLayer.IsValid(); }
+    // The image's picture at alpha / 255; nothing when it is held already.
+    void updateLayerWithImage(const LGuiImage& image, int width, int height, int alpha);
 
     void drawRect(zephon::ui::DrawContext& context, const LNativeRect& dirty) override;
     void frameDidChange() override { updatePaintControlSize(); }
@@ -42,6 +56,8 @@ protected:
 
 private:
     bool enabled = true;
+    CGImage imgLayer;
+    double layerOpacity = 1.0;
     LPaintControl* pPaintControl = nullptr;
     bool _ignoresMouseEvents = false;
 };

@@ -6,6 +6,7 @@
 #include "mac/shell/key_codes.h"
 #include "mac/shell/mac_window_manager.h"
 #include "mac/shell/native_application.h"
+#include "mac/shell/notification_center.h"
 #include "mac/shell/screen_space.h"
 #include "platform/ui/screens.h"
 #include "platform/ui/thread_check.h"
@@ -412,6 +413,7 @@ void LNativeWindow::OnFrameChanged() {
 void LNativeWindow::OnScaleChanged(int oldScale, int) {
     zephon::ui::AssertMainThread();
     if (delegate_ != nullptr) delegate_->windowDidChangeBackingProperties(oldScale);
+    LNotificationCenter::Default().post(kWindowDidChangeBackingPropertiesNotification, this, oldScale);
 }
 
 void LNativeWindow::OnOcclusionChanged() {

@@ -154,6 +154,12 @@ const unsigned char* Image::RawData() const {
     return surface_ ? cairo_image_surface_get_data(surface_.get()) : nullptr;
 }
 
+const unsigned char* Image::PremultipliedData() const {
+    return surface_ ? cairo_image_surface_get_data(surface_.get()) : nullptr;
+}
+
+int Image::Stride() const { return surface_ ? cairo_image_surface_get_stride(surface_.get()) : 0; }
+
 Image Image::FromBGRA(const unsigned char* data, int width, int height, size_t rowBytes, ImageAlpha alpha) {
     Image image;
     if (data == nullptr || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return image;

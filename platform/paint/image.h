@@ -69,6 +69,9 @@ public:
     ImageLayout Layout() const;
     // The first raw row; null when empty.
     const unsigned char* RawData() const;
+    // The drawable pixels: premultiplied B, G, R, A rows, Stride() bytes apart.
+    const unsigned char* PremultipliedData() const;
+    int Stride() const;
     int Width() const;
     int Height() const;
     // The premultiplied pixel at (x, y), top row first, as 0xAARRGGBB; 0
