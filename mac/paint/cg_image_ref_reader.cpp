@@ -57,19 +57,30 @@ bool PositionsOf(const ImageLayout& layout, Positions& out) {
     return true;
 }
 
-// Rows of 32-bit pixels into B, G, R, A rows, the bytes each row both hold.
-template <int B, int G, int R, int A, bool Opaque>
-void PermuteRows(const unsigned char* src, size_t srcRowBytes, unsigned char* dst, size_t dstRowBytes, size_t rowBytes,
-                 int height) {
+// Four 32-bit pixels at a time (the compiler's vector type: SSE2 on every
+// x86-64), then the rest one by one; words are read little-endian, byte 0
+// lowest.
+using Words4 = uint32_t __attribute__((vector_size(16)));
+
+template <class Swap>
+void SwapRows(const unsigned char* src, size_t srcRowBytes, unsigned char* dst, size_t dstRowBytes, size_t rowBytes,
+              int height, Swap swap) {
     const size_t pixels = rowBytes / 4;
     for (int y = 0; y < height; ++y) {
         const unsigned char* in = src + size_t(y) * srcRowBytes;
         unsigned char* out = dst + size_t(y) * dstRowBytes;
-        for (size_t x = 0; x < pixels; ++x, in += 4, out += 4) {
-            out[0] = in[B];
-            out[1] = in[G];
-            out[2] = in[R];
-            out[3] = Opaque ? 255 : in[A];
+        size_t x = 0;
+        for (; x + 4 <= pixels; x += 4) {
+            Words4 v;
+            std::memcpy(&v, in + 4 * x, 16);
+            v = swap(v);
+            std::memcpy(out + 4 * x, &v, 16);
+        }
+        for (; x < pixels; ++x) {
+            uint32_t v;
+            std::memcpy(&v, in + 4 * x, 4);
+            v = swap(v);
+            std::memcpy(out + 4 * x, &v, 4);
         }
     }
 }
@@ -77,20 +88,23 @@ void PermuteRows(const unsigned char* src, size_t srcRowBytes, unsigned char* ds
 void Permute(const Positions& p, const unsigned char* src, size_t srcRowBytes, unsigned char* dst,
              size_t dstRowBytes, size_t rowBytes, int height) {
     // The layouts the decoders make, each a loop of its own.
-    if (p.b == 2 && p.g == 1 && p.r == 0 && p.a == 3) {
-        if (p.opaque) return PermuteRows<2, 1, 0, 3, true>(src, srcRowBytes, dst, dstRowBytes, rowBytes, height);
-        return PermuteRows<2, 1, 0, 3, false>(src, srcRowBytes, dst, dstRowBytes, rowBytes, height);
+    const uint32_t opaque = p.opaque ? 0xFF000000u : 0u;
+    if (p.b == 2 && p.g == 1 && p.r == 0 && p.a == 3) {  // R, G, B, A
+        return SwapRows(src, srcRowBytes, dst, dstRowBytes, rowBytes, height, [opaque](auto v) {
+            return (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16) | opaque;
+        });
     }
-    if (p.b == 3 && p.g == 2 && p.r == 1 && p.a == 0) {
-        if (p.opaque) return PermuteRows<3, 2, 1, 0, true>(src, srcRowBytes, dst, dstRowBytes, rowBytes, height);
-        return PermuteRows<3, 2, 1, 0, false>(src, srcRowBytes, dst, dstRowBytes, rowBytes, height);
+    if (p.b == 3 && p.g == 2 && p.r == 1 && p.a == 0) {  // A, R, G, B
+        return SwapRows(src, srcRowBytes, dst, dstRowBytes, rowBytes, height, [opaque](auto v) {
+            return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24) | opaque;
+        });
     }
-    if (p.b == 0 && p.g == 1 && p.r == 2 && p.a == 3) {
-        if (p.opaque) return PermuteRows<0, 1, 2, 3, true>(src, srcRowBytes, dst, dstRowBytes, rowBytes, height);
-        return PermuteRows<0, 1, 2, 3, false>(src, srcRowBytes, dst, dstRowBytes, rowBytes, height);
+    if (p.b == 0 && p.g == 1 && p.r == 2 && p.a == 3) {  // B, G, R, A
+        return SwapRows(src, srcRowBytes, dst, dstRowBytes, rowBytes, height, [opaque](auto v) { return v | opaque; });
     }
-    if (p.opaque) return PermuteRows<1, 2, 3, 0, true>(src, srcRowBytes, dst, dstRowBytes, rowBytes, height);
-    PermuteRows<1, 2, 3, 0, false>(src, srcRowBytes, dst, dstRowBytes, rowBytes, height);
+    // A, B, G, R
+    SwapRows(src, srcRowBytes, dst, dstRowBytes, rowBytes, height,
+             [opaque](auto v) { return (v >> 8) | (v << 24) | opaque; });
 }
 
 CGImage FromMemory(const LImageBuffer& buffer, bool ignoreAlpha) {
