@@ -110,6 +110,20 @@ void LCocoaPaintControlImpl::destroyPaintControl() {
     if (pPaintControl != nullptr) pPaintControl->DestroyPaintControl();
 }
 
+bool LCocoaPaintControlImpl::becomeFirstResponder() {
+    const bool agreed = LCocoaViewBase::becomeFirstResponder();
+    if (agreed && llibWindow() != nullptr && llibWindow()->IsWindowValid() && pPaintControl != nullptr)
+        pPaintControl->EvFocusSet();
+    return agreed;
+}
+
+bool LCocoaPaintControlImpl::resignFirstResponder() {
+    const bool agreed = LCocoaViewBase::resignFirstResponder();
+    if (agreed && llibWindow() != nullptr && llibWindow()->IsWindowValid() && pPaintControl != nullptr)
+        pPaintControl->EvFocusLost();
+    return agreed;
+}
+
 void LCocoaPaintControlImpl::paintControlFocusSet() {
     if (pPaintControl != nullptr) pPaintControl->EvFocusSet();
 }

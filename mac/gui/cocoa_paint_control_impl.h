@@ -43,6 +43,9 @@ public:
     bool paintControlCommand(int command, int extra) override;
     bool isBoundPaintControlView() const override { return pPaintControl != nullptr; }
     void destroyPaintControl() override;
+    // The control hears taking and giving up the focus within the window.
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
     void paintControlFocusSet() override;
     void paintControlFocusLost() override;
 

@@ -248,13 +248,18 @@ LNativeView* LNativeWindow::firstResponder() const {
 
 bool LNativeWindow::makeFirstResponder(LNativeView* view) {
     zephon::ui::AssertMainThread();
+    LNativeView* previous = firstResponder();
     if (view == nullptr) {
+        if (previous != nullptr && !previous->resignFirstResponder()) return false;
         platform_->ClearFocus();
         return true;
     }
     if (!view->acceptsFirstResponder()) return false;
+    const bool change = previous != view;
+    if (change && previous != nullptr && !previous->resignFirstResponder()) return false;
     view->widget().SetCanFocus(true);
     view->widget().GrabFocus();
+    if (change) view->becomeFirstResponder();
     return true;
 }
 

@@ -34,6 +34,15 @@ public:
     void EvMouseMove(int x, int y) override { moves.push_back({x, y}); }
     void EvDisplayScaleFactorChanged(double scale) override { scales.push_back(scale); }
     void EvShow(bool shown) override { shows.push_back(shown); }
+    bool EvFocusSet() override {
+        ++focusSet;
+        return true;
+    }
+    bool EvFocusLost() override {
+        ++focusLost;
+        return true;
+    }
+    int focusSet = 0, focusLost = 0;
     std::vector<Point2> downs, ups, moves;
     std::vector<double> scales;
     std::vector<bool> shows;
@@ -165,6 +174,29 @@ TEST_F(PaintControlEventsTest, HidingAndShowingTheViewIsHeard) {
     view->setHidden(false);
     ASSERT_TRUE(WaitFor([&] { return control.shows.size() >= 2; }));
     EXPECT_TRUE(control.shows.back());
+    w.Close();
+}
+
+TEST_F(PaintControlEventsTest, FocusMovingBetweenControlsIsHeardByBoth) {
+    RecordingWindow w;
+    Recorder second;
+    std::shared_ptr<LCocoaPaintControlImpl> other;
+    w.onInit = [&](RecordingWindow& self) {
+        view = std::make_shared<LCocoaPaintControlImpl>(LMakeRect(20, 10, 100, 60), kControl, &self);
+        other = std::make_shared<LCocoaPaintControlImpl>(LMakeRect(20, 100, 100, 60), kControl + 1, &self);
+        self.GetWindowHandle()->addSubview(view);
+        self.GetWindowHandle()->addSubview(other);
+        control.Init(self, kControl);
+        second.Init(self, kControl + 1);
+    };
+    ShowAt(w, 100, 100, 300, 200);
+    ASSERT_TRUE(w.GetPlatformWindow()->makeFirstResponder(view.get()));
+    EXPECT_EQ(control.focusSet, 1);
+    ASSERT_TRUE(w.GetPlatformWindow()->makeFirstResponder(other.get()));
+    EXPECT_EQ(control.focusLost, 1);
+    EXPECT_EQ(second.focusSet, 1);
+    ASSERT_TRUE(w.GetPlatformWindow()->makeFirstResponder(other.get()));
+    EXPECT_EQ(second.focusSet, 1) << "no change, nothing heard";
     w.Close();
 }
 
