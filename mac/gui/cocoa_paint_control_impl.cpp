@@ -6,6 +6,7 @@
 #include "mac/gui/paint_control.h"
 #include "mac/paint/gui_image.h"
 #include "mac/shell/cocoa_window_content_view.h"
+#include "mac/shell/custom_cocoa_scroll_view.h"
 #include "mac/shell/window.h"
 #include "platform/ui/thread_check.h"
 
@@ -31,7 +32,10 @@ void LCocoaPaintControlImpl::setEnabled(bool enable) {
 void LCocoaPaintControlImpl::updatePaintControlSize() {
     zephon::ui::AssertMainThread();
     if (llibWindow() == nullptr || pPaintControl == nullptr) return;
-    const LNativeRect b = bounds();
+    // The document view of a scroll view is as large as the scroll view.
+    LNativeRect b = frame();
+    if (auto* scroll = dynamic_cast<LCustomCocoaScrollView*>(superview()); scroll != nullptr && scroll->documentView() == this)
+        b = scroll->frame();
     const int width = llibWindow()->GetPixelsFromLogicalPoints(b.size.width);
     const int height = llibWindow()->GetPixelsFromLogicalPoints(b.size.height);
     if (width == pPaintControl->GetWidthPixels() && height == pPaintControl->GetHeightPixels()) return;
