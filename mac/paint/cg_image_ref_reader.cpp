@@ -1,8 +1,13 @@
 #include "mac/paint/cg_image_ref_reader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include "library/image/convert/convert_pixel_format.h"
 #include "mac/paint/gui_image.h"
@@ -57,6 +62,101 @@ bool PositionsOf(const ImageLayout& layout, Positions& out) {
     return true;
 }
 
+// Whole runs of pixels go through the processor's byte shuffle where it has
+// one (SSSE3: four pixels a step, AVX2: eight), the rest through the plain
+// loop below; both give the same bytes.
+std::atomic<bool> gByteShuffleAllowed{true};
+
+enum class ShuffleLevel { kNone, kSsse3, kAvx2 };
+
+ShuffleLevel ProcessorShuffleLevel() {
+#if defined(__x86_64__) || defined(__i386__)
+    static const ShuffleLevel level = [] {
+        __builtin_cpu_init();
+        if (__builtin_cpu_supports("avx2")) return ShuffleLevel::kAvx2;
+        if (__builtin_cpu_supports("ssse3")) return ShuffleLevel::kSsse3;
+        return ShuffleLevel::kNone;
+    }();
+    return level;
+#else
+    return ShuffleLevel::kNone;
+#endif
+}
+
+// Byte i of each 16 bytes comes from byte mask[i]; `opaque` is or-ed into
+// every fourth byte.
+struct ShuffleMask {
+    unsigned char mask[16];
+    unsigned char opaque[16];
+};
+
+ShuffleMask MaskOf(const Positions& p) {
+    ShuffleMask m{};
+    for (int i = 0; i < 4; ++i) {
+        m.mask[4 * i] = (unsigned char)(4 * i + p.b);
+        m.mask[4 * i + 1] = (unsigned char)(4 * i + p.g);
+        m.mask[4 * i + 2] = (unsigned char)(4 * i + p.r);
+        m.mask[4 * i + 3] = (unsigned char)(4 * i + p.a);
+        m.opaque[4 * i + 3] = p.opaque ? 0xFF : 0;
+    }
+    return m;
+}
+
+using ShuffleRow = size_t (*)(const unsigned char* in, unsigned char* out, size_t pixels, const ShuffleMask& m);
+
+#if defined(__x86_64__) || defined(__i386__)
+// The pixels shuffled, a multiple of four.
+__attribute__((target("ssse3"))) size_t ShuffleRowSsse3(const unsigned char* in, unsigned char* out, size_t pixels,
+                                                         const ShuffleMask& m) {
+    const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m.mask));
+    const __m128i opaque = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m.opaque));
+    size_t x = 0;
+    for (; x + 4 <= pixels; x += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), _mm_or_si128(_mm_shuffle_epi8(v, mask), opaque));
+    }
+    return x;
+}
+
+// The shuffle works within each 16-byte half, so the same mask serves both.
+__attribute__((target("avx2"))) size_t ShuffleRowAvx2(const unsigned char* in, unsigned char* out, size_t pixels,
+                                                       const ShuffleMask& m) {
+    const __m256i mask = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(m.mask)));
+    const __m256i opaque = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(m.opaque)));
+    size_t x = 0;
+    for (; x + 16 <= pixels; x += 16) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 4 * x));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 4 * x + 32));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x), _mm256_or_si256(_mm256_shuffle_epi8(a, mask), opaque));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x + 32),
+                            _mm256_or_si256(_mm256_shuffle_epi8(b, mask), opaque));
+    }
+    for (; x + 8 <= pixels; x += 8) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 4 * x));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x), _mm256_or_si256(_mm256_shuffle_epi8(v, mask), opaque));
+    }
+    if (x + 4 <= pixels) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x),
+                         _mm_or_si128(_mm_shuffle_epi8(v, _mm256_castsi256_si128(mask)), _mm256_castsi256_si128(opaque)));
+        x += 4;
+    }
+    return x;
+}
+#endif
+
+ShuffleRow ChosenShuffleRow() {
+    if (!gByteShuffleAllowed.load(std::memory_order_relaxed)) return nullptr;
+#if defined(__x86_64__) || defined(__i386__)
+    switch (ProcessorShuffleLevel()) {
+    case ShuffleLevel::kAvx2: return ShuffleRowAvx2;
+    case ShuffleLevel::kSsse3: return ShuffleRowSsse3;
+    case ShuffleLevel::kNone: break;
+    }
+#endif
+    return nullptr;
+}
+
 // Four 32-bit pixels at a time (the compiler's vector type: SSE2 on every
 // x86-64), then the rest one by one; words are read little-endian, byte 0
 // lowest.
@@ -64,12 +164,14 @@ using Words4 = uint32_t __attribute__((vector_size(16)));
 
 template <class Swap>
 void SwapRows(const unsigned char* src, size_t srcRowBytes, unsigned char* dst, size_t dstRowBytes, size_t rowBytes,
-              int height, Swap swap) {
+              int height, const Positions& p, Swap swap) {
     const size_t pixels = rowBytes / 4;
+    const ShuffleRow shuffle = ChosenShuffleRow();
+    const ShuffleMask mask = MaskOf(p);
     for (int y = 0; y < height; ++y) {
         const unsigned char* in = src + size_t(y) * srcRowBytes;
         unsigned char* out = dst + size_t(y) * dstRowBytes;
-        size_t x = 0;
+        size_t x = shuffle != nullptr ? shuffle(in, out, pixels, mask) : 0;
         for (; x + 4 <= pixels; x += 4) {
             Words4 v;
             std::memcpy(&v, in + 4 * x, 16);
@@ -90,20 +192,21 @@ void Permute(const Positions& p, const unsigned char* src, size_t srcRowBytes, u
     // The layouts the decoders make, each a loop of its own.
     const uint32_t opaque = p.opaque ? 0xFF000000u : 0u;
     if (p.b == 2 && p.g == 1 && p.r == 0 && p.a == 3) {  // R, G, B, A
-        return SwapRows(src, srcRowBytes, dst, dstRowBytes, rowBytes, height, [opaque](auto v) {
+        return SwapRows(src, srcRowBytes, dst, dstRowBytes, rowBytes, height, p, [opaque](auto v) {
             return (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16) | opaque;
         });
     }
     if (p.b == 3 && p.g == 2 && p.r == 1 && p.a == 0) {  // A, R, G, B
-        return SwapRows(src, srcRowBytes, dst, dstRowBytes, rowBytes, height, [opaque](auto v) {
+        return SwapRows(src, srcRowBytes, dst, dstRowBytes, rowBytes, height, p, [opaque](auto v) {
             return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24) | opaque;
         });
     }
     if (p.b == 0 && p.g == 1 && p.r == 2 && p.a == 3) {  // B, G, R, A
-        return SwapRows(src, srcRowBytes, dst, dstRowBytes, rowBytes, height, [opaque](auto v) { return v | opaque; });
+        return SwapRows(src, srcRowBytes, dst, dstRowBytes, rowBytes, height, p,
+                        [opaque](auto v) { return v | opaque; });
     }
     // A, B, G, R
-    SwapRows(src, srcRowBytes, dst, dstRowBytes, rowBytes, height,
+    SwapRows(src, srcRowBytes, dst, dstRowBytes, rowBytes, height, p,
              [opaque](auto v) { return (v >> 8) | (v << 24) | opaque; });
 }
 
@@ -116,6 +219,8 @@ CGImage FromMemory(const LImageBuffer& buffer, bool ignoreAlpha) {
     return CGImage::FromBGRA(converted.GetData(), converted.GetWidthPixels(), converted.GetHeightPixels(),
                              size_t(converted.GetWidthBytes()), pi::ImageAlpha::Ignore);
 }
+
+void SetByteShuffleAllowed(bool allowed) { gByteShuffleAllowed.store(allowed, std::memory_order_relaxed); }
 
 }  // namespace cg_image_ref_reader_detail
 

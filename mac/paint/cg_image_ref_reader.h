@@ -39,3 +39,10 @@ bool GetImageBufferFromRGBImageRefUsingvImage(LImageBuffer& destination, const C
 bool LImageBufferCopyFromImageRef(LImageBuffer& destination, const CGImage& image);
 LProcessResult CopyRGBAImageToBGRAImageBuffer(LProcessInterface& progress, LImageBuffer& destination,
                                               const CGImage& image);
+
+namespace cg_image_ref_reader_detail {
+// Whether 32-bit channel swaps may use the processor's byte shuffles (SSSE3
+// or AVX2, when it has them); off, the plain loop does all. For tests that
+// compare the two; on by default.
+void SetByteShuffleAllowed(bool allowed);
+}  // namespace cg_image_ref_reader_detail

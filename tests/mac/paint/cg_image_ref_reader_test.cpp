@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "mac/paint/dll_load_in_memory.h"
@@ -71,11 +72,21 @@ const LayoutCase kCases[] = {
     {"16-bit RGB", Layout(16, 48, pi::kImageAlphaNone), {200, 1, 100, 2, 50, 3}, {50, 100, 200, 255}},
 };
 
+// Byte shuffles on or off for one test; on again after it.
+class ShuffleSwitch {
+public:
+    explicit ShuffleSwitch(bool allowed) { cg_image_ref_reader_detail::SetByteShuffleAllowed(allowed); }
+    ~ShuffleSwitch() { cg_image_ref_reader_detail::SetByteShuffleAllowed(true); }
+};
+
 TEST(CGImageRefReader, EveryLayoutArrivesAsBGRA) {
     const LCGImageRefReader reader;
-    for (const LayoutCase& c : kCases) {
+    for (const bool shuffles : {true, false}) {
+      const ShuffleSwitch use(shuffles);
+      for (const LayoutCase& c : kCases) {
         for (const size_t padding : {size_t(0), size_t(13)}) {
-            SCOPED_TRACE(std::string(c.name) + (padding != 0 ? ", padded rows" : ""));
+            SCOPED_TRACE(std::string(c.name) + (padding != 0 ? ", padded rows" : "") +
+                         (shuffles ? "" : ", plain loop"));
             const CGImage image = Make(c.layout, c.pixel, 5, 3, padding);
             ASSERT_TRUE(image.IsValid());
             LImageBuffer buffer;
@@ -87,6 +98,39 @@ TEST(CGImageRefReader, EveryLayoutArrivesAsBGRA) {
             EXPECT_EQ(At(buffer, 0, 0), c.expected);
             EXPECT_EQ(At(buffer, 4, 2), c.expected);
         }
+      }
+    }
+}
+
+TEST(CGImageRefReader, ByteShufflesGiveThePlainLoopsBytes) {
+    // Varied bytes in every 32-bit RGB order, rows padded and of a width
+    // that leaves runs of 16, 8, 4 and single pixels.
+    const int width = 37, height = 5;
+    const uint32_t infos[] = {pi::kImageAlphaLast,
+                              pi::kImageAlphaFirst,
+                              pi::kImageAlphaLast | pi::kImageByteOrder32Little,
+                              pi::kImageAlphaNoneSkipLast,
+                              pi::kImageAlphaNoneSkipFirst,
+                              pi::kImageAlphaNoneSkipFirst | pi::kImageByteOrder32Little,
+                              pi::kImageAlphaPremultipliedLast | pi::kImageByteOrder32Little};
+    for (const uint32_t info : infos) {
+        SCOPED_TRACE("bitmap info " + std::to_string(info));
+        pi::ImageLayout layout = Layout(8, 32, info);
+        layout.bytesPerRow = size_t(width) * 4 + 13;
+        std::vector<unsigned char> data(layout.bytesPerRow * size_t(height));
+        for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<unsigned char>(i * 151 + 7);
+        const CGImage image = CGImage::FromRaw(data.data(), width, height, layout);
+        ASSERT_TRUE(image.IsValid());
+        LImageBuffer results[2];
+        for (const bool shuffles : {true, false}) {
+            const ShuffleSwitch use(shuffles);
+            LProcessInterfaceVoid progress;
+            ASSERT_EQ(LCGImageRefReader().GetImageBufferFromImageRef(progress, results[shuffles], image),
+                      LProcessResult(0));
+        }
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                ASSERT_EQ(At(results[1], x, y), At(results[0], x, y)) << "pixel " << x << ", " << y;
     }
 }
 
