@@ -52,6 +52,11 @@ void LCocoaPaintControlImpl::viewDidUnhide() {
     if (pPaintControl != nullptr) pPaintControl->EvShow(true);
 }
 
+void LCocoaPaintControlImpl::resetCursorRects() {
+    zephon::ui::AssertMainThread();
+    widget().SetCursor(defaultCursor());
+}
+
 void LCocoaPaintControlImpl::updateLayerWithImage(const LGuiImage& image, int, int, int alpha) {
     zephon::ui::AssertMainThread();
     const std::shared_ptr<NSImage>& picture = image.GetCocoaImage();

@@ -29,7 +29,15 @@ public:
     // control hears EvShow.
     void viewDidHide();
     void viewDidUnhide();
-    void OnMapChanged(bool mapped) override { mapped ? viewDidUnhide() : viewDidHide(); }
+    // A view coming on screen may have a new platform window: its cursor is
+    // set again before the control hears of it.
+    void OnMapChanged(bool mapped) override {
+        if (mapped) resetCursorRects();
+        mapped ? viewDidUnhide() : viewDidHide();
+    }
+    // The cursor kept by setDefaultCursor over the whole view; without one
+    // the view shows its parent's cursor.
+    void resetCursorRects();
 
     // The layer path: a held image drawn over the whole view at an opacity
     // instead of the control's paint pass.

@@ -9,6 +9,7 @@
 #include "mac/gui/gui_init.h"
 #include "mac/gui/paint_control.h"
 #include "mac/paint/paint_context.h"
+#include "platform/ui/cursor.h"
 #include "test_window.h"
 
 namespace {
@@ -35,8 +36,9 @@ public:
         return true;
     }
     void EvSize() override { ++sizes; }
+    void EvShow(bool) override { ++shows; }
     std::vector<LRectangle> regions;
-    int focusSet = 0, focusLost = 0, sizes = 0;
+    int focusSet = 0, focusLost = 0, sizes = 0, shows = 0;
 };
 
 // The control's view, recording the rectangles it is asked to draw.
@@ -122,6 +124,31 @@ TEST_F(PaintControlTest, TheFocusedControlHearsItsWindowGainAndLoseTheKeyboard) 
     ASSERT_TRUE(WaitFor([&] { return w.IsKey(); }));
     EXPECT_TRUE(WaitFor([&] { return control.focusSet == set + 1; }));
     other.Close();
+    w.Close();
+}
+
+TEST_F(PaintControlTest, TheViewShowsItsKeptCursorOverItsWholeBounds) {
+    RecordingWindow w;
+    Open(w, 100);
+    const zephon::ui::Cursor hand = zephon::ui::Cursor::Named(zephon::ui::CursorKind::kHand);
+    view->widget().SetCursor(hand);
+    view->setDefaultCursor(true);
+    view->widget().SetCursor(zephon::ui::Cursor());
+    view->resetCursorRects();
+    EXPECT_EQ(view->widget().CurrentCursor(), hand);
+    // Hidden and shown again, the view gets its cursor back.
+    control.shows = 0;
+    view->setHidden(true);
+    ASSERT_TRUE(WaitFor([&] { return control.shows == 1; }));
+    view->widget().SetCursor(zephon::ui::Cursor());
+    view->setHidden(false);
+    ASSERT_TRUE(WaitFor([&] { return control.shows == 2; }));
+    EXPECT_EQ(view->widget().CurrentCursor(), hand);
+    // Without a kept cursor the view shows its parent's.
+    view->setDefaultCursor(false);
+    view->widget().SetCursor(hand);
+    view->resetCursorRects();
+    EXPECT_EQ(view->widget().CurrentCursor(), zephon::ui::Cursor());
     w.Close();
 }
 
