@@ -1,11 +1,14 @@
 #include "app/engine/engine.h"
 
 #include "app/engine/chain_data.h"
+#include "app/engine/heap_release.h"
 #include "mac/audio/device/filter_driver_source.h"
 #include "mac/audio/device/vad_install.h"
 #include "mac/audio/output/sound_play_device.h"
 
-ZPNEngine::ZPNEngine(ZPNChainData* chain, NSView*) : m_processThread(*this, m_voiceRemovalThread), m_chain(chain) {}
+ZPNEngine::ZPNEngine(ZPNChainData* chain, NSView*) : m_processThread(*this, m_voiceRemovalThread), m_chain(chain) {
+    ZPNHeapRelease::BoundArenas();
+}
 
 ZPNEngine::~ZPNEngine() {
     // An edit still open ends first: the player is let go before it stops.
@@ -38,6 +41,11 @@ void ZPNEngine::Stop() {
     if (m_notify == nullptr) return;
     m_notify->dentfIdle();
     m_notify->dentfLevel(LDBMultiChannel<>(LdB<signed char>::Off()));
+}
+
+void ZPNEngine::SetOutputDevice(const std::string& name) {
+    m_processThread.SetPlayerDevice(name);
+    m_settingsWriter.SetString("Player", "Device", name);
 }
 
 void ZPNEngine::EffectModifyDisable() {

@@ -6,9 +6,11 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 
 #include "app/engine/engine_notify.h"
 #include "app/engine/engine_process_thread.h"
+#include "app/engine/settings_writer.h"
 #include "app/engine/voice_removal_thread.h"
 #include "library/sound/conversion/vocal_separator_sink.h"
 #include "library/sound/sound_source.h"
@@ -40,6 +42,12 @@ public:
     bool Start(int rate, unsigned char channels);
     void Stop();
     bool IsEngineRunning() const { return m_processThread.IsActive(); }
+    // Chooses the output the player plays on from its next start (a
+    // device's name or uid, or the default's name) and keeps it under
+    // "Player"/"Device" without waiting for the disk.
+    void SetOutputDevice(const std::string& name);
+    // Returns once the settings the engine keeps are written.
+    void FlushSettings() { m_settingsWriter.Flush(); }
     // Bracket every edit of the chain: the player holds still between them
     // (and does not start), so no other thread reads the chain.
     void EffectModifyDisable();
@@ -78,4 +86,5 @@ private:
     ZPNChainData* m_chain;
     LSoundSource m_captureSource;
     bool m_recreateSeparator = false;
+    ZPNSettingsWriter m_settingsWriter;
 };

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/engine/engine.h"
+#include "app/engine/heap_release.h"
 #include "app/tools/record_dlg/view_record_dlg.h"
 #include "library/sound/denormals.h"
 #include "library/soundfile/wav/wave_file.h"
@@ -55,6 +56,10 @@ void ZPNEngineProcessThread::Start(LSoundSource& source) {
 
 void ZPNEngineProcessThread::Stop() {
     StopThreadNow();
+    // Nothing writes the buffer any more: its reader, the player, stops
+    // waiting for more now rather than at the end of its wait.
+    m_bufferWriter.Close();
+    m_buffer.reset();
     {
         std::lock_guard<std::mutex> lock(m_requestLock);
         m_playWanted = false;
@@ -249,7 +254,8 @@ LSoundSource ZPNEngineProcessThread::WithChain(LSoundSource& input) {
 
 bool ZPNEngineProcessThread::StartPlayer(LSoundSource source) {
     LSoundSource played = WithChain(source);
-    m_player.SetDevice(LSettingGetSoundPlayDevice("Player", "Device"));
+    m_player.SetDevice(m_playerDevice ? LSoundPlayDevice(m_playerDevice->c_str(), kLSoundPlayDeviceTypeOutput)
+                                      : LSettingGetSoundPlayDevice("Player", "Device"));
     if (m_player.Start(played, 0)) {
         m_playerInput = source;
         return true;
@@ -348,6 +354,9 @@ void ZPNEngineProcessThread::EvQueuedNotifyData(unsigned int id, const void* dat
         notify->dentfKaraokeProcessing();
         notify->dentfLevel(OffLevel());
     } else if (id == kZpnStreamIdle) {
+        // The player has stopped: a quiet moment to give back what the
+        // chain's sources and the player's threads freed.
+        ZPNHeapRelease::ReleaseFree();
         notify->dentfIdle();
         notify->dentfLevel(OffLevel());
     } else if (id == kZpnStreamActive) {

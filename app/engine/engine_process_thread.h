@@ -69,6 +69,9 @@ public:
     void SuspendPlayer();
     void ResyncPlayer();
     bool IsEditing() const { return m_editing; }
+    // The output the player starts on from now on, instead of the one the
+    // settings hold; main thread.
+    void SetPlayerDevice(const std::string& name) { m_playerDevice = name; }
     // Process thread.
     void PlayBuffer(float* block, long long frames);
     // Main thread.
@@ -116,6 +119,7 @@ private:
     LSoundSource m_playerInput;
     uint64_t m_playingGeneration = 0;
     bool m_editing = false;
+    std::optional<std::string> m_playerDevice;
     std::atomic<long long> m_framesSinceStart{0};
     std::atomic<bool> m_forwardBlocks{false};
     bool m_recordRequested = false;

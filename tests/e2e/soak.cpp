@@ -506,26 +506,37 @@ private:
         editor.Hold(true);
         feeder.Hold(true);
         bool idle = false;
+        sample.undoSteps = 0;
         const double end = Now() + 20;
         while (!idle && Now() < end && m_system.IsRunning()) {
-            for (const std::string& line : m_states->NewLines()) {
-                if (line == "idle" || line == "active") m_lastState = line;
+            TakeStates();
+            if (!feeder.IsSilent() || m_lastState != "idle") {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                continue;
             }
-            idle = feeder.IsSilent() && m_lastState == "idle";
-            if (!idle) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            const int steps = editor.Rewind();
+            if (steps < 0) break;
+            sample.undoSteps += steps;
+            // Let what the stop set going (threads ending, streams closing) settle.
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            sample.engine = e2e::ReadProcessStats(m_system.EnginePid());
+            sample.helper = e2e::ReadProcessStats(m_system.HelperPid());
+            sample.host = e2e::ReadProcessStats(m_system.HostPid());
+            // An edit that was under way when the hold came (a device switch
+            // stops and starts the engine) can leave audio that starts it
+            // again: an "idle" seen before that is stale, and so is the sample.
+            TakeStates();
+            idle = m_lastState == "idle";
         }
-        if (idle) {
-            sample.undoSteps = editor.Rewind();
-            idle = sample.undoSteps >= 0;
-        }
-        // Let what the stop set going (threads ending, streams closing) settle.
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        sample.engine = e2e::ReadProcessStats(m_system.EnginePid());
-        sample.helper = e2e::ReadProcessStats(m_system.HelperPid());
-        sample.host = e2e::ReadProcessStats(m_system.HostPid());
         feeder.Hold(false);
         editor.Hold(false);
         return idle;
+    }
+
+    void TakeStates() {
+        for (const std::string& line : m_states->NewLines()) {
+            if (line == "idle" || line == "active") m_lastState = line;
+        }
     }
 
     // Why the sample shows a leak; empty when it does not.

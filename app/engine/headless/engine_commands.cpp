@@ -130,7 +130,7 @@ std::string ZPNEngineCommands::Execute(const std::string& line) {
             LSoundPlayDevice::GetListDeviceIndex(device.c_str()) == 0) {
             error = "no output device is called " + device;
         } else {
-            LSettingSetString("Player", "Device", device.c_str());
+            m_engine.SetOutputDevice(device);
             m_engine.Stop();
             m_engine.Start();
         }

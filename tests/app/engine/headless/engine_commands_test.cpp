@@ -102,6 +102,7 @@ TEST_F(EngineCommandsTest, APresetReplacesTheChain) {
 
 TEST_F(EngineCommandsTest, ADeviceIsStoredAndTheEngineStartsAgainOnIt) {
     EXPECT_EQ(commands.Execute("device Speakers"), "ok device Speakers");
+    engine.FlushSettings();
     char stored[260];
     LSettingGetString("Player", "Device", "", stored);
     EXPECT_STREQ(stored, "Speakers");
