@@ -100,8 +100,8 @@ void ZPNSPNoiseGenerator::LoadOlder(ZPNStoredChunk& chunk) {
 
 ZPNSRCWhiteNoise::ZPNSRCWhiteNoise(const LSoundSource& input, const LdB<signed char>& level)
     : LSoundProcessBase(input), m_factor(ZPNNoiseFactor(level)), m_values(new float[size_t(kBlock)]) {
-    // The noise can take the sum past the input's peak; the player's limiter goes by this.
-    SetPeak(static_cast<float>(double(GetPeak()) + m_factor));
+    // The input's peak stands: a sum that goes past full scale is clipped by
+    // the output rather than delayed by the player's limiter.
 }
 
 ZPNSRCWhiteNoise::~ZPNSRCWhiteNoise() = default;
@@ -115,9 +115,7 @@ void ZPNSRCWhiteNoise::Read(float* buffer, long long frames) {
 }
 
 ZPNSRCBrownNoise::ZPNSRCBrownNoise(const LSoundSource& input, const LdB<signed char>& level)
-    : LSoundProcessBase(input), m_noise(input.GetSampleRate()), m_factor(ZPNNoiseFactor(level)) {
-    SetPeak(static_cast<float>(double(GetPeak()) + m_factor));
-}
+    : LSoundProcessBase(input), m_noise(input.GetSampleRate()), m_factor(ZPNNoiseFactor(level)) {}
 
 ZPNSRCBrownNoise::~ZPNSRCBrownNoise() = default;
 

@@ -1,7 +1,7 @@
 #pragma once
 // Elementwise functions over arrays through the C library's vector math
-// (libmvec), or the processor's own instruction, in the widest vectors the
-// processor offers. Each result lies within a few units in the last place of
+// (libmvec), the processor's own instruction or polynomials of our own, in
+// the widest vectors the processor offers. Each result lies within a few units in the last place of
 // the scalar function's (square roots are exact), and an
 // element's result does not depend on where it stands in the array (the
 // last short run goes through the same vector code), so processing that
@@ -18,3 +18,7 @@ void LVectorAtan2(const double* y, const double* x, double* out, size_t n);
 void LVectorSqrt(const double* in, double* out, size_t n);
 void LVectorSin(const double* in, double* out, size_t n);
 void LVectorCos(const double* in, double* out, size_t n);
+// Complex numbers from polar form: real[i] = magnitude[i] cos(angle[i]),
+// imaginary[i] = magnitude[i] sin(angle[i]), sine and cosine from one shared
+// reduction of the angle. Angles beyond 2^29 take the scalar functions.
+void LVectorPolar(const double* magnitude, const double* angle, double* real, double* imaginary, size_t n);

@@ -1,9 +1,12 @@
 #include "mac/gui/cocoa_paint_control_impl.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "mac/gui/paint_control.h"
+#include "mac/paint/gui_image.h"
 #include "mac/shell/cocoa_window_content_view.h"
+#include "mac/shell/custom_cocoa_scroll_view.h"
 #include "mac/shell/window.h"
 #include "platform/ui/thread_check.h"
 
@@ -29,13 +32,36 @@ void LCocoaPaintControlImpl::setEnabled(bool enable) {
 void LCocoaPaintControlImpl::updatePaintControlSize() {
     zephon::ui::AssertMainThread();
     if (llibWindow() == nullptr || pPaintControl == nullptr) return;
-    const LNativeRect b = bounds();
+    // The document view of a scroll view is as large as the scroll view.
+    LNativeRect b = frame();
+    if (auto* scroll = dynamic_cast<LCustomCocoaScrollView*>(superview()); scroll != nullptr && scroll->documentView() == this)
+        b = scroll->frame();
     const int width = llibWindow()->GetPixelsFromLogicalPoints(b.size.width);
     const int height = llibWindow()->GetPixelsFromLogicalPoints(b.size.height);
     if (width == pPaintControl->GetWidthPixels() && height == pPaintControl->GetHeightPixels()) return;
     pPaintControl->SetWidthPixels(width);
     pPaintControl->SetHeightPixels(height);
     pPaintControl->EvSize();
+}
+
+void LCocoaPaintControlImpl::viewDidHide() {
+    if (pPaintControl != nullptr) pPaintControl->EvShow(false);
+}
+
+void LCocoaPaintControlImpl::viewDidUnhide() {
+    if (pPaintControl != nullptr) pPaintControl->EvShow(true);
+}
+
+void LCocoaPaintControlImpl::updateLayerWithImage(const LGuiImage& image, int, int, int alpha) {
+    zephon::ui::AssertMainThread();
+    const std::shared_ptr<NSImage>& picture = image.GetCocoaImage();
+    if (!picture || picture->representations.empty()) return;
+    const CGImage& rep = picture->representations.back();
+    if (imgLayer.IsValid() && imgLayer.native() == rep.native()) return;
+    imgLayer = rep;
+    layerOpacity = std::clamp(alpha, 0, 255) / 255.0;
+    setOpaque(false);
+    setNeedsDisplay(true);
 }
 
 void LCocoaPaintControlImpl::drawRect(zephon::ui::DrawContext& context, const LNativeRect& dirty) {
@@ -51,6 +77,19 @@ void LCocoaPaintControlImpl::drawRect(zephon::ui::DrawContext& context, const LN
         } else {
             context.FillThemeBackground(all);
         }
+    }
+    if (wantsUpdateLayer()) {
+        // The layer's contents at its opacity, in place of the paint pass.
+        const std::unique_ptr<CGContext> graphics = CGContext::CreateForCairo(context.native(), bounds().size.height);
+        if (!graphics) return;
+        const LNativeRect b = bounds();
+        graphics->SaveGState();
+        graphics->SetAlpha(layerOpacity);
+        graphics->TranslateCTM(0, b.size.height);
+        graphics->ScaleCTM(1, -1);
+        graphics->DrawImage(imgLayer, zephon::paint::MakeRect(0, 0, b.size.width, b.size.height));
+        graphics->RestoreGState();
+        return;
     }
     if (pPaintControl == nullptr) return;
     // The drawing layer's pass over the widget's Cairo context, in points
@@ -73,6 +112,20 @@ bool LCocoaPaintControlImpl::paintControlCommand(int command, int extra) {
 
 void LCocoaPaintControlImpl::destroyPaintControl() {
     if (pPaintControl != nullptr) pPaintControl->DestroyPaintControl();
+}
+
+bool LCocoaPaintControlImpl::becomeFirstResponder() {
+    const bool agreed = LCocoaViewBase::becomeFirstResponder();
+    if (agreed && llibWindow() != nullptr && llibWindow()->IsWindowValid() && pPaintControl != nullptr)
+        pPaintControl->EvFocusSet();
+    return agreed;
+}
+
+bool LCocoaPaintControlImpl::resignFirstResponder() {
+    const bool agreed = LCocoaViewBase::resignFirstResponder();
+    if (agreed && llibWindow() != nullptr && llibWindow()->IsWindowValid() && pPaintControl != nullptr)
+        pPaintControl->EvFocusLost();
+    return agreed;
 }
 
 void LCocoaPaintControlImpl::paintControlFocusSet() {

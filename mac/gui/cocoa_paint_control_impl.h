@@ -4,8 +4,10 @@
 // and hands it to the bound control; sizes, keys, focus and posted commands
 // go to the control too. Without a control it paints only its background.
 
+#include "mac/paint/cg_types.h"
 #include "mac/shell/cocoa_view_base.h"
 
+class LGuiImage;
 class LPaintControl;
 
 class LCocoaPaintControlImpl : public LCocoaViewBase {
@@ -23,12 +25,27 @@ public:
     // The surface takes the view's size; the control hears EvSize.
     void updatePaintControlSize();
 
+    // Shown on the screen or hidden (the widget mapped or unmapped): the
+    // control hears EvShow.
+    void viewDidHide();
+    void viewDidUnhide();
+    void OnMapChanged(bool mapped) override { mapped ? viewDidUnhide() : viewDidHide(); }
+
+    // The layer path: a held image drawn over the whole view at an opacity
+    // instead of the control's paint pass.
+    bool wantsUpdateLayer() const { return imgLayer.IsValid(); }
+    // The image's picture at alpha / 255; nothing when it is held already.
+    void updateLayerWithImage(const LGuiImage& image, int width, int height, int alpha);
+
     void drawRect(zephon::ui::DrawContext& context, const LNativeRect& dirty) override;
     void frameDidChange() override { updatePaintControlSize(); }
     bool acceptsFirstResponder() const override;
     bool paintControlCommand(int command, int extra) override;
     bool isBoundPaintControlView() const override { return pPaintControl != nullptr; }
     void destroyPaintControl() override;
+    // The control hears taking and giving up the focus within the window.
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
     void paintControlFocusSet() override;
     void paintControlFocusLost() override;
 
@@ -42,6 +59,8 @@ protected:
 
 private:
     bool enabled = true;
+    CGImage imgLayer;
+    double layerOpacity = 1.0;
     LPaintControl* pPaintControl = nullptr;
     bool _ignoresMouseEvents = false;
 };

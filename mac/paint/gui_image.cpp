@@ -1,6 +1,12 @@
 #include "mac/paint/gui_image.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
+
 #include "mac/paint/cg_image_ref_reader.h"
+#include "mac/paint/gui_resources.h"
+#include "platform/imageio/image_file_representations.h"
 
 namespace {
 
@@ -13,7 +19,96 @@ const CGImage* BestRepresentation(const NSImage& image) {
     return best;
 }
 
+bool IsRegularFile(const char* path) {
+    struct stat info {};
+    return path[0] != 0 && stat(path, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The resource's path when its folder is known and the file exists.
+bool FindResource(char* path, const char* type, const char* name) {
+    char folder[260] = {};
+    LGuiGetResourcesFolder(folder);
+    if (folder[0] == 0 || name == nullptr || name[0] == 0) return false;
+    LGuiMakeResourcePath(path, type, name);
+    return IsRegularFile(path);
+}
+
 }  // namespace
+
+bool LGuiCocoaImage::LoadFromFile(const char* path) {
+    Release();
+    if (path == nullptr) return false;
+    auto made = std::make_shared<NSImage>();
+    zephon::paint::ImageLayout layout;
+    layout.bitmapInfo = zephon::paint::kImageAlphaFirst | zephon::paint::kImageByteOrder32Little;
+    for (const platform::imageio::ImageRepresentation& rep : platform::imageio::ReadImageFileRepresentations(path)) {
+        layout.bytesPerRow = size_t(rep.width) * 4;
+        CGImage picture = CGImage::FromRaw(rep.bgra.data(), rep.width, rep.height, layout);
+        if (picture.IsValid()) made->representations.push_back(std::move(picture));
+    }
+    if (made->representations.empty()) return false;
+    // The size in points is the first representation's: files hold their
+    // pictures at one point per pixel.
+    made->size = CGSize{double(made->representations.front().Width()), double(made->representations.front().Height())};
+    image = std::move(made);
+    return true;
+}
+
+bool LGuiCocoaImage::LoadFromResource(const char* name) {
+    char path[260] = {};
+    for (const char* type : {"tiff", "icns", "png"}) {
+        if (FindResource(path, type, name)) return LoadFromFile(path);
+    }
+    Release();
+    return false;
+}
+
+bool LGuiCocoaImage::LoadFromResource(int number) {
+    char name[32];
+    std::snprintf(name, sizeof(name), "%d", number);
+    return LoadFromResource(name);
+}
+
+bool LGuiJPG::LoadFromResource(const char* name) {
+    char path[260] = {};
+    for (const char* type : SupportedFormats) {
+        if (FindResource(path, type, name)) return LoadFromFileFullPath(path);
+    }
+    Release();
+    return false;
+}
+
+bool LGuiJPG::LoadFromResource(int number) {
+    char name[32];
+    std::snprintf(name, sizeof(name), "%d", number);
+    return LoadFromResource(name);
+}
+
+bool LGuiJPG::LoadFromFileFullPath(const char* path) {
+    Release();
+    GetImage().LoadFromFile(path);
+    return IsValid();
+}
+
+LGuiIcon::LGuiIcon(int number) { LoadFromResource(number); }
+
+void LGuiIcon::LoadIcon(const char* name) {
+    image.LoadFromResource(name);
+    int height = 0;
+    image.GetSize(width, height);
+}
+
+bool LGuiIcon::LoadFromResource(const char* name) {
+    Release();
+    LoadIcon(name);
+    return IsValid();
+}
+
+bool LGuiIcon::LoadFromResource(int number) {
+    char name[32];
+    std::snprintf(name, sizeof(name), "%d", number);
+    return LoadFromResource(name);
+}
 
 void LGuiCocoaImage::CreateFromCGImage(const CGImage* first, const CGImage* second) {
     if (first == nullptr || !first->IsValid()) return;

@@ -1,13 +1,16 @@
 #pragma once
 // Pictures for drawing: LGuiCocoaImage owns one platform image and draws it
 // into a graphics context; LGuiImage (made from the platform's images or from
-// image buffers) and LGuiIcon wrap it. Copies share the platform image.
-// Loading pictures from files and the application's resources belongs to
-// the image codecs and is not here.
+// image buffers), LGuiJPG (bitmaps of buttons, menus and toolbars) and
+// LGuiIcon wrap it. Copies share the platform image. Pictures load from files
+// (every size of the file a representation) and from the application's
+// resources (mac/paint/gui_resources.h); loading drops the held picture
+// first, even when the load fails.
 
 #include <memory>
 #include <vector>
 
+#include "library/foundation/list.h"
 #include "library/image/buffer/image_buffer.h"
 #include "mac/paint/cg_types.h"
 
@@ -21,9 +24,18 @@ struct NSImage {
 class LGuiCocoaImage {
 public:
     LGuiCocoaImage() = default;
+    explicit LGuiCocoaImage(const char* name) { LoadFromResource(name); }
+    explicit LGuiCocoaImage(int number) { LoadFromResource(number); }
     LGuiCocoaImage(const LGuiCocoaImage&) = default;
     LGuiCocoaImage& operator=(const LGuiCocoaImage&) = default;
     ~LGuiCocoaImage() = default;
+
+    // True when the file gave a picture.
+    bool LoadFromFile(const char* path);
+    // The first of "<resources>/tiff/<name>.tiff", "icns/<name>.icns" and
+    // "png/<name>.png" that exists; false when none does.
+    bool LoadFromResource(const char* name);
+    bool LoadFromResource(int number);
 
     void Release() { image.reset(); }
     void AssignAndRetain(std::shared_ptr<NSImage> other) { image = std::move(other); }
@@ -62,6 +74,7 @@ public:
     void Release() { image.Release(); }
     bool IsValid() const { return image.IsValid(); }
     const std::shared_ptr<NSImage>& GetCocoaImage() const { return image.GetImage(); }
+    LGuiCocoaImage& GetImage() { return image; }
 
     // False and 0 x 0 when empty.
     bool GetSize(int& width, int& height) const;
@@ -80,10 +93,35 @@ private:
     LGuiCocoaImage image;
 };
 
+// A bitmap of the application's resources, tried in the order of
+// SupportedFormats (each the sub-folder and the extension).
+class LGuiJPG : public LGuiImage {
+public:
+    static constexpr const char* SupportedFormats[] = {"cur", "icns", "tiff", "png", "jpg"};
+
+    LGuiJPG() = default;
+    explicit LGuiJPG(int number) { LoadFromResource(number); }
+    LGuiJPG(const LGuiJPG&) = default;
+    LGuiJPG& operator=(const LGuiJPG&) = default;
+
+    // The first existing "<resources>/<format>/<name>.<format>" is loaded;
+    // false (and empty) when none exists or it cannot be read.
+    bool LoadFromResource(const char* name);
+    bool LoadFromResource(int number);
+    bool LoadFromFileFullPath(const char* path);
+};
+
 class LGuiIcon {
 public:
     LGuiIcon() = default;
+    explicit LGuiIcon(int number);
     ~LGuiIcon() { Release(); }
+
+    // The resource (tiff, icns, png) into the held image; the width is the
+    // loaded image's, 0 when none loaded.
+    void LoadIcon(const char* name);
+    bool LoadFromResource(const char* name);
+    bool LoadFromResource(int number);
 
     void Reset() {
         image.Release();
@@ -99,4 +137,19 @@ public:
 private:
     LGuiCocoaImage image;
     int width = 0;
+};
+
+// The images of a list or tree control, filled by its owner.
+class LGuiImageListItem : public LListable {
+public:
+    LGuiImageListItem() = default;
+    explicit LGuiImageListItem(const LGuiImage& picture) : image(picture) {}
+    LGuiImage image;
+};
+
+class LGuiImageList : public LList<LGuiImageListItem> {
+public:
+    LGuiImageList& GetImageList() { return *this; }
+    const LGuiImageList& GetImageList() const { return *this; }
+    int GetImageCount() const { return int(GetSize()); }
 };

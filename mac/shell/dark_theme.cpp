@@ -11,6 +11,8 @@ bool LDarkThemeIsEnabledGlobal() {
     return true;
 }
 
+bool LDarkThemeIsMidnightEnabled() { return true; }
+
 void LDarkThemeInitChildControls(LNativeView* view, bool enable) {
     zephon::ui::AssertMainThread();
     if (view == nullptr) return;

@@ -5,5 +5,7 @@
 class LNativeView;
 
 bool LDarkThemeIsEnabledGlobal();
+// The midnight palette of the dark theme: always on in this system.
+bool LDarkThemeIsMidnightEnabled();
 // Sends enableDarkTheme with enable to every view below view, depth first.
 void LDarkThemeInitChildControls(LNativeView* view, bool enable);

@@ -71,6 +71,54 @@ const LNativeEvent* LNativeApplication::currentEvent() const {
     return zephon::ui::CurrentEvent();
 }
 
+void LNativeApplication::run() {
+    zephon::ui::AssertMainThread();
+    if (delegate_ == nullptr || running_) return;
+    running_ = true;
+    delegate_->applicationWillFinishLaunching();
+    if (!terminateRequested_) delegate_->applicationDidFinishLaunching();
+    if (!terminateRequested_) zephon::runloop::MainLoop::Application().Run();
+    delegate_->applicationWillTerminate();
+    running_ = false;
+    terminateRequested_ = false;
+}
+
+void LNativeApplication::terminate() {
+    zephon::ui::AssertMainThread();
+    terminateRequested_ = true;
+    // Modal runs inside the application's loop end first.
+    for (ModalSession* s : sessions_) s->loop.Quit();
+    if (running_) zephon::runloop::MainLoop::Application().Quit();
+}
+
+void LNativeApplication::dispatchAppleEvent(uint32_t eventClass, uint32_t eventId,
+                                            const std::vector<std::string>& items) {
+    zephon::ui::AssertMainThread();
+    if (delegate_ != nullptr) delegate_->handleAppleEvent(eventClass, eventId, items);
+}
+
+void LNativeApplication::hide() {
+    zephon::ui::AssertMainThread();
+    if (hidden_) return;
+    if (delegate_ != nullptr) delegate_->applicationWillHide();
+    hidden_ = true;
+    const std::vector<LNativeWindow*> shown = windows_;
+    for (LNativeWindow* w : shown) {
+        if (w->isVisible() && !w->isMiniaturized()) w->miniaturize();
+    }
+}
+
+void LNativeApplication::unhide() {
+    zephon::ui::AssertMainThread();
+    if (!hidden_) return;
+    if (delegate_ != nullptr) delegate_->applicationWillUnhide();
+    hidden_ = false;
+    const std::vector<LNativeWindow*> shown = windows_;
+    for (LNativeWindow* w : shown) {
+        if (w->isMiniaturized()) w->deminiaturize();
+    }
+}
+
 void LNativeApplication::addWindow(LNativeWindow* window) {
     zephon::ui::AssertMainThread();
     windows_.push_back(window);
@@ -84,6 +132,16 @@ void LNativeApplication::removeWindow(LNativeWindow* window) {
     for (ModalSession* s : sessions_) {
         if (s->window == window) s->window = nullptr;
     }
+    // The last window gone ends the run when the delegate says so; asked in
+    // a later turn, not inside the closing.
+    if (!windows_.empty() || !running_ || delegate_ == nullptr || lastWindowCheckQueued_) return;
+    lastWindowCheckQueued_ = true;
+    zephon::runloop::PostToMainThread([this] {
+        lastWindowCheckQueued_ = false;
+        if (windows_.empty() && running_ && delegate_ != nullptr &&
+            delegate_->applicationShouldTerminateAfterLastWindowClosed())
+            terminate();
+    });
 }
 
 void LNativeApplication::noteActive(LNativeWindow* window, bool active) {

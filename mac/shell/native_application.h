@@ -4,6 +4,7 @@
 // event being handled, activation, and the main menu. Main thread only.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "mac/shell/native_view.h"
@@ -25,9 +26,50 @@ public:
     virtual void EnableMenus() = 0;
 };
 
+// What the application's delegate hears of the application's life (the
+// NSApplicationDelegate messages). Every message comes on the main thread.
+class LNativeApplicationDelegate {
+public:
+    virtual ~LNativeApplicationDelegate() = default;
+    virtual void applicationWillFinishLaunching() {}
+    virtual void applicationDidFinishLaunching() {}
+    virtual bool applicationShouldTerminateAfterLastWindowClosed() { return true; }
+    virtual void applicationWillTerminate() {}
+    virtual void applicationWillHide() {}
+    virtual void applicationWillUnhide() {}
+    // An event another program sent: open the application, reopen, open
+    // documents, quit, get URL; items holds the documents or the address.
+    virtual void handleAppleEvent(uint32_t eventClass, uint32_t eventId, const std::vector<std::string>& items) {
+        (void)eventClass;
+        (void)eventId;
+        (void)items;
+    }
+};
+
 class LNativeApplication {
 public:
     static LNativeApplication& Shared();
+
+    // Not owned; it must outlive the run.
+    void setDelegate(LNativeApplicationDelegate* delegate) { delegate_ = delegate; }
+    LNativeApplicationDelegate* delegate() const { return delegate_; }
+    // The windowed run: tells the delegate that launching begins and has
+    // finished, then runs the application's loop until terminate, and tells
+    // the delegate the application ends. Returns at once while no delegate is
+    // set, and when the delegate asked to terminate while launching.
+    void run();
+    // Ends the run once the turn under way is over (before the run starts:
+    // the run ends right after launching). Main thread.
+    void terminate();
+    bool isRunning() const { return running_; }
+    // Hands an event from another program to the delegate; dropped without one.
+    void dispatchAppleEvent(uint32_t eventClass, uint32_t eventId, const std::vector<std::string>& items);
+
+    // The application hidden: all of its windows minimised; unhide brings
+    // them back. The delegate hears of both first.
+    bool isHidden() const { return hidden_; }
+    void hide();
+    void unhide();
 
     LNativeWindow* keyWindow() const { return keyWindow_; }
     LNativeWindow* mainWindow() const { return mainWindow_; }
@@ -53,6 +95,8 @@ public:
     bool performMenuKeyEquivalent(const LNativeEvent& event);
 
     const LNativeEvent* currentEvent() const;
+    // The window system activates windows, not applications: a window
+    // brought forward with makeKeyAndOrderFront activates the application.
     void activateIgnoringOtherApps(bool) {}
 
     // Kept by the windows.
@@ -70,6 +114,11 @@ private:
     LNativeWindow* keyWindow_ = nullptr;
     LNativeWindow* mainWindow_ = nullptr;
     LNativeMainMenu* mainMenu_ = nullptr;
+    LNativeApplicationDelegate* delegate_ = nullptr;
+    bool running_ = false;
+    bool terminateRequested_ = false;
+    bool lastWindowCheckQueued_ = false;
+    bool hidden_ = false;
     bool active_ = false;
     bool activationCheckQueued_ = false;
 };

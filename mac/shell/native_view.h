@@ -99,6 +99,10 @@ public:
     zephon::ui::Cursor defaultCursor();
 
     virtual bool acceptsFirstResponder() const { return false; }
+    // The view takes or gives up the keyboard focus within its window
+    // (makeFirstResponder); true when it agrees.
+    virtual bool becomeFirstResponder() { return true; }
+    virtual bool resignFirstResponder() { return true; }
     virtual bool isOpaque() const { return false; }
     void setNeedsDisplay(bool needed = true);
     void setNeedsDisplay() { setNeedsDisplay(true); }

@@ -6,6 +6,7 @@
 #include "mac/shell/key_codes.h"
 #include "mac/shell/mac_window_manager.h"
 #include "mac/shell/native_application.h"
+#include "mac/shell/notification_center.h"
 #include "mac/shell/screen_space.h"
 #include "platform/ui/screens.h"
 #include "platform/ui/thread_check.h"
@@ -247,13 +248,18 @@ LNativeView* LNativeWindow::firstResponder() const {
 
 bool LNativeWindow::makeFirstResponder(LNativeView* view) {
     zephon::ui::AssertMainThread();
+    LNativeView* previous = firstResponder();
     if (view == nullptr) {
+        if (previous != nullptr && !previous->resignFirstResponder()) return false;
         platform_->ClearFocus();
         return true;
     }
     if (!view->acceptsFirstResponder()) return false;
+    const bool change = previous != view;
+    if (change && previous != nullptr && !previous->resignFirstResponder()) return false;
     view->widget().SetCanFocus(true);
     view->widget().GrabFocus();
+    if (change) view->becomeFirstResponder();
     return true;
 }
 
@@ -412,6 +418,7 @@ void LNativeWindow::OnFrameChanged() {
 void LNativeWindow::OnScaleChanged(int oldScale, int) {
     zephon::ui::AssertMainThread();
     if (delegate_ != nullptr) delegate_->windowDidChangeBackingProperties(oldScale);
+    LNotificationCenter::Default().post(kWindowDidChangeBackingPropertiesNotification, this, oldScale);
 }
 
 void LNativeWindow::OnOcclusionChanged() {

@@ -10,6 +10,7 @@ const char kApplicationWillBecomeActiveNotification[] = "ApplicationWillBecomeAc
 const char kApplicationDidBecomeActiveNotification[] = "ApplicationDidBecomeActive";
 const char kApplicationDidResignActiveNotification[] = "ApplicationDidResignActive";
 const char kViewFrameDidChangeNotification[] = "ViewFrameDidChange";
+const char kWindowDidChangeBackingPropertiesNotification[] = "WindowDidChangeBackingProperties";
 
 LNotificationCenter& LNotificationCenter::Default() {
     zephon::ui::AssertMainThread();
@@ -43,4 +44,12 @@ void LNotificationCenter::post(const std::string& name, const void* object) {
         const bool present = std::any_of(entries_.begin(), entries_.end(), [&](const Entry& x) { return x.token == e.token; });
         if (present) e.observer(object);
     }
+}
+
+void LNotificationCenter::post(const std::string& name, const void* object, double value) {
+    zephon::ui::AssertMainThread();
+    const double outer = postedValue_;
+    postedValue_ = value;
+    post(name, object);
+    postedValue_ = outer;
 }

@@ -18,6 +18,10 @@ public:
     // Removes every observer registered for the object.
     void removeObserversOf(const void* object);
     void post(const std::string& name, const void* object);
+    // With a number for the observers (the old backing scale of a window),
+    // which they read through postedValue() while they run.
+    void post(const std::string& name, const void* object, double value);
+    double postedValue() const { return postedValue_; }
 
 private:
     struct Entry {
@@ -28,6 +32,7 @@ private:
     };
     std::vector<Entry> entries_;
     int nextToken_ = 1;
+    double postedValue_ = 0;
 };
 
 extern const char kLMacWindowDestroyNotification[];
@@ -36,3 +41,5 @@ extern const char kApplicationWillBecomeActiveNotification[];
 extern const char kApplicationDidBecomeActiveNotification[];
 extern const char kApplicationDidResignActiveNotification[];
 extern const char kViewFrameDidChangeNotification[];
+// Object: the LNativeWindow; value: its old backing scale factor.
+extern const char kWindowDidChangeBackingPropertiesNotification[];

@@ -2,9 +2,11 @@
 
 #include "library/system/info/screen_geometry.h"
 #include "mac/shell/key_handler.h"
+#include "mac/shell/launch_watch_maker.h"
 #include "mac/shell/native_window.h"
 #include "mac/shell/screen_space.h"
 #include "platform/runloop/main_thread.h"
+#include "platform/ui/desktop_launcher.h"
 #include "platform/ui/ui.h"
 
 namespace {
@@ -24,5 +26,7 @@ bool LShellInit() {
     LKeyInstallDisplayLayout();
     LSetScreenSource(LiveScreens);
     zephon::ui::SetPreferDarkTheme(true);
+    zephon::ui::InstallDesktopLauncher();
+    LInstallWaitApplicationToLaunch();
     return true;
 }

@@ -1,10 +1,26 @@
 #include "platform/audio/pulse_output_stream.h"
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
 #include <utility>
 
 namespace zephon::audio {
 namespace {
+
+std::atomic<uint64_t> g_underruns{0};
+
+// The render thread answers the server within a fraction of a period, so it
+// runs at the audio threads' real-time level where the system allows it
+// (otherwise it stays as it is).
+constexpr int kRenderFifoLevel = 20;
+
+void MakeRenderThreadRealTime() {
+    sched_param parameter{};
+    parameter.sched_priority = kRenderFifoLevel;
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &parameter);
+}
 
 struct SinkRequest {
     explicit SinkRequest(PulseConnection* owner) : connection(owner) {}
@@ -115,13 +131,13 @@ bool PulseOutputStream::Initialize() {
     m_lost.store(false);
     pa_stream_set_state_callback(m_stream, &PulseOutputStream::StreamState, this);
     pa_stream_set_write_callback(m_stream, &PulseOutputStream::StreamWrite, this);
-    const uint32_t frameBytes = uint32_t(pa_frame_size(&spec));
-    pa_buffer_attr attributes;
-    attributes.maxlength = uint32_t(-1);
-    attributes.tlength = 4 * kSliceFrames * frameBytes;
-    attributes.prebuf = uint32_t(-1);
-    attributes.minreq = kSliceFrames * frameBytes;
-    attributes.fragsize = uint32_t(-1);
+    pa_stream_set_underflow_callback(m_stream, &PulseOutputStream::StreamUnderflow, this);
+    const uint32_t period = std::max<uint32_t>(16, uint32_t(uint64_t(kPeriodFrames44k) * spec.rate / 44100));
+    m_periodFrames.store(period);
+    m_requests = 0;
+    m_requestedFrames = 0;
+    const pa_buffer_attr attributes = Attributes(period);
+    // The target length is the whole latency, the server's own buffer included.
     const auto flags = pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_DONT_MOVE | PA_STREAM_ADJUST_LATENCY);
     if (pa_stream_connect_playback(m_stream, m_sinkName.c_str(), &attributes, flags, nullptr, nullptr) < 0) {
         DropStream();
@@ -138,6 +154,19 @@ bool PulseOutputStream::Initialize() {
     }
 }
 
+pa_buffer_attr PulseOutputStream::Attributes(uint32_t periodFrames) const {
+    const uint32_t frameBytes = uint32_t(m_format.channels) * uint32_t(sizeof(int32_t));
+    pa_buffer_attr attributes;
+    attributes.maxlength = uint32_t(-1);
+    attributes.tlength = kQueuedPeriods * periodFrames * frameBytes;
+    attributes.prebuf = kPrebufPeriods * periodFrames * frameBytes;
+    attributes.minreq = periodFrames * frameBytes;
+    attributes.fragsize = uint32_t(-1);
+    return attributes;
+}
+
+uint64_t PulseOutputStream::TotalUnderruns() { return g_underruns.load(); }
+
 void PulseOutputStream::Uninitialize() {
     PulseLock lock(m_connection);
     DropStream();
@@ -148,6 +177,7 @@ void PulseOutputStream::DropStream() {
     if (m_stream == nullptr) return;
     pa_stream_set_state_callback(m_stream, nullptr, nullptr);
     pa_stream_set_write_callback(m_stream, nullptr, nullptr);
+    pa_stream_set_underflow_callback(m_stream, nullptr, nullptr);
     if (PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream))) pa_stream_disconnect(m_stream);
     pa_stream_unref(m_stream);
     m_stream = nullptr;
@@ -196,7 +226,42 @@ void PulseOutputStream::StreamState(pa_stream* stream, void* self) {
 }
 
 void PulseOutputStream::StreamWrite(pa_stream* stream, size_t bytes, void* self) {
-    static_cast<PulseOutputStream*>(self)->Render(stream, bytes);
+    auto* output = static_cast<PulseOutputStream*>(self);
+    if (!output->m_realTime) {
+        MakeRenderThreadRealTime();
+        output->m_realTime = true;
+    }
+    output->MeasureRequest(bytes / (size_t(output->m_format.channels) * sizeof(int32_t)));
+    output->Render(stream, bytes);
+}
+
+void PulseOutputStream::StreamUnderflow(pa_stream*, void* self) {
+    auto* output = static_cast<PulseOutputStream*>(self);
+    // Stopping (corked) is no underrun; a stream that ran dry while playing is.
+    if (!output->m_running) return;
+    output->m_underruns.fetch_add(1);
+    g_underruns.fetch_add(1);
+}
+
+void PulseOutputStream::MeasureRequest(size_t frames) {
+    if (!m_running || frames == 0) return;
+    m_requestedFrames += frames;
+    if (++m_requests < kMeasuredRequests) return;
+    const uint32_t period = m_periodFrames.load();
+    const size_t average = m_requestedFrames / m_requests;
+    m_requests = 0;
+    m_requestedFrames = 0;
+    // A server that renders in larger blocks than the period asks for that
+    // much at a time throughout, and a queue of a few periods would run dry
+    // between its requests: the queue grows to a few of its blocks.
+    if (2 * average <= 3 * size_t(period)) return;
+    const uint32_t measured = uint32_t(std::min<size_t>(average, 8 * size_t(kSliceFrames)));
+    if (measured <= period) return;
+    m_periodFrames.store(measured);
+    const pa_buffer_attr attributes = Attributes(measured);
+    if (pa_operation* operation = pa_stream_set_buffer_attr(m_stream, &attributes, nullptr, nullptr)) {
+        pa_operation_unref(operation);
+    }
 }
 
 // On the loop's thread, with the loop locked.

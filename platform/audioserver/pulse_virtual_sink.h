@@ -1,8 +1,9 @@
 #pragma once
 // Publishes a driver's output device as a PulseAudio null sink: what
-// applications play into the sink is recorded from its monitor in 10 ms
-// fragments and handed to the driver's I/O; I/O runs while any stream plays
-// into the sink; the sink's volume goes to the driver's volume control and,
+// applications play into the sink is recorded from its monitor in 5 ms
+// fragments (no larger than the engine output's render period) and handed
+// to the driver's I/O; I/O runs while any stream plays into the sink; the
+// sink's volume goes to the driver's volume control and,
 // on plain PulseAudio (whose monitor carries the sink volume), is divided
 // out of the monitor again so that the volume is applied once, downstream.
 
@@ -45,7 +46,8 @@ public:
     static std::string SinkNameFor(const std::string& uid);
     static std::string CleanDescription(const std::string& name);
 
-    static constexpr uint32_t kFragmentMs = 10;
+    // Audio waits in a fragment until it is full: the path's latency grows by it.
+    static constexpr uint32_t kFragmentMs = 5;
 
 private:
     // With the loop locked, from the thread that called Start.

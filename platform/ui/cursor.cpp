@@ -11,6 +11,10 @@
 namespace zephon::ui {
 namespace {
 
+// The hot spot a cursor was made with, kept on the GdkCursor.
+constexpr const char* kHotSpotKey = "zephon-cursor-hot-spot";
+void FreeHotSpot(gpointer hot) { delete[] static_cast<double*>(hot); }
+
 Cursor gApplicationCursor;
 bool gRealizeHooked = false;
 
@@ -70,6 +74,15 @@ Cursor Cursor::Named(CursorKind kind) {
     return cursor;
 }
 
+bool Cursor::HotSpot(double& x, double& y) const {
+    if (cursor_ == nullptr) return false;
+    const auto* hot = static_cast<const double*>(g_object_get_data(G_OBJECT(cursor_), kHotSpotKey));
+    if (hot == nullptr) return false;
+    x = hot[0];
+    y = hot[1];
+    return true;
+}
+
 Cursor Cursor::FromImage(const unsigned char* pixels, int width, int height, int stride, int scale, double hotX,
                          double hotY) {
     AssertMainThread();
@@ -83,6 +96,7 @@ Cursor Cursor::FromImage(const unsigned char* pixels, int width, int height, int
     cairo_surface_set_device_scale(surface, scale > 0 ? scale : 1, scale > 0 ? scale : 1);
     GdkCursor* made = gdk_cursor_new_from_surface(gdk_display_get_default(), surface, hotX, hotY);
     cairo_surface_destroy(surface);
+    if (made != nullptr) g_object_set_data_full(G_OBJECT(made), kHotSpotKey, new double[2]{hotX, hotY}, FreeHotSpot);
     Cursor cursor(made);
     if (made != nullptr) g_object_unref(made);
     return cursor;

@@ -29,6 +29,10 @@ public:
     static Cursor FromImage(const unsigned char* pixels, int width, int height, int stride, int scale, double hotX,
                             double hotY);
 
+    // The hot spot in points of a cursor made from a picture; false for
+    // the theme's cursors and for the default one.
+    bool HotSpot(double& x, double& y) const;
+
     void* native() const { return cursor_; }
     bool IsEmpty() const { return cursor_ == nullptr; }
     bool operator==(const Cursor& other) const { return cursor_ == other.cursor_; }

@@ -56,4 +56,17 @@ bool PointerPosition(Point& position) {
     return true;
 }
 
+unsigned PressedMouseButtons() {
+    AssertMainThread();
+    if (!IsInitialized()) return 0;
+    GdkDisplay* display = gdk_display_get_default();
+    GdkSeat* seat = gdk_display_get_default_seat(display);
+    GdkDevice* pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
+    if (pointer == nullptr) return 0;
+    GdkModifierType state = GdkModifierType(0);
+    gdk_window_get_device_position(gdk_get_default_root_window(), pointer, nullptr, nullptr, &state);
+    return ((state & GDK_BUTTON1_MASK) != 0 ? 1u : 0u) | ((state & GDK_BUTTON3_MASK) != 0 ? 2u : 0u) |
+           ((state & GDK_BUTTON2_MASK) != 0 ? 4u : 0u);
+}
+
 }  // namespace zephon::ui

@@ -26,4 +26,8 @@ int MonitorOfWindow(const Window& window);
 // The pointer in the root space; false without a display.
 bool PointerPosition(Point& position);
 
+// The mouse buttons held now, as the X server knows them: bit 0 the left
+// button, bit 1 the right one, bit 2 the middle one; 0 without a display.
+unsigned PressedMouseButtons();
+
 }  // namespace zephon::ui

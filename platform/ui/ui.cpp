@@ -67,7 +67,9 @@ void UnhintedMetrics(GdkScreen* screen) {
     cairo_font_options_destroy(options);
 }
 
-void OnFontChanged(GdkScreen* screen, gpointer) { UnhintedMetrics(screen); }
+// The settings hand the screen new font options when the desktop's fonts
+// change; setting ours again comes back here and stops at the check above.
+void OnFontOptionsChanged(GObject* screen, GParamSpec*, gpointer) { UnhintedMetrics(GDK_SCREEN(screen)); }
 
 }  // namespace
 
@@ -84,7 +86,7 @@ bool Init() {
     InstallStyleSheet();
     GdkScreen* screen = gdk_screen_get_default();
     UnhintedMetrics(screen);
-    g_signal_connect(screen, "font-changed", G_CALLBACK(OnFontChanged), nullptr);
+    g_signal_connect(screen, "notify::font-options", G_CALLBACK(OnFontOptionsChanged), nullptr);
     gState = 1;
     return true;
 }

@@ -92,6 +92,16 @@ void OnSizeAllocate(GtkWidget* widget, GdkRectangle*, gpointer) {
     if (wrapper != nullptr && wrapper->sink() != nullptr) wrapper->sink()->OnSizeChanged();
 }
 
+void OnMapSignal(GtkWidget* widget, gpointer) {
+    Widget* wrapper = WrapperOf(widget);
+    if (wrapper != nullptr && wrapper->sink() != nullptr) wrapper->sink()->OnMapChanged(true);
+}
+
+void OnUnmapSignal(GtkWidget* widget, gpointer) {
+    Widget* wrapper = WrapperOf(widget);
+    if (wrapper != nullptr && wrapper->sink() != nullptr) wrapper->sink()->OnMapChanged(false);
+}
+
 int Points(double value) {
     return value >= 0 ? int(value + 0.5) : -int(-value + 0.5);
 }
@@ -269,6 +279,8 @@ void Widget::ConnectSignals() {
     g_signal_connect_data(widget, "drag-leave", G_CALLBACK(OnDragLeave), this, nullptr, GConnectFlags(0));
     g_signal_connect_data(widget, "drag-drop", G_CALLBACK(OnDragDrop), this, nullptr, GConnectFlags(0));
     g_signal_connect_data(widget, "drag-end", G_CALLBACK(OnDragEnd), this, nullptr, GConnectFlags(0));
+    g_signal_connect_data(widget, "map", G_CALLBACK(OnMapSignal), this, nullptr, G_CONNECT_AFTER);
+    g_signal_connect_data(widget, "unmap", G_CALLBACK(OnUnmapSignal), this, nullptr, G_CONNECT_AFTER);
 }
 
 void Widget::SetDocument(Widget* document) {

@@ -40,6 +40,8 @@ public:
     // Enter and motion answer the operation offered (0 none, 1 copy, 16
     // move); a drop answers 1 when it was taken. Leave and source ends: 0.
     virtual int OnDrag(const DragEvent&) { return 0; }
+    // The widget became shown on the screen (mapped) or stopped being shown.
+    virtual void OnMapChanged(bool) {}
 };
 
 // The font the theme (and the application's style sheet) gives a widget;

@@ -299,7 +299,7 @@ void ListenerCore::AdmitLocked(UniqueFd socket)
     ReadPeerCredentials(socket.Get(), &credentials, false);
     std::shared_ptr<PeerPlace> place = peers_->Take(credentials.uid);
     if (!place && peers_->MakeRoomFor(credentials.uid)) {
-        place = peers_->Take(credentials.uid);
+        place = peers_->Take(credentials.uid, true);
     }
     if (!place) {
         socket.Reset(); // over the limits: refused at once
@@ -396,8 +396,10 @@ void ListenerCore::Deliver(const std::shared_ptr<Admission>& admission, bool acc
                 handler(event);
                 return;
             }
+            // A named service's peers may be of many users: each user's
+            // are read on its own queues.
             auto core = StreamCore::OnSocket(std::move(admission->socket), StreamCore::Role::Peer,
-                                             admission->credentials, admission->place);
+                                             admission->credentials, admission->place, !self->anonymous_);
             admission->place.reset();
             if (!core) {
                 return;

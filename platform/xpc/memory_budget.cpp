@@ -64,7 +64,9 @@ void MemoryBudget::Give(size_t bytes)
     }
     const size_t peak = peak_.load();
     if (peak >= kTrimAfterBytes && used < peak / 8 && !trimPending_.exchange(true)) {
-        queue_.Post([this] {
+        // On a queue of its own: the wait must not hold up waking the
+        // connections that wait for room.
+        trimQueue_.Post([this] {
             // After a while, so that what the burst's connections still hold
             // as they end (their objects, the last messages) is freed too.
             std::this_thread::sleep_for(kTrimDelay);

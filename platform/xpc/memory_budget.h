@@ -71,6 +71,7 @@ private:
     };
     std::vector<Waiter> waiters_;
     SerialQueue queue_;
+    SerialQueue trimQueue_;
 };
 
 } // namespace xpc

@@ -39,7 +39,7 @@ size_t PeerTable::ShareLocked(size_t users) const
     return std::min(limits_.perUser, std::max(limits_.minShare, share));
 }
 
-std::shared_ptr<PeerPlace> PeerTable::Take(uid_t uid)
+std::shared_ptr<PeerPlace> PeerTable::Take(uid_t uid, bool roomMade)
 {
     // Asked before the lock: it may read the system's sessions.
     const bool privileged = uid == 0 || (limits_.mayUseReserve && limits_.mayUseReserve(uid));
@@ -51,8 +51,10 @@ std::shared_ptr<PeerPlace> PeerTable::Take(uid_t uid)
     }
     const size_t open = limits_.total - std::min(limits_.reserved, limits_.total);
     // Room is kept for users who hold no place yet: the others may fill the
-    // open places only up to it.
-    const size_t room = mine == 0 ? open : open - std::min(open, limits_.minShare);
+    // open places only up to it. A place just given up for this user by one
+    // above its share is its own (the user's last peer may still hold its
+    // place while the user connects again).
+    const size_t room = mine == 0 || roomMade ? open : open - std::min(open, limits_.minShare);
     const size_t users = byUser_.size() + (mine == 0 ? 1 : 0);
     bool fromReserve = false;
     if (ordinary_ >= room || mine >= ShareLocked(users)) {

@@ -49,7 +49,8 @@ public:
     explicit PeerTable(PeerLimits limits);
 
     // A place for a new peer of the user; null when the limits refuse it.
-    std::shared_ptr<PeerPlace> Take(uid_t uid);
+    // roomMade: MakeRoomFor has just closed a peer for the user.
+    std::shared_ptr<PeerPlace> Take(uid_t uid, bool roomMade = false);
     // When the places are taken but the user is below its share: the
     // longest idle peer of the user furthest above its share, closed to make
     // room. False when there is none.

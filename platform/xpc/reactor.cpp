@@ -2,13 +2,23 @@
 
 #include <fcntl.h>
 #include <sys/epoll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
 namespace xpc {
+
+namespace {
+
+// Nice levels the I/O thread goes above the process's.
+constexpr int kPriorityBoost = 5;
+
+} // namespace
 
 Reactor& Reactor::Get()
 {
@@ -79,6 +89,14 @@ int Reactor::Accept(int listeningFd)
 
 void Reactor::Run()
 {
+    // Every peer's next request waits for this thread, whose work for each
+    // event is short: it goes before the process's other threads where the
+    // process may raise a thread's priority (root: the helper).
+    errno = 0;
+    const int base = ::getpriority(PRIO_PROCESS, 0);
+    if (errno == 0) {
+        (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), std::max(base - kPriorityBoost, -20));
+    }
     epoll_event events[64];
     for (;;) {
         int n = ::epoll_wait(epoll_.Get(), events, 64, -1);

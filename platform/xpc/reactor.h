@@ -19,9 +19,10 @@ public:
 };
 
 // The process's one I/O thread: an epoll loop over every socket of every
-// connection and listener. It only reads and writes (and decodes the replies
-// that requests of this process await); messages are decoded and handled on
-// each connection's own queue. It lives until the process ends.
+// connection and listener. It only accepts, reads and writes (and decodes the
+// replies that requests of this process await), and hands a named service's
+// peers to their users' queues; messages are decoded and handled on each
+// connection's own queue. It lives until the process ends.
 class Reactor {
 public:
     static Reactor& Get();

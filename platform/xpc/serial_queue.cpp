@@ -168,7 +168,7 @@ private:
         // but threads taken stay until their tasks are done.
         const int running = CountOf(ordinaryRunning_, queue.user);
         const bool newcomer = running == 0 && CountOf(ordinaryWaiting_, queue.user) <= 1;
-        const int room = newcomer ? kOrdinaryThreads : kOrdinaryThreads - SerialQueue::kMaxThreadsPerTenant;
+        const int room = newcomer ? kOrdinaryThreads : kOrdinaryThreads - SerialQueue::kNewcomerThreads;
         return ordinaryTotal_ < room && running < share;
     }
 

@@ -42,10 +42,12 @@ public:
     static constexpr int kMaxThreads = 32;
     static constexpr int kIdleSeconds = 1;
     // Threads that users other than the reserved ones never take, and the
-    // most one user runs at once (less when many users have work); as many
-    // are kept for users that run none yet.
+    // most one user runs at once (less when many users have work).
     static constexpr int kReservedThreads = 8;
     static constexpr int kMaxThreadsPerTenant = 4;
+    // Threads of the others kept for users that run none yet, one each: as
+    // many users may come while the first ones' tasks block.
+    static constexpr int kNewcomerThreads = 8;
 
     // Shared with the pool's threads.
     struct State;

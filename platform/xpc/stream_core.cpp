@@ -18,13 +18,15 @@ namespace xpc {
 namespace {
 
 constexpr int kReadBurst = 64;
+constexpr int kPeerReadBurst = 16;
 constexpr size_t kWorstFrameCost = DecodedCostBound(kMaxFrameBytes);
 
 using Clock = std::chrono::steady_clock;
 
+
 std::vector<uint8_t>& ReceiveBuffer()
 {
-    // Only the I/O thread reads.
+    // The I/O thread reads, and the pool's threads for named services' peers.
     thread_local std::vector<uint8_t> buffer(kMaxFrameBytes);
     return buffer;
 }
@@ -71,7 +73,7 @@ std::shared_ptr<StreamCore> StreamCore::ToService(std::string path)
 }
 
 std::shared_ptr<StreamCore> StreamCore::OnSocket(UniqueFd socket, Role role, PeerCredentials credentials,
-                                                 std::shared_ptr<PeerPlace> place)
+                                                 std::shared_ptr<PeerPlace> place, bool servedByUser)
 {
     auto core = std::make_shared<StreamCore>(role);
     std::lock_guard<std::mutex> lock(core->mutex_);
@@ -79,6 +81,8 @@ std::shared_ptr<StreamCore> StreamCore::OnSocket(UniqueFd socket, Role role, Pee
     if (place) {
         // Its work counts against its user's share of the pool's threads.
         core->queue_.SetTenant(place->User(), place->Privileged());
+        core->server_.SetTenant(place->User(), place->Privileged());
+        core->servedByUser_ = servedByUser;
         core->descriptorLimit_ = place->DescriptorLimit();
         place->Attach(core);
         core->place_ = std::move(place);
@@ -348,6 +352,28 @@ void StreamCore::ReleaseBarriersLocked(uint64_t upTo)
 void StreamCore::OnReady(uint64_t registration, uint32_t events)
 {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (!servedByUser_) {
+        ServeLocked(registration, events);
+        return;
+    }
+    // A named service's peer is read and written on a queue of its user's,
+    // so that one user's traffic takes that user's share of the pool's
+    // threads and never the I/O thread, which every peer's next request
+    // waits for.
+    if (cancelled_ || registration != registration_ || !socket_.IsValid() || servePosted_) {
+        return; // the task posted before rearms when it is done
+    }
+    servePosted_ = true;
+    auto self = std::static_pointer_cast<StreamCore>(shared_from_this());
+    server_.Post([self, registration, events] {
+        std::lock_guard<std::mutex> lock(self->mutex_);
+        self->servePosted_ = false;
+        self->ServeLocked(registration, events);
+    });
+}
+
+void StreamCore::ServeLocked(uint64_t registration, uint32_t events)
+{
     if (cancelled_ || registration != registration_ || !socket_.IsValid()) {
         return;
     }
@@ -373,7 +399,9 @@ void StreamCore::ReadLocked()
 {
     std::vector<uint8_t>& buffer = ReceiveBuffer();
     MemoryBudget& budget = MemoryBudget::Get();
-    for (int i = 0; i < kReadBurst && !readPaused_ && socket_.IsValid(); ++i) {
+    // A burst on the pool is shorter: its thread goes back sooner.
+    const int burst = servedByUser_ ? kPeerReadBurst : kReadBurst;
+    for (int i = 0; i < burst && !readPaused_ && socket_.IsValid(); ++i) {
         // Near the end of the budget a frame is taken only once its cost
         // fits; until then it waits in the peer's socket.
         size_t reserved = 0;

@@ -17,10 +17,11 @@
 namespace xpc {
 
 // A connection that carries messages: to a named service, made from an
-// endpoint, or accepted by a listener. The I/O thread only reads frames;
-// messages are decoded on the connection's own queue, each counted in the
-// process's memory budget at the most it can take once decoded, so that one
-// peer's costly frames never hold up another's.
+// endpoint, or accepted by a listener. The I/O thread only reads frames, and
+// for a named service's peer not even those: it hands the socket to a queue
+// of the peer's user, which reads it. Messages are decoded on the connection's own
+// queue, each counted in the process's memory budget at the most it can take
+// once decoded, so that one peer's costly frames never hold up another's.
 class StreamCore final : public ConnectionCore, public BudgetWaiter {
 public:
     enum class Role {
@@ -47,8 +48,10 @@ public:
     static std::shared_ptr<StreamCore> ToService(std::string path);
     // Null when the socket cannot be watched.
     // place: a listener's place for the peer, held while the socket is open.
+    // servedByUser: the socket is read and written on a queue of the peer's
+    // user (the place's) instead of on the I/O thread.
     static std::shared_ptr<StreamCore> OnSocket(UniqueFd socket, Role role, PeerCredentials credentials,
-                                                std::shared_ptr<PeerPlace> place = {});
+                                                std::shared_ptr<PeerPlace> place = {}, bool servedByUser = false);
 
     explicit StreamCore(Role role);
     ~StreamCore() override;
@@ -89,6 +92,7 @@ private:
     };
 
     // The rest runs with mutex_ held.
+    void ServeLocked(uint64_t registration, uint32_t events);
     Error WriteLocked(const EncodedFrame& frame, uint64_t requestId);
     Error QueueLocked(const EncodedFrame& frame, uint64_t requestId);
     bool ConnectLocked();
@@ -150,6 +154,11 @@ private:
     size_t handling_ = 0;
     std::chrono::steady_clock::time_point lastActive_;
     bool keepWhenIdle_ = false;
+    // A peer served by its user is read and written here, in its user's
+    // share of the pool; at most one such task waits.
+    bool servedByUser_ = false;
+    SerialQueue server_;
+    bool servePosted_ = false;
 };
 
 } // namespace xpc

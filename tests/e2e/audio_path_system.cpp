@@ -196,7 +196,7 @@ bool AudioPathSystem::MakeTone(const std::string& path, double amplitude, int bu
 }
 
 AudioPathSystem::Heard AudioPathSystem::Play(const std::string& tone, const std::string& speakersRaw,
-                                             std::string& error) {
+                                             std::string& error, int toneSeconds) {
     Heard heard;
     ChildProcess parecord;
     if (!speakersRaw.empty() &&
@@ -229,7 +229,7 @@ AudioPathSystem::Heard AudioPathSystem::Play(const std::string& tone, const std:
         deviceAhead.push_back(SinkLatencyMs(listing, kVirtualSink));
         speakersAhead.push_back(SinkLatencyMs(listing, kSpeakers));
     }
-    if (paplay.Wait(20000) != 0) error = "paplay failed";
+    if (paplay.Wait(toneSeconds * 1000 + 5000) != 0) error = "paplay failed";
     // Long enough for the last burst to come out of the speakers whole.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     recorder.Stop();

@@ -62,7 +62,8 @@ public:
     };
     // Plays the tone into the virtual device while recording both monitors,
     // and with speakersRaw set, the speakers' monitor by parecord into it.
-    Heard Play(const std::string& tone, const std::string& speakersRaw, std::string& error);
+    // toneSeconds: how long the tone plays at most.
+    Heard Play(const std::string& tone, const std::string& speakersRaw, std::string& error, int toneSeconds = 20);
 
 private:
     std::string App(const std::string& path) const;

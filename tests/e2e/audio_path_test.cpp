@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -41,9 +42,10 @@ using e2e::kVirtualSink;
 constexpr double kToneAmplitude = 0.25;
 // What the live path takes by its make-up: the engine's 50 ms passes, the
 // limiter's look-ahead that a chain raising the level brings in (about 43 ms),
-// the virtual device's 10 ms fragments and the output's queue: about 150 ms
+// the virtual device's capture fragments and the output's queue: 85-130 ms
 // here. The bound catches audio that stays queued from the output's start
-// (which measured 200-300 ms) and a path that stalls or falls behind.
+// and a path that stalls or falls behind; bench_audio_path measures the
+// latency of each chain against its target.
 constexpr double kMaxLatencyMs = 200.0;
 
 std::vector<float> ReadFloats(const std::string& path) {
@@ -98,6 +100,16 @@ protected:
         return e2e::FindBursts(ReadFloats(speakersRaw), e2e::kLoud);
     }
 
+    // The median delay of the bursts from the device to the speakers, within bound.
+    void ExpectLatency(const e2e::AudioPathSystem::Heard& heard, double bound, const char* chain) {
+        ASSERT_GE(heard.device.size(), 4u);
+        ASSERT_GE(heard.speakers.size(), 4u) << "the bursts reach the speakers";
+        std::printf("latency from the virtual device to the speakers, %s: %.1f ms (median of %zu bursts)\n", chain,
+                    heard.latencyMs, heard.speakers.size());
+        EXPECT_GT(heard.latencyMs, 0.0);
+        EXPECT_LT(heard.latencyMs, bound) << chain;
+    }
+
     // Ends the engine as the session would; it gives the default output back.
     void StopEngine() {
         EXPECT_EQ(system->StopEngine(), 0);
@@ -128,11 +140,8 @@ TEST_F(AudioPathTest, AGainChainOfSixDBPlaysTheToneSixDBUpSoonAndTheRecordingHol
 
     ASSERT_GE(heard.device.size(), 4u);
     EXPECT_NEAR(ToDB(e2e::MedianAmplitude(heard.device)), 0.0, 1.0) << "the device gets the tone as played";
-    ASSERT_GE(heard.speakers.size(), 4u) << "the bursts reach the speakers";
-    std::printf("latency from the virtual device to the speakers: %.1f ms (median of %zu bursts)\n", heard.latencyMs,
-                heard.speakers.size());
-    EXPECT_GT(heard.latencyMs, 0.0);
-    EXPECT_LT(heard.latencyMs, kMaxLatencyMs);
+    // A gain above one can go past full scale: the limiter comes in.
+    ExpectLatency(heard, kMaxLatencyMs, "+6 dB chain");
 
     StopEngine();
     std::vector<std::string> recordings;
@@ -173,6 +182,18 @@ TEST_F(AudioPathTest, AnEqualizerCutAtOneKilohertzPlaysTheToneByTheCut) {
     ASSERT_GE(speakers.size(), 4u);
     EXPECT_NEAR(e2e::MedianFrequency(speakers), 1000.0, 10.0);
     EXPECT_NEAR(ToDB(e2e::MedianAmplitude(speakers)), -12.0, 1.5);
+    ExpectLatency(heard, kMaxLatencyMs, "equalizer cut chain");
+    StopEngine();
+}
+
+TEST_F(AudioPathTest, TheDefaultChainPlaysTheToneAsItCameAndSoon) {
+    StartSystem(ZPNChainData(), false);
+    if (HasFatalFailure()) return;
+    e2e::AudioPathSystem::Heard heard;
+    const std::vector<e2e::Burst> speakers = PlayTone(heard);
+    ASSERT_GE(speakers.size(), 4u);
+    EXPECT_NEAR(e2e::MedianFrequency(speakers), 1000.0, 10.0);
+    ExpectLatency(heard, kMaxLatencyMs, "default chain");
     StopEngine();
 }
 

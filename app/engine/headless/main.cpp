@@ -6,7 +6,8 @@
 // --record, records the stream. It prints one line per change of the
 // stream's state ("ready", "active", "idle", "recording", "stopped") and
 // runs until SIGTERM or SIGINT; at the end the real output is the system's
-// default output again.
+// default output again, and standard error has how often the output's queue
+// at the sound server ran dry.
 //
 // With --commands it reads commands from the file (a named pipe, written by
 // whoever drives the engine) and carries them out on the main thread as
@@ -25,6 +26,7 @@
 #include "app/engine/engine.h"
 #include "app/engine/headless/engine_commands.h"
 #include "library/imagecodec/image_codecs_install.h"
+#include "platform/audio/pulse_output_stream.h"
 #include "platform/runloop/main_loop.h"
 #include "platform/runloop/main_queue.h"
 #include "platform/runloop/main_thread.h"
@@ -145,6 +147,9 @@ int main(int argc, char** argv) {
         if (engine.IsRecording()) engine.StopRecord();
         engine.Stop();
     }
+    // The times the sound server found the output's queue empty, for whoever tunes the path.
+    std::fprintf(stderr, "zephon-engine: output underruns: %llu\n",
+                 static_cast<unsigned long long>(zephon::audio::PulseOutputStream::TotalUnderruns()));
     notify.Print("stopped");
     return 0;
 }

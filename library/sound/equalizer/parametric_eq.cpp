@@ -10,8 +10,9 @@ LSoundSource LSPParametricEq::OpenSource(LSoundSource& input) {
 LSRCParametricEq::LSRCParametricEq(const LSoundSource& input, const LdB<signed char>& gain, int frequency, double q)
     : LSoundProcessBase(input), m_gain(gain), m_frequency(frequency), m_q(q) {
     m_history = std::make_unique<float[]>(size_t(4) * GetChannels());
+    // The input's peak stands, boost or not: what goes past full scale is
+    // clipped by the output rather than delayed by the player's limiter.
     Rebuild();
-    if (m_filtering && m_gain.GetDB() > 0) SetPeak(kLSoundPeakUnbounded);
 }
 
 void LSRCParametricEq::Rebuild() {

@@ -29,7 +29,7 @@ private:
 
 class LSRCParametricEq : public LSoundProcessBase {
 public:
-    // A stage that raises its band declares the unbounded peak.
+    // Declares its input's peak, boost or not (the output clips).
     LSRCParametricEq(const LSoundSource& input, const LdB<signed char>& gain, int frequency, double q);
 
     // The coefficients for the upstream's rate; the history back to 0.

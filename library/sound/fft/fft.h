@@ -51,12 +51,12 @@ private:
     uint64_t m_order;
     uint64_t m_size;
     LAlignedArray<16, unsigned long> m_bitReversal;
-    LAlignedArray<16, double> m_cos;
-    LAlignedArray<16, double> m_sin;
+    LAlignedArray<64, double> m_cos;
+    LAlignedArray<64, double> m_sin;
     // The twiddle factors of every radix-4 pass (and of a radix-2 pass of a
     // small transform), pass after pass, each as the runs its butterflies
     // read in order (cos and sin of the positive angle).
-    LAlignedArray<32, double> m_twiddles;
+    LAlignedArray<64, double> m_twiddles;
     // Small transforms: the pairs (i, bit-reversed i) with i below its
     // partner. Vector transforms: each tile's partner (see fft.cpp).
     LAlignedArray<16, uint32_t> m_swaps;

@@ -49,6 +49,6 @@ public:
     void MirrorTopHalf(unsigned long n);
 
 private:
-    LAlignedArray<16, double> m_real;
-    LAlignedArray<16, double> m_imaginary;
+    LAlignedArray<64, double> m_real;
+    LAlignedArray<64, double> m_imaginary;
 };

@@ -14,7 +14,7 @@ public:
     const double* GetCoefficients() const { return m_coefficients.get(); }
 
 protected:
-    LAlignedArray<16, double> m_coefficients;
+    LAlignedArray<64, double> m_coefficients;
 };
 
 // 0.54 - 0.46 cos(2 pi i / n)

@@ -166,45 +166,42 @@ __attribute__((always_inline)) inline void WindowBody(double* zr, double* zi, co
 
 // Z = A + i B, A and B the spectra of the two real frames:
 // A[k] = (Z[k] + conj Z[n - k]) / 2, B[k] = (Z[k] - conj Z[n - k]) / 2i,
-// for bins 0 to n/2; below n/2 the squares of A's magnitudes (its energy)
-// and the products A B* (real parts: the time centroid's terms). Bin k meets bin n - k:
+// A for bins 0 to n/2 into z; below n/2 the squares of A's magnitudes (its
+// energy) and the products A B* (real parts: the time centroid's terms); B
+// itself is not kept. Bin k meets bin n - k:
 // a run of bins meets the reversed run that ends at n - k. Each run of bins
 // is written after its partners above n/2 were read.
-__attribute__((always_inline)) inline void SplitBinScalar(double* zr, double* zi, double* br, double* bi,
-                                                          double* energy, double* cross, uint64_t k, uint64_t n) {
+__attribute__((always_inline)) inline void SplitBinScalar(double* zr, double* zi, double* energy, double* cross,
+                                                          uint64_t k, uint64_t n) {
     const uint64_t j = (n - k) & (n - 1);
     const double ar = 0.5 * (zr[k] + zr[j]), ai = 0.5 * (zi[k] - zi[j]);
-    br[k] = 0.5 * (zi[k] + zi[j]);
-    bi[k] = -0.5 * (zr[k] - zr[j]);
+    const double br = 0.5 * (zi[k] + zi[j]), bi = -0.5 * (zr[k] - zr[j]);
     zr[k] = ar;
     zi[k] = ai;
     if (k < n / 2) {
         energy[k] = ar * ar + ai * ai;
-        cross[k] = ar * br[k] + ai * bi[k];
+        cross[k] = ar * br + ai * bi;
     }
 }
 
 __attribute__((always_inline)) inline void SplitBody(double* __restrict zr, double* __restrict zi,
-                                                     double* __restrict br, double* __restrict bi,
                                                      double* __restrict energy, double* __restrict cross, uint64_t n) {
     const uint64_t half = n / 2;
     uint64_t k = 0;
     // The first run meets bin 0 itself.
-    for (; k < kLanes && k <= half; ++k) SplitBinScalar(zr, zi, br, bi, energy, cross, k, n);
+    for (; k < kLanes && k <= half; ++k) SplitBinScalar(zr, zi, energy, cross, k, n);
     for (; k + kLanes <= half; k += kLanes) {
         const uint64_t j = n - k - (kLanes - 1);
         const Lanes jr = Reversed(Load(zr + j)), ji = Reversed(Load(zi + j));
         const Lanes r = Load(zr + k), i = Load(zi + k);
         const Lanes ar = 0.5 * (r + jr), ai = 0.5 * (i - ji);
         const Lanes cr = 0.5 * (i + ji), ci = -0.5 * (r - jr);
-        Store(br + k, cr);
-        Store(bi + k, ci);
         Store(zr + k, ar);
         Store(zi + k, ai);
         Store(energy + k, ar * ar + ai * ai);
         Store(cross + k, ar * cr + ai * ci);
     }
-    for (; k <= half; ++k) SplitBinScalar(zr, zi, br, bi, energy, cross, k, n);
+    for (; k <= half; ++k) SplitBinScalar(zr, zi, energy, cross, k, n);
 }
 
 // From the half spectrum Y (bins 0 to h; bins 0 and h count by their real
@@ -512,9 +509,8 @@ L_SIMD_DISPATCH_EXACT(Window,
                       (double* zr, double* zi, const float* frame, uint64_t stride, uint64_t channel,
                        const double* analysis, const double* weighted, uint64_t n),
                       (zr, zi, frame, stride, channel, analysis, weighted, n))
-L_SIMD_DISPATCH_EXACT(Split,
-                      (double* zr, double* zi, double* br, double* bi, double* energy, double* cross, uint64_t n),
-                      (zr, zi, br, bi, energy, cross, n))
+L_SIMD_DISPATCH_EXACT(Split, (double* zr, double* zi, double* energy, double* cross, uint64_t n),
+                      (zr, zi, energy, cross, n))
 L_SIMD_DISPATCH_EXACT(Join,
                       (double* zr, double* zi, const double* yr, const double* yi, const double* cs, const double* sn,
                        uint64_t h),
@@ -522,21 +518,6 @@ L_SIMD_DISPATCH_EXACT(Join,
 L_SIMD_DISPATCH_EXACT(Unfold,
                       (double* out, const double* zr, const double* zi, const double* window, double gain, uint64_t n),
                       (out, zr, zi, window, gain, n))
-// Bins from magnitudes and the cosines and sines of their angles.
-__attribute__((always_inline)) inline void PolarBody(double* __restrict real, double* __restrict imaginary,
-                                                     const double* __restrict magnitude,
-                                                     const double* __restrict cosine, const double* __restrict sine,
-                                                     uint64_t count) {
-    for (uint64_t j = 0; j < count; ++j) {
-        real[j] = magnitude[j] * cosine[j];
-        imaginary[j] = magnitude[j] * sine[j];
-    }
-}
-
-L_SIMD_DISPATCH_EXACT(Polar,
-                      (double* real, double* imaginary, const double* magnitude, const double* cosine,
-                       const double* sine, uint64_t count),
-                      (real, imaginary, magnitude, cosine, sine, count))
 L_SIMD_DISPATCH_EXACT(RegionStartsPlain, (int* starts, const int* peaks, int count, const double* frequency),
                       (starts, peaks, count, frequency))
 
@@ -680,12 +661,13 @@ LTimeWeightedWindow::LTimeWeightedWindow(unsigned long n) : LFFTWindow(n) {
     for (unsigned long k = 0; k < n; ++k) m_coefficients[k] = hanning[k] * double(k);
 }
 
-void FindPeaks(LArray<double>& magnitude, int count, LArray<int>& peaks, int& peakCount,
-               LdB<signed char> threshold) {
+namespace {
+
+void PeaksOf(const double* magnitude, int count, int* peaks, int& peakCount, LdB<signed char> threshold) {
     peakCount = 0;
     if (count < 3) return;
     double largest = 0.0;
-    Largest(magnitude.get(), count, &largest);
+    Largest(magnitude, count, &largest);
     // A local maximum is a peak when its level, rounded to whole dB, lies
     // above the threshold: only ratios near the rounding's edge need the
     // logarithm.
@@ -696,7 +678,14 @@ void FindPeaks(LArray<double>& magnitude, int count, LArray<int>& peaks, int& pe
     test.surelyBelow = edge * (1.0 - 1e-9) * largest;
     test.largest = largest;
     test.threshold = threshold.GetDB();
-    Peaks(magnitude.get(), count, peaks.get(), test, &peakCount);
+    Peaks(magnitude, count, peaks, test, &peakCount);
+}
+
+}  // namespace
+
+void FindPeaks(LArray<double>& magnitude, int count, LArray<int>& peaks, int& peakCount,
+               LdB<signed char> threshold) {
+    PeaksOf(magnitude.get(), count, peaks.get(), peakCount, threshold);
 }
 
 void FindRegionStarts(const double* frequency, const int* peaks, int count, int* starts) {
@@ -744,12 +733,11 @@ LSRCPhaseVoc::LSRCPhaseVoc(LSoundSource& input, double speed, bool scaledPositio
       m_peakOmega(static_cast<uint64_t>(m_h)),
       m_peakPreviousPhase(static_cast<uint64_t>(m_h)),
       m_timeWeightedWindow(static_cast<unsigned long>(m_n)),
-      m_cogFrame(static_cast<unsigned long>(m_n)),
       m_halfFFT(m_fft.GetOrder() - 1),
       m_angle(static_cast<uint64_t>(m_h)),
       m_binMagnitude(static_cast<uint64_t>(m_h)),
-      m_sine(static_cast<uint64_t>(m_h)),
-      m_cosine(static_cast<uint64_t>(m_h)) {
+      m_halfImaginary(static_cast<uint64_t>(m_h)),
+      m_halfReal(static_cast<uint64_t>(m_h)) {
     // The buffer must hold an analysis frame and a hop.
     m_bufferLength = max(m_bufferLength, 2 * m_n + m_ha);
     m_buffer.SetArrayCapacityLarge(static_cast<uint64_t>(m_bufferLength) * GetChannels());
@@ -857,7 +845,7 @@ void LSRCPhaseVoc::NextBuffer() {
         chan.newestOutput = frame->GetReal();
         Analyse(frame, samples, c);
         LVectorAtan2(frame->GetImaginary(), frame->GetReal(), m_phase.get(), static_cast<size_t>(m_h));
-        FindPeaks(m_magnitude, static_cast<int>(m_h), m_peaks, m_peakCount, LdB<signed char>(-40));
+        PeaksOf(m_magnitude.get(), static_cast<int>(m_h), m_peaks.get(), m_peakCount, LdB<signed char>(-40));
         FindRegions(c);
         if (m_peakCount > 0) {
             ScaledVerticalPhaseLocking(frame, samples, c);
@@ -876,17 +864,14 @@ void LSRCPhaseVoc::Analyse(LFFTFrame* frame, const float* samples, unsigned char
     Window(zr, zi, samples, GetChannels(), channel, m_window.GetCoefficients(),
            m_timeWeightedWindow.GetCoefficients(), n);
     m_fft.DoFFT(zr, zi);
-    Split(zr, zi, m_cogFrame.GetReal(), m_cogFrame.GetImaginary(), m_energy.get(), m_cross.get(), n);
+    Split(zr, zi, m_energy.get(), m_cross.get(), n);
     LVectorSqrt(m_energy.get(), m_magnitude.get(), n / 2);
 }
 
 void LSRCPhaseVoc::SetBins(LFFTFrame* frame, const double* angle, long long first, long long last) {
     if (last <= first) return;
-    const size_t count = static_cast<size_t>(last - first);
-    LVectorCos(angle + first, m_cosine.get() + first, count);
-    LVectorSin(angle + first, m_sine.get() + first, count);
-    Polar(frame->GetReal() + first, frame->GetImaginary() + first, m_binMagnitude.get() + first,
-          m_cosine.get() + first, m_sine.get() + first, count);
+    LVectorPolar(m_binMagnitude.get() + first, angle + first, frame->GetReal() + first, frame->GetImaginary() + first,
+                 static_cast<size_t>(last - first));
 }
 
 void LSRCPhaseVoc::Synthesise(LFFTFrame* frame) {
@@ -894,8 +879,8 @@ void LSRCPhaseVoc::Synthesise(LFFTFrame* frame) {
     const uint64_t h = n / 2;
     // The inverse of the half spectrum through a transform of half the size
     // (see Join).
-    double* zr = m_cosine.get();
-    double* zi = m_sine.get();
+    double* zr = m_halfReal.get();
+    double* zi = m_halfImaginary.get();
     Join(zr, zi, frame->GetReal(), frame->GetImaginary(), m_fft.GetCosTable(), m_fft.GetSinTable(), h);
     m_halfFFT.DoInverseFFT(zr, zi);
     Unfold(frame->GetReal(), zr, zi, m_window.GetCoefficients(), GetGain(), n);
@@ -941,7 +926,7 @@ void LSRCPhaseVoc::ScaledVerticalPhaseLocking(LFFTFrame* frame, const float* sam
         chan.previousRegions = m_peakCount;
         chan.firstFrame = false;
     }
-    UnwrapPhase(m_phase, m_unwrapped, static_cast<int>(m_h));
+    if (m_h > 0) Unwrap(m_phase.get(), m_unwrapped.get(), static_cast<int>(m_h));
     const double scale = 2.0 / 3.0 + (double(m_hs) / double(m_ha)) / 3.0;
     // The bins of a region whose onset is coming keep the previous frame's
     // magnitudes, taken before those are replaced below.

@@ -11,6 +11,7 @@
 // LSPPhaseVoc picks the method: a negative speed reverses the stream first,
 // speeds above 8 go to the grain splicer (LSRCSpeed), the rest to the vocoder.
 
+#include "library/foundation/aligned_array.h"
 #include "library/foundation/array.h"
 #include "library/sound/db.h"
 #include "library/sound/fft/fft.h"
@@ -38,6 +39,9 @@ public:
 
 class LSRCPhaseVoc : public LSoundProcessBase {
 public:
+    // Work arrays start on a cache line, so whole vectors never straddle two.
+    using Doubles = LAlignedArray<64, double>;
+
     // Speeds are kept within 0..8 (NaN taken as 1), and the analysis hop is
     // at least one frame, so speed 0 holds the sound nearly still.
     static constexpr double kMaxSpeed = 8.0;
@@ -67,9 +71,9 @@ private:
         LFFTFrame frames[2];
         double* previousOutput = nullptr;
         double* newestOutput = nullptr;
-        LArray<double> previousPhase;
+        Doubles previousPhase;
         // The phases the bins are synthesised with.
-        LArray<double> synthesisPhase;
+        Doubles synthesisPhase;
         // The previous frame's peaks and where its regions start (the
         // region count and one more).
         LArray<int> previousPeaks;
@@ -77,15 +81,15 @@ private:
         int previousRegions = 0;
         bool firstFrame = true;
         LArray<bool> transient;
-        LArray<double> previousFrequency;
-        LArray<double> previousMagnitude;
+        Doubles previousFrequency;
+        Doubles previousMagnitude;
     };
 
     void Restart();
     // The analysis spectrum of a channel's frame into the frame (bins 0 to H)
-    // and the time-weighted one into the centroid frame (bins 0 to H - 1),
-    // both from one transform: the two windowed frames as its real and
-    // imaginary parts.
+    // and, of the time-weighted one, only each bin's centroid terms (bins 0
+    // to H - 1), both from one transform: the two windowed frames as its
+    // real and imaginary parts.
     void Analyse(LFFTFrame* frame, const float* samples, unsigned char channel);
     // The frame's real output samples from its half spectrum, through a
     // transform of half the size, turned by half a frame and windowed.
@@ -117,39 +121,38 @@ private:
     long long m_latency;
     bool m_restartPending = true;
     LHanningWindow m_window;
-    LArray<double> m_magnitude;
-    LArray<double> m_phase;
+    Doubles m_magnitude;
+    Doubles m_phase;
     LArray<int> m_regionStart;
-    LArray<double> m_frequency;
+    Doubles m_frequency;
     LArray<int> m_peaks;
     int m_peakCount = 0;
-    LArray<double> m_unwrapped;
-    LArray<double> m_cog;
+    Doubles m_unwrapped;
+    Doubles m_cog;
     // Each bin's centre frequency in radians per sample (2 pi i / N), and
     // the cross-fade's weights k / Hs for k = 0 to Hs.
-    LArray<double> m_omega;
-    LArray<double> m_fade;
+    Doubles m_omega;
+    Doubles m_fade;
     // Each bin's terms of its region's centroid: the products of the two
     // spectra and its energy.
-    LArray<double> m_cross;
-    LArray<double> m_energy;
+    Doubles m_cross;
+    Doubles m_energy;
     // Each peak's previous peak, and its instantaneous frequency against
     // that peak's previous phase as the frame starts, with the phases it
     // is taken from.
     LArray<int> m_peakPrevious;
-    LArray<double> m_peakFrequency;
-    LArray<double> m_peakPhase;
-    LArray<double> m_peakOmega;
-    LArray<double> m_peakPreviousPhase;
+    Doubles m_peakFrequency;
+    Doubles m_peakPhase;
+    Doubles m_peakOmega;
+    Doubles m_peakPreviousPhase;
     LTimeWeightedWindow m_timeWeightedWindow;
-    LFFTFrame m_cogFrame;
-    // The transform of half a frame, and the work arrays of the bins' angles,
-    // magnitudes, sines and cosines.
+    // The transform of half a frame, the work arrays of the bins' angles and
+    // magnitudes, and the half transform's real and imaginary parts.
     LFFT m_halfFFT;
-    LArray<double> m_angle;
-    LArray<double> m_binMagnitude;
-    LArray<double> m_sine;
-    LArray<double> m_cosine;
+    Doubles m_angle;
+    Doubles m_binMagnitude;
+    Doubles m_halfImaginary;
+    Doubles m_halfReal;
 };
 
 // peaks must hold count entries: those past peakCount may be written too.

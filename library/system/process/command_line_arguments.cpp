@@ -31,6 +31,15 @@ int LGetCommandLineArgumentCount() { return gArgumentCount; }
 
 char* LGetCommandLineArgument(int index) { return gArguments[index]; }
 
+char* LGetCommandLineRunExe() { return gArgumentCount > 0 ? gArguments[0] : nullptr; }
+
+void LRemoveCommandLineArgument(int index) {
+    if (gArguments == nullptr || index < 0 || index >= gArgumentCount) return;
+    for (int i = index; i < gArgumentCount; ++i) gArguments[i] = gArguments[i + 1];
+    gArguments[gArgumentCount] = nullptr;
+    --gArgumentCount;
+}
+
 LCommandLineArgumentStringExpander::LCommandLineArgumentStringExpander(const char* text) : parser(text) {
     NextArgument();
 }

@@ -20,6 +20,12 @@ int LGetCommandLineArgumentCount();
 // The argument at that index, 0 being the program's path. No range check
 // beyond this: the index equal to the count gives null.
 char* LGetCommandLineArgument(int index);
+// The program's path (argument 0); null before the arguments were kept.
+char* LGetCommandLineRunExe();
+// Drops the kept argument at index: the later ones (and the null after the
+// last) move one place down and the count falls by one. Nothing for an
+// index outside 0..count-1.
+void LRemoveCommandLineArgument(int index);
 
 // The argument that follows the first argument equal to name among the kept
 // ones after the program's path, cut at 259 bytes, into a 260-byte buffer;

@@ -3,7 +3,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
 
 #include <climits>
 #include <cstdio>
@@ -17,6 +22,7 @@
 #include "library/system/process/command_line_process.h"
 #include "library/system/files/file.h"
 #include "library/system/process/process.h"
+#include "library/system/process/wait_application_to_launch.h"
 
 namespace {
 
@@ -185,15 +191,47 @@ LProcessResult LLaunchApplicationWithCocoa(LProcessInterface& progress, const ch
         LCommandLineArgumentsToList(arguments, split);
         for (size_t i = 0; i < split.GetItemCount(); ++i) argv.Add(split.GetItem(i));
     }
-    LChildProcess child;
-    if (!child.Start(argv, -1, -1, true)) return 2;
-    child.Detach();
-    if (IsOwnExecutable(appPath)) return 0;
-    // The program runs once it is started; the wait only lets a stop request
-    // that came meanwhile be seen.
+    // The program's startup id, for the window layer's watch of its start.
+    static std::atomic<unsigned> launches{0};
+    const std::string startupId = "zephon-" + std::to_string(getpid()) + "-" + std::to_string(++launches);
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        if (strncmp(*variable, "DESKTOP_STARTUP_ID=", 19) != 0) environment.push_back(*variable);
+    }
+    environment.push_back("DESKTOP_STARTUP_ID=" + startupId);
+    std::vector<const char*> envp;
+    for (const std::string& variable : environment) envp.push_back(variable.c_str());
+    envp.push_back(nullptr);
+
     LSignalObject launched;
-    launched.Signal();
-    return progress.ProcessWaitSignalForever(launched);
+    LChildProcess child;
+    if (!child.Start(argv, -1, -1, true, envp.data())) return 2;
+    // Readable once the program has ended, also after it was reaped.
+    const int ended = static_cast<int>(syscall(SYS_pidfd_open, child.GetPid(), 0));
+    std::unique_ptr<LWaitApplicationToLaunch> watch =
+        LWaitApplicationToLaunch::Make(startupId.c_str(), child.GetPid(), launched);
+    child.Detach();
+    if (IsOwnExecutable(appPath)) {
+        if (ended >= 0) close(ended);
+        return 0;
+    }
+    if (watch == nullptr) {
+        if (ended >= 0) close(ended);
+        // The program runs once it is started; the wait only lets a stop
+        // request that came meanwhile be seen.
+        launched.Signal();
+        return progress.ProcessWaitSignalForever(launched);
+    }
+    // A program that ends before it showed itself never will: waiting on
+    // would last for ever.
+    LSignalObjectGroup group;
+    group.Add(launched);
+    if (ended >= 0) group.Add(LSignalObjectRef(ended));
+    LProcessResult result = progress.ProcessWaitSignalObjectGroupForever(group);
+    if (result == 0 && !launched.IsSignaled()) result = 2;
+    watch.reset();
+    if (ended >= 0) close(ended);
+    return result;
 }
 
 bool LIsApplicationRunning(const char* name) {

@@ -70,7 +70,8 @@ bool SetUpStreams(posix_spawn_file_actions_t& actions, int inputFd, int outputFd
 
 }  // namespace
 
-bool LChildProcess::Start(const char* const* argv, int inputFd, int outputFd, bool newSession) {
+bool LChildProcess::Start(const char* const* argv, int inputFd, int outputFd, bool newSession,
+                          const char* const* environment) {
     Detach();
     if (argv == nullptr || argv[0] == nullptr) return false;
     char program[kPathSize];
@@ -87,7 +88,8 @@ bool LChildProcess::Start(const char* const* argv, int inputFd, int outputFd, bo
         return false;
     }
     pid_t started = -1;
-    const int failed = posix_spawn(&started, program, &actions, &attributes, const_cast<char* const*>(argv), environ);
+    const int failed = posix_spawn(&started, program, &actions, &attributes, const_cast<char* const*>(argv),
+                                     environment != nullptr ? const_cast<char* const*>(environment) : environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0) {

@@ -22,11 +22,15 @@ public:
     // inputFd, or /dev/null for -1, so it never waits on input nobody sends;
     // its standard output is outputFd, or this process's own for -1; its
     // standard error is this process's own. A new session detaches it from
-    // this process's terminal and process group. False, with nothing
-    // started, when the program cannot be found or started.
-    bool Start(const char* const* argv, int inputFd = -1, int outputFd = -1, bool newSession = false);
-    bool Start(const LStringListTemplate<char>& argv, int inputFd = -1, int outputFd = -1, bool newSession = false) {
-        return Start(argv.GetItems(), inputFd, outputFd, newSession);
+    // this process's terminal and process group. environment, when given,
+    // is the child's whole environment (null-terminated "NAME=value" texts);
+    // else it gets this process's. False, with nothing started, when the
+    // program cannot be found or started.
+    bool Start(const char* const* argv, int inputFd = -1, int outputFd = -1, bool newSession = false,
+               const char* const* environment = nullptr);
+    bool Start(const LStringListTemplate<char>& argv, int inputFd = -1, int outputFd = -1, bool newSession = false,
+               const char* const* environment = nullptr) {
+        return Start(argv.GetItems(), inputFd, outputFd, newSession, environment);
     }
 
     bool IsStarted() const { return pid > 0; }

@@ -16,6 +16,14 @@ constexpr unsigned int kRenderWaitMs = 1000;
 // the live writer's passes) before it is dropped, so that the ebb and flow of
 // bursty writes is never taken for one.
 constexpr int kLiveWindowPerSecond = 5;
+// The least a live ring keeps beyond one render call: this share of a second
+// (2 ms), for the player thread's wake-up after new data. When the ring runs
+// dry all the same (the stream came late: a loaded machine), the margin grows
+// by what was missing, up to a fiftieth of a second (20 ms), and shrinks
+// again by a thousandth of a second (1 ms) each window that did not run dry.
+constexpr int kLiveMarginPerSecond = 500;
+constexpr int kLiveMarginMostPerSecond = 50;
+constexpr int kLiveMarginStepPerSecond = 1000;
 
 }  // namespace
 
@@ -55,7 +63,8 @@ std::unique_ptr<zephon::audio::OutputStream> LSoundPlayerLLCA::NewUnit(LAudioDev
     if (m_source.IsOpen()) {
         SetFormat(*unit);
         MapChannels(*unit);
-        m_ring.SetLatency(4 * (long long)unit->GetMaxFramesPerSlice());
+        // The output takes at most a slice at a time: that is all it needs queued here.
+        m_ring.SetLatency((long long)unit->GetMaxFramesPerSlice());
     }
     const unsigned char channels = m_channels;
     unit->SetRenderCallback([this, channels](int32_t* samples, uint32_t frames) {
@@ -156,6 +165,7 @@ void LSoundPlayerLLCA::Stop() {
         LLockScope render(m_renderLock);
         m_ring.Clear(false, 0, 0);
         ResetLiveWindow();
+        m_liveMargin = 0;
     }
     m_state.store(0);
     m_source.Close();
@@ -314,6 +324,7 @@ void LSoundPlayerLLCA::RenderData(int32_t* samples, uint32_t frames) {
     const uint64_t requested = uint64_t(frames) * channels * sizeof(int32_t);
     if (m_live.load(std::memory_order_relaxed)) DropLiveBacklog(m_ring.GetFramesReadAvailable(), frames);
     const uint64_t n = std::min<uint64_t>(m_ring.GetFramesReadAvailable(), frames);
+    if (n < frames && m_framesRead > 0 && m_live.load(std::memory_order_relaxed)) LiveRanDry(frames - n);
     uint64_t produced = 0;
     if (n > 0) {
         m_ring.Read(samples, produced, n, m_gain.load(), m_renderLevels);
@@ -348,13 +359,25 @@ void LSoundPlayerLLCA::DropLiveBacklog(uint64_t queued, uint32_t frames) {
     m_liveMinSpare = m_liveWindowFrames == 0 ? spare : std::min(m_liveMinSpare, spare);
     m_liveWindowFrames += frames;
     if (m_liveWindowFrames < uint64_t(std::max(1, m_sampleRate / kLiveWindowPerSecond))) return;
-    // One slice of margin against the writer's jitter.
-    const uint64_t margin = m_ring.GetLatency() > 0 ? uint64_t(m_ring.GetLatency() / 4) : frames;
+    // What is left after the leanest render call of the window covers the
+    // writer's wake-up; the rest goes.
+    const uint64_t least = uint64_t(std::max(1, m_sampleRate / kLiveMarginPerSecond));
+    const uint64_t step = uint64_t(m_sampleRate / kLiveMarginStepPerSecond);
+    if (!m_liveRanDry) m_liveMargin = m_liveMargin > least + step ? m_liveMargin - step : least;
+    m_liveMargin = std::max(m_liveMargin, least);
+    m_liveRanDry = false;
+    const uint64_t margin = m_liveMargin;
     if (m_liveMinSpare > margin) {
         m_ring.Skip(m_liveMinSpare - margin);
         m_framesRead += m_liveMinSpare - margin;
     }
     ResetLiveWindow();
+}
+
+void LSoundPlayerLLCA::LiveRanDry(uint64_t missing) {
+    const uint64_t most = uint64_t(std::max(1, m_sampleRate / kLiveMarginMostPerSecond));
+    m_liveMargin = std::min(most, m_liveMargin + missing);
+    m_liveRanDry = true;
 }
 
 void LSoundPlayerLLCA::ResetLiveWindow() {

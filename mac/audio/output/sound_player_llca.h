@@ -133,11 +133,13 @@ private:
     // away, or (default entry) when the default output moved.
     void FollowDevice();
     // Render callback, live sources only. Frames queued beyond what each
-    // render call takes, plus one slice of margin, throughout a window of
+    // render call takes, plus a small margin, throughout a window of
     // output are a backlog that nothing else ever drains (audio queued while
     // the output was not yet taking any); they are dropped, oldest first, so
     // the live path keeps its latency.
     void DropLiveBacklog(uint64_t queued, uint32_t frames);
+    // Render callback: a live ring gave `missing` frames less than asked for.
+    void LiveRanDry(uint64_t missing);
     // With the render lock held.
     void ResetLiveWindow();
 
@@ -173,6 +175,10 @@ private:
     // The render callback's window for the live backlog (render lock).
     uint64_t m_liveWindowFrames = 0;
     uint64_t m_liveMinSpare = 0;
+    // What the live ring keeps beyond one render call, and whether it ran
+    // dry in the current window (render lock).
+    uint64_t m_liveMargin = 0;
+    bool m_liveRanDry = false;
     // Set by the audio system's listener: the devices changed.
     std::atomic<bool> m_devicesChanged{false};
     LSignalObject m_deviceSignal;

@@ -340,7 +340,9 @@ void LSoundPlayerTemplate<T>::ThreadFunction() {
             m_backEnd.WriteBuffer(n);
             m_dataWritten.Signal();
             m_lock.Unlock();
-            ProcessWait(5);
+            // Straight on while there is room and data: the ring fills in
+            // one go, and a pause here would be a late wake-up that the
+            // output's queue has to cover.
             continue;
         }
         if (m_source.IsStreaming()) {
@@ -351,7 +353,11 @@ void LSoundPlayerTemplate<T>::ThreadFunction() {
             // short only at its end: at most 150 ms.
             m_lock.Unlock();
             if (!IsToStop()) m_source.WaitForStreamingData(150);
-            ProcessWait(5);
+            // Data that came is written at once; a wait that ended without
+            // any (a source that cannot wait) pauses before the next look.
+            long long ready;
+            if (__builtin_sub_overflow(m_source.GetEndSample(), m_source.GetPositionSample(), &ready)) ready = 1;
+            if (ready < 1) ProcessWait(5);
             continue;
         }
         if (m_backEnd.PlayRemainingBuffer()) {

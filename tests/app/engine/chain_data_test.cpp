@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "../../library/system/settings_home.h"
+#include "app/engine/bass_boost.h"
+#include "app/engine/noise_generator.h"
 #include "engine_test_support.h"
 #include "library/sound/gain.h"
+#include "mac/audio/output/sound_player.h"
 #include "library/system/settings/user_settings.h"
 
 namespace {
@@ -133,6 +137,42 @@ TEST(ChainDataTest, EqualizerIsBuiltFromItsCurveAtItsPlace) {
     const std::vector<float> samples = sound_test::ReadAll(out, frames);
     const double gain = engine_test::Rms(samples, 1, 0, frames / 2, frames) / (0.5 / std::sqrt(2.0));
     EXPECT_NEAR(engine_test::ToDB(gain), -12.0, 0.5);
+}
+
+// The player's limiter (and its look-ahead) comes in for the chains that can
+// go past full scale by the effects that say so: a gain above one, the
+// compressors. Equalizer boosts, bass boost and noise keep the input's
+// peak; what they take past full scale the output clips.
+TEST(ChainDataTest, OnlyEffectsThatRaiseTheirPeakBringInTheLimiter) {
+    TemporarySettingsHome home;
+    struct Case {
+        const char* name;
+        std::function<void(ZPNChainData&)> build;
+        bool limited;
+    };
+    const Case cases[] = {
+        {"default chain", [](ZPNChainData&) {}, false},
+        {"equalizer boost",
+         [](ZPNChainData& chain) {
+             LPointList& points = chain.GetPointList();
+             points.SetParametricMode(true);
+             points.SetNumberOfBands(1);
+             points.GetBand(0) = {1000, 12, 1.0f};
+         },
+         false},
+        {"bass boost", [](ZPNChainData& chain) { chain.GetEffects().AddBottom(new ZPNSPBassBoost(LdB<signed char>(12))); },
+         false},
+        {"noise", [](ZPNChainData& chain) { chain.GetEffects().AddBottom(new ZPNSPNoiseGenerator(LdB<signed char>(12), kZPNNoiseWhite)); },
+         false},
+        {"gain of +6 dB", [](ZPNChainData& chain) { chain.GetEffects().AddBottom(Tagged(2.0f)); }, true},
+    };
+    for (const Case& c : cases) {
+        ZPNChainData chain;
+        c.build(chain);
+        LSoundSource input(new VectorSource({0.5f, 0.5f}, 2, 44100, kLSoundPlayerPeakLimit));
+        LSoundSource out = chain.OpenSource(input);
+        EXPECT_EQ(out.GetPeak() > kLSoundPlayerPeakLimit, c.limited) << c.name << ": peak " << out.GetPeak();
+    }
 }
 
 TEST(ChainDataTest, ClearedEqualizerIsDefaultInEitherMode) {

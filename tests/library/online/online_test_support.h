@@ -32,6 +32,11 @@ inline int ElapsedMs(Clock::time_point start) {
     return int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
 }
 
+// Every wait runs in slices of this length and asks between them whether to
+// stop; the margin is what a loaded machine adds to a slice in scheduling.
+constexpr int kSliceMs = 200;
+constexpr int kLoadMarginMs = 100;
+
 // Asks to stop once stopAfterMs have passed (never with -1), and keeps the
 // last error, the status lines and the progress reports.
 class TestInterface : public LProcessInterfaceVoid {
@@ -40,7 +45,27 @@ public:
 
     bool IsToStop() override {
         ++questions;
+        {
+            std::lock_guard<std::mutex> scope(askedLock);
+            askedAt.push_back(Clock::now());
+        }
         return stopAfterMs >= 0 && ElapsedMs(start) >= stopAfterMs;
+    }
+    // The longest stretch, from the first question to `until` (when the
+    // call returned), in which the caller did not ask whether to stop: a
+    // stop waits at most that long. Work before the first question (name
+    // look-up, loading the trust store) is not a wait and is left out.
+    int LongestUnaskedMs(Clock::time_point until) {
+        std::lock_guard<std::mutex> scope(askedLock);
+        if (askedAt.empty()) return ElapsedMs(start);
+        Clock::time_point previous = askedAt.front();
+        Clock::duration longest{};
+        for (const Clock::time_point at : askedAt) {
+            longest = std::max(longest, at - previous);
+            previous = at;
+        }
+        longest = std::max(longest, until - previous);
+        return int(std::chrono::duration_cast<std::chrono::milliseconds>(longest).count());
     }
     LProcessResult ProcessWait(unsigned int ms) override {
         const auto until = Clock::now() + std::chrono::milliseconds(ms);
@@ -57,6 +82,8 @@ public:
     int stopAfterMs;
     Clock::time_point start = Clock::now();
     std::atomic<int> questions{0};
+    std::mutex askedLock;
+    std::vector<Clock::time_point> askedAt;
     std::string error;
     std::map<int, std::string> status;
     std::vector<double> progress;

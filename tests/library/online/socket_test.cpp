@@ -25,12 +25,11 @@ using loopback::Exchange;
 using loopback::LoopbackServer;
 using online_test::Clock;
 using online_test::ElapsedMs;
+using online_test::kLoadMarginMs;
+using online_test::kSliceMs;
 using online_test::TableResolver;
 using online_test::TestInterface;
 
-// Generous for a loaded machine; what matters is that it is nowhere near the
-// operation's own time-out.
-constexpr int kPromptMs = 1500;
 constexpr unsigned kLongMs = 60000;
 
 // A server that says its piece without waiting for a request.
@@ -154,7 +153,7 @@ TEST(SocketConnect, ARefusedPortFailsAtOnceAndLeavesTheSocketClosed) {
     TestInterface iface;
     const auto start = Clock::now();
     EXPECT_EQ(ProcessConnect(iface, socket, Loopback(loopback::ClosedPort()), kLongMs), 2);
-    EXPECT_LT(ElapsedMs(start), kPromptMs);
+    EXPECT_LT(ElapsedMs(start), kLoadMarginMs);
     EXPECT_TRUE(socket.IsClosed());
 }
 
@@ -202,7 +201,7 @@ TEST(SocketConnect, APendingConnectTimesOutAndStopsWithinASlice) {
         const auto start = Clock::now();
         EXPECT_EQ(ProcessConnect(iface, socket, Loopback(listener.port), 400), 2);
         EXPECT_GE(ElapsedMs(start), 350);
-        EXPECT_LT(ElapsedMs(start), 400 + kPromptMs);
+        EXPECT_LT(ElapsedMs(start), 400 + kSliceMs + kLoadMarginMs);
         EXPECT_TRUE(socket.IsClosed());
     }
     {
@@ -210,7 +209,9 @@ TEST(SocketConnect, APendingConnectTimesOutAndStopsWithinASlice) {
         TestInterface iface(300);
         const auto start = Clock::now();
         EXPECT_EQ(ProcessConnect(iface, socket, Loopback(listener.port), kLongMs), 1);
-        EXPECT_LT(ElapsedMs(start), 300 + kPromptMs);
+        const auto returned = Clock::now();
+        EXPECT_LE(iface.LongestUnaskedMs(returned), kSliceMs + kLoadMarginMs);
+        EXPECT_LT(ElapsedMs(start), 300 + kSliceMs + kLoadMarginMs);
         EXPECT_TRUE(socket.IsClosed());
     }
 }
@@ -319,7 +320,9 @@ TEST(SocketReceive, SilenceTimesOutAndAStopComesWithinASlice) {
     TestInterface iface(300);
     const auto start = Clock::now();
     EXPECT_EQ(ProcessRecvReady(iface, socket, buffer, sizeof buffer, received, kLongMs), 1);
-    EXPECT_LT(ElapsedMs(start), 300 + kPromptMs);
+    const auto returned = Clock::now();
+    EXPECT_LE(iface.LongestUnaskedMs(returned), kSliceMs + kLoadMarginMs);
+    EXPECT_LT(ElapsedMs(start), 300 + kSliceMs + kLoadMarginMs);
 }
 
 TEST(SocketReceive, AResetIsNoCleanEnd) {

@@ -23,11 +23,12 @@ using loopback::LoopbackServer;
 using loopback::ServerOptions;
 using online_test::Clock;
 using online_test::ElapsedMs;
+using online_test::kLoadMarginMs;
+using online_test::kSliceMs;
 using online_test::TableResolver;
 using online_test::TestInterface;
 using online_test::TrustTestAuthority;
 
-constexpr int kPromptMs = 1500;
 
 ServerOptions Tls(Certificate certificate = Certificate::Good) {
     ServerOptions options;
@@ -41,7 +42,10 @@ ServerOptions Tls(Certificate certificate = Certificate::Good) {
 LProcessResult Handshake(LSSLSocketTCP& socket, const LoopbackServer& server, const std::string& name,
                          TestInterface& iface, unsigned ms = 10000) {
     const std::string host = name + ":" + std::to_string(server.Port());
-    const LProcessResult connected = ProcessConnect<char>(iface, socket, host.c_str(), 443, 5000);
+    // The connect asks an interface of its own, so that iface sees only
+    // the handshake's questions.
+    TestInterface connecting;
+    const LProcessResult connected = ProcessConnect<char>(connecting, socket, host.c_str(), 443, 5000);
     if (connected != 0) return connected;
     return socket.ConvertSocketToSSL(iface, ms);
 }
@@ -134,14 +138,17 @@ TEST(TlsHandshake, AStalledServerTimesOutAndAStopComesWithinASlice) {
         TestInterface iface;
         const auto start = Clock::now();
         EXPECT_EQ(Handshake(socket, server, "127.0.0.1", iface, 600), 2);
+        const auto returned = Clock::now();
         EXPECT_GE(ElapsedMs(start), 550);
-        EXPECT_LT(ElapsedMs(start), 600 + kPromptMs);
+        EXPECT_LE(iface.LongestUnaskedMs(returned), kSliceMs + kLoadMarginMs);
     }
+    // Loading the trust store comes before the first question and cannot be
+    // stopped; from then on every wait is a slice.
     LSSLSocketTCP socket;
     TestInterface iface(300);
-    const auto start = Clock::now();
     EXPECT_EQ(Handshake(socket, server, "127.0.0.1", iface, 60000), 1);
-    EXPECT_LT(ElapsedMs(start), 300 + kPromptMs);
+    const auto returned = Clock::now();
+    EXPECT_LE(iface.LongestUnaskedMs(returned), kSliceMs + kLoadMarginMs);
 }
 
 TEST(TlsHandshake, RefusedWithoutAHostNameOrTwice) {
@@ -221,7 +228,9 @@ TEST(TlsSocket, SilenceTimesOutAndAStopComesWithinASlice) {
         const auto start = Clock::now();
         const unsigned ms = stopAfterMs < 0 ? 400 : 60000;
         EXPECT_EQ(ProcessRecvReady(iface, socket, buffer, sizeof buffer, received, ms), stopAfterMs < 0 ? 2 : 1);
-        EXPECT_LT(ElapsedMs(start), (stopAfterMs < 0 ? 400 : 300) + kPromptMs);
+        const auto returned = Clock::now();
+        EXPECT_LE(iface.LongestUnaskedMs(returned), kSliceMs + kLoadMarginMs);
+        EXPECT_LT(ElapsedMs(start), (stopAfterMs < 0 ? 400 : 300) + kSliceMs + kLoadMarginMs);
     }
 }
 

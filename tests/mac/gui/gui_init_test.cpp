@@ -1,5 +1,6 @@
 // The start of the interface: after it, pictures load through the image
 // codecs as the windows will load their icons.
+#include <gtk/gtk.h>
 #include <gtest/gtest.h>
 
 #include "gui_fixture.h"
@@ -29,6 +30,22 @@ TEST_F(GuiInitTest, PicturesLoadOnceTheInterfaceHasStarted) {
     EXPECT_EQ(it.Read().GetValue(), LPixelColour(255, 0, 0).GetValue());
     it.Next();
     EXPECT_EQ(it.Read().GetValue(), LPixelColour(0, 0, 255).GetValue());
+}
+
+// Text is measured unhinted so that sizes scale with the font; a change of
+// the desktop's font settings hands the screen new options, which must stay so.
+TEST_F(GuiInitTest, TextMetricsStayUnhintedWhenTheDesktopFontsChange) {
+    ASSERT_TRUE(LGuiInit());
+    GdkScreen* screen = gdk_screen_get_default();
+    ASSERT_NE(gdk_screen_get_font_options(screen), nullptr);
+    EXPECT_EQ(cairo_font_options_get_hint_metrics(gdk_screen_get_font_options(screen)), CAIRO_HINT_METRICS_OFF);
+    for (const char* style : {"hintfull", "hintnone"}) {
+        SCOPED_TRACE(style);
+        g_object_set(gtk_settings_get_default(), "gtk-xft-hinting", 1, "gtk-xft-hintstyle", style, nullptr);
+        const cairo_font_options_t* options = gdk_screen_get_font_options(screen);
+        ASSERT_NE(options, nullptr);
+        EXPECT_EQ(cairo_font_options_get_hint_metrics(options), CAIRO_HINT_METRICS_OFF);
+    }
 }
 
 }  // namespace

@@ -93,4 +93,20 @@ TEST(PeerTable, TheShareShrinksAsUsersArriveAndPlacesComeBack)
     EXPECT_TRUE(table->Take(kFirstUser));
 }
 
+// A user whose last peer still holds its place while it connects again is
+// held to the room kept for newcomers, until a place has been made for it.
+TEST(PeerTable, APlaceMadeForAUserIsItsOwn)
+{
+    auto table = std::make_shared<PeerTable>(ServiceLimits());
+    Crowd crowd;
+    crowd.Fill(*table, false);
+    const uid_t another = kFirstUser + kUsers;
+    auto last = table->Take(another);
+    ASSERT_TRUE(last);
+    EXPECT_FALSE(table->Take(another));
+    // What MakeRoomFor does: a peer of a user above its share goes.
+    crowd.places.pop_back();
+    EXPECT_TRUE(table->Take(another, true));
+}
+
 } // namespace

@@ -200,48 +200,56 @@ TEST(SerialQueue, AUsersBlockedTasksLeaveThreadsForOtherUsers)
 }
 
 // Users that came one after another hold threads with tasks that block: a
-// user that comes later still gets a thread at once.
+// user that comes later still gets a thread at once, also when each user's
+// first queue came alone and took a thread kept for newcomers.
 TEST(SerialQueue, UsersAtWorkLeaveAThreadForAUserThatComesLater)
 {
     constexpr uint32_t kFirstUser = 61001;
-    constexpr int kUsers = 8;
     constexpr int kQueuesPerUser = 2 * SerialQueue::kMaxThreadsPerTenant;
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool release = false;
-    std::map<uint32_t, int> running;
-    Countdown finished(kUsers * kQueuesPerUser);
-    std::vector<std::unique_ptr<SerialQueue>> busy;
-    for (uint32_t user = kFirstUser; user < kFirstUser + kUsers; ++user) {
-        for (int i = 0; i < kQueuesPerUser; ++i) {
-            busy.push_back(std::make_unique<SerialQueue>());
-            busy.back()->SetTenant(user, false);
-            busy.back()->Post([&, user] {
-                std::unique_lock<std::mutex> lock(mutex);
-                ++running[user];
-                changed.notify_all();
-                changed.wait(lock, [&] { return release; });
-                lock.unlock();
-                finished.Done();
-            });
+    for (int users : {8, 11}) {
+        SCOPED_TRACE(users);
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool release = false;
+        std::map<uint32_t, int> running;
+        Countdown finished(users * kQueuesPerUser);
+        std::vector<std::unique_ptr<SerialQueue>> busy;
+        for (uint32_t user = kFirstUser; user < kFirstUser + users; ++user) {
+            for (int i = 0; i < kQueuesPerUser; ++i) {
+                busy.push_back(std::make_unique<SerialQueue>());
+                busy.back()->SetTenant(user, false);
+                busy.back()->Post([&, user] {
+                    std::unique_lock<std::mutex> lock(mutex);
+                    ++running[user];
+                    changed.notify_all();
+                    changed.wait(lock, [&] { return release; });
+                    lock.unlock();
+                    finished.Done();
+                });
+                if (i == 0) {
+                    // The first alone: it takes its thread as a newcomer.
+                    std::unique_lock<std::mutex> lock(mutex);
+                    changed.wait_for(lock, std::chrono::milliseconds(200), [&] { return running[user] >= 1; });
+                }
+            }
+            // Each takes its threads before the next comes, while shares are
+            // large; those that find none wait.
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait_for(lock, std::chrono::milliseconds(300),
+                             [&] { return running[user] >= SerialQueue::kMaxThreadsPerTenant; });
         }
-        // Each takes its threads before the next comes, while shares are
-        // large; those that find none wait.
-        std::unique_lock<std::mutex> lock(mutex);
-        changed.wait_for(lock, std::chrono::seconds(1),
-                         [&] { return running[user] >= SerialQueue::kMaxThreadsPerTenant; });
+        SerialQueue later;
+        later.SetTenant(kFirstUser + users, false);
+        Countdown ran(1);
+        later.Post([&] { ran.Done(); });
+        EXPECT_TRUE(ran.Wait());
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            release = true;
+        }
+        changed.notify_all();
+        EXPECT_TRUE(finished.Wait());
     }
-    SerialQueue later;
-    later.SetTenant(kFirstUser + kUsers, false);
-    Countdown ran(1);
-    later.Post([&] { ran.Done(); });
-    EXPECT_TRUE(ran.Wait());
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        release = true;
-    }
-    changed.notify_all();
-    EXPECT_TRUE(finished.Wait());
 }
 
 } // namespace

@@ -151,16 +151,13 @@ TEST(ParametricEq, BandsThatCannotBeFiltersPassUnchanged) {
     }
 }
 
-TEST(ParametricEq, ABoostingStageDeclaresTheUnboundedPeak) {
-    struct Case {
-        int gain;
-        float peak;
-    };
-    const Case cases[] = {{1, kLSoundPeakUnbounded}, {12, kLSoundPeakUnbounded}, {0, 0.5f}, {-6, 0.5f}};
-    for (const Case& c : cases) {
+// A stage declares its input's peak whatever its gain: a boost that goes past
+// full scale is clipped by the output, and brings in no limiter's look-ahead.
+TEST(ParametricEq, AStageDeclaresItsInputsPeak) {
+    for (const int gain : {12, 1, 0, -6}) {
         LSoundSource input(new VectorSource({}, 2, 44100, 0.5f));
-        LSoundSource output(new LSRCParametricEq(input, LdB<signed char>(c.gain), 1000, 5.0));
-        EXPECT_EQ(output.GetPeak(), c.peak) << c.gain;
+        LSoundSource output(new LSRCParametricEq(input, LdB<signed char>(gain), 1000, 5.0));
+        EXPECT_EQ(output.GetPeak(), 0.5f) << gain;
     }
 }
 
@@ -178,7 +175,7 @@ TEST(EqSimple, BandsRunInListOrder) {
     auto* outer = dynamic_cast<LSRCParametricEq*>(output.get());
     ASSERT_NE(outer, nullptr);
     EXPECT_NEAR(outer->GetA2(), LSRCParametricEq(input, LdB<signed char>(-6), 100, 2.0).GetA2(), 1e-15);
-    EXPECT_EQ(output.GetPeak(), kLSoundPeakUnbounded);
+    EXPECT_EQ(output.GetPeak(), input.GetPeak());
 
     // Both bands measure at their centres.
     const std::vector<float> at1k = Sine(1000.0, 44100);

@@ -156,6 +156,30 @@ TEST(CommandLine, KeepsAProgramAlone) {
     LUnixAppCopyCommandLineArguments(1, argv);
     EXPECT_EQ(LGetCommandLineArgumentCount(), 1);
     EXPECT_EQ(LGetCommandLineArgument(1), nullptr);
+    EXPECT_EQ(LGetCommandLineRunExe(), program);
+}
+
+TEST(CommandLine, RemovingAnArgumentMovesTheLaterOnesDown) {
+    char program[] = "/opt/prog";
+    char survey[] = "-surveysched";
+    char* argv[] = {program, survey, nullptr};
+    LUnixAppCopyCommandLineArguments(2, argv);
+    LRemoveCommandLineArgument(1);
+    EXPECT_EQ(LGetCommandLineArgumentCount(), 1);
+    EXPECT_EQ(LGetCommandLineArgument(1), nullptr);
+
+    char a[] = "a";
+    char b[] = "b";
+    char* three[] = {program, a, b, nullptr};
+    LUnixAppCopyCommandLineArguments(3, three);
+    LRemoveCommandLineArgument(1);
+    ASSERT_EQ(LGetCommandLineArgumentCount(), 2);
+    EXPECT_EQ(LGetCommandLineArgument(1), b);
+    EXPECT_EQ(LGetCommandLineArgument(2), nullptr);
+    // Outside the kept arguments nothing changes.
+    LRemoveCommandLineArgument(2);
+    LRemoveCommandLineArgument(-1);
+    EXPECT_EQ(LGetCommandLineArgumentCount(), 2);
 }
 
 }  // namespace

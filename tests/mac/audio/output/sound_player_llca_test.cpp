@@ -136,7 +136,8 @@ TEST_F(BackEndTest, ChannelMapPlaysLeftAndRightOnTheDevicesChannels) {
 class ResyncTest : public BackEndTest, public testing::WithParamInterface<int> {};
 
 TEST_P(ResyncTest, KeepsTheLatencyAndRendersTheRestAgain) {
-    const long long latency = 4 * kSlice;
+    // The ring keeps one render call for the output.
+    const long long latency = kSlice;
     Open(LSoundSource(new RampSource(1000000)), 0);
     std::vector<int32_t> played = Render(1);
     ASSERT_EQ(backEnd.GetFramesReadAvailable(), 8192u - kSlice);
@@ -212,8 +213,8 @@ public:
 
 // Audio that queued up before the output began to take any stays queued for
 // good unless dropped: a live source loses it (the output keeps one render
-// call and a slice of margin), a file plays whole, and a live ring that
-// drains on its own loses nothing.
+// call and 2 ms for the writer's wake-up), a file plays whole, and a live
+// ring that drains on its own loses nothing.
 TEST_F(BackEndTest, ALiveSourcesStandingBacklogIsDroppedAndAFilesIsNot) {
     struct Case {
         const char* name;
@@ -257,8 +258,9 @@ TEST_F(BackEndTest, ALiveSourcesStandingBacklogIsDroppedAndAFilesIsNot) {
         }
         if (c.dropped) {
             EXPECT_EQ(jumps, 1);
-            EXPECT_EQ(skipped, 8192 - 2 * (long long)kSlice);
-            EXPECT_LE(player.GetFramesReadAvailable(), 2u * kSlice);
+            constexpr long long kMargin = 44100 / 500;
+            EXPECT_EQ(skipped, 8192 - (long long)kSlice - kMargin);
+            EXPECT_LE(player.GetFramesReadAvailable(), kSlice + kMargin);
         } else {
             EXPECT_EQ(jumps, 0);
             if (c.topUp) {

@@ -120,8 +120,8 @@ ClientFigures RunClient(const std::string& socket, int count, bool fresh, const 
     }
     const std::string report = client.Report();
     int asked = 0;
-    if (std::sscanf(report.c_str(), "served %d of %d worst %lld median %lld", &figures.served, &asked,
-                    &figures.worstUs, &figures.medianUs) != 4) {
+    if (std::sscanf(report.c_str(), "served %d of %d worst %lld median %lld p99 %lld", &figures.served,
+                    &asked, &figures.worstUs, &figures.medianUs, &figures.p99Us) != 5) {
         figures.served = 0;
         return figures;
     }

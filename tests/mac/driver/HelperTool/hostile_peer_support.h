@@ -75,12 +75,14 @@ private:
 };
 
 // What a legitimate client saw: requests asked and answered, the slowest and
-// the median time to an answer, and the data of the last answer.
+// the median and 99th percentile time to an answer, and the data of the last
+// answer.
 struct ClientFigures {
     int served = 0;
     int asked = 0;
     long long worstUs = -1;
     long long medianUs = -1;
+    long long p99Us = -1;
     std::string data;
 };
 

@@ -23,10 +23,20 @@ using std::chrono::seconds;
 
 // What a legitimate request may take while others attack, on a loaded
 // machine and under the sanitizers: the service's own work for it is well
-// below a millisecond, but the attack takes most of the processors. Before
-// the users were kept apart, requests waited for seconds or were refused.
-constexpr long long kMedianBoundUs = 250'000;
-constexpr long long kWorstBoundUs = 2'000'000;
+// below a millisecond, but the attack takes most of the processors, and the
+// client itself waits for them (it takes a few milliseconds, tens at worst,
+// on such a machine with nobody attacking). Before the users were kept
+// apart, requests waited for seconds or were refused. bench_helper_users
+// has the figures.
+struct Bounds {
+    long long medianUs;
+    long long worstUs;
+};
+constexpr Bounds kBounds{50'000, 500'000};
+// Peers that never read, floods of descriptors and of connections take the
+// processors longest (their frames, replies and peers wait, then are dropped
+// and closed).
+constexpr Bounds kFloodBounds{150'000, 2'000'000};
 // The attacks end within this.
 constexpr auto kAttackTime = seconds(120);
 constexpr auto kSettle = seconds(20);
@@ -35,13 +45,13 @@ std::string User(uid_t uid) {
     return std::to_string(uid);
 }
 
-void ExpectServedInTime(const ClientFigures& figures, const char* who) {
+void ExpectServedInTime(const ClientFigures& figures, const char* who, const Bounds& bounds = kBounds) {
     SCOPED_TRACE(who);
     EXPECT_EQ(figures.served, figures.asked);
-    EXPECT_LE(figures.medianUs, kMedianBoundUs);
-    EXPECT_LE(figures.worstUs, kWorstBoundUs);
-    std::printf("%s: served %d of %d, median %lld us, worst %lld us\n", who, figures.served, figures.asked,
-                figures.medianUs, figures.worstUs);
+    EXPECT_LE(figures.medianUs, bounds.medianUs);
+    EXPECT_LE(figures.worstUs, bounds.worstUs);
+    std::printf("%s: served %d of %d, median %lld us, p99 %lld us, worst %lld us\n", who, figures.served,
+                figures.asked, figures.medianUs, figures.p99Us, figures.worstUs);
 }
 
 // logind's state with the user's session active on seat0.
@@ -114,7 +124,8 @@ TEST_F(SeveralUsers, CostlyFramesOfEightUsersDelayNoOneElse) {
 TEST_F(SeveralUsers, EightUsersWhoNeverReadAreDropped) {
     StartService();
     ASSERT_TRUE(attackers.Start("deaf", service.SocketPath(), 20000, 4));
-    ExpectServedInTime(RunClient(service.SocketPath(), 100, false, User(kOrdinaryUser)), "another user");
+    ExpectServedInTime(RunClient(service.SocketPath(), 100, false, User(kOrdinaryUser)), "another user",
+                       kFloodBounds);
     EXPECT_TRUE(attackers.WaitDone(kAttackTime));
 }
 
@@ -136,10 +147,9 @@ TEST_F(SeveralUsers, SlowScreeningOfThousandsOfConnectionsShutsNoOneOut) {
     StartService({"policy-ms=50"});
     ASSERT_TRUE(attackers.Start("churn", service.SocketPath(), 3000 / kAttackingUsers, 16));
     std::this_thread::sleep_for(milliseconds(200));
-    const ClientFigures figures = RunClient(service.SocketPath(), 10, true, User(kOrdinaryUser));
-    EXPECT_EQ(figures.served, figures.asked);
     // Its own screening takes 50 ms of each request.
-    EXPECT_LE(figures.worstUs, kWorstBoundUs + 50'000);
+    ExpectServedInTime(RunClient(service.SocketPath(), 10, true, User(kOrdinaryUser)), "another user",
+                       {kFloodBounds.medianUs + 50'000, kBounds.worstUs + 50'000});
     EXPECT_TRUE(attackers.WaitDone(kAttackTime));
 }
 
@@ -161,7 +171,8 @@ TEST_F(SeveralUsers, DescriptorsInFlightAreBoundedForEachPeer) {
             std::this_thread::sleep_for(milliseconds(5));
         }
     });
-    ExpectServedInTime(RunClient(service.SocketPath(), 100, false, User(kOrdinaryUser)), "another user");
+    ExpectServedInTime(RunClient(service.SocketPath(), 100, false, User(kOrdinaryUser)), "another user",
+                       kFloodBounds);
     sampler.join();
     EXPECT_TRUE(attackers.WaitDone(kAttackTime));
     // Each of the at most 128 peers: its socket and 8 in flight; the service

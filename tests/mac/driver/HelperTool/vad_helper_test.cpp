@@ -250,27 +250,33 @@ protected:
     ChildProcess helper;
 };
 
+// Each step waits for what the peers report, not for time to pass.
 TEST_F(VADHelperTest, TheApplicationsEndpointReachesTheDriverInEitherOrder) {
     StartHelper();
     for (bool driverFirst : {false, true}) {
         SCOPED_TRACE(driverFirst ? "driver first" : "application first");
         Peer application, driver;
         if (driverFirst) {
-            ASSERT_TRUE(StartPeer(driver, "driver", getuid(), 1, 2500));
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            ASSERT_TRUE(StartControlledPeer(driver, "driver", getuid(), 1));
+            // Asked and told there is no endpoint yet: the endpoint must be
+            // pushed to it when the application registers.
+            ASSERT_TRUE(driver.WaitForLine("answered", kLongWaitMs));
         }
-        ASSERT_TRUE(StartPeer(application, "app", getuid(), 1, 3500));
-        ASSERT_TRUE(application.WaitForLine("registered"));
+        ASSERT_TRUE(StartControlledPeer(application, "app", getuid(), 1));
+        ASSERT_TRUE(application.WaitForLine("registered", kLongWaitMs));
         if (!driverFirst) {
-            ASSERT_TRUE(StartPeer(driver, "driver", getuid(), 1, 1500));
+            ASSERT_TRUE(StartControlledPeer(driver, "driver", getuid(), 1));
         }
-        EXPECT_TRUE(driver.WaitForLine("connected"));
-        EXPECT_EQ(driver.WaitExit(), 0);
-        EXPECT_EQ(application.WaitExit(), 0);
+        EXPECT_TRUE(driver.WaitForLine("connected", kLongWaitMs));
+        EXPECT_TRUE(application.WaitForLine("audio", kLongWaitMs));
+        driver.CloseInput();
+        application.CloseInput();
+        EXPECT_EQ(driver.WaitExit(kLongWaitMs), 0);
+        EXPECT_EQ(application.WaitExit(kLongWaitMs), 0);
     }
 }
 
-// Each step waits for what the peers report, not for time to pass.
+// The stranger's answer is awaited before the own driver asks.
 TEST_F(VADHelperTest, AnotherUsersDriverNeverGetsTheApplicationsEndpoint) {
     if (getuid() != 0) {
         GTEST_SKIP() << "needs root to run a second user";
@@ -298,17 +304,23 @@ TEST_F(VADHelperTest, EachUsersApplicationGetsOnlyItsOwnUsersDriver) {
     }
     StartHelper();
     Peer firstApplication, secondApplication, firstDriver, secondDriver;
-    ASSERT_TRUE(StartPeer(firstApplication, "app", getuid(), 1, 4000));
-    ASSERT_TRUE(firstApplication.WaitForLine("registered"));
+    ASSERT_TRUE(StartControlledPeer(firstApplication, "app", getuid(), 1));
+    ASSERT_TRUE(firstApplication.WaitForLine("registered", kLongWaitMs));
     // The second user's registration comes later and must not displace the first.
-    ASSERT_TRUE(StartPeer(secondApplication, "app", kOtherUser, 2, 4000));
-    ASSERT_TRUE(secondApplication.WaitForLine("registered"));
-    ASSERT_TRUE(StartPeer(firstDriver, "driver", getuid(), 1, 2000));
-    ASSERT_TRUE(StartPeer(secondDriver, "driver", kOtherUser, 2, 2000));
-    EXPECT_EQ(firstDriver.WaitExit(), 0);
-    EXPECT_EQ(secondDriver.WaitExit(), 0);
-    EXPECT_EQ(firstApplication.WaitExit(), 0);
-    EXPECT_EQ(secondApplication.WaitExit(), 0);
+    ASSERT_TRUE(StartControlledPeer(secondApplication, "app", kOtherUser, 2));
+    ASSERT_TRUE(secondApplication.WaitForLine("registered", kLongWaitMs));
+    ASSERT_TRUE(StartControlledPeer(firstDriver, "driver", getuid(), 1));
+    ASSERT_TRUE(StartControlledPeer(secondDriver, "driver", kOtherUser, 2));
+    EXPECT_TRUE(firstDriver.WaitForLine("connected", kLongWaitMs));
+    EXPECT_TRUE(secondDriver.WaitForLine("connected", kLongWaitMs));
+    // Each application ends 4 if a frame of the other user's marker reached it.
+    EXPECT_TRUE(firstApplication.WaitForLine("audio", kLongWaitMs));
+    EXPECT_TRUE(secondApplication.WaitForLine("audio", kLongWaitMs));
+    for (Peer* peer : {&firstDriver, &secondDriver, &firstApplication, &secondApplication}) peer->CloseInput();
+    EXPECT_EQ(firstDriver.WaitExit(kLongWaitMs), 0);
+    EXPECT_EQ(secondDriver.WaitExit(kLongWaitMs), 0);
+    EXPECT_EQ(firstApplication.WaitExit(kLongWaitMs), 0);
+    EXPECT_EQ(secondApplication.WaitExit(kLongWaitMs), 0);
 }
 
 TEST_F(VADHelperTest, LoadDriverInstallsReplacesAndRestartsTheAudioServer) {
@@ -509,20 +521,32 @@ TEST_F(VADHelperTest, TheApplicationRegistersAgainWithARestartedHelperAndAfterAD
     helper.Kill();
     ASSERT_EQ(helper.WaitExit(), -1);
     StartHelper();
+    // Until the client has heard more than `samples`.
+    const auto hearsMoreThan = [&client](uint64_t samples) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLongWaitMs);
+        while (client.GetSamplesReadAvailable() <= samples) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    };
     Peer driver;
-    ASSERT_TRUE(StartPeer(driver, "driver", getuid(), 1, 2000));
-    EXPECT_TRUE(driver.WaitForLine("connected"));
-    EXPECT_EQ(driver.WaitExit(), 0);
-    EXPECT_GT(client.GetSamplesReadAvailable(), 0u);
+    ASSERT_TRUE(StartControlledPeer(driver, "driver", getuid(), 1));
+    EXPECT_TRUE(driver.WaitForLine("connected", kLongWaitMs));
+    EXPECT_TRUE(hearsMoreThan(0));
+    driver.CloseInput();
+    EXPECT_EQ(driver.WaitExit(kLongWaitMs), 0);
 
     // After a disconnect the same client connects and hears its driver again.
     client.Disconnect();
     const uint64_t before = client.GetSamplesReadAvailable();
     client.ConnectToHelperAndLoadDriver(kVADDriverBundleName);
     Peer again;
-    ASSERT_TRUE(StartPeer(again, "driver", getuid(), 1, 1000));
-    EXPECT_EQ(again.WaitExit(), 0);
-    EXPECT_GT(client.GetSamplesReadAvailable(), before);
+    ASSERT_TRUE(StartControlledPeer(again, "driver", getuid(), 1));
+    EXPECT_TRUE(again.WaitForLine("connected", kLongWaitMs));
+    EXPECT_TRUE(hearsMoreThan(before));
+    again.CloseInput();
+    EXPECT_EQ(again.WaitExit(kLongWaitMs), 0);
     client.Disconnect();
 }
 

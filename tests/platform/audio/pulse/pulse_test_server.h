@@ -31,7 +31,11 @@ inline bool InCI() {
     return ci != nullptr && ci[0] != 0 && std::strcmp(ci, "false") != 0 && std::strcmp(ci, "0") != 0;
 }
 
+// The server's folder is <build>/pulse-server, or the one named in
+// ZEPHON_TEST_PULSE_SERVER_DIR (a run of the same tests on PipeWire's server).
 inline std::string SocketPath() {
+    const char* folder = std::getenv("ZEPHON_TEST_PULSE_SERVER_DIR");
+    if (folder != nullptr && folder[0] != 0) return std::string(folder) + "/native";
     return zephon_test::BinaryDir() + "/pulse-server/native";
 }
 

@@ -141,7 +141,7 @@ TEST_F(HostPulseTest, TheDeviceIsAFloatStereoSinkDescribedByItsName) {
     EXPECT_EQ(CountSinks(kSinkName), 0);
 }
 
-TEST_F(HostPulseTest, ATonePlayedIntoTheDeviceReachesTheApplicationInTenMillisecondBuffers) {
+TEST_F(HostPulseTest, ATonePlayedIntoTheDeviceReachesTheApplicationInFragmentBuffers) {
     StartHost();
     PlayTone();
     ASSERT_TRUE(WaitFor([&] { return application->Audio().size() >= 2 * 44100 * 9 / 10; }));
@@ -150,7 +150,8 @@ TEST_F(HostPulseTest, ATonePlayedIntoTheDeviceReachesTheApplicationInTenMillisec
     EXPECT_NEAR(level.crossingsPerSecond, kToneFrequency, 5.0);
     for (const lxpc_test::SeenEvent& event : application->Record().OfKind(lxpc_test::EventKind::Message)) {
         if (const lxpc_test::SeenItem* item = event.Find(kVADHelperAudioData)) {
-            EXPECT_EQ(item->bytes.size(), 441u * 8u);
+            // Stereo floats, one fragment a message.
+            EXPECT_EQ(item->bytes.size(), 44100u * audioserver::PulseVirtualSink::kFragmentMs / 1000u * 8u);
         }
     }
 }

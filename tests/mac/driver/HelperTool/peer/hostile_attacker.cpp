@@ -23,7 +23,8 @@
 //   client      COUNT requests one after the other, 20 ms apart, on one
 //               connection (on a new one each time with CONNECTIONS above
 //               1), each awaited;
-//               reports "served S of N worst W median M" (microseconds) and
+//               reports "served S of N worst W median M p99 P"
+//               (microseconds) and
 //               the text of the last reply's data
 // Exits 0 when the attack ran to its end.
 #include <fcntl.h>
@@ -315,9 +316,10 @@ int RunClient(const std::string& path, int count, bool freshEach) {
     std::sort(sorted.begin(), sorted.end());
     const long long worst = sorted.empty() ? -1 : sorted.back();
     const long long median = sorted.empty() ? -1 : sorted[sorted.size() / 2];
+    const long long p99 = sorted.empty() ? -1 : sorted[(sorted.size() * 99 + 99) / 100 - 1];
     char line[512];
-    std::snprintf(line, sizeof line, "served %zu of %d worst %lld median %lld\n%s\n", served.size(), count, worst,
-                  median, lastData.c_str());
+    std::snprintf(line, sizeof line, "served %zu of %d worst %lld median %lld p99 %lld\n%s\n", served.size(), count,
+                  worst, median, p99, lastData.c_str());
     (void)!::write(kReport, line, std::strlen(line));
     return 0;
 }
