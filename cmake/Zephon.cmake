@@ -215,7 +215,7 @@ function(zephon_glob_topics out folder patterns)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# zephon_test(<prefix> [DEPENDS ...] [PKG ...] [LABELS ...] [PLAIN <test files>...])
+# zephon_test(<prefix> [DEPENDS ...] [PKG ...] [LABELS ...] [PLAIN <test files>...] [ALONE <suites>...])
 # The folder's *_test.cpp files, with those of its topic folders, make one
 # GoogleTest program <prefix>_tests; its other .cpp files (at the top and in
 # topic folders with tests) are fixtures linked into it. CTest runs each test
@@ -227,7 +227,7 @@ endfunction()
 # (memory budgets, resident sizes). ZEPHON_PLAIN_TESTS builds them, and only
 # them, as <prefix>_tests labelled "plain" in a build without the tests.
 function(zephon_test prefix)
-  cmake_parse_arguments(Z "" "" "DEPENDS;PKG;LABELS;PLAIN" ${ARGN})
+  cmake_parse_arguments(Z "" "" "DEPENDS;PKG;LABELS;PLAIN;ALONE" ${ARGN})
   zephon_glob_topics(tests ${CMAKE_CURRENT_SOURCE_DIR} "*_test.cpp")
   list(SORT tests)
   set(labels ${Z_LABELS})
@@ -266,7 +266,7 @@ function(zephon_test prefix)
     target_link_libraries(${name} PRIVATE PkgConfig::${prefix}_pkg)
   endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  zephon_discover_tests(${name} ${prefix} PROPERTIES TIMEOUT 1200 LABELS "${labels}")
+  zephon_discover_tests(${name} ${prefix} ALONE ${Z_ALONE} PROPERTIES TIMEOUT 1200 LABELS "${labels}")
   if(NOT ZEPHON_TESTS)
     add_dependencies(zephon_plain_tests ${name})
   endif()
@@ -279,11 +279,12 @@ endfunction()
 # environment. One test of a suite alone: run the program, in its build
 # folder, with --gtest_filter=<suite>.<test>.
 function(zephon_discover_tests program prefix)
-  cmake_parse_arguments(Z "" "" "PROPERTIES" ${ARGN})
+  cmake_parse_arguments(Z "" "" "PROPERTIES;ALONE" ${ARGN})
   set(suites ${CMAKE_CURRENT_BINARY_DIR}/${program}_suites.cmake)
+  string(REPLACE ";" "," alone "${Z_ALONE}")
   add_custom_command(TARGET ${program} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${program}> -D PREFIX=${prefix}
-      -D OUTPUT=${suites} -D WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR} -D TIMEOUT=60
+      -D OUTPUT=${suites} -D WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR} -D TIMEOUT=60 -D ALONE=${alone}
       -P ${PROJECT_SOURCE_DIR}/cmake/ZephonSuites.cmake
     BYPRODUCTS ${suites}
     VERBATIM)

@@ -4,7 +4,9 @@
 # sanitized program costs far more than most of its tests (the leak check at
 # exit alone scans the whole heap), so one process per suite, not per test.
 #   -D PROGRAM=<file> -D PREFIX=<prefix> -D OUTPUT=<ctest file> -D WORKING_DIRECTORY=<folder>
-#   -D TIMEOUT=<seconds per listing>
+#   -D TIMEOUT=<seconds per listing> [-D ALONE=<suite>,<suite>...]
+# The suites named in ALONE keep one process per test, <prefix>.<suite>.<test>:
+# their tests leave state behind that the next one in the process trips on.
 cmake_policy(VERSION 3.25)
 execute_process(COMMAND ${PROGRAM} --gtest_list_tests
   WORKING_DIRECTORY ${WORKING_DIRECTORY}
@@ -22,6 +24,7 @@ endif()
 # whose tests are all disabled runs nothing and is left out.
 string(REPLACE ";" "\\;" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
+string(REPLACE "," ";" alone "${ALONE}")
 set(suites "")
 set(suite "")
 foreach(line IN LISTS lines)
@@ -31,7 +34,11 @@ foreach(line IN LISTS lines)
     set(test ${CMAKE_MATCH_1})
     if(suite AND NOT suite MATCHES "(^|/)DISABLED_" AND NOT test MATCHES "^DISABLED_"
        AND NOT suite IN_LIST suites)
-      list(APPEND suites ${suite})
+      if(suite IN_LIST alone)
+        list(APPEND suites ${suite}.${test})
+      else()
+        list(APPEND suites ${suite})
+      endif()
     endif()
   endif()
 endforeach()
@@ -39,8 +46,12 @@ endforeach()
 set(content "set(${PREFIX}_SUITES \"\")\n")
 foreach(suite IN LISTS suites)
   set(name "${PREFIX}.${suite}")
+  set(filter "${suite}.*")
+  if(suite MATCHES "\\.")
+    set(filter "${suite}")
+  endif()
   string(APPEND content
-    "add_test([==[${name}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
+    "add_test([==[${name}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n"
     "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==])\n"
     "list(APPEND ${PREFIX}_SUITES [==[${name}]==])\n")
 endforeach()
