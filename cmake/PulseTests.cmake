@@ -23,7 +23,7 @@ function(zephon_pulse_server_fixture)
 endfunction()
 
 # zephon_pulse_test(<prefix> [DEPENDS ...] [SOURCES <shared fixture sources>...])
-# The folder's *_test.cpp files make the program <prefix>_tests; every TEST in
+# The folder's *_test.cpp files make the program <prefix>_tests; every suite in
 # it needs the private server, whose folder is <build>/pulse-server.
 function(zephon_pulse_test prefix)
   cmake_parse_arguments(Z "" "" "DEPENDS;SOURCES" ${ARGN})
@@ -39,6 +39,6 @@ function(zephon_pulse_test prefix)
   target_link_libraries(${name} PRIVATE ${Z_DEPENDS} GTest::gtest_main GTest::gmock Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   zephon_discover_tests(${name} ${prefix}
-    PROPERTIES TIMEOUT 300 LABELS pulse FIXTURES_REQUIRED zephon_pulse_server
+    PROPERTIES TIMEOUT 1200 LABELS pulse FIXTURES_REQUIRED zephon_pulse_server
                RESOURCE_LOCK zephon_pulse_server)
 endfunction()

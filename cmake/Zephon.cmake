@@ -215,11 +215,11 @@ function(zephon_glob_topics out folder patterns)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# zephon_test(<prefix> [DEPENDS ...] [PKG ...] [LABELS ...] [PLAIN <test files>...])
+# zephon_test(<prefix> [DEPENDS ...] [PKG ...] [LABELS ...] [PLAIN <test files>...] [ALONE <suites>...])
 # The folder's *_test.cpp files, with those of its topic folders, make one
 # GoogleTest program <prefix>_tests; its other .cpp files (at the top and in
-# topic folders with tests) are fixtures linked into it. CTest runs every TEST
-# as a test of its own, in a process of its own, named <prefix>.<suite>.<test>.
+# topic folders with tests) are fixtures linked into it. CTest runs each test
+# suite as a test of its own, in a process of its own, named <prefix>.<suite>.
 # The tests find the source tree and the build folder through the environment
 # (tests/test_folders.h), so nothing of either path is compiled in.
 #
@@ -227,7 +227,7 @@ endfunction()
 # (memory budgets, resident sizes). ZEPHON_PLAIN_TESTS builds them, and only
 # them, as <prefix>_tests labelled "plain" in a build without the tests.
 function(zephon_test prefix)
-  cmake_parse_arguments(Z "" "" "DEPENDS;PKG;LABELS;PLAIN" ${ARGN})
+  cmake_parse_arguments(Z "" "" "DEPENDS;PKG;LABELS;PLAIN;ALONE" ${ARGN})
   zephon_glob_topics(tests ${CMAKE_CURRENT_SOURCE_DIR} "*_test.cpp")
   list(SORT tests)
   set(labels ${Z_LABELS})
@@ -266,28 +266,44 @@ function(zephon_test prefix)
     target_link_libraries(${name} PRIVATE PkgConfig::${prefix}_pkg)
   endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  zephon_discover_tests(${name} ${prefix} PROPERTIES TIMEOUT 300 LABELS "${labels}")
+  zephon_discover_tests(${name} ${prefix} ALONE ${Z_ALONE} PROPERTIES TIMEOUT 1200 LABELS "${labels}")
   if(NOT ZEPHON_TESTS)
     add_dependencies(zephon_plain_tests ${name})
   endif()
 endfunction()
 
 # zephon_discover_tests(<program> <prefix> [PROPERTIES ...])
-# Every TEST of the program becomes the CTest test <prefix>.<suite>.<test>,
-# with the source tree and the build folder in its environment.
+# Every test suite of the program becomes the CTest test <prefix>.<suite>,
+# which runs the suite's tests in one process (cmake/ZephonSuites.cmake lists
+# them after each link), with the source tree and the build folder in its
+# environment. One test of a suite alone: run the program, in its build
+# folder, with --gtest_filter=<suite>.<test>.
 function(zephon_discover_tests program prefix)
-  cmake_parse_arguments(Z "" "" "PROPERTIES" ${ARGN})
-  gtest_discover_tests(${program}
-    TEST_PREFIX "${prefix}."
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ${Z_PROPERTIES})
-  # Set after the discovered tests are read (a list, which the properties
-  # above cannot carry).
+  cmake_parse_arguments(Z "" "" "PROPERTIES;ALONE" ${ARGN})
+  set(suites ${CMAKE_CURRENT_BINARY_DIR}/${program}_suites.cmake)
+  string(REPLACE ";" "," alone "${Z_ALONE}")
+  add_custom_command(TARGET ${program} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${program}> -D PREFIX=${prefix}
+      -D OUTPUT=${suites} -D WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR} -D TIMEOUT=60 -D ALONE=${alone}
+      -P ${PROJECT_SOURCE_DIR}/cmake/ZephonSuites.cmake
+    BYPRODUCTS ${suites}
+    VERBATIM)
+  # The properties as they were given, empty values too.
+  set(properties "")
+  foreach(item IN LISTS Z_PROPERTIES)
+    string(APPEND properties " [==[${item}]==]")
+  endforeach()
   set(file ${CMAKE_CURRENT_BINARY_DIR}/${program}_environment.cmake)
   file(CONFIGURE OUTPUT ${file} @ONLY CONTENT [==[
-if(@program@_TESTS)
-  set_tests_properties(${@program@_TESTS} PROPERTIES ENVIRONMENT_MODIFICATION
-    "ZEPHON_SOURCE_DIR=set:@PROJECT_SOURCE_DIR@;ZEPHON_BINARY_DIR=set:@PROJECT_BINARY_DIR@")
+if(EXISTS "@suites@")
+  include("@suites@")
+  if(@prefix@_SUITES)
+    set_tests_properties(${@prefix@_SUITES} PROPERTIES@properties@)
+    set_tests_properties(${@prefix@_SUITES} PROPERTIES ENVIRONMENT_MODIFICATION
+      "ZEPHON_SOURCE_DIR=set:@PROJECT_SOURCE_DIR@;ZEPHON_BINARY_DIR=set:@PROJECT_BINARY_DIR@")
+  endif()
+else()
+  add_test(@program@_NOT_BUILT @program@_NOT_BUILT)
 endif()
 ]==])
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
