@@ -109,7 +109,17 @@ TEST_F(FileTest, SizesTimesAndFreeSpace) {
 
     const uint64_t bytes = LFile::GetDriveFreeSpace(root.c_str());
     EXPECT_GT(bytes, 0u);
-    EXPECT_EQ(LFile::GetDriveFreeSpaceKB64(root.c_str()), LFile::GetDriveFreeSpaceBytes(root.c_str()) / 1024);
+    // Free space moves while other programs write: compare a reading taken
+    // between two byte readings that agree.
+    bool compared = false;
+    for (int attempt = 0; attempt < 50 && !compared; ++attempt) {
+        const uint64_t before = LFile::GetDriveFreeSpaceBytes(root.c_str());
+        const uint64_t kb = LFile::GetDriveFreeSpaceKB64(root.c_str());
+        if (LFile::GetDriveFreeSpaceBytes(root.c_str()) != before) continue;
+        EXPECT_EQ(kb, before / 1024);
+        compared = true;
+    }
+    EXPECT_TRUE(compared) << "the free space never held still";
     // A path that names nothing asks about the root volume.
     EXPECT_GT(LFile::GetDriveFreeSpaceMB64("/no/such/folder"), 0u);
 }
