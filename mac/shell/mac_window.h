@@ -236,6 +236,29 @@ public:
     // The first window bound to the view or a view above it; null for none.
     static LWindow* GetControlParent(LNativeView* view);
 
+    // The members below, for controls of every kind, are defined in
+    // mac/controls (mac_window_<topic>.cpp), which builds on this layer.
+
+    // Lookup, typed accessors, showing, enabling, focus, placing, fonts and
+    // the standard metrics (mac_window_controls.cpp).
+
+    // Static texts, hyperlinks, lines, images and painted controls
+    // (mac_window_statics.cpp).
+
+    // Text measurement (mac_window_text_measure.cpp).
+
+    // Buttons, check boxes and the standard button row
+    // (mac_window_buttons.cpp).
+
+    // Text inputs, edit views and their field editors
+    // (mac_window_inputs.cpp).
+
+    // Pull-down lists, combo boxes, tab controls and progress bars
+    // (mac_window_lists.cpp).
+
+    // Bubble tips, trackable tips and tooltips (mac_window_tips.cpp).
+
+
     // The dark theme's caption.
     bool IsDarkThemeEnabled() const;
     void SetCaption(const char* text);
@@ -276,6 +299,19 @@ protected:
     bool bInModalRun = false;
     // The embedded window's own view tree (its scroll view or content view).
     std::shared_ptr<LNativeView> embeddedView_;
+
+    // State of the controls by id, per topic as above.
+    // (controls)
+
+    // (statics)
+
+    // (buttons)
+
+    // (inputs)
+
+    // (lists)
+
+    // (tips)
 
     // Closing, or closed and destroyed already (during its own start).
     bool IsClosingOrGone() const { return bClosing || hWindow == nullptr; }
