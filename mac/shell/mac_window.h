@@ -17,10 +17,10 @@
 #include "library/foundation/rectangle.h"
 #include "library/foundation/string_list.h"
 #include "mac/shell/cocoa_window.h"
+#include "mac/shell/custom_cocoa_scroll_view.h"
 #include "mac/shell/native_geometry.h"
 
 class LAppDelegate;
-class LCustomCocoaScrollView;
 class LMacWindowManager;
 class LNativeWindow;
 class LResizableEvents;
@@ -241,6 +241,17 @@ public:
 
     // Lookup, typed accessors, showing, enabling, focus, placing, fonts and
     // the standard metrics (mac_window_controls.cpp).
+    // The view of the id when it is a T (or derives from one), else null.
+    template <class T>
+    T* ControlGetImplById(int id) const {
+        return dynamic_cast<T*>(GetControlHandle(id));
+    }
+    // The document view of the scroll view of the id when that is a T.
+    template <class T>
+    T* ScrollableControlGetImplById(int id) const {
+        auto* scroll = dynamic_cast<LCustomCocoaScrollView*>(GetControlHandle(id));
+        return scroll != nullptr ? dynamic_cast<T*>(scroll->documentView()) : nullptr;
+    }
 
     // Static texts, hyperlinks, lines, images and painted controls
     // (mac_window_statics.cpp).
