@@ -163,6 +163,9 @@ public:
     // equivalent instead of the focus.
     virtual bool isTypeCoolButton() const { return false; }
     virtual void setKeyEquivalent(const char*) {}
+    // Radio-button groups and up/down inputs: their direct subviews are
+    // found by id as if they were the window's own.
+    virtual bool isControlContainer() const { return false; }
     // Text controls answer these; a plain view has no editing actions.
     virtual bool respondsToEditAction(const char*) const { return false; }
     virtual bool performEditAction(const char*) { return false; }
