@@ -474,21 +474,24 @@ void LMacWindow::Command(int id, int) {
 
 // ---- Controls by id ---------------------------------------------------------
 
-namespace {
-
-LNativeView* FindTag(LNativeView* view, int id) {
-    for (const auto& child : view->subviews()) {
-        if (child->tag() == id) return child.get();
-        if (LNativeView* found = FindTag(child.get(), id)) return found;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 LNativeView* LMacWindow::GetControlHandle(int id) const {
     zephon::ui::AssertMainThread();
-    return hWindow != nullptr ? FindTag(hWindow, id) : nullptr;
+    return GetControlHandle(hWindow, id);
+}
+
+LNativeView* LMacWindow::GetControlHandle(LNativeView* parent, int id) {
+    zephon::ui::AssertMainThread();
+    if (parent == nullptr) return nullptr;
+    // The direct subviews in order; a group's or up/down input's own direct
+    // subviews come before the next one. Nothing deeper is searched.
+    for (const auto& child : parent->subviews()) {
+        if (child->tag() == id) return child.get();
+        if (!child->isControlContainer()) continue;
+        for (const auto& inner : child->subviews()) {
+            if (inner->tag() == id) return inner.get();
+        }
+    }
+    return nullptr;
 }
 
 LWindow* LMacWindow::GetControlParent(LNativeView* view) {

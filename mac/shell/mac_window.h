@@ -230,8 +230,11 @@ public:
     void EvApplicationWillHide() { EvWindowWillMiniaturize(); }
     void EvApplicationWillUnhide() { EvWindowDidDeminiaturize(); }
 
-    // Controls by id: the view carrying the id, searched depth first.
+    // Controls by id: the first view carrying the id among the content
+    // view's direct subviews and, for radio-button groups and up/down
+    // inputs, their direct subviews (before the next subview); null for none.
     LNativeView* GetControlHandle(int id) const;
+    static LNativeView* GetControlHandle(LNativeView* parent, int id);
     bool GetControlPixels(int id, int& x, int& y, int& width, int& height) const;
     // The first window bound to the view or a view above it; null for none.
     static LWindow* GetControlParent(LNativeView* view);
