@@ -17,6 +17,7 @@
 #include "mac/shell/resizable_events.h"
 #include "mac/shell/screen_space.h"
 #include "mac/shell/window.h"
+#include "mac/shell/window_units.h"
 #include "platform/runloop/main_loop.h"
 #include "platform/runloop/main_queue.h"
 #include "platform/ui/event_monitor.h"
@@ -507,11 +508,37 @@ bool LMacWindow::GetControlPixels(int id, int& x, int& y, int& width, int& heigh
     x = y = width = height = 0;
     LNativeView* view = GetControlHandle(id);
     if (view == nullptr) return false;
-    LNativeRect f = view->frame();
-    for (LNativeView* v = view->superview(); v != nullptr && v != hWindow; v = v->superview()) {
-        f.origin.x += v->frame().origin.x;
-        f.origin.y += v->frame().origin.y;
-    }
-    ConvertFromCocoaRect(hWindow, f, x, y, width, height);
+    _GetControlPositionPixels(view, x, y);
+    _GetControlSizePixels(view, width, height);
     return true;
+}
+
+void LMacWindow::_GetControlSizePixels(LNativeView* view, int& width, int& height) const {
+    zephon::ui::AssertMainThread();
+    width = height = 0;
+    if (view == nullptr) return;
+    const double scale = GetBackingScaleFactor();
+    width = int(view->bounds().size.width * scale);
+    height = int(view->bounds().size.height * scale);
+}
+
+void LMacWindow::_GetControlPositionMac(LNativeView* view, int& x, int& y) const {
+    zephon::ui::AssertMainThread();
+    x = y = 0;
+    if (view == nullptr) return;
+    // Every view is flipped: the origin is the top-left corner.
+    LNativePoint p{view->frame().origin.x, view->frame().origin.y};
+    for (LNativeView* v = view->superview(); v != nullptr && v != hWindow; v = v->superview()) {
+        p.x += v->frame().origin.x;
+        p.y += v->frame().origin.y;
+    }
+    const double scale = GetBackingScaleFactor();
+    x = LPixelsFromPointsRounded(p.x, scale);
+    y = LPixelsFromPointsRounded(p.y, scale);
+}
+
+void LMacWindow::_GetControlPositionPixels(LNativeView* view, int& x, int& y) const {
+    zephon::ui::AssertMainThread();
+    _GetControlPositionMac(view, x, y);
+    if (view != nullptr) y += GetToolbarHeightPixels();
 }
