@@ -17,7 +17,6 @@
 #include "mac/shell/resizable_events.h"
 #include "mac/shell/screen_space.h"
 #include "mac/shell/window.h"
-#include "mac/shell/window_units.h"
 #include "platform/runloop/main_loop.h"
 #include "platform/runloop/main_queue.h"
 #include "platform/ui/event_monitor.h"
@@ -533,8 +532,10 @@ void LMacWindow::_GetControlPositionMac(LNativeView* view, int& x, int& y) const
         p.y += v->frame().origin.y;
     }
     const double scale = GetBackingScaleFactor();
-    x = LPixelsFromPointsRounded(p.x, scale);
-    y = LPixelsFromPointsRounded(p.y, scale);
+    // Rounded half up: a parked control's -300 points stay -300 pixels,
+    // where rounding toward zero would give -299.
+    x = int(std::floor(p.x * scale + 0.5));
+    y = int(std::floor(p.y * scale + 0.5));
 }
 
 void LMacWindow::_GetControlPositionPixels(LNativeView* view, int& x, int& y) const {

@@ -108,6 +108,12 @@ std::optional<paint::Font> ControlFont::Get(const Widget& widget) {
     if (description == nullptr) return paint::Font::System(0, false);
     const char* family = pango_font_description_get_family(description);
     double size = double(pango_font_description_get_size(description)) / PANGO_SCALE;
+    // Sizes not given in pixels are points of the screen's resolution; the
+    // style's pixels are the drawing layer's points.
+    if (!pango_font_description_get_size_is_absolute(description)) {
+        const double dpi = gdk_screen_get_resolution(gtk_widget_get_screen(native));
+        size *= (dpi > 0 ? dpi : 96.0) / 72.0;
+    }
     if (size <= 0) size = paint::Font::kSystemFontSize;
     const int weight = int(pango_font_description_get_weight(description));
     const bool italic = pango_font_description_get_style(description) != PANGO_STYLE_NORMAL;
