@@ -205,3 +205,11 @@ int LMacWindow::FontGetDefaultSizePixels(LNativeView*) {
     zephon::ui::AssertMainThread();
     return LMacFontPixelsFromSize(float(NSFont::kSystemFontSize));
 }
+
+void LMacWindow::UninstallDeviceAddedAndRemoveEventHandler() {
+    zephon::ui::AssertMainThread();
+    if (pDeviceNotifyPort == nullptr) return;
+    pDeviceNotifyPort = nullptr;
+    iterDeviceAdded = 0;
+    iterDeviceRemoved = 0;
+}

@@ -335,6 +335,9 @@ public:
     }
     void SetAppIcon(int) {}
     void SetContextHelpButton(bool) {}
+    // Releases the device-notification port and its iterators when the
+    // window holds them; nothing installs them, so it finds none.
+    void UninstallDeviceAddedAndRemoveEventHandler();
 
     // Static texts, hyperlinks, lines, images and painted controls
     // (mac_window_statics.cpp).

@@ -253,6 +253,18 @@ TEST_F(ControlsTest, FontsAreSetOverTheWholeTextAndReadBack) {
     ASSERT_TRUE(set.has_value());
     EXPECT_TRUE(set->IsBold());
     EXPECT_NEAR(set->PointSize(), 15, 0.5) << "in points of the window's screen";
+    // The title carries the bold font over its whole length.
+    auto* title = GTK_LABEL(zephon::ui::ControlFont::TextWidgetOf(button->widget()));
+    ASSERT_NE(title, nullptr);
+    PangoAttrIterator* it = pango_attr_list_get_iterator(gtk_label_get_attributes(title));
+    int start = -1, end = -1;
+    pango_attr_iterator_range(it, &start, &end);
+    auto* desc = reinterpret_cast<PangoAttrFontDesc*>(pango_attr_iterator_get(it, PANGO_ATTR_FONT_DESC));
+    ASSERT_NE(desc, nullptr);
+    EXPECT_EQ(pango_font_description_get_weight(desc->desc), PANGO_WEIGHT_BOLD);
+    EXPECT_EQ(start, 0);
+    EXPECT_GE(end, int(std::string("Apply").size()));
+    pango_attr_iterator_destroy(it);
     LGuiFont read;
     LMacWindow::GetControlFont(button.get(), read);
     EXPECT_TRUE(read.IsBold());
