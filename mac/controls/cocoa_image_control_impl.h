@@ -10,6 +10,8 @@
 class LCocoaImageControlImpl : public LNativeView {
 public:
     explicit LCocoaImageControlImpl(const LNativeRect& rect) : LNativeView(rect) {}
+    // A control: enabled and disabled like the others.
+    bool respondsToIsEnabled() const override { return true; }
 
     // Shows image resource `number`; a view of width or height 0 takes the
     // image's size. Nothing shown when the resource does not load.

@@ -7,4 +7,6 @@
 class LCocoaSeparatorImpl : public LNativeView {
 public:
     explicit LCocoaSeparatorImpl(const LNativeRect& rect) : LNativeView(rect, zephon::ui::Separator::Create()) {}
+    // A box, not a control: it has no enabled state.
+    bool respondsToIsEnabled() const override { return false; }
 };

@@ -141,6 +141,28 @@ TEST_F(ControlsTest, EveryGetterGivesItsNeutralValueForAMissingIdOrAnotherKind) 
     w.SetControlHeightPixels(missing, 10);
     EXPECT_EQ(StaticText(text), "text");
     EXPECT_TRUE(w.IsControlEnabled(missing));
+    // A button is no static text: its title stays.
+    auto button = Native(gtk_button_new_with_label("Apply"), 32);
+    EXPECT_EQ(w.GetStaticImpl(32), nullptr);
+    w.SetStaticText(32, "changed");
+    EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(button->widget().native())), "Apply");
+    // A line has no enabled state; an image control has one.
+    w.EnableControl(line, false);
+    EXPECT_TRUE(w.IsControlEnabled(line));
+    w.AddIcon(33);
+    w.EnableControl(33, false);
+    EXPECT_FALSE(w.IsControlEnabled(33));
+}
+
+TEST_F(ControlsTest, AControlHasTheFocusWhileItHoldsTheKeyboard) {
+    Make();
+    auto button = Native(gtk_button_new_with_label("Apply"), 34);
+    w.AddStatic(35, "text");
+    w.MoveControlPixels(34, 10 * Scale(), 10 * Scale(), 100 * Scale(), 30 * Scale());
+    ShowAt(w, 100, 100, 400, 300);
+    gtk_widget_grab_focus(GTK_WIDGET(button->widget().native()));
+    ASSERT_TRUE(WaitFor([&] { return w.IsControlFocus(34); }));
+    EXPECT_FALSE(w.IsControlFocus(35));
 }
 
 TEST_F(ControlsTest, AControlIsNotEnabledInsideADisabledWindow) {
