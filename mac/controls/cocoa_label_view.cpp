@@ -8,24 +8,22 @@
 #include "platform/ui/controls/label.h"
 #include "platform/ui/thread_check.h"
 
-using zephon::ui::Label;
-
 LCocoaLabelView::LCocoaLabelView(const LNativeRect& rect, LMacWindow* window, bool clickable)
-    : LNativeView(rect, Label::Create(clickable)), window_(window) {
+    : LNativeView(rect, zephon::ui::Label::Create(clickable)), window_(window) {
     zephon::ui::AssertMainThread();
     // Lines a third of the label font's size apart, as the text is measured.
     const double size = zephon::paint::Font::kSystemFontSize;
-    Label::SetLineSpacing(widget(), size, std::floor(size / 3));
+    zephon::ui::Label::SetLineSpacing(widget(), size, std::floor(size / 3));
 }
 
 void LCocoaLabelView::setText(const char* text) {
     zephon::ui::AssertMainThread();
-    Label::SetText(widget(), text != nullptr ? text : "");
+    zephon::ui::Label::SetText(widget(), text != nullptr ? text : "");
 }
 
 std::string LCocoaLabelView::text() const {
     zephon::ui::AssertMainThread();
-    return Label::Text(widget());
+    return zephon::ui::Label::Text(widget());
 }
 
 void LCocoaLabelView::getText(char* out, unsigned long length) const {
@@ -42,21 +40,21 @@ void LCocoaLabelView::getTextLong(LStringLongTemplate<char>& out) const {
     out = text().c_str();
 }
 
-void LCocoaLabelView::setTextAlignmentLeft() { Label::SetAlignment(widget(), Label::Align::kLeft); }
+void LCocoaLabelView::setTextAlignmentLeft() { zephon::ui::Label::SetAlignment(widget(), zephon::ui::Label::Align::kLeft); }
 
-void LCocoaLabelView::setTextAlignmentRight() { Label::SetAlignment(widget(), Label::Align::kRight); }
+void LCocoaLabelView::setTextAlignmentRight() { zephon::ui::Label::SetAlignment(widget(), zephon::ui::Label::Align::kRight); }
 
-void LCocoaLabelView::setTextAlignmentCenter() { Label::SetAlignment(widget(), Label::Align::kCenter); }
+void LCocoaLabelView::setTextAlignmentCenter() { zephon::ui::Label::SetAlignment(widget(), zephon::ui::Label::Align::kCenter); }
 
 void LCocoaLabelView::setEllipsis(int ellipsis) {
     zephon::ui::AssertMainThread();
-    if (ellipsis == 1) Label::SetEllipsis(widget(), Label::Ellipsis::kMiddle);
-    if (ellipsis == 2) Label::SetEllipsis(widget(), Label::Ellipsis::kEnd);
+    if (ellipsis == 1) zephon::ui::Label::SetEllipsis(widget(), zephon::ui::Label::Ellipsis::kMiddle);
+    if (ellipsis == 2) zephon::ui::Label::SetEllipsis(widget(), zephon::ui::Label::Ellipsis::kEnd);
 }
 
 void LCocoaLabelView::setTextColor(int red, int green, int blue) {
     zephon::ui::AssertMainThread();
-    Label::SetTextColor(widget(), red, green, blue);
+    zephon::ui::Label::SetTextColor(widget(), red, green, blue);
 }
 
 void LCocoaLabelView::setDrawsBackground(bool draws) {

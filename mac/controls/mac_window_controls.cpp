@@ -22,7 +22,7 @@
 
 namespace {
 
-LBezelClass BezelClassOf(LNativeView& view) {
+LBezelClass ControlsBezelClassOf(LNativeView& view) {
     using zephon::ui::ControlClass;
     switch (zephon::ui::ClassOfControl(view.widget())) {
         case ControlClass::kToggleButton:
@@ -41,7 +41,7 @@ LBezelClass BezelClassOf(LNativeView& view) {
 
 // The view whose content an operation reads: the document view of a
 // scroll-view host.
-LNativeView* ContentViewOf(LNativeView* view) {
+LNativeView* ControlsContentViewOf(LNativeView* view) {
     auto* scroll = dynamic_cast<LCustomCocoaScrollView*>(view);
     return scroll != nullptr ? scroll->documentView() : view;
 }
@@ -50,7 +50,7 @@ LNativeView* ContentViewOf(LNativeView* view) {
 
 LNativeView* LMacWindow::ControlGetRealControlHandle(int id) const {
     zephon::ui::AssertMainThread();
-    return ContentViewOf(GetControlHandle(id));
+    return ControlsContentViewOf(GetControlHandle(id));
 }
 
 LCocoaTextStaticImpl* LMacWindow::GetStaticImpl(int id) const { return ControlGetImplById<LCocoaTextStaticImpl>(id); }
@@ -137,7 +137,7 @@ bool LMacWindow::IsControlFocus(int id) const {
     // and an edit view is the document of its host: each has the focus
     // exactly while it is the first responder.
     if (view->isTextInput()) return platform != nullptr && platform->firstResponder() == view;
-    LNativeView* content = ContentViewOf(view);
+    LNativeView* content = ControlsContentViewOf(view);
     if (content != view && content != nullptr && content->isEditView()) {
         return platform != nullptr && platform->firstResponder() == content;
     }
@@ -151,7 +151,7 @@ void LMacWindow::MoveControlPixels(int id, int x, int y, int width, int height) 
     if (!view->isDarkThemeEnabled()) {
         const double scale = GetBackingScaleFactor();
         const int thickness = LPixelsFromPointsRounded(zephon::ui::Widget::ScrollerWidth(), scale);
-        LApplyBezel(BezelClassOf(*view), LGetBezelTable(), scale, fCharHeightPixels, thickness, x, y, width, height);
+        LApplyBezel(ControlsBezelClassOf(*view), LGetBezelTable(), scale, fCharHeightPixels, thickness, x, y, width, height);
     }
     MoveControlPixels(view, x, y, width, height);
 }
@@ -177,7 +177,7 @@ void LMacWindow::SetControlHeightPixels(int id, int height) {
 void LMacWindow::SetControlFont(LNativeView* view, LGuiFont& font) {
     zephon::ui::AssertMainThread();
     if (!font.IsValid()) return;
-    view = ContentViewOf(view);
+    view = ControlsContentViewOf(view);
     if (view == nullptr || !zephon::ui::ControlFont::Answers(view->widget())) return;
     const double scale = GetBackingScaleFactor(view);
     const NSFont converted = font.GetCocoaFont()->WithSize(font.GetCocoaFont()->PointSize() / scale);

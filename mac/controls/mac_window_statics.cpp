@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int kParkedY = -300;
+constexpr int kStaticsParkedY = -300;
 
 void ApplyStaticFlags(LCocoaLabelView& view, const LStaticFlags& flags) {
     if (flags.IsLeftAligned()) {
@@ -39,7 +39,7 @@ void ApplyStaticFlags(LCocoaLabelView& view, const LStaticFlags& flags) {
     if (flags.IsEndEllipsis()) view.setEllipsis(2);
 }
 
-bool IsButtonView(LNativeView& view) {
+bool StaticsIsButtonView(LNativeView& view) {
     using zephon::ui::ControlClass;
     const ControlClass kind = zephon::ui::ClassOfControl(view.widget());
     return kind == ControlClass::kButton || kind == ControlClass::kToggleButton || kind == ControlClass::kCheckBox ||
@@ -55,7 +55,7 @@ void LMacWindow::AddStatic(int id, const char* text, const LStaticFlags& flags) 
     if (hWindow == nullptr) return;
     // The pixel count of a text line serves as points: parked, then placed.
     auto view = LCocoaTextStaticImpl::staticWithStringandRect(
-        text, LMakeRect(0, kParkedY, 8, GetTextHeightPixels()), this);
+        text, LMakeRect(0, kStaticsParkedY, 8, GetTextHeightPixels()), this);
     view->setID(id);
     ApplyStaticFlags(*view, flags);
     hWindow->addSubview(view);
@@ -93,7 +93,7 @@ void LMacWindow::GetStaticText(int id, char* out) const {
         view->getText(out);
     } else if (LCocoaHyperLinkImpl* link = GetHyperLinkImpl(id)) {
         link->getText(out);
-    } else if (LNativeView* button = GetControlHandle(id); button != nullptr && IsButtonView(*button)) {
+    } else if (LNativeView* button = GetControlHandle(id); button != nullptr && StaticsIsButtonView(*button)) {
         std::string title;
         zephon::ui::ControlFont::Text(button->widget(), title);
         const size_t n = std::min<size_t>(title.size(), 259);
@@ -139,7 +139,7 @@ void LMacWindow::AddHyperLink(int id, const char* text) {
     zephon::ui::AssertMainThread();
     if (hWindow == nullptr) return;
     auto view = LCocoaHyperLinkImpl::hyperLinkWithStringAndRect(
-        text, LMakeRect(0, kParkedY, GetTextWidthPixels(), GetTextHeightPixels()), this);
+        text, LMakeRect(0, kStaticsParkedY, GetTextWidthPixels(), GetTextHeightPixels()), this);
     view->setID(id);
     hWindow->addSubview(view);
 }
@@ -193,7 +193,7 @@ void LMacWindow::HLInit(int id, const char* url) {
 void LMacWindow::AddHLine(int id) {
     zephon::ui::AssertMainThread();
     if (hWindow == nullptr) return;
-    auto view = std::make_shared<LCocoaSeparatorImpl>(LMakeRect(0, kParkedY, 500, 30));
+    auto view = std::make_shared<LCocoaSeparatorImpl>(LMakeRect(0, kStaticsParkedY, 500, 30));
     view->setTag(id);
     hWindow->addSubview(view);
     if (IsDarkThemeEnabled()) LDarkThemeHLineInit(static_cast<LWindow&>(*this), id);

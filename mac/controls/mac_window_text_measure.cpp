@@ -17,7 +17,7 @@ namespace {
 using zephon::paint::Font;
 using zephon::ui::ControlFont;
 
-Font LabelFont() { return Font::System(Font::kSystemFontSize, false); }
+Font MeasureLabelFont() { return Font::System(Font::kSystemFontSize, false); }
 
 // The control an id of 1 or more names (a host's document view); null for
 // none.
@@ -30,18 +30,18 @@ LNativeView* MeasuredControl(const LMacWindow& window, int id) {
 // The measuring font of an id: the label font for ids of 0 or less;
 // nothing when the id names no control that answers font.
 std::optional<Font> MeasuringFont(const LMacWindow& window, int id) {
-    if (id <= 0) return LabelFont();
+    if (id <= 0) return MeasureLabelFont();
     LNativeView* view = MeasuredControl(window, id);
     if (view == nullptr || !ControlFont::Answers(view->widget())) return std::nullopt;
     std::optional<Font> font = ControlFont::Get(view->widget());
-    return font ? font : LabelFont();
+    return font ? font : MeasureLabelFont();
 }
 
 }  // namespace
 
 int LMacWindow::MeasureStaticTextWidthPixels(const char* text) const {
     zephon::ui::AssertMainThread();
-    return LMeasureTextWidthPixels(LabelFont(), text, GetBackingScaleFactor());
+    return LMeasureTextWidthPixels(MeasureLabelFont(), text, GetBackingScaleFactor());
 }
 
 int LMacWindow::MeasureTextWidth(int id, const char* text) const {
@@ -71,7 +71,7 @@ int LMacWindow::MeasureTextHeight(const Font& font, const char* text, int width)
     return LMeasureTextHeightPixels(font, text, GetLogicalPointsFromPixels(width), GetBackingScaleFactor());
 }
 
-int LMacWindow::MeasureTextHeight(const char* text, int width) const { return MeasureTextHeight(LabelFont(), text, width); }
+int LMacWindow::MeasureTextHeight(const char* text, int width) const { return MeasureTextHeight(MeasureLabelFont(), text, width); }
 
 int LMacWindow::MeasureTextHeight(int id, const char* text, int width) const {
     zephon::ui::AssertMainThread();

@@ -15,46 +15,46 @@ namespace {
 constexpr const char* kControlFontKey = "zephon-control-font";
 constexpr const char* kControlFontCssKey = "zephon-control-font-css";
 
-void FindTextChild(GtkWidget* widget, gpointer data) {
+void FontFindTextChild(GtkWidget* widget, gpointer data) {
     auto* found = static_cast<GtkWidget**>(data);
     if (*found != nullptr) return;
     if (GTK_IS_LABEL(widget) || GTK_IS_ENTRY(widget)) {
         *found = widget;
         return;
     }
-    if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), FindTextChild, data);
+    if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), FontFindTextChild, data);
 }
 
-bool SearchesChildren(GtkWidget* widget) {
+bool FontSearchesChildren(GtkWidget* widget) {
     if (GTK_IS_BUTTON(widget) || GTK_IS_COMBO_BOX(widget)) return true;
     if (!GTK_IS_EVENT_BOX(widget)) return false;
     GtkWidget* child = gtk_bin_get_child(GTK_BIN(widget));
     return child != nullptr && GTK_IS_LABEL(child);
 }
 
-PangoAttrList* AttributesOf(GtkWidget* widget) {
+PangoAttrList* FontAttributesOf(GtkWidget* widget) {
     if (GTK_IS_LABEL(widget)) return gtk_label_get_attributes(GTK_LABEL(widget));
     if (GTK_IS_ENTRY(widget)) return gtk_entry_get_attributes(GTK_ENTRY(widget));
     return nullptr;
 }
 
-void SetAttributes(GtkWidget* widget, PangoAttrList* list) {
+void FontSetAttributes(GtkWidget* widget, PangoAttrList* list) {
     if (GTK_IS_LABEL(widget)) gtk_label_set_attributes(GTK_LABEL(widget), list);
     if (GTK_IS_ENTRY(widget)) gtk_entry_set_attributes(GTK_ENTRY(widget), list);
 }
 
-const char* TextOf(GtkWidget* widget) {
+const char* FontTextOf(GtkWidget* widget) {
     if (GTK_IS_LABEL(widget)) return gtk_label_get_text(GTK_LABEL(widget));
     if (GTK_IS_ENTRY(widget)) return gtk_entry_get_text(GTK_ENTRY(widget));
     return "";
 }
 
 // An attribute of the kind whose value is not 0 over the whole text.
-bool CoversText(const Widget& widget, PangoAttrType type) {
+bool FontCoversText(const Widget& widget, PangoAttrType type) {
     auto* text = static_cast<GtkWidget*>(ControlFont::TextWidgetOf(widget));
     if (text == nullptr) return false;
-    const size_t length = std::strlen(TextOf(text));
-    PangoAttrList* list = AttributesOf(text);
+    const size_t length = std::strlen(FontTextOf(text));
+    PangoAttrList* list = FontAttributesOf(text);
     if (length == 0 || list == nullptr) return false;
     bool covers = false;
     GSList* attributes = pango_attr_list_get_attributes(list);
@@ -68,7 +68,7 @@ bool CoversText(const Widget& widget, PangoAttrType type) {
     return covers;
 }
 
-void DeleteFont(gpointer font) { delete static_cast<paint::Font*>(font); }
+void FontDelete(gpointer font) { delete static_cast<paint::Font*>(font); }
 
 std::string FontCss(const paint::Font& font) {
     char size[32];
@@ -84,16 +84,16 @@ void* ControlFont::TextWidgetOf(const Widget& widget) {
     AssertMainThread();
     auto* native = GTK_WIDGET(widget.native());
     if (GTK_IS_LABEL(native) || GTK_IS_ENTRY(native)) return native;
-    if (!SearchesChildren(native)) return nullptr;
+    if (!FontSearchesChildren(native)) return nullptr;
     GtkWidget* found = nullptr;
-    gtk_container_forall(GTK_CONTAINER(native), FindTextChild, &found);
+    gtk_container_forall(GTK_CONTAINER(native), FontFindTextChild, &found);
     return found;
 }
 
 bool ControlFont::Answers(const Widget& widget) {
     AssertMainThread();
     auto* native = GTK_WIDGET(widget.native());
-    return GTK_IS_TEXT_VIEW(native) || SearchesChildren(native) || TextWidgetOf(widget) != nullptr;
+    return GTK_IS_TEXT_VIEW(native) || FontSearchesChildren(native) || TextWidgetOf(widget) != nullptr;
 }
 
 std::optional<paint::Font> ControlFont::Get(const Widget& widget) {
@@ -128,7 +128,7 @@ void ControlFont::Set(Widget& widget, const paint::Font& font, bool underline, b
     AssertMainThread();
     if (!Answers(widget)) return;
     auto* native = GTK_WIDGET(widget.native());
-    g_object_set_data_full(G_OBJECT(native), kControlFontKey, new paint::Font(font), DeleteFont);
+    g_object_set_data_full(G_OBJECT(native), kControlFontKey, new paint::Font(font), FontDelete);
     // The style carries the font to every part of the control (a text view's
     // text, a list's rows); the attributes to its text.
     GtkCssProvider* provider = GTK_CSS_PROVIDER(g_object_get_data(G_OBJECT(native), kControlFontCssKey));
@@ -150,9 +150,9 @@ void ControlFont::Set(Widget& widget, const paint::Font& font, bool underline, b
     }
 }
 
-bool ControlFont::Underlined(const Widget& widget) { return CoversText(widget, PANGO_ATTR_UNDERLINE); }
+bool ControlFont::Underlined(const Widget& widget) { return FontCoversText(widget, PANGO_ATTR_UNDERLINE); }
 
-bool ControlFont::StruckOut(const Widget& widget) { return CoversText(widget, PANGO_ATTR_STRIKETHROUGH); }
+bool ControlFont::StruckOut(const Widget& widget) { return FontCoversText(widget, PANGO_ATTR_STRIKETHROUGH); }
 
 bool ControlFont::Text(const Widget& widget, std::string& out) {
     AssertMainThread();
@@ -174,7 +174,7 @@ bool ControlFont::Text(const Widget& widget, std::string& out) {
     }
     auto* text = static_cast<GtkWidget*>(TextWidgetOf(widget));
     if (text == nullptr) return false;
-    out = TextOf(text);
+    out = FontTextOf(text);
     return true;
 }
 
@@ -182,19 +182,19 @@ void ControlFont::ChangeAttribute(void* textWidget, void* pangoAttribute) {
     AssertMainThread();
     auto* widget = GTK_WIDGET(textWidget);
     auto* attribute = static_cast<PangoAttribute*>(pangoAttribute);
-    PangoAttrList* current = AttributesOf(widget);
+    PangoAttrList* current = FontAttributesOf(widget);
     PangoAttrList* list = current != nullptr ? pango_attr_list_copy(current) : pango_attr_list_new();
     attribute->start_index = 0;
     attribute->end_index = PANGO_ATTR_INDEX_TO_TEXT_END;
     pango_attr_list_change(list, attribute);
-    SetAttributes(widget, list);
+    FontSetAttributes(widget, list);
     pango_attr_list_unref(list);
 }
 
 void ControlFont::RemoveAttribute(void* textWidget, int pangoAttrType) {
     AssertMainThread();
     auto* widget = GTK_WIDGET(textWidget);
-    PangoAttrList* current = AttributesOf(widget);
+    PangoAttrList* current = FontAttributesOf(widget);
     if (current == nullptr) return;
     PangoAttrList* list = pango_attr_list_copy(current);
     PangoAttrList* removed = pango_attr_list_filter(
@@ -204,7 +204,7 @@ void ControlFont::RemoveAttribute(void* textWidget, int pangoAttrType) {
         },
         GINT_TO_POINTER(pangoAttrType));
     if (removed != nullptr) pango_attr_list_unref(removed);
-    SetAttributes(widget, list);
+    FontSetAttributes(widget, list);
     pango_attr_list_unref(list);
 }
 
