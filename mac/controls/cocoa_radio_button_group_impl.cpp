@@ -1,0 +1,32 @@
+#include "mac/controls/cocoa_radio_button_group_impl.h"
+
+#include "mac/controls/cocoa_button_impl.h"
+#include "mac/shell/cocoa_window_content_view.h"
+#include "mac/shell/mac_window.h"
+#include "platform/ui/thread_check.h"
+
+LCocoaRadioButtonGroupImpl::LCocoaRadioButtonGroupImpl(const LNativeRect& rect, LMacWindow* window)
+    : LNativeView(rect), pWindow(window) {
+    zephon::ui::AssertMainThread();
+    if (window == nullptr) return;
+    if (auto* content = dynamic_cast<LCocoaWindowContentView*>(window->GetWindowHandle())) {
+        content->setCurrentRadioButtonGroup(this);
+    }
+}
+
+LCocoaButtonImpl* LCocoaRadioButtonGroupImpl::addRadioButton(int id, const char* title, const LNativeRect& rect) {
+    zephon::ui::AssertMainThread();
+    auto button = std::make_shared<LCocoaButtonImpl>(rect, pWindow, true);
+    button->setID(id);
+    button->setText(title);
+    addSubview(button);
+    return button.get();
+}
+
+void LCocoaRadioButtonGroupImpl::radioButtonChosen(LCocoaButtonImpl* chosen) {
+    zephon::ui::AssertMainThread();
+    for (const auto& view : subviews()) {
+        auto* button = dynamic_cast<LCocoaButtonImpl*>(view.get());
+        if (button != nullptr && button != chosen && button->isTypeRadioButton()) button->setState(0);
+    }
+}
