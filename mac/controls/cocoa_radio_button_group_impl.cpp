@@ -5,13 +5,15 @@
 #include "mac/shell/mac_window.h"
 #include "platform/ui/thread_check.h"
 
-LCocoaRadioButtonGroupImpl::LCocoaRadioButtonGroupImpl(const LNativeRect& rect, LMacWindow* window)
-    : LNativeView(rect), pWindow(window) {
+std::shared_ptr<LCocoaRadioButtonGroupImpl> LCocoaRadioButtonGroupImpl::make(const LNativeRect& rect,
+                                                                             LMacWindow* window) {
     zephon::ui::AssertMainThread();
-    if (window == nullptr) return;
+    auto group = std::make_shared<LCocoaRadioButtonGroupImpl>(rect, window);
+    if (window == nullptr) return group;
     if (auto* content = dynamic_cast<LCocoaWindowContentView*>(window->GetWindowHandle())) {
-        content->setCurrentRadioButtonGroup(this);
+        content->setCurrentRadioButtonGroup(group.get());
     }
+    return group;
 }
 
 LCocoaButtonImpl* LCocoaRadioButtonGroupImpl::addRadioButton(int id, const char* title, const LNativeRect& rect) {

@@ -12,7 +12,10 @@ class LCocoaButtonImpl;
 
 class LCocoaRadioButtonGroupImpl : public LNativeView {
 public:
-    LCocoaRadioButtonGroupImpl(const LNativeRect& rect, LMacWindow* window);
+    // A group for the window, registered with its content view as the
+    // group being filled (made whole first: the content view holds it).
+    static std::shared_ptr<LCocoaRadioButtonGroupImpl> make(const LNativeRect& rect, LMacWindow* window);
+    LCocoaRadioButtonGroupImpl(const LNativeRect& rect, LMacWindow* window) : LNativeView(rect), pWindow(window) {}
 
     bool isControlContainer() const override { return true; }
 

@@ -174,8 +174,14 @@ void Button::SetHighlightText(bool blue) {
 
 double Button::NaturalWidth() const {
     AssertMainThread();
+    // What the button would ask for by itself, not the frame it was given.
+    GtkWidget* widget = GTK_WIDGET(button_);
+    gint width = -1, height = -1;
+    gtk_widget_get_size_request(widget, &width, &height);
+    gtk_widget_set_size_request(widget, -1, -1);
     gint minimum = 0, natural = 0;
-    gtk_widget_get_preferred_width(GTK_WIDGET(button_), &minimum, &natural);
+    gtk_widget_get_preferred_width(widget, &minimum, &natural);
+    gtk_widget_set_size_request(widget, width, height);
     return natural;
 }
 
