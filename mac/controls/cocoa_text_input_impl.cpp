@@ -6,6 +6,7 @@
 #include "mac/controls/text_command_keys.h"
 #include "mac/shell/field_editor.h"
 #include "mac/shell/mac_window.h"
+#include "mac/shell/native_window.h"
 #include "mac/shell/notification_center.h"
 #include "platform/ui/thread_check.h"
 
@@ -60,6 +61,10 @@ void LCocoaTextInputImpl::textDidChange(const std::string& before) {
 
 bool LCocoaTextInputImpl::mouseDown(const LNativeEvent& event) {
     zephon::ui::AssertMainThread();
+    // The press makes the input first responder, which gives it its
+    // editor; the editor then hears the press.
+    LNativeWindow* w = window();
+    if (w != nullptr && w->firstResponder() != this) w->makeFirstResponder(this);
     if (LCocoaTextInputFieldEditor* editor = detail_text_input::EditorOf(this)) editor->mouseDown(event);
     return false;  // the entry places the cursor itself
 }

@@ -13,6 +13,11 @@ void OnEntryDelete(GtkEditable*, gint, gint, gpointer data) { static_cast<Entry*
 
 void OnEntryChanged(GtkEditable*, gpointer data) { static_cast<Entry*>(data)->HandleChanged(); }
 
+gboolean OnEntryEditDone(gpointer data) {
+    static_cast<Entry*>(data)->CheckEdit();
+    return G_SOURCE_REMOVE;
+}
+
 void OnEntryPaste(GtkEntry* entry, gpointer data) {
     if (static_cast<Entry*>(data)->HandlePaste()) g_signal_stop_emission_by_name(entry, "paste-clipboard");
 }
@@ -33,6 +38,7 @@ Entry::Entry() {
 
 Entry::~Entry() {
     AssertMainThread();
+    if (checkPending_ != 0) g_source_remove(checkPending_);
     g_signal_handlers_disconnect_matched(entry_, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
     g_object_unref(entry_);
 }
@@ -133,9 +139,17 @@ void Entry::NoteUserEdit() {
 }
 
 void Entry::HandleChanged() {
-    if (silent_ > 0 || !pendingUser_) return;
+    if (silent_ > 0 || !pendingUser_ || checkPending_ != 0) return;
+    // The edit is whole once the event that made it has been handled.
+    checkPending_ = g_idle_add_full(G_PRIORITY_HIGH, OnEntryEditDone, this, nullptr);
+}
+
+void Entry::CheckEdit() {
+    checkPending_ = 0;
+    if (!pendingUser_) return;
     pendingUser_ = false;
     const std::string before = before_;
+    if (Text() == before) return;
     if (acceptEdit && !acceptEdit(Text())) {
         // Refused: the entry goes back to the text and selection it had.
         ++silent_;

@@ -4,8 +4,9 @@
 // empty, and hooks for the control layer: every edit by the user can be
 // refused by a check of the text the entry would hold, changes by the user
 // are reported (not those made through SetText), and pasting can be taken
-// over. An edit is checked once it is whole (a typed character that
-// replaces a selection is one edit); a refused one is taken back.
+// over. An edit is checked once the event that made it has been handled (a
+// typed character that replaces a selection is one edit); a refused one is
+// taken back before anything is drawn.
 
 #include <functional>
 #include <memory>
@@ -59,12 +60,14 @@ public:
     // For the signal callbacks.
     void NoteUserEdit();
     void HandleChanged();
+    void CheckEdit();
     bool HandlePaste();
 
 private:
     void* entry_ = nullptr;  // GtkEntry*, one reference held
     int silent_ = 0;         // changes made by SetText
     bool pendingUser_ = false;
+    unsigned checkPending_ = 0;  // the idle source that checks the edit
     std::string before_;
     int beforeStart_ = 0;
     int beforeLength_ = 0;
