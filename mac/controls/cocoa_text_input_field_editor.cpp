@@ -4,6 +4,7 @@
 #include "mac/controls/text_command_keys.h"
 #include "mac/shell/mac_window.h"
 #include "mac/shell/native_window.h"
+#include "platform/ui/controls/entry.h"
 #include "platform/ui/thread_check.h"
 
 namespace detail_field_editor {
@@ -46,7 +47,7 @@ void LCocoaTextInputFieldEditor::beginEditing(LNativeView& control) {
 void LCocoaTextInputFieldEditor::endEditing(LNativeView& control) {
     zephon::ui::AssertMainThread();
     // Coming back shows no old selection.
-    if (LCocoaTextInputBase* input = detail_field_editor::InputOf(&control)) input->entry().SelectRange(0, 0);
+    zephon::ui::Entry::SelectRangeIn(control.widget(), 0, 0);
     if (pWindow != nullptr && pWindow->IsWindowValid()) {
         if (LMacWindow* top = pWindow->GetRealParent()) top->RedrawWindow();
     }
@@ -69,7 +70,7 @@ bool LCocoaTextInputFieldEditor::moveFocus(bool forward) {
     if (!control || !control->isTextControl()) return false;
     LNativeWindow* window = control->window();
     if (window == nullptr || window->firstResponder() != control.get()) return false;
-    if (LCocoaTextInputBase* input = detail_field_editor::InputOf(control.get())) input->entry().MoveFocus(forward);
+    zephon::ui::Entry::MoveFocusFrom(control->widget(), forward);
     // A tab character is never typed.
     return true;
 }

@@ -1,5 +1,6 @@
 // LMacWindow: text inputs, edit views, their texts, commands and filters.
 
+#include <algorithm>
 #include <cstring>
 
 #include "library/foundation/string_trim.h"
@@ -125,8 +126,9 @@ char* LMacWindow::GetText(int id, char* out, unsigned long length) const {
     if (out == nullptr) return nullptr;
     if (length > 0) out[0] = 0;
     if (LCocoaEditViewImpl* edit = GetEditViewImpl(id)) {
-        // The edit view's own copy: 260 characters at most.
-        LControlTextCopy(edit->text(), out, 260);
+        // The edit view's own copy: 260 characters at most, and never more
+        // than the caller's buffer holds.
+        LControlTextCopy(edit->text(), out, std::min<unsigned long>(length, 260));
         return out;
     }
     LNativeView* field = detail_inputs::TextFieldOf(*this, id);

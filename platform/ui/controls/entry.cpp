@@ -124,9 +124,38 @@ bool Entry::PerformAction(const char* action) {
 
 void Entry::MoveFocus(bool forward) {
     AssertMainThread();
-    GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(entry_));
-    if (top == nullptr || !gtk_widget_is_toplevel(top)) return;
+    if (Widget* wrapper = Widget::FromNative(entry_)) MoveFocusFrom(*wrapper, forward);
+}
+
+namespace {
+
+GtkWidget* TextFieldOf(Widget& widget) {
+    GtkWidget* native = GTK_WIDGET(widget.native());
+    if (GTK_IS_ENTRY(native)) return native;
+    if (GTK_IS_COMBO_BOX(native) && gtk_combo_box_get_has_entry(GTK_COMBO_BOX(native))) {
+        return gtk_bin_get_child(GTK_BIN(native));
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool Entry::SelectRangeIn(Widget& widget, int start, int length) {
+    AssertMainThread();
+    GtkWidget* field = TextFieldOf(widget);
+    if (field == nullptr) return false;
+    gtk_editable_select_region(GTK_EDITABLE(field), start, start + length);
+    return true;
+}
+
+bool Entry::MoveFocusFrom(Widget& widget, bool forward) {
+    AssertMainThread();
+    GtkWidget* field = TextFieldOf(widget);
+    if (field == nullptr) return false;
+    GtkWidget* top = gtk_widget_get_toplevel(field);
+    if (top == nullptr || !gtk_widget_is_toplevel(top)) return false;
     g_signal_emit_by_name(top, "move-focus", forward ? GTK_DIR_TAB_FORWARD : GTK_DIR_TAB_BACKWARD);
+    return true;
 }
 
 void Entry::NoteUserEdit() {

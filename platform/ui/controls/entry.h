@@ -49,6 +49,11 @@ public:
     // window, as Tab and Shift+Tab move it.
     void MoveFocus(bool forward);
 
+    // The same for the text field of any widget: an entry, or the entry of
+    // a combo box; false when the widget has none.
+    static bool SelectRangeIn(Widget& widget, int start, int length);
+    static bool MoveFocusFrom(Widget& widget, bool forward);
+
     // The text the entry would hold after an edit by the user; false
     // refuses the edit and the entry stays as it was.
     std::function<bool(const std::string& proposed)> acceptEdit;

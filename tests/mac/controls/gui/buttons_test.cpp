@@ -250,28 +250,19 @@ TEST_F(ButtonsTest, DisclosureTriangleOpensWithAClick) {
     w.Close();
 }
 
-TEST_F(ButtonsTest, EveryButtonOperationOnAMissingIdOrAnotherKindIsNeutral) {
+TEST_F(ButtonsTest, WidthsFallBackTo96PointsWithoutButtons) {
     RecordingWindow w;
     Open(w);
-    w.AddInput(800, LInputFlags());
-    for (int id : {799, 800}) {  // nothing, an input
-        SCOPED_TRACE(id);
-        EXPECT_EQ(w.GetButtonImpl(id), nullptr);
-        w.SetButtonText(id, "x");
-        w.SetCheck(id, true);
-        w.SetRadioCheck(id, true);
-        w._SetButtonStyleOk(id);
-        char text[260] = "old";
-        EXPECT_EQ(w.GetButtonText(id, text), text);
-        EXPECT_STREQ(text, "");
-        EXPECT_FALSE(w.GetCheck(id));
-        EXPECT_FALSE(w.GetRadioCheck(id));
-        EXPECT_EQ(w.GetCheckTriState(id), -1);
-        EXPECT_FALSE(w.DisclosureTriangleIsOpen(id));
-        EXPECT_EQ(w.MeasureButtonWidthPixels(id), 0);
-    }
-    EXPECT_EQ(w.MeasureOkButtonWidthPixels(), 96 * Scale()) << "no OK button: 96 points";
+    EXPECT_EQ(w.MeasureOkButtonWidthPixels(), 96 * Scale());
+    EXPECT_EQ(w.MeasureCancelButtonWidthPixels(), 96 * Scale());
     w.LayoutOkCancelHelp(0, 0, 400, 300);  // nothing to place
+    w.AddSpecialButton(90, "Special");
+    EXPECT_TRUE(w.GetButtonImpl(90)->isTypePushButton());
+    w.AddOk(10, 10, 120, "Fine");
+    char text[260];
+    EXPECT_STREQ(w.GetButtonText(kCmdOk, text), "Fine");
+    EXPECT_EQ(w.GetButtonImpl(kCmdOk)->keyEquivalent(), "\r");
+    EXPECT_GE(w.MeasureOkButtonWidthPixels(), 96 * Scale());
     w.Close();
 }
 

@@ -2,7 +2,9 @@
 // server: change and paste commands, filters, prompts, focus, Tab, undo,
 // the texts by id, and the list click handler.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -223,8 +225,28 @@ TEST_F(InputsTest, TheEmptyInputShowsItsPromptAndReadOnlyInputsRefuseTyping) {
     w.AddInput(251, password);
     w.TextPromptSet(251, "nothing");  // not a plain input: nothing changes
     EXPECT_EQ(dynamic_cast<LCocoaTextInputPasswdImpl*>(w.GetControlHandle(251))->entry().Prompt(), "");
-    // The prompt is drawn in the empty input: its pixels are not all the
-    // input's background any more once the prompt is set.
+    // The prompt is drawn while the input is empty: on the line through the
+    // middle of the input the prompt's letters differ from the background;
+    // once a character is typed the prompt's place is background again.
+    LNativeView& field = *w.GetControlHandle(250);
+    auto inked = [&field] {
+        Pump(150);
+        const Picture picture;
+        const Rgb background = picture.AtView(field, 190, 10.5);
+        int count = 0;
+        for (double x = 40; x < 160; x += 1) {
+            const Rgb p = picture.AtView(field, x, 10.5);
+            if (std::abs(p.r - background.r) + std::abs(p.g - background.g) + std::abs(p.b - background.b) > 60) ++count;
+        }
+        return count;
+    };
+    w.TextPromptSet(250, "");
+    EXPECT_EQ(inked(), 0) << "an empty input without a prompt";
+    w.TextPromptSet(250, "MMMMMMMMMMMMMMMMMMMM");
+    EXPECT_GT(inked(), 0) << "the prompt shows";
+    Focus(w, 250);
+    TypeText(".");
+    EXPECT_EQ(inked(), 0) << "gone once a character is typed";
     LInputFlags readOnly;
     readOnly.SetReadOnly();
     w.AddInput(252, readOnly);
@@ -282,28 +304,81 @@ TEST_F(InputsTest, EditControlFocusIsTrueOnlyWhileAnEditableTextFieldHasIt) {
     w.Close();
 }
 
-TEST_F(InputsTest, EveryInputOperationOnAMissingIdOrAnotherKindIsNeutral) {
+TEST_F(InputsTest, EveryGetterIsNeutralOnAMissingIdOrAControlOfAnotherKind) {
     RecordingWindow w;
     Open(w);
-    w.AddButton(280, "A button");
-    for (int id : {279, 280}) {  // nothing, a button
-        SCOPED_TRACE(id);
-        char out[260] = "old";
-        EXPECT_EQ(w.GetText(id, out), nullptr);
-        EXPECT_STREQ(out, "");
-        LStringLongTemplate<char> whole("old");
-        w.GetText(id, whole);
-        EXPECT_EQ(whole.GetLength(), 0u);
-        EXPECT_EQ(w.GetInputImpl(id), nullptr);
-        EXPECT_EQ(w.GetEditViewImpl(id), nullptr);
+    constexpr int kMissing = 1, kButton = 2, kInput = 3, kEdit = 4;
+    w.AddButton(kButton, "A button");
+    w.AddInput(kInput, LInputFlags());
+    w.AddEditUnlimited(kEdit);
+    using Check = std::function<bool(RecordingWindow&, int)>;
+    struct Row {
+        const char* getter;
+        int otherKind;  // an id of a control the getter does not take
+        Check neutral;
+    };
+    const Row rows[] = {
+        {"GetButtonImpl", kInput, [](RecordingWindow& w, int id) { return w.GetButtonImpl(id) == nullptr; }},
+        {"GetButtonText", kInput,
+         [](RecordingWindow& w, int id) {
+             char out[260] = "old";
+             return w.GetButtonText(id, out) == out && out[0] == 0;
+         }},
+        {"GetCheck", kInput, [](RecordingWindow& w, int id) { return !w.GetCheck(id); }},
+        {"GetRadioCheck", kInput, [](RecordingWindow& w, int id) { return !w.GetRadioCheck(id); }},
+        {"GetCheckTriState", kInput, [](RecordingWindow& w, int id) { return w.GetCheckTriState(id) == -1; }},
+        {"DisclosureTriangleIsOpen", kInput, [](RecordingWindow& w, int id) { return !w.DisclosureTriangleIsOpen(id); }},
+        {"MeasureButtonWidthPixels", kInput, [](RecordingWindow& w, int id) { return w.MeasureButtonWidthPixels(id) == 0; }},
+        {"GetInputImpl", kEdit, [](RecordingWindow& w, int id) { return w.GetInputImpl(id) == nullptr; }},
+        {"GetEditViewImpl", kInput, [](RecordingWindow& w, int id) { return w.GetEditViewImpl(id) == nullptr; }},
+        {"GetText into a buffer", kButton,
+         [](RecordingWindow& w, int id) {
+             char out[260] = "old";
+             return w.GetText(id, out) == nullptr && out[0] == 0;
+         }},
+        {"GetText into a long string", kButton,
+         [](RecordingWindow& w, int id) {
+             LStringLongTemplate<char> out("old");
+             w.GetText(id, out);
+             return out.GetLength() == 0;
+         }},
+    };
+    for (const Row& row : rows) {
+        EXPECT_TRUE(row.neutral(w, kMissing)) << row.getter << " of a missing id";
+        EXPECT_TRUE(row.neutral(w, row.otherKind)) << row.getter << " of another kind";
+    }
+    // The setters change nothing of another kind; the command keys are kept
+    // on a control of any kind, and on no control nothing happens.
+    for (int id : {kMissing, kButton}) {
         w.SetText(id, "x");
         w.TextPromptSet(id, "x");
         w.HandleEditControlFilter(id, NoLetters);
-        w.HandleEditTextChange(id, 5);
-        w.HandleEditRightClickMenuPaste(id, 6);
     }
-    char title[260];
-    EXPECT_STREQ(w.GetButtonText(280, title), "A button") << "a button keeps its title";
+    w.HandleEditTextChange(kMissing, 5);
+    w.HandleEditRightClickMenuPaste(kMissing, 6);
+    for (int id : {kMissing, kInput}) {
+        w.SetButtonText(id, "x");
+        w.SetCheck(id, true);
+        w.SetRadioCheck(id, true);
+        w._SetButtonStyleOk(id);
+        w._SetButtonStyleCancel(id);
+    }
+    char out[260];
+    EXPECT_STREQ(w.GetButtonText(kButton, out), "A button");
+    EXPECT_STREQ(w.GetText(kInput, out), "");
+    w.HandleEditTextChange(kEdit, 7);
+    EXPECT_EQ(w.GetEditViewImpl(kEdit)->getCommandId(&keyCmdTextChanged), 7) << "kept on the edit view itself";
+    EXPECT_FALSE(w.IsEditControlFocus()) << "nothing has the focus";
+    w.Close();
+}
+
+TEST_F(InputsTest, AnEditViewsTextNeverOverrunsTheCallersBuffer) {
+    RecordingWindow w;
+    Open(w);
+    w.AddEditUnlimited(5);
+    w.SetText(5, "0123456789");
+    char out[8];
+    EXPECT_STREQ(w.GetText(5, out, sizeof out), "0123456");
     w.Close();
 }
 
