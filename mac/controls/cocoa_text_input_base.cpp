@@ -32,6 +32,13 @@ void LCocoaTextInputBase::setText(const char* text) {
     entry_.SetText(text != nullptr ? text : "");
 }
 
+void LCocoaTextInputBase::replaceTextAsUser(const char* text) {
+    zephon::ui::AssertMainThread();
+    const std::string before = entry_.Text();
+    setText(text);
+    if (entry_.Text() != before) textDidChange(before);
+}
+
 void LCocoaTextInputBase::getText(char* out, unsigned long length) const {
     LControlTextCopy(entry_.Text(), out, length);
 }

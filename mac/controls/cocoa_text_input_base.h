@@ -19,6 +19,9 @@ public:
 
     void setID(int id) { setTag(id); }
     virtual void setText(const char* text);
+    // Sets the text as an edit of the user's (undo and redo do): the
+    // window hears of the change as of typing.
+    void replaceTextAsUser(const char* text);
     // At most 259 characters, or length - 1, and a terminator.
     void getText(char* out) const { getText(out, 260); }
     void getText(char* out, unsigned long length) const;

@@ -93,7 +93,7 @@ bool LCocoaTextInputFieldEditor::replaceText(std::vector<std::string>& from, std
     const std::string text = from.back();
     from.pop_back();
     replaying_ = true;
-    input->setText(text.c_str());
+    input->replaceTextAsUser(text.c_str());
     replaying_ = false;
     return true;
 }

@@ -24,6 +24,8 @@
 #include "mac/controls/text_command_keys.h"
 #include "mac/shell/custom_cocoa_scroll_view.h"
 #include "mac/shell/field_editor.h"
+#include "mac/shell/native_window.h"
+#include "mac/shell/notification_center.h"
 #include "test_window.h"
 
 namespace {
@@ -76,6 +78,24 @@ TEST_F(InputsTest, TypingSendsTheChangeCommandOrElseTheInputsId) {
     TypeText("a");
     ASSERT_TRUE(WaitFor([&] { return Sent(w, 200); })) << "without a change command: the id";
     EXPECT_TRUE(w.GetInputImpl(200)->isChanged());
+    // The bubble tip of another control hides; one at this input stays.
+    auto tip = std::make_shared<LNativeWindow>(LMakeRect(0, 0, 80, 30), 0, true);
+    tip->orderFront();
+    ASSERT_TRUE(WaitFor([&] { return tip->isVisible(); }));
+    w.GetBubbleTip().panel = tip;
+    w.GetBubbleTip().control = w.GetControlHandle(200)->weak_from_this();
+    int posted = 0;
+    const int token = LNotificationCenter::Default().addObserver(
+        kTextInputChangedNotification, w.GetControlHandle(200), [&posted](const void*) { ++posted; });
+    TypeText("c");
+    ASSERT_TRUE(WaitFor([&] { return posted == 1; })) << "LCocoaTextInputChanged";
+    EXPECT_TRUE(tip->isVisible()) << "the tip points at this input";
+    w.GetBubbleTip().control = w.GetWindowHandle()->weak_from_this();
+    Type(GDK_KEY_BackSpace);
+    ASSERT_TRUE(WaitFor([&] { return posted == 2; }));
+    EXPECT_FALSE(tip->isVisible()) << "a tip at another control hides";
+    LNotificationCenter::Default().removeObserver(token);
+    tip->close();
     w.commands.clear();
     w.HandleEditTextChange(200, 500);
     TypeText("b");
@@ -207,8 +227,10 @@ TEST_F(InputsTest, TheFieldEditorSendsFocusAndClickCommandsAndUndoesTyping) {
     ASSERT_TRUE(WaitFor([&] { return Sent(w, 610) && Sent(w, 611); }));
     TypeText("ab");
     ASSERT_EQ(Text(w, 240), "ab");
+    w.commands.clear();
     Type(GDK_KEY_z, {GDK_KEY_Control_L});
     ASSERT_TRUE(WaitFor([&] { return Text(w, 240) == "a"; }));
+    EXPECT_TRUE(Sent(w, 240)) << "an undone edit is a change too";
     Type(GDK_KEY_z, {GDK_KEY_Control_L, GDK_KEY_Shift_L});
     ASSERT_TRUE(WaitFor([&] { return Text(w, 240) == "ab"; }));
     w.Close();
