@@ -41,7 +41,8 @@ void LCocoaButtonImpl::handleClick() {
         if (LCocoaRadioButtonGroupImpl* group = radioButtonGroup()) group->radioButtonChosen(this);
     }
     if (isTypeCheckButton()) updateCheckTypeTextColor();
-    const std::shared_ptr<LNativeView> keep = shared_from_this();
+    // The command may remove the control; it lives until the end of this.
+    const std::shared_ptr<LNativeView> keep = weak_from_this().lock();
     sendCommandWithKey(&detail_button::keyCmdButtonClick, pWindow);
 }
 

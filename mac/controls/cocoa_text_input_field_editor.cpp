@@ -38,7 +38,7 @@ bool LCocoaTextInputFieldEditor::readSelectionFromPasteboard() {
 
 void LCocoaTextInputFieldEditor::beginEditing(LNativeView& control) {
     zephon::ui::AssertMainThread();
-    const std::shared_ptr<LNativeView> keep = control.shared_from_this();
+    const std::shared_ptr<LNativeView> keep = control.weak_from_this().lock();
     if (pWindow != nullptr && control.hasCommandId(&keyCmdTextFocusSet)) {
         control.sendCommandWithKey(&keyCmdTextFocusSet, pWindow);
     }

@@ -48,7 +48,8 @@ void LCocoaTextInputImpl::setPrompt(const char* prompt) {
 void LCocoaTextInputImpl::textDidChange(const std::string& before) {
     zephon::ui::AssertMainThread();
     LCocoaTextInputBase::textDidChange(before);
-    const std::shared_ptr<LNativeView> keep = shared_from_this();
+    // The command may remove the control; it lives until the end of this.
+    const std::shared_ptr<LNativeView> keep = weak_from_this().lock();
     if (pWindow != nullptr) {
         LMacWindow::BubbleTip& tip = pWindow->GetBubbleTip();
         const std::shared_ptr<LNativeView> pointedAt = tip.control.lock();
