@@ -2,31 +2,12 @@
 
 #include <algorithm>
 
-#include "mac/shell/window_units.h"
-
-LControlMetricsPixels LControlMetricsFor(float cellWidthPixels, float cellHeightPixels) {
-    LControlMetricsPixels m;
-    auto x = [cellWidthPixels](float units) { return LPixelsFromCharacterUnits(units, cellWidthPixels); };
-    auto y = [cellHeightPixels](float units) { return LPixelsFromCharacterUnits(units, cellHeightPixels); };
-    m.marginWidth = x(2.0f);
-    m.marginHeight = y(0.94f);
-    m.spacerWidth = x(1.25f);
-    m.spacerHeight = y(0.59f);
-    m.buttonHeight = y(1.23f);
-    m.buttonWidth = x(12.5f);
-    m.helpWidth = y(1.23f);
-    m.helpHeight = y(1.23f);
-    m.checkBoxTextSpace = x(3.0f);
-    m.characterHeight = y(1.0f);
-    return m;
-}
-
 namespace detail_button_row {
 
 LButtonRowPlace At(int x, int y, int width, int height) { return LButtonRowPlace{true, x, y, width, height}; }
 
 LButtonRowPlaces Layout(const LButtonRowInput& in, bool special) {
-    const LControlMetricsPixels& m = in.metrics;
+    const LButtonRowMetrics& m = in.metrics;
     const int margin = m.marginWidth;
     const int top = in.y + in.height - m.marginHeight - m.buttonHeight;
     LButtonRowPlaces out;

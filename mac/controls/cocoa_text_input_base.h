@@ -48,6 +48,8 @@ public:
     bool respondsToIsEnabled() const override { return true; }
     bool isEnabled() const override { return widget().IsSensitive(); }
     bool acceptsFirstResponder() const override { return true; }
+    // A text field found by GetNSTextField, and a text control that edits.
+    bool isTextField() const override { return true; }
     bool isTextControl() const override { return true; }
     void setLWindowText(const char* text) override { setText(text); }
     void getLWindowText(char* buffer, unsigned long bufferSize) const override { getText(buffer, bufferSize); }

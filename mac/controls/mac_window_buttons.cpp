@@ -1,13 +1,13 @@
 // LMacWindow: buttons, check boxes and the standard button row.
 
-#include <cmath>
-#include <cstring>
+#include <algorithm>
 
 #include "mac/controls/button_flags.h"
 #include "mac/controls/button_row.h"
 #include "mac/controls/cocoa_button_impl.h"
-#include "mac/controls/control_placement.h"
+#include "mac/controls/dark_theme_controls.h"
 #include "mac/shell/mac_window.h"
+#include "mac/shell/window.h"
 #include "platform/ui/thread_check.h"
 
 namespace detail_buttons {
@@ -55,6 +55,7 @@ void LMacWindow::AddButton(int id, const char* text, const LButtonFlags& flags) 
     button->setText(text);
     ButtonInit(*button, flags);
     hWindow->addSubview(button);
+    if (IsDarkThemeEnabled()) LDarkThemeButtonInit(static_cast<LWindow&>(*this), id);
 }
 
 void LMacWindow::AddButton(int id, const char* text) { AddButton(id, text, LButtonFlags()); }
@@ -66,11 +67,13 @@ void LMacWindow::AddButton(int id, const char* text, const LButtonFlags& flags, 
     LNativeRect frame = LMakeRect(x, y, width, height);
     // The bezel's own margin, where the theme draws one.
     if (!IsDarkThemeEnabled()) frame = LMakeRect(x - 2, y, width + 4, height + 4);
-    auto button = std::make_shared<LCocoaButtonImpl>(LControlAlignToBacking(frame, GetBackingScaleFactor()), this);
+    frame = LBackingAlignedRect(frame, GetBackingScaleFactor(), LAlign::kNearest);
+    auto button = std::make_shared<LCocoaButtonImpl>(frame, this);
     button->setID(id);
     button->setText(text);
     ButtonInit(*button, flags);
     hWindow->addSubview(button);
+    if (IsDarkThemeEnabled()) LDarkThemeButtonInit(static_cast<LWindow&>(*this), id);
 }
 
 void LMacWindow::AddPushButton(int id, const char* text, int x, int y, int width, int height) {
@@ -79,7 +82,7 @@ void LMacWindow::AddPushButton(int id, const char* text, int x, int y, int width
 }
 
 void LMacWindow::AddSpecialButton(int id, const char* text) {
-    AddPushButton(id, text, 0, 0, GetPixelsFromLogicalPoints(96), LControlMetrics(*this).buttonHeight);
+    AddPushButton(id, text, 0, 0, GetPixelsFromLogicalPoints(96), GetButtonHeightPixels());
 }
 
 void LMacWindow::AddCheckBox(int id, const char* text, int x, int y, int width, int height) {
@@ -91,6 +94,7 @@ void LMacWindow::AddCheckBox(int id, const char* text, int x, int y, int width, 
     box->setTypeCheckBox();
     box->setTextAlignmentLeft();
     hWindow->addSubview(box);
+    if (IsDarkThemeEnabled()) LDarkThemeCheckBoxInit(static_cast<LWindow&>(*this), id);
 }
 
 void LMacWindow::AddOkButton(const char* text) {
@@ -192,17 +196,12 @@ int LMacWindow::MeasureCancelButtonWidthPixels() const {
 }
 
 int LMacWindow::MeasureCheckBoxWidthPixels(const char* text) const {
-    return LControlMetrics(*this).checkBoxTextSpace + LControlTextWidthPixels(*this, text);
+    return GetCheckBoxWidthPixelsWithTextSpace() + MeasureStaticTextWidthPixels(text);
 }
 
 int LMacWindow::MeasureCheckBoxWidthPixels(int id) const {
     char title[260];
-    GetButtonText(id, title);
-    LCocoaButtonImpl* button = GetButtonImpl(id);
-    if (button == nullptr) return MeasureCheckBoxWidthPixels(title);
-    // In the button's own font.
-    const int width = int(std::ceil(button->button().TextWidth(title) * GetBackingScaleFactor()));
-    return LControlMetrics(*this).checkBoxTextSpace + width;
+    return MeasureCheckBoxWidthPixels(GetButtonText(id, title));
 }
 
 namespace detail_buttons {
@@ -214,7 +213,13 @@ LButtonRowInput RowInput(const LMacWindow& w, int x, int y, int width, int heigh
     in.y = y;
     in.width = width;
     in.height = height;
-    in.metrics = LControlMetrics(w);
+    in.metrics.marginWidth = w.GetMarginWidthPixels();
+    in.metrics.marginHeight = w.GetMarginHeightPixels();
+    in.metrics.spacerWidth = w.GetSpacerWidthPixels();
+    in.metrics.buttonHeight = w.GetButtonHeightPixels();
+    in.metrics.helpWidth = w.GetHelpButtonWidthPixels();
+    in.metrics.helpHeight = w.GetHelpButtonHeightPixels();
+    in.metrics.characterHeight = w.MapCharacterUnitsToPixelsY(1.0f);
     in.separatorLineHeight = w.GetPixelsFromLogicalPoints(2.0);
     in.hasSeparator = w.GetControlHandle(kButtonRowSeparatorId) != nullptr;
     in.hasHelp = w.GetControlHandle(kCmdHelp) != nullptr;
@@ -227,7 +232,7 @@ LButtonRowInput RowInput(const LMacWindow& w, int x, int y, int width, int heigh
 
 void PlaceRow(LMacWindow& w, const LButtonRowPlaces& places) {
     auto place = [&w](int id, const LButtonRowPlace& p) {
-        if (p.placed) LControlPlacePixels(w, w.GetControlHandle(id), p.x, p.y, p.width, p.height);
+        if (p.placed) w.MoveControlPixels(id, p.x, p.y, p.width, p.height);
     };
     place(kButtonRowSeparatorId, places.separator);
     place(kCmdHelp, places.help);
@@ -253,7 +258,6 @@ void LMacWindow::LayoutOkCancelHelpSpecial(int id, int x, int y, int width, int 
     const LButtonRowPlaces places = LButtonRowLayoutSpecial(in);
     detail_buttons::PlaceRow(*this, places);
     if (places.special.placed) {
-        LControlPlacePixels(*this, GetControlHandle(id), places.special.x, places.special.y, places.special.width,
-                            places.special.height);
+        MoveControlPixels(id, places.special.x, places.special.y, places.special.width, places.special.height);
     }
 }

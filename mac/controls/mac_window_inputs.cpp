@@ -8,7 +8,7 @@
 #include "mac/controls/cocoa_text_input_field_editor.h"
 #include "mac/controls/cocoa_text_input_impl.h"
 #include "mac/controls/cocoa_text_input_passwd_impl.h"
-#include "mac/controls/control_placement.h"
+#include "mac/controls/dark_theme_controls.h"
 #include "mac/controls/edit_control_formatter.h"
 #include "mac/controls/edit_flags.h"
 #include "mac/controls/input_flags.h"
@@ -19,6 +19,7 @@
 #include "mac/shell/mac_window.h"
 #include "mac/shell/native_application.h"
 #include "mac/shell/native_window.h"
+#include "mac/shell/window.h"
 #include "platform/ui/controls/text_view.h"
 #include "platform/ui/thread_check.h"
 
@@ -47,19 +48,6 @@ std::shared_ptr<LCocoaTextInputBase> MakeInput(LMacWindow& w, const LInputFlags&
     return input;
 }
 
-// The text control of the id: any view that edits or shows a text field.
-LNativeView* TextFieldOf(const LMacWindow& w, int id) {
-    LNativeView* view = w.GetControlHandle(id);
-    return view != nullptr && view->isTextControl() ? view : nullptr;
-}
-
-// The view the id's commands are kept on: the document of a scroll view.
-LNativeView* RealControlOf(const LMacWindow& w, int id) {
-    LNativeView* view = w.GetControlHandle(id);
-    if (auto* scroll = dynamic_cast<LCustomCocoaScrollView*>(view)) return scroll->documentView();
-    return view;
-}
-
 }  // namespace detail_inputs
 
 LCocoaTextInputImpl* LMacWindow::GetInputImpl(int id) const { return ControlGetImplById<LCocoaTextInputImpl>(id); }
@@ -78,23 +66,26 @@ void LMacWindow::AddInput(int id, const LInputFlags& flags) {
         if (auto* plain = dynamic_cast<LCocoaTextInputImpl*>(input.get())) plain->setReadOnlyFlag(true);
     }
     hWindow->addSubview(input);
+    if (IsDarkThemeEnabled()) LDarkThemeInputInit(static_cast<LWindow&>(*this), id);
 }
 
 void LMacWindow::AddInput(int id, const LInputFlags& flags, int x, int y, int width) {
     zephon::ui::AssertMainThread();
     if (hWindow == nullptr) return;
-    const LNativeRect rect = LControlAlignToBacking(LMakeRect(x, y, width, 21), GetBackingScaleFactor());
+    const LNativeRect rect = LBackingAlignedRect(LMakeRect(x, y, width, 21), GetBackingScaleFactor(), LAlign::kNearest);
     const std::shared_ptr<LCocoaTextInputBase> input = detail_inputs::MakeInput(*this, flags, rect);
     input->setID(id);
     // Here only not editable, without the input's read-only flag.
     if (flags.IsReadOnly()) input->setReadOnly();
     hWindow->addSubview(input);
+    if (IsDarkThemeEnabled()) LDarkThemeInputInit(static_cast<LWindow&>(*this), id);
 }
 
 void LMacWindow::AddEdit(int id, const LEditFlags& flags, int x, int y, int width, int height) {
     zephon::ui::AssertMainThread();
     if (hWindow == nullptr) return;
-    const LNativeRect rect = LControlAlignToBacking(LMakeRect(x, y, width, height), GetBackingScaleFactor());
+    const LNativeRect rect =
+        LBackingAlignedRect(LMakeRect(x, y, width, height), GetBackingScaleFactor(), LAlign::kNearest);
     auto scroll = std::make_shared<LCustomCocoaScrollView>(rect, id);
     scroll->setHasHorizontalScroller(!flags.IsSingleLine() && flags.IsAutoHScroll());
     scroll->setHasVerticalScroller(!flags.IsSingleLine() && flags.IsAutoVScroll());
@@ -104,6 +95,7 @@ void LMacWindow::AddEdit(int id, const LEditFlags& flags, int x, int y, int widt
     auto edit = std::make_shared<LCocoaEditViewImpl>(LMakeRect(0, 0, inside.width, inside.height), this, flags);
     scroll->setSubView(edit);
     hWindow->addSubview(scroll);
+    if (IsDarkThemeEnabled()) LDarkThemeEditInit(static_cast<LWindow&>(*this), edit.get());
 }
 
 void LMacWindow::AddEditUnlimited(int id) {
@@ -118,7 +110,7 @@ void LMacWindow::SetText(int id, const char* text) {
         edit->setText(text);
         return;
     }
-    if (LNativeView* field = detail_inputs::TextFieldOf(*this, id)) field->setLWindowText(text != nullptr ? text : "");
+    if (LNativeView* field = GetNSTextField(id)) field->setLWindowText(text != nullptr ? text : "");
 }
 
 char* LMacWindow::GetText(int id, char* out, unsigned long length) const {
@@ -131,7 +123,7 @@ char* LMacWindow::GetText(int id, char* out, unsigned long length) const {
         LControlTextCopy(edit->text(), out, std::min<unsigned long>(length, 260));
         return out;
     }
-    LNativeView* field = detail_inputs::TextFieldOf(*this, id);
+    LNativeView* field = GetNSTextField(id);
     if (field == nullptr) return nullptr;
     field->getLWindowText(out, length);
     return out;
@@ -150,7 +142,7 @@ void LMacWindow::GetText(int id, LStringLongTemplate<char>& out) const {
         edit->getTextLong(out);
         return;
     }
-    if (LNativeView* field = detail_inputs::TextFieldOf(*this, id)) out = field->getLWindowText().c_str();
+    if (LNativeView* field = GetNSTextField(id)) out = field->getLWindowText().c_str();
 }
 
 void LMacWindow::TextPromptSet(int id, const char* prompt) {
@@ -159,12 +151,12 @@ void LMacWindow::TextPromptSet(int id, const char* prompt) {
 
 void LMacWindow::HandleEditTextChange(int id, int command) {
     zephon::ui::AssertMainThread();
-    if (LNativeView* control = detail_inputs::RealControlOf(*this, id)) control->setCommandId(command, &keyCmdTextChanged);
+    if (LNativeView* control = ControlGetRealControlHandle(id)) control->setCommandId(command, &keyCmdTextChanged);
 }
 
 void LMacWindow::HandleEditRightClickMenuPaste(int id, int command) {
     zephon::ui::AssertMainThread();
-    LNativeView* control = detail_inputs::RealControlOf(*this, id);
+    LNativeView* control = ControlGetRealControlHandle(id);
     if (control == nullptr) return;
     control->setCommandId(command, &keyCmdTextPaste);
     // An editor made before has pasting turned off now as well.

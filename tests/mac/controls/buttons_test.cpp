@@ -1,5 +1,5 @@
-// The standard button row's places, without a window: the metrics of the
-// character cell (8 x 17 points times the backing scale) decide them.
+// The standard button row's places, without a window: the window's metrics
+// for the standard character cell of 8 x 17 points at scale 1 and 2.
 #include <gtest/gtest.h>
 
 #include "mac/controls/button_row.h"
@@ -10,7 +10,8 @@ LButtonRowInput Row(int scale, int width, int height) {
     LButtonRowInput in;
     in.width = width;
     in.height = height;
-    in.metrics = LControlMetricsFor(8.0f * scale, 17.0f * scale);
+    // Margins 2 and 0.94 character units, spacer 1.25, buttons 1.23 high.
+    in.metrics = LButtonRowMetrics{16 * scale, 16 * scale, 10 * scale, 21 * scale, 21 * scale, 21 * scale, 17 * scale};
     in.separatorLineHeight = 2 * scale;
     in.hasSeparator = in.hasHelp = in.hasOk = in.hasCancel = true;
     // OK and Cancel with short titles: 96 points each.
@@ -28,22 +29,6 @@ void ExpectAt(const LButtonRowPlace& p, Place want, const char* what) {
     EXPECT_EQ(p.y, want.y) << what;
     EXPECT_EQ(p.width, want.width) << what;
     EXPECT_EQ(p.height, want.height) << what;
-}
-
-TEST(ButtonRow, MetricsFollowTheCharacterCellAtScaleOneAndTwo) {
-    for (int scale : {1, 2}) {
-        const LControlMetricsPixels m = LControlMetricsFor(8.0f * scale, 17.0f * scale);
-        EXPECT_EQ(m.marginWidth, 16 * scale);
-        EXPECT_EQ(m.marginHeight, 16 * scale);
-        EXPECT_EQ(m.spacerWidth, 10 * scale);
-        EXPECT_EQ(m.spacerHeight, 10 * scale);
-        EXPECT_EQ(m.buttonHeight, 21 * scale);
-        EXPECT_EQ(m.buttonWidth, 100 * scale);
-        EXPECT_EQ(m.helpWidth, 21 * scale);
-        EXPECT_EQ(m.helpHeight, 21 * scale);
-        EXPECT_EQ(m.checkBoxTextSpace, 24 * scale);
-        EXPECT_EQ(m.characterHeight, 17 * scale);
-    }
 }
 
 TEST(ButtonRow, StandardRowInA400By300ClientArea) {
