@@ -90,12 +90,15 @@ void LMacWindow::AddEdit(int id, const LEditFlags& flags, int x, int y, int widt
     scroll->setHasHorizontalScroller(!flags.IsSingleLine() && flags.IsAutoHScroll());
     scroll->setHasVerticalScroller(!flags.IsSingleLine() && flags.IsAutoVScroll());
     zephon::ui::TextView::SetScrollBorder(scroll->widget(), flags.IsBorder());
-    if (IsDarkThemeEnabled()) scroll->enableDarkTheme(true);
     const LNativeSize inside = scroll->contentSize();
     auto edit = std::make_shared<LCocoaEditViewImpl>(LMakeRect(0, 0, inside.width, inside.height), this, flags);
     scroll->setSubView(edit);
     hWindow->addSubview(scroll);
-    if (IsDarkThemeEnabled()) LDarkThemeEditInit(static_cast<LWindow&>(*this), edit.get());
+    // A view takes the dark theme only once it is in the window.
+    if (IsDarkThemeEnabled()) {
+        scroll->enableDarkTheme(true);
+        LDarkThemeEditInit(static_cast<LWindow&>(*this), edit.get());
+    }
 }
 
 void LMacWindow::AddEditUnlimited(int id) {

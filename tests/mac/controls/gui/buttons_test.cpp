@@ -59,17 +59,17 @@ TEST_F(ButtonsTest, TheStandardRowStandsWhereTheLayoutPutsIt) {
     // The window's own character cell (the theme's font) gives the metrics;
     // with the cell of 8 x 17 points they are the figures of the row tests
     // without a window (OK at 288, Cancel at 182, the line at 246).
-    const int margin = w.MapCharacterUnitsToPixelsX(2.0f);
-    const int marginHeight = w.MapCharacterUnitsToPixelsY(0.94f);
-    const int spacer = w.MapCharacterUnitsToPixelsX(1.25f);
-    const int buttonHeight = w.MapCharacterUnitsToPixelsY(1.23f);
+    const int margin = w.GetMarginWidthPixels();
+    const int marginHeight = w.GetMarginHeightPixels();
+    const int spacer = w.GetSpacerWidthPixels();
+    const int buttonHeight = w.GetButtonHeightPixels();
     const int top = ch - marginHeight - buttonHeight;
     struct Want {
         int id, x, y, width, height;
     };
     const Want wants[] = {
         {kSeparator, margin, top - w.MapCharacterUnitsToPixelsY(1.0f), cw - 2 * margin, 2 * s},
-        {kCmdHelp, margin, top, buttonHeight, buttonHeight},
+        {kCmdHelp, margin, top, w.GetHelpButtonWidthPixels(), w.GetHelpButtonHeightPixels()},
         {kCmdOk, cw - margin - 96 * s, top, 96 * s, buttonHeight},
         {kCmdCancel, cw - margin - 96 * s - spacer - 96 * s, top, 96 * s, buttonHeight}};
     for (const Want& want : wants) {
@@ -98,15 +98,16 @@ TEST_F(ButtonsTest, TheSpecialRowPutsACheckBoxLeftOfCancel) {
     const int s = Scale();
     const int boxWidth = w.MeasureCheckBoxWidthPixels(77);
     EXPECT_GT(boxWidth, 24 * s) << "3 character units and the title";
-    EXPECT_NEAR(boxWidth, w.MeasureCheckBoxWidthPixels("Remember the choice"), 2 * s);
+    EXPECT_EQ(boxWidth, w.MeasureCheckBoxWidthPixels("Remember the choice")) << "measured by its title";
+    EXPECT_EQ(boxWidth, w.GetCheckBoxWidthPixelsWithTextSpace() + w.MeasureStaticTextWidthPixels("Remember the choice"));
     w.LayoutOkCancelHelpSpecial(77, 0, 0, 400 * s, 300 * s);
-    const int margin = w.MapCharacterUnitsToPixelsX(2.0f);
-    const int spacer = w.MapCharacterUnitsToPixelsX(1.25f);
-    const int buttonHeight = w.MapCharacterUnitsToPixelsY(1.23f);
+    const int margin = w.GetMarginWidthPixels();
+    const int spacer = w.GetSpacerWidthPixels();
+    const int buttonHeight = w.GetButtonHeightPixels();
     int x, y, width, height;
     Pixels(w, 77, x, y, width, height);
     EXPECT_EQ(x, 400 * s - margin - 2 * (96 * s + spacer) - boxWidth);
-    EXPECT_EQ(y, 300 * s - w.MapCharacterUnitsToPixelsY(0.94f) - buttonHeight);
+    EXPECT_EQ(y, 300 * s - w.GetMarginHeightPixels() - buttonHeight);
     EXPECT_EQ(width, boxWidth);
     EXPECT_EQ(height, buttonHeight);
     // An id that names no button stays where it is.
@@ -232,6 +233,47 @@ TEST_F(ButtonsTest, RadioButtonsOfAGroupAreFoundAndTakeTurnsOnlyWhenTheUserChoos
     EXPECT_TRUE(w.GetRadioCheck(602));
     EXPECT_FALSE(w.GetRadioCheck(601)) << "the user's choice turns the other off";
     w.Close();
+}
+
+TEST_F(ButtonsTest, ShowingARadioButtonShowsItsGroupAndHidingItLeavesTheGroupVisible) {
+    RecordingWindow w;
+    Open(w);
+    auto group = LCocoaRadioButtonGroupImpl::make(LMakeRect(20, 20, 200, 60), &w);
+    group->setTag(610);
+    w.GetWindowHandle()->addSubview(group);
+    group->addRadioButton(611, "First", LMakeRect(0, 0, 150, 24));
+    group->addRadioButton(612, "Second", LMakeRect(0, 30, 150, 24));
+    w.HideControl(610, true);
+    EXPECT_FALSE(w.IsControlVisible(611));
+    w.ShowControl(611, true);
+    EXPECT_TRUE(w.IsControlVisible(610)) << "the group shows with its button";
+    EXPECT_TRUE(w.IsControlVisible(611));
+    EXPECT_TRUE(w.IsControlVisible(612));
+    w.HideControl(611, true);
+    EXPECT_FALSE(w.IsControlVisible(611));
+    EXPECT_TRUE(w.IsControlVisible(610)) << "hiding a button leaves its group";
+    EXPECT_TRUE(w.IsControlVisible(612));
+    w.Close();
+}
+
+TEST_F(ButtonsTest, ButtonsAndCheckBoxesTakeTheWindowsDarkTheme) {
+    RecordingWindow dark;
+    Open(dark);
+    ASSERT_TRUE(dark.IsDarkThemeEnabled());
+    RecordingWindow light;
+    Open(light);
+    light.DisableDarkTheme();
+    for (RecordingWindow* w : {&dark, &light}) {
+        w->AddButton(620, "Parked");
+        w->AddPushButton(621, "Placed", 10, 10, 80, 24);
+        w->AddCheckBox(622, "Box");
+        w->AddOkCancel();
+        for (int id : {620, 621, 622, int(kCmdOk), int(kCmdCancel)}) {
+            EXPECT_EQ(w->GetButtonImpl(id)->isDarkThemeEnabled(), w == &dark) << id;
+        }
+    }
+    light.Close();
+    dark.Close();
 }
 
 TEST_F(ButtonsTest, DisclosureTriangleOpensWithAClick) {

@@ -19,6 +19,7 @@
 #include "mac/controls/cocoa_text_input_field_editor.h"
 #include "mac/controls/cocoa_text_input_impl.h"
 #include "mac/controls/cocoa_text_input_passwd_impl.h"
+#include "mac/controls/cocoa_text_static_impl.h"
 #include "mac/controls/edit_flags.h"
 #include "mac/controls/input_flags.h"
 #include "mac/controls/text_command_keys.h"
@@ -194,7 +195,38 @@ TEST_F(InputsTest, TextsByIdReachEveryTextFieldAndCutToTheBuffer) {
     LStringLongTemplate<char> edit("from a long string");
     w.SetEditText(220, edit);
     EXPECT_EQ(Text(w, 220), "from a long string");
+    // Static texts and hyperlinks are text fields too.
+    w.AddStatic(222, "Label");
+    w.SetText(222, "Relabelled");
+    EXPECT_EQ(Text(w, 222), "Relabelled");
+    EXPECT_STREQ(w.GetStaticImpl(222)->text().c_str(), "Relabelled");
+    w.AddHyperLink(223, "Link");
+    w.SetText(223, "Home page");
+    w.GetText(223, whole);
+    EXPECT_STREQ(whole.c_str(), "Home page");
     w.Close();
+}
+
+TEST_F(InputsTest, InputsAndEditViewsTakeTheWindowsDarkTheme) {
+    RecordingWindow dark;
+    Open(dark);
+    ASSERT_TRUE(dark.IsDarkThemeEnabled());
+    RecordingWindow light;
+    Open(light, 500);
+    light.DisableDarkTheme();
+    for (RecordingWindow* w : {&dark, &light}) {
+        const bool on = w == &dark;
+        LInputFlags password;
+        password.SetPassword();
+        w->AddInput(230, LInputFlags());
+        w->AddInput(231, password, 20, 20, 200);
+        w->AddEditUnlimited(232);
+        for (int id : {230, 231}) EXPECT_EQ(w->GetControlHandle(id)->isDarkThemeEnabled(), on) << id;
+        EXPECT_EQ(w->GetEditViewImpl(232)->isDarkThemeEnabled(), on);
+        EXPECT_EQ(w->GetControlHandle(232)->isDarkThemeEnabled(), on) << "its scroll view";
+    }
+    light.Close();
+    dark.Close();
 }
 
 TEST_F(InputsTest, TabMovesTheFocusAndLeavingCollapsesTheSelection) {
