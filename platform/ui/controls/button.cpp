@@ -185,32 +185,6 @@ double Button::NaturalWidth() const {
     return natural;
 }
 
-namespace {
-
-double LayoutWidth(GtkWidget* widget, const std::string& text) {
-    PangoLayout* layout = gtk_widget_create_pango_layout(widget, text.c_str());
-    int width = 0, height = 0;
-    pango_layout_get_size(layout, &width, &height);
-    g_object_unref(layout);
-    return double(width) / PANGO_SCALE;
-}
-
-}  // namespace
-
-double Button::TextWidth(const std::string& text) const {
-    AssertMainThread();
-    return LayoutWidth(GTK_WIDGET(label_), text);
-}
-
-double Button::LabelTextWidth(const std::string& text) {
-    AssertMainThread();
-    GtkWidget* label = gtk_label_new("");
-    g_object_ref_sink(label);
-    const double width = LayoutWidth(label, text);
-    g_object_unref(label);
-    return width;
-}
-
 void Button::HandleClicked() {
     if (settingState_) return;
     // Momentary kinds press in and come out again.

@@ -55,10 +55,6 @@ public:
 
     // The size the button asks for with its title, in points.
     double NaturalWidth() const;
-    // The width of a text in the font of the button's title, in points.
-    double TextWidth(const std::string& text) const;
-    // The same in the theme's font of labels.
-    static double LabelTextWidth(const std::string& text);
 
     // Called after each click by the user or the keyboard, once the state
     // changed.

@@ -36,6 +36,15 @@ protected:
         ASSERT_NE(view, nullptr) << id;
         view->setFrame(w.ConvertToCocoaRect(view, x * s, y * s, width * s, height * s));
     }
+    // A radio-button group of the id holding buttons id + 1 and id + 2.
+    static std::shared_ptr<LCocoaRadioButtonGroupImpl> Group(RecordingWindow& w, int id) {
+        auto group = LCocoaRadioButtonGroupImpl::make(LMakeRect(20, 20, 200, 60), &w);
+        group->setTag(id);
+        w.GetWindowHandle()->addSubview(group);
+        group->addRadioButton(id + 1, "First", LMakeRect(0, 0, 150, 24));
+        group->addRadioButton(id + 2, "Second", LMakeRect(0, 30, 150, 24));
+        return group;
+    }
     static void Pixels(RecordingWindow& w, int id, int& x, int& y, int& width, int& height) {
         ASSERT_TRUE(w.GetControlPixels(id, x, y, width, height)) << id;
     }
@@ -213,11 +222,7 @@ TEST_F(ButtonsTest, PlacedButtonsWidenOnlyWithoutTheDarkThemeAndCheckBoxesNever)
 TEST_F(ButtonsTest, RadioButtonsOfAGroupAreFoundAndTakeTurnsOnlyWhenTheUserChooses) {
     RecordingWindow w;
     Open(w);
-    auto group = LCocoaRadioButtonGroupImpl::make(LMakeRect(20, 20, 200, 60), &w);
-    group->setTag(600);
-    w.GetWindowHandle()->addSubview(group);
-    group->addRadioButton(601, "First", LMakeRect(0, 0, 150, 24));
-    group->addRadioButton(602, "Second", LMakeRect(0, 30, 150, 24));
+    auto group = Group(w, 600);
     ASSERT_NE(w.GetButtonImpl(601), nullptr) << "found inside its group";
     EXPECT_TRUE(w.GetButtonImpl(601)->isTypeRadioButton());
     EXPECT_EQ(w.GetButtonImpl(601)->radioButtonGroup(), group.get());
@@ -238,11 +243,7 @@ TEST_F(ButtonsTest, RadioButtonsOfAGroupAreFoundAndTakeTurnsOnlyWhenTheUserChoos
 TEST_F(ButtonsTest, ShowingARadioButtonShowsItsGroupAndHidingItLeavesTheGroupVisible) {
     RecordingWindow w;
     Open(w);
-    auto group = LCocoaRadioButtonGroupImpl::make(LMakeRect(20, 20, 200, 60), &w);
-    group->setTag(610);
-    w.GetWindowHandle()->addSubview(group);
-    group->addRadioButton(611, "First", LMakeRect(0, 0, 150, 24));
-    group->addRadioButton(612, "Second", LMakeRect(0, 30, 150, 24));
+    auto group = Group(w, 610);
     w.HideControl(610, true);
     EXPECT_FALSE(w.IsControlVisible(611));
     w.ShowControl(611, true);
