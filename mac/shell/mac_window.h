@@ -411,9 +411,70 @@ public:
 
     // Buttons, check boxes and the standard button row
     // (mac_window_buttons.cpp).
+    // The classes of the controls layer are named by elaborated type
+    // specifiers, as this header of the layer below does not include them.
+    void AddButton(int id, const char* text, const class LButtonFlags& flags);
+    void AddButton(int id, const char* text);
+    void AddButton(int id) { AddButton(id, ""); }
+    // At a place in points; the final flag has no effect.
+    void AddButton(int id, const char* text, const class LButtonFlags& flags, int x, int y, int width, int height,
+                   bool);
+    void AddPushButton(int id, const char* text, int x, int y, int width, int height);
+    void AddSpecialButton(int id, const char* text);
+    void AddCheckBox(int id, const char* text, int x, int y, int width, int height);
+    void AddCheckBox(int id, const char* text) { AddCheckBox(id, text, 0, -300, 500, 30); }
+    void AddOkButton(const char* text);
+    void AddOkButton() { AddOkButton("OK"); }
+    void AddCancelButton(const char* text);
+    void AddCancelButton() { AddCancelButton("Cancel"); }
+    void AddOkCancel(const char* okText = "OK");
+    void AddHelpButton() { AddButton(kCmdHelp); }
+    void AddOk(int x, int y, int width, const char* text);
+    void AddOk(int x, int y, int width) { AddOk(x, y, width, "OK"); }
+    void AddCancel(int x, int y, int width);
+    void AddHelp(int x, int y);
+    void _SetButtonStyleOk(int id);
+    void _SetButtonStyleCancel(int id);
+    class LCocoaButtonImpl* GetButtonImpl(int id) const;
+    void SetButtonText(int id, const char* text);
+    char* GetButtonText(int id, char* out) const;
+    void SetCheck(int id, bool check);
+    void SetRadioCheck(int id, bool check);
+    bool GetCheck(int id) const;
+    bool GetRadioCheck(int id) const { return GetCheck(id); }
+    // -1 no button, 0 off, 1 mixed, 2 on.
+    int GetCheckTriState(int id) const;
+    bool DisclosureTriangleIsOpen(int id) const;
+    int MeasureButtonWidthPixels(int id) const;
+    int MeasureOkButtonWidthPixels() const;
+    int MeasureCancelButtonWidthPixels() const;
+    int MeasureCheckBoxWidthPixels(const char* text) const;
+    int MeasureCheckBoxWidthPixels(int id) const;
+    void LayoutOkCancelHelp(int x, int y, int width, int height);
+    void LayoutOkCancelHelpSpecial(int id, int x, int y, int width, int height);
 
     // Text inputs, edit views and their field editors
     // (mac_window_inputs.cpp).
+    void AddInput(int id, const class LInputFlags& flags);
+    void AddInput(int id, const class LInputFlags& flags, int x, int y, int width);
+    void AddEdit(int id, const class LEditFlags& flags, int x, int y, int width, int height);
+    void AddEdit(int id, const class LEditFlags& flags) { AddEdit(id, flags, 0, -300, 500, 30); }
+    void AddEditUnlimited(int id);
+    // Plain inputs only (not password inputs).
+    class LCocoaTextInputImpl* GetInputImpl(int id) const;
+    class LCocoaEditViewImpl* GetEditViewImpl(int id) const;
+    void SetText(int id, const char* text);
+    void SetEditText(int id, const LStringLongTemplate<char>& text) { SetText(id, text.c_str()); }
+    // Null, with out empty, when the id names no text control.
+    char* GetText(int id, char* out, unsigned long length) const;
+    char* GetText(int id, char* out) const { return GetText(id, out, 260); }
+    char* GetTextAndTrim(int id, char* out) const;
+    void GetText(int id, LStringLongTemplate<char>& out) const;
+    void TextPromptSet(int id, const char* prompt);
+    void HandleEditTextChange(int id, int command);
+    void HandleEditRightClickMenuPaste(int id, int command);
+    void HandleEditControlFilter(int id, bool (*filter)(LWindow&, const char*));
+    bool IsEditControlFocus() const;
 
     // Pull-down lists, combo boxes, tab controls and progress bars
     // (mac_window_lists.cpp).
