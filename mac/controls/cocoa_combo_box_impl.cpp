@@ -8,8 +8,6 @@
 #include "platform/ui/thread_check.h"
 #include "platform/ui/widget.h"
 
-const unsigned char keyCmdTextChanged = 0;
-
 LCocoaComboBoxImpl::LCocoaComboBoxImpl(const LNativeRect& rect, LMacWindow* window)
     : LCocoaComboBoxImpl(rect, window, std::make_unique<zephon::ui::ComboBox>()) {}
 

@@ -7,15 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "mac/controls/text_command_keys.h"
 #include "mac/shell/native_view.h"
 
 namespace zephon::ui {
 class ComboBox;
 }
 class LCocoaComboBoxManager;
-
-// The command a text control sends when the user changes its text.
-extern const unsigned char keyCmdTextChanged;
 
 class LCocoaComboBoxImpl : public LNativeView {
 public:

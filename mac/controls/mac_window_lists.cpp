@@ -27,9 +27,18 @@ constexpr int kParkedHeight = 30;
 
 std::string CopyOrEmpty(const char* text) { return text != nullptr ? text : ""; }
 
+// Titles and labels go into the callers' 260-character buffers: a longer
+// one is cut at 259 bytes, never inside a UTF-8 sequence.
 void CopyListText(char* out, const std::string& text) {
     if (out == nullptr) return;
-    std::memcpy(out, text.c_str(), text.size() + 1);
+    constexpr size_t kListTextMax = 259;
+    size_t n = text.size();
+    if (n > kListTextMax) {
+        n = kListTextMax;
+        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    }
+    std::memcpy(out, text.data(), n);
+    out[n] = 0;
 }
 
 }  // namespace

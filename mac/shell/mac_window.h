@@ -309,7 +309,7 @@ public:
     void CBSetCurSel(int id, int index);
     int CBGetCurSel(int id) const;
     void CBFill(int id, const char* const* texts);
-    LNativeView* AddTabControl(int id, int x, int y, int width, int height, const struct LTabControlFlags& flags);
+    LNativeView* AddTabControl(int id, int x, int y, int width, int height, const class LTabControlFlags& flags);
     LNativeView* AddTabControl(int id, int x, int y, int width, int height);
     LNativeView* AddTabControl(int id);
     void TABInit(int id, const char** labels);

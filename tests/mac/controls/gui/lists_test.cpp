@@ -76,6 +76,30 @@ TEST_F(ListsTest, APullDownListNumbersItsItemsAndKeepsAnEmptyListAlone) {
     w.Close();
 }
 
+TEST_F(ListsTest, LongTitlesAndLabelsAreCutToTheCallersBuffer) {
+    RecordingWindow w;
+    Open(w);
+    w.AddPullDownList(kList, 16, 16, 200, 24);
+    w.AddTabControl(kTabs, 16, 60, 300, 100);
+    std::string title;
+    for (int i = 0; i < 150; ++i) title += "\xC3\xA9";  // é, two bytes each
+    w.PDLAddString(kList, title.c_str());
+    w.PDLSetCurSel(kList, 0);
+    w.TABInsertTab(kTabs, title.c_str(), 0);
+    struct Guarded {
+        char text[260];
+        char guard[8] = "guard";
+    };
+    Guarded list, tab;
+    w.PDLGetText(kList, list.text);
+    w.TABGetText(kTabs, 0, tab.text);
+    for (const Guarded* g : {&list, &tab}) {
+        EXPECT_STREQ(g->guard, "guard") << "nothing written past the buffer";
+        EXPECT_EQ(std::string(g->text), title.substr(0, 258)) << "whole characters only";
+    }
+    w.Close();
+}
+
 TEST_F(ListsTest, ListsAndComboBoxesAreAsHighAsAskedWithTheDarkThemeOnOrOff) {
     for (bool dark : {true, false}) {
         SCOPED_TRACE(dark ? "dark" : "light");
