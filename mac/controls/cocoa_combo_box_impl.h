@@ -27,6 +27,10 @@ public:
     LCocoaComboBoxManager* manager() const { return manager_.get(); }
 
     bool isComboBox() const override { return true; }
+    bool acceptsFirstResponder() const override { return true; }
+    // The editor the window made for the combo box: kept here as well.
+    void setFieldEditor(LNativeFieldEditor* editor) override { fieldEditor_ = editor; }
+    LNativeFieldEditor* fieldEditor() const { return fieldEditor_; }
     bool isTextControl() const override { return true; }
     bool respondsToIsEnabled() const override { return true; }
     bool isEnabled() const override { return widget().IsSensitive(); }
@@ -44,4 +48,5 @@ private:
     std::unique_ptr<zephon::ui::ComboBox> box_;
     std::shared_ptr<LCocoaComboBoxManager> manager_;
     LMacWindow* window_ = nullptr;
+    LNativeFieldEditor* fieldEditor_ = nullptr;
 };

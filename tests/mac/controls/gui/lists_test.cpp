@@ -2,6 +2,7 @@
 // window, found by id and kind and driven as a user would.
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "mac/controls/cocoa_pull_down_list_impl.h"
 #include "mac/controls/cocoa_pull_down_list_menu_delegate.h"
 #include "mac/controls/cocoa_tab_view_impl.h"
+#include "mac/shell/field_editor.h"
 #include "platform/ui/controls/combo_box.h"
 #include "platform/ui/controls/progress_bar.h"
 #include "test_window.h"
@@ -200,6 +202,39 @@ TEST_F(ListsTest, TypingIntoAComboBoxHidesTheBubbleAndSendsItsChangeCommand) {
     ASSERT_TRUE(WaitFor([&] { return Has(w.commands, 500); }));
     EXPECT_TRUE(w.GetBubbleTip().control.expired()) << "the bubble was hidden";
     EXPECT_EQ(Text([&](char* b) { return w.CBGetText(kCombo, b); }), "a");
+    w.Close();
+}
+
+// An editor that only records what it is told.
+class RecordingEditor : public LNativeFieldEditor {
+public:
+    void setReadFromPasteboardDisabled(bool disabled) override { pasteDisabled = disabled; }
+    bool readFromPasteboardDisabled() const override { return pasteDisabled; }
+    void beginEditing(LNativeView&) override { ++begins; }
+    void endEditing(LNativeView&) override {}
+    bool pasteDisabled = false;
+    int begins = 0;
+};
+std::vector<std::shared_ptr<RecordingEditor>> gEditors;
+std::shared_ptr<LNativeFieldEditor> MakeRecordingEditor(LNativeView&, LMacWindow*) {
+    gEditors.push_back(std::make_shared<RecordingEditor>());
+    return gEditors.back();
+}
+
+TEST_F(ListsTest, AComboBoxKeepsTheFieldEditorItsWindowMadeForIt) {
+    gEditors.clear();
+    LSetFieldEditorMaker(MakeRecordingEditor);
+    RecordingWindow w;
+    Open(w);
+    w.AddComboBox(kCombo, 16, 16, 200);
+    w.AddPullDownList(kList, 16, 80, 200, 24);
+    LCocoaComboBoxImpl* box = w.GetComboBoxImpl(kCombo);
+    Pump(100);
+    gtk_widget_grab_focus(GTK_WIDGET(box->platformComboBox().entry()));
+    ASSERT_TRUE(WaitFor([&] { return !gEditors.empty(); }));
+    EXPECT_EQ(box->fieldEditor(), gEditors.front().get());
+    EXPECT_EQ(gEditors.front()->begins, 1);
+    LSetFieldEditorMaker(nullptr);
     w.Close();
 }
 
