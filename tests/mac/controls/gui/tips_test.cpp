@@ -1,4 +1,5 @@
 // The bubble tip, trackable tips and control tooltips of a real window.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "library/system/key_to_command_map.h"
 #include "mac/controls/cocoa_tooltip_impl.h"
 #include "mac/shell/child_view_tooltips.h"
+#include "platform/runloop/timer.h"
 #include "platform/ui/controls/tip_panel.h"
 #include "platform/ui/controls/tooltip_text.h"
 #include "test_window.h"
@@ -105,6 +107,35 @@ TEST_F(TipsTest, TipsHideWhenTheirWindowStopsBeingKey) {
     EXPECT_TRUE(WaitFor([&] { return !panel->isVisible(); }));
     EXPECT_TRUE(WaitFor([&] { return !Panel(tip)->isVisible(); }));
     other.Close();
+    w.Close();
+}
+
+TEST_F(TipsTest, WhileAModalRunIsUnderWayOnlyTheModalWindowShowsTips) {
+    RecordingWindow w;
+    Open(w);
+    const int s = Scale();
+    RecordingWindow dialog;
+    ASSERT_TRUE(dialog.CreateNonResizableModalWindow(300 * s, 200 * s, nullptr));
+    dialog.MoveWindowPixels(600 * s, 120 * s, 300 * s, 200 * s + dialog.GetTitleBarHeightPixels(), false);
+    dialog.onInit = [](RecordingWindow& self) { self.AddPullDownList(kFirst, 16, 16, 200, 24); };
+    bool otherShown = true, ownShown = false;
+    zephon::runloop::Timer poll;
+    std::function<void()> check = [&] {
+        if (!(dialog.IsShown() && dialog.IsKey())) {
+            poll.Start(50, check);
+            return;
+        }
+        w.BubbleTipRun(kFirst, "Behind the dialog", 2, nullptr);
+        dialog.BubbleTipRun(kFirst, "In the dialog", 2, nullptr);
+        Pump(100);
+        otherShown = Panel(w.GetBubbleTip())->isVisible();
+        ownShown = Panel(dialog.GetBubbleTip())->isVisible();
+        dialog.CloseOk();
+    };
+    poll.Start(50, check);
+    EXPECT_TRUE(dialog.RunModal(nullptr, 0));
+    EXPECT_FALSE(otherShown) << "another window's tip waits for the run to end";
+    EXPECT_TRUE(ownShown) << "the modal window's own tip shows";
     w.Close();
 }
 
