@@ -205,6 +205,22 @@ TEST_F(ListsTest, TypingIntoAComboBoxHidesTheBubbleAndSendsItsChangeCommand) {
     w.Close();
 }
 
+TEST_F(ListsTest, AComboBoxCompletesTypedTextFromItsItems) {
+    RecordingWindow w;
+    Open(w);
+    w.AddComboBox(kCombo, 16, 16, 200);
+    const char* items[] = {"Alpha", "Beta", nullptr};
+    w.CBFill(kCombo, items);
+    LCocoaComboBoxImpl* box = w.GetComboBoxImpl(kCombo);
+    Pump(100);
+    gtk_widget_grab_focus(GTK_WIDGET(box->platformComboBox().entry()));
+    Pump(100);
+    Type(XK_B, {XK_Shift_L});
+    EXPECT_TRUE(WaitFor([&] { return Text([&](char* b) { return w.CBGetText(kCombo, b); }) == "Beta"; }))
+        << Text([&](char* b) { return w.CBGetText(kCombo, b); });
+    w.Close();
+}
+
 // An editor that only records what it is told.
 class RecordingEditor : public LNativeFieldEditor {
 public:
