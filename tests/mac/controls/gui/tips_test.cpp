@@ -118,11 +118,19 @@ TEST_F(TipsTest, WhileAModalRunIsUnderWayOnlyTheModalWindowShowsTips) {
     ASSERT_TRUE(dialog.CreateNonResizableModalWindow(300 * s, 200 * s, nullptr));
     dialog.MoveWindowPixels(600 * s, 120 * s, 300 * s, 200 * s + dialog.GetTitleBarHeightPixels(), false);
     dialog.onInit = [](RecordingWindow& self) { self.AddPullDownList(kFirst, 16, 16, 200, 24); };
-    bool otherShown = true, ownShown = false;
+    bool otherShown = true, ownShown = false, ready = false;
+    int polls = 0;
     zephon::runloop::Timer poll;
     std::function<void()> check = [&] {
-        if (!(dialog.IsShown() && dialog.IsKey())) {
+        // Shown is enough: after earlier clicks on the bare display a modal
+        // window does not always become key, and the tips do not ask for it.
+        ready = dialog.IsShown();
+        if (!ready && ++polls < 100) {
             poll.Start(50, check);
+            return;
+        }
+        if (!ready) {
+            dialog.CloseOk();
             return;
         }
         w.BubbleTipRun(kFirst, "Behind the dialog", 2, nullptr);
@@ -134,6 +142,7 @@ TEST_F(TipsTest, WhileAModalRunIsUnderWayOnlyTheModalWindowShowsTips) {
     };
     poll.Start(50, check);
     EXPECT_TRUE(dialog.RunModal(nullptr, 0));
+    ASSERT_TRUE(ready) << "the dialog was shown within 5 s";
     EXPECT_FALSE(otherShown) << "another window's tip waits for the run to end";
     EXPECT_TRUE(ownShown) << "the modal window's own tip shows";
     w.Close();
