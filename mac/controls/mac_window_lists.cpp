@@ -12,13 +12,17 @@
 #include "mac/controls/cocoa_pull_down_list_impl.h"
 #include "mac/controls/cocoa_pull_down_list_menu_delegate.h"
 #include "mac/controls/cocoa_tab_view_impl.h"
+#include "mac/controls/dark_theme_controls.h"
 #include "mac/shell/mac_window.h"
+#include "mac/shell/window.h"
 #include "platform/ui/thread_check.h"
 
 namespace {
 
-// The height a combo box is made with, in points.
+// The height a combo box is made with, and what lists and combo boxes add
+// for their bezel without the dark theme, in points.
 constexpr int kComboBoxHeightPoints = 21;
+constexpr int kListBezelHeightPoints = 3;
 // Where controls made without a place wait for LayoutControls, in points.
 constexpr int kParkedX = 0;
 constexpr int kParkedY = -300;
@@ -60,14 +64,16 @@ LCocoaProgressBarImpl* LMacWindow::GetProgressBarImpl(int id) const {
 LNativeView* LMacWindow::AddPullDownList(int id, int x, int y, int width, int height) {
     zephon::ui::AssertMainThread();
     if (hWindow == nullptr) return nullptr;
-    // GTK draws the list to the edges of its frame: no bezel to make up for,
-    // so the list is as high as asked with the dark theme on or off.
-    const LNativeRect frame = LBackingAlignedRect(LMakeRect(x, y, width, height), GetBackingScaleFactor(), LAlign::kNearest);
+    // Without the dark theme the bezel's own margin below the list.
+    const int bezel = IsDarkThemeEnabled() ? 0 : kListBezelHeightPoints;
+    const LNativeRect frame =
+        LBackingAlignedRect(LMakeRect(x, y, width, height + bezel), GetBackingScaleFactor(), LAlign::kNearest);
     auto list = std::make_shared<LCocoaPullDownListImpl>(frame, this);
     list->setID(id);
     list->setMenuDelegate(std::make_shared<LCocoaPullDownListMenuDelegate>(list.get(), this));
     list->setSelectionChangeCommand(id);
     hWindow->addSubview(list);
+    if (IsDarkThemeEnabled()) LDarkThemePullDownListInit(static_cast<LWindow&>(*this), id);
     return list.get();
 }
 
@@ -110,13 +116,13 @@ char* LMacWindow::PDLGetText(int id, char* out) const {
 LNativeView* LMacWindow::AddComboBox(int id, int x, int y, int width) {
     zephon::ui::AssertMainThread();
     if (hWindow == nullptr) return nullptr;
-    // As high as the dark theme's: GTK has no bezel outside the frame.
-    const LNativeRect frame =
-        LBackingAlignedRect(LMakeRect(x, y, width, kComboBoxHeightPoints), GetBackingScaleFactor(), LAlign::kNearest);
+    const int height = kComboBoxHeightPoints + (IsDarkThemeEnabled() ? 0 : kListBezelHeightPoints);
+    const LNativeRect frame = LBackingAlignedRect(LMakeRect(x, y, width, height), GetBackingScaleFactor(), LAlign::kNearest);
     auto box = std::make_shared<LCocoaComboBoxImpl>(frame, this);
     box->setID(id);
     hWindow->addSubview(box);
     box->setManager(std::make_shared<LCocoaComboBoxManager>(box.get(), this));
+    if (IsDarkThemeEnabled()) LDarkThemeComboBoxInit(static_cast<LWindow&>(*this), id);
     return box.get();
 }
 

@@ -102,7 +102,7 @@ TEST_F(ListsTest, LongTitlesAndLabelsAreCutToTheCallersBuffer) {
     w.Close();
 }
 
-TEST_F(ListsTest, ListsAndComboBoxesAreAsHighAsAskedWithTheDarkThemeOnOrOff) {
+TEST_F(ListsTest, WithTheDarkThemeListsAndComboBoxesAreAsHighAsAskedAndTakeTheTheme) {
     for (bool dark : {true, false}) {
         SCOPED_TRACE(dark ? "dark" : "light");
         RecordingWindow w;
@@ -112,8 +112,12 @@ TEST_F(ListsTest, ListsAndComboBoxesAreAsHighAsAskedWithTheDarkThemeOnOrOff) {
         w.AddPullDownList(kList, 16, 16, 200, 25);
         w.AddComboBox(kCombo, 16, 60, 200);
         w.AddProgressBar(kBar, 16, 100, 300);
-        EXPECT_EQ(w.GetPullDownListImpl(kList)->frame().size.height, 25);
-        EXPECT_EQ(w.GetComboBoxImpl(kCombo)->frame().size.height, 21);
+        // Without the dark theme 3 points below for the bezel.
+        const int bezel = dark ? 0 : 3;
+        EXPECT_EQ(w.GetPullDownListImpl(kList)->frame().size.height, 25 + bezel);
+        EXPECT_EQ(w.GetComboBoxImpl(kCombo)->frame().size.height, 21 + bezel);
+        EXPECT_EQ(w.GetPullDownListImpl(kList)->isDarkThemeEnabled(), dark);
+        EXPECT_EQ(w.GetComboBoxImpl(kCombo)->isDarkThemeEnabled(), dark);
         EXPECT_EQ(w.GetProgressBarImpl(kBar)->frame().size.height, 16);
         EXPECT_EQ(w.GetProgressBarImpl(kBar)->frame().size.width, 300);
         w.Close();
