@@ -18,7 +18,7 @@ namespace {
 constexpr double kTipGap = 2;
 constexpr double kTipArrowInset = 16;
 
-bool IsPress(zephon::ui::EventType type) {
+bool TipIsPress(zephon::ui::EventType type) {
     using zephon::ui::EventType;
     return type == EventType::kLeftMouseDown || type == EventType::kRightMouseDown ||
            type == EventType::kOtherMouseDown;
@@ -98,7 +98,7 @@ void LCocoaTooltipImpl::show() {
     hideTimer_.Start(kHideAfterMs, [this] { hide(); });
     if (pressMonitor_ == 0) {
         pressMonitor_ = zephon::ui::AddEventMonitor([this](const zephon::ui::Event& event) {
-            if (IsPress(event.type)) hide();
+            if (TipIsPress(event.type)) hide();
             return false;
         });
     }

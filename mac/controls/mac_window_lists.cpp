@@ -24,12 +24,12 @@ namespace {
 constexpr int kComboBoxHeightPoints = 21;
 constexpr int kListBezelHeightPoints = 3;
 // Where controls made without a place wait for LayoutControls, in points.
-constexpr int kParkedX = 0;
-constexpr int kParkedY = -300;
-constexpr int kParkedWidth = 500;
-constexpr int kParkedHeight = 30;
+constexpr int kListParkedX = 0;
+constexpr int kListParkedY = -300;
+constexpr int kListParkedWidth = 500;
+constexpr int kListParkedHeight = 30;
 
-std::string CopyOrEmpty(const char* text) { return text != nullptr ? text : ""; }
+std::string ListTextOrEmpty(const char* text) { return text != nullptr ? text : ""; }
 
 // Titles and labels go into the callers' 260-character buffers: a longer
 // one is cut at 259 bytes, never inside a UTF-8 sequence.
@@ -156,7 +156,7 @@ char* LMacWindow::CBGetText(int id, char* out) const {
 void LMacWindow::CBSetText(int id, const char* text) {
     zephon::ui::AssertMainThread();
     char current[260];
-    if (CopyOrEmpty(CBGetText(id, current)) == CopyOrEmpty(text)) return;
+    if (ListTextOrEmpty(CBGetText(id, current)) == ListTextOrEmpty(text)) return;
     LCocoaComboBoxImpl* box = GetComboBoxImpl(id);
     if (box != nullptr && box->manager() != nullptr) box->manager()->setCurrentText(text);
     const int found = CBFindString(id, text);
@@ -204,7 +204,7 @@ LNativeView* LMacWindow::AddTabControl(int id, int x, int y, int width, int heig
 }
 
 LNativeView* LMacWindow::AddTabControl(int id) {
-    return AddTabControl(id, kParkedX, kParkedY, kParkedWidth, kParkedHeight);
+    return AddTabControl(id, kListParkedX, kListParkedY, kListParkedWidth, kListParkedHeight);
 }
 
 void LMacWindow::TABInit(int id, const char** labels) {
@@ -274,7 +274,7 @@ LNativeView* LMacWindow::AddProgressBar(int id, int x, int y, int width) {
 LNativeView* LMacWindow::AddProgressBar(int id) {
     zephon::ui::AssertMainThread();
     if (hWindow == nullptr) return nullptr;
-    auto bar = std::make_shared<LCocoaProgressBarImpl>(LMakeRect(kParkedX, kParkedY, kParkedWidth, kParkedHeight));
+    auto bar = std::make_shared<LCocoaProgressBarImpl>(LMakeRect(kListParkedX, kListParkedY, kListParkedWidth, kListParkedHeight));
     bar->setTag(id);
     hWindow->addSubview(bar);
     return bar.get();
