@@ -32,6 +32,7 @@ public:
     void setFieldEditor(LNativeFieldEditor* editor) override { fieldEditor_ = editor; }
     LNativeFieldEditor* fieldEditor() const { return fieldEditor_; }
     bool isTextControl() const override { return true; }
+    bool isTextField() const override { return true; }
     bool respondsToIsEnabled() const override { return true; }
     bool isEnabled() const override { return widget().IsSensitive(); }
     // The text of the field (LTextFieldAdditions).

@@ -186,6 +186,13 @@ TEST_F(ListsTest, AComboBoxKeepsOneOfEachTextAndSetsItsTextWithoutCommands) {
     w.CBSetText(kCombo, "Alpha");
     EXPECT_EQ(w.CBGetCurSel(kCombo), 0) << "a text of the list selects its item";
     EXPECT_TRUE(w.commands.empty());
+
+    // The window's text access reaches the combo box's field like any other.
+    w.SetText(kCombo, "By id");
+    EXPECT_EQ(Text([&](char* b) { return w.CBGetText(kCombo, b); }), "By id");
+    char shortBuffer[4];
+    w.GetText(kCombo, shortBuffer, sizeof shortBuffer);
+    EXPECT_STREQ(shortBuffer, "By ");
     w.Close();
 }
 
