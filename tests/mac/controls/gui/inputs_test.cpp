@@ -20,6 +20,7 @@
 #include "mac/controls/cocoa_text_input_impl.h"
 #include "mac/controls/cocoa_text_input_passwd_impl.h"
 #include "mac/controls/cocoa_text_static_impl.h"
+#include "mac/controls/cocoa_tooltip_impl.h"
 #include "mac/controls/edit_flags.h"
 #include "mac/controls/input_flags.h"
 #include "mac/controls/text_command_keys.h"
@@ -80,11 +81,10 @@ TEST_F(InputsTest, TypingSendsTheChangeCommandOrElseTheInputsId) {
     ASSERT_TRUE(WaitFor([&] { return Sent(w, 200); })) << "without a change command: the id";
     EXPECT_TRUE(w.GetInputImpl(200)->isChanged());
     // The bubble tip of another control hides; one at this input stays.
-    auto tip = std::make_shared<LNativeWindow>(LMakeRect(0, 0, 80, 30), 0, true);
-    tip->orderFront();
+    w.BubbleTipRunWarning(200, "Check this", nullptr);
+    auto* tip = dynamic_cast<LCocoaTooltipImpl*>(w.GetBubbleTip().panel.get());
+    ASSERT_NE(tip, nullptr);
     ASSERT_TRUE(WaitFor([&] { return tip->isVisible(); }));
-    w.GetBubbleTip().panel = tip;
-    w.GetBubbleTip().control = w.GetControlHandle(200)->weak_from_this();
     int posted = 0;
     const int token = LNotificationCenter::Default().addObserver(
         kTextInputChangedNotification, w.GetControlHandle(200), [&posted](const void*) { ++posted; });
@@ -96,7 +96,6 @@ TEST_F(InputsTest, TypingSendsTheChangeCommandOrElseTheInputsId) {
     ASSERT_TRUE(WaitFor([&] { return posted == 2; }));
     EXPECT_FALSE(tip->isVisible()) << "a tip at another control hides";
     LNotificationCenter::Default().removeObserver(token);
-    tip->close();
     w.commands.clear();
     w.HandleEditTextChange(200, 500);
     TypeText("b");
