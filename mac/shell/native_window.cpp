@@ -293,6 +293,8 @@ void LNativeWindow::setMinSize(LNativeSize size) {
 void LNativeWindow::close() {
     zephon::ui::AssertMainThread();
     if (closed_) return;
+    LNotificationCenter::Default().post(kWindowWillCloseNotification, this);
+    if (closed_) return;
     if (delegate_ != nullptr) delegate_->windowWillClose();
     closed_ = true;
     platform_->Hide();
@@ -389,6 +391,8 @@ void LNativeWindow::OnStateChanged() {
     } else {
         styleMask_ &= ~kFullScreen;
     }
+    if (iconified && !wasIconified_) LNotificationCenter::Default().post(kWindowWillMiniaturizeNotification, this);
+    if (!iconified && wasIconified_) LNotificationCenter::Default().post(kWindowDidDeminiaturizeNotification, this);
     if (delegate_ != nullptr) {
         if (iconified && !wasIconified_) delegate_->windowWillMiniaturize();
         if (!iconified && wasIconified_) delegate_->windowDidDeminiaturize();
@@ -410,6 +414,8 @@ void LNativeWindow::OnFrameChanged() {
     const LNativeRect content = contentRectForFrame(frame());
     const LNativeSize size{content.size.width, content.size.height};
     if (size.width == lastSize_.width && size.height == lastSize_.height) return;
+    if (lastSize_.width > 0 || lastSize_.height > 0)
+        LNotificationCenter::Default().post(kWindowWillStartLiveResizeNotification, this);
     if (delegate_ != nullptr) delegate_->windowWillResize();
     lastSize_ = size;
     if (delegate_ != nullptr) delegate_->windowDidResize();

@@ -147,6 +147,8 @@ public:
     // Closes the window: hidden, out of every list; the object stays until released.
     void close();
     bool isClosed() const { return closed_; }
+    // As a click on the close button: the delegate decides.
+    void performClose() { OnCloseRequest(); }
 
     // The window system's own rule: a window with a title bar or a resize
     // frame may become key; one without either may not.

@@ -10,6 +10,10 @@ const char kApplicationWillBecomeActiveNotification[] = "ApplicationWillBecomeAc
 const char kApplicationDidBecomeActiveNotification[] = "ApplicationDidBecomeActive";
 const char kApplicationDidResignActiveNotification[] = "ApplicationDidResignActive";
 const char kViewFrameDidChangeNotification[] = "ViewFrameDidChange";
+const char kWindowWillCloseNotification[] = "WindowWillClose";
+const char kWindowWillMiniaturizeNotification[] = "WindowWillMiniaturize";
+const char kWindowDidDeminiaturizeNotification[] = "WindowDidDeminiaturize";
+const char kWindowWillStartLiveResizeNotification[] = "WindowWillStartLiveResize";
 const char kWindowDidChangeBackingPropertiesNotification[] = "WindowDidChangeBackingProperties";
 
 LNotificationCenter& LNotificationCenter::Default() {

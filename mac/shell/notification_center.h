@@ -41,5 +41,12 @@ extern const char kApplicationWillBecomeActiveNotification[];
 extern const char kApplicationDidBecomeActiveNotification[];
 extern const char kApplicationDidResignActiveNotification[];
 extern const char kViewFrameDidChangeNotification[];
+// Object: the LNativeWindow, posted before its delegate hears of it. X11
+// tells no start of a live resize: every size change after the window's
+// first size stands in for one.
+extern const char kWindowWillCloseNotification[];
+extern const char kWindowWillMiniaturizeNotification[];
+extern const char kWindowDidDeminiaturizeNotification[];
+extern const char kWindowWillStartLiveResizeNotification[];
 // Object: the LNativeWindow; value: its old backing scale factor.
 extern const char kWindowDidChangeBackingPropertiesNotification[];
