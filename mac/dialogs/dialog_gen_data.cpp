@@ -1,19 +1,15 @@
 #include "mac/dialogs/dialog_gen_data.h"
 
 #include <cassert>
-#include <cstring>
 
 #include "mac/dialogs/dialog.h"
+#include "mac/dialogs/fixed_text.h"
 #include "mac/shell/dark_theme.h"
 
 LDialogGenData::LDialogGenData(const char* text, int width, int height, LDialogControlGenerator generator,
                                bool windowCloseButton)
     : width(width), height(height), windowCloseButton(windowCloseButton), generator(generator) {
-    caption[0] = '\0';
-    if (text != nullptr) {
-        std::strncpy(caption, text, kCaptionSize - 1);
-        caption[kCaptionSize - 1] = '\0';
-    }
+    LCopyFixedText(caption, text);
 }
 
 void LDialogGenData::CreateControlsDialog(LDialog& dialog) const {

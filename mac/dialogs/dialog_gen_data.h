@@ -3,6 +3,8 @@
 // points, whether the title bar has a close button, and the generator that
 // adds the dialog's controls by id.
 
+#include "mac/dialogs/fixed_text.h"
+
 class LDialog;
 
 // Adds a layout's controls to the dialog, offset by (x, y) in points; with
@@ -11,7 +13,7 @@ using LDialogControlGenerator = void (*)(LDialog& dialog, int x, int y, bool asD
 
 class LDialogGenData {
 public:
-    static constexpr int kCaptionSize = 260;
+    static constexpr int kCaptionSize = kFixedTextSize;
 
     LDialogGenData(const char* caption, int width, int height, LDialogControlGenerator generator,
                    bool windowCloseButton);

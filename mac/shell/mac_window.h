@@ -576,6 +576,10 @@ public:
     void RemoveTool(LToolTip& tips, int id);
 
 
+    // An error alert with an OK button over the window, titled with the
+    // product's name (defined with the alerts, mac/dialogs).
+    void PopupBoxError(const char* text) const;
+
     // The dark theme's caption.
     bool IsDarkThemeEnabled() const;
     void SetCaption(const char* text);
