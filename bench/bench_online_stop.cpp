@@ -1,9 +1,17 @@
 // How long a network wait takes to stop once its caller asks: the time from
 // the moment the stop was due to the return, for a silent receive and a
 // stalled TLS handshake against a local server that accepts and never
-// answers. Waits run in 200 ms slices, so the figure to compare is the slice:
-// the delay should spread over 0..200 ms and never pass it by more than the
-// machine's scheduling. Stops fall at different points of a slice in turn.
+// answers. Time-outs are counted in 200 ms slices, but each slice is waited
+// for in 50 ms pieces with the question whether to stop between them, so the
+// figure to compare is the piece: the delay should spread over 0..50 ms and
+// never pass it by more than the machine's scheduling (a stop is due within
+// 200 ms, a loaded machine's 100 ms margin included). Stops fall at
+// different points of a slice in turn.
+//
+// Measured on CPUs 2-7 (taskset -c 2-7), 20 stops a run, four runs, median
+// and worst (when whole 200 ms slices were waited for: 106-107 / 196 ms):
+//   silent receive     27-28 / 47-49 ms
+//   stalled handshake  27-29 / 47-50 ms
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
@@ -89,6 +97,7 @@ void Report(benchmark::State& state, std::vector<double>& delaysMs) {
     state.counters["median_ms"] = delaysMs[delaysMs.size() / 2];
     state.counters["worst_ms"] = delaysMs.back();
     state.counters["slice_ms"] = kLIPWaitSliceMs;
+    state.counters["piece_ms"] = kLIPWaitPieceMs;
 }
 
 double MsSince(Clock::time_point due) {

@@ -8,6 +8,8 @@
 
 #include <cerrno>
 
+#include "library/system/threads/tick_count.h"
+
 void LIPSystemStartup() {}
 
 void LIPSystemShutDown() {}
@@ -59,4 +61,20 @@ int LIPSocketPoll(int descriptor, short events, unsigned ms, short* returned) {
     if (returned != nullptr) *returned = ready > 0 ? entry.revents : 0;
     if (ready < 0 && errno == EINTR) return 0;
     return ready;
+}
+
+LIPWaitEnd LIPSocketWaitSlice(LProcessInterface& iface, int descriptor, short events, unsigned ms, short* returned) {
+    const uint32_t start = LGetTickCountMS();
+    unsigned left = ms;
+    for (;;) {
+        const int ready = LIPSocketPoll(descriptor, events, left < kLIPWaitPieceMs ? left : kLIPWaitPieceMs, returned);
+        if (ready > 0) return LIPWaitEnd::Ready;
+        if (ready < 0) return LIPWaitEnd::Failed;
+        // Measured, not counted: a signal that cuts a piece short does not
+        // shorten the slice.
+        const uint32_t elapsed = LGetTickCountMS() - start;
+        if (elapsed >= ms) return LIPWaitEnd::Quiet;
+        left = ms - elapsed;
+        if (iface.IsToStop()) return LIPWaitEnd::Stopped;
+    }
 }

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+#include "library/system/threads/process_interface.h"
+
 // Hooks for a socket library that needs starting; nothing is needed here.
 void LIPSystemStartup();
 void LIPSystemShutDown();
@@ -13,9 +15,12 @@ void LIPSystemShutDown();
 // The trace hook of network errors; it records nothing.
 void LTRACENETERRORMSG(const char* text);
 
-// One wait of the socket steps: the slice every step waits at most before it
-// asks whether to stop again.
+// One wait of the socket steps: the slice in which time-outs are counted.
 inline constexpr unsigned kLIPWaitSliceMs = 200;
+// A slice is waited for in pieces of this length with the question whether
+// to stop between them, so that a stop is noticed within a piece, on a
+// loaded machine too.
+inline constexpr unsigned kLIPWaitPieceMs = 50;
 
 class LIPSocketRef {
 public:
@@ -62,3 +67,14 @@ public:
 // when nothing came, negative on failure, with EINTR counted as nothing),
 // the events that came in returned.
 int LIPSocketPoll(int descriptor, short events, unsigned ms, short* returned = nullptr);
+
+// How a slice of waiting on a socket ended.
+enum class LIPWaitEnd { Ready, Quiet, Failed, Stopped };
+
+// Waits up to ms (a slice or less) for the events on the descriptor, in
+// pieces, asking iface's IsToStop between them: Ready with the events that
+// came in returned, Quiet when ms passed without any, Failed when poll
+// failed, Stopped when iface asked to stop. The question after the last
+// piece is the caller's.
+LIPWaitEnd LIPSocketWaitSlice(LProcessInterface& iface, int descriptor, short events, unsigned ms,
+                              short* returned = nullptr);

@@ -34,9 +34,10 @@ LProcessResult Connect(LProcessInterface& iface, int descriptor, const LIPAddres
     unsigned remaining = ms;
     for (;;) {
         short events = 0;
-        const int ready = LIPSocketPoll(descriptor, POLLOUT, kLIPWaitSliceMs, &events);
-        if (ready < 0) return 2;
-        if (ready > 0) {
+        const LIPWaitEnd waited = LIPSocketWaitSlice(iface, descriptor, POLLOUT, kLIPWaitSliceMs, &events);
+        if (waited == LIPWaitEnd::Failed) return 2;
+        if (waited == LIPWaitEnd::Stopped) return 1;
+        if (waited == LIPWaitEnd::Ready) {
             // Writable alone is not success: a refused connection is writable
             // too, with its error pending.
             int error = 0;

@@ -1,8 +1,9 @@
 #pragma once
 // Connecting and disconnecting, as long operations: each takes the progress
 // interface first and a time-out in milliseconds last, waits in slices of
-// 200 ms, asks IsToStop between them and returns 0 (connected), 1 (stopped)
-// or 2 (failed). The socket is non-blocking, closed on exec, with a send
+// 200 ms (the unit of its time-out), each in pieces of 50 ms with the
+// question IsToStop between them, and returns 0 (connected), 1 (stopped) or
+// 2 (failed). The socket is non-blocking, closed on exec, with a send
 // buffer of 256 KiB (and a receive buffer of 512 KiB when plain). A TLS
 // socket stays plain here: TLS starts with ConvertSocketToSSL.
 

@@ -59,8 +59,10 @@ LProcessResult ProcessWaitForDataOrClose(LProcessInterface& iface, LIPSocketTCPR
     for (;;) {
         if (iface.IsToStop()) return 1;
         if (socket.IsClosed()) return 2;
+        const LIPWaitEnd waited = LIPSocketWaitSlice(iface, socket.GetDescriptor(), POLLIN, kLIPWaitSliceMs);
+        if (waited == LIPWaitEnd::Stopped) return 1;
         // A failed poll reads as ready: the receive that follows reports it.
-        if (LIPSocketPoll(socket.GetDescriptor(), POLLIN, kLIPWaitSliceMs) != 0) return 0;
+        if (waited != LIPWaitEnd::Quiet) return 0;
         if (remaining <= kLIPWaitSliceMs) return 2;
         remaining -= kLIPWaitSliceMs;
     }

@@ -30,9 +30,10 @@ LProcessResult ProcessSend(LProcessInterface& iface, LIPSocketTCPRef socket, con
             LTRACENETERRORMSG("ProcessSend(LIPSocketTCP) send FAILED: ");
             return 2;
         }
-        const int ready = LIPSocketPoll(socket.GetDescriptor(), POLLOUT, kLIPWaitSliceMs);
-        if (ready < 0) return 2;
-        if (ready == 0) {
+        const LIPWaitEnd waited = LIPSocketWaitSlice(iface, socket.GetDescriptor(), POLLOUT, kLIPWaitSliceMs);
+        if (waited == LIPWaitEnd::Failed) return 2;
+        if (waited == LIPWaitEnd::Stopped) return 1;
+        if (waited == LIPWaitEnd::Quiet) {
             if (remaining <= kLIPWaitSliceMs) return 2;
             remaining -= kLIPWaitSliceMs;
         }
@@ -63,9 +64,10 @@ LProcessResult ProcessSend(LProcessInterface& iface, LSSLSocketTCP& socket, cons
         // The session may need to read before it can write (a renegotiation
         // or a key update); it says which way it waits.
         const short events = socket.WantsWrite() || written > 0 ? POLLOUT : POLLIN;
-        if (LIPSocketPoll(socket.GetDescriptor(), events, left < kLIPWaitSliceMs ? left : kLIPWaitSliceMs) < 0) {
-            return 2;
-        }
+        const LIPWaitEnd waited =
+            LIPSocketWaitSlice(iface, socket.GetDescriptor(), events, left < kLIPWaitSliceMs ? left : kLIPWaitSliceMs);
+        if (waited == LIPWaitEnd::Failed) return 2;
+        if (waited == LIPWaitEnd::Stopped) return 1;
     }
 }
 

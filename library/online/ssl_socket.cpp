@@ -38,7 +38,10 @@ LProcessResult LSSLSocketTCP::ConvertSocketToSSL(LProcessInterface& iface, unsig
         if (elapsed >= ms) return 2;
         const unsigned left = ms - elapsed;
         const short events = m_session->WantsWrite() ? POLLOUT : POLLIN;
-        if (LIPSocketPoll(GetDescriptor(), events, left < kLIPWaitSliceMs ? left : kLIPWaitSliceMs) < 0) return 2;
+        const LIPWaitEnd waited =
+            LIPSocketWaitSlice(iface, GetDescriptor(), events, left < kLIPWaitSliceMs ? left : kLIPWaitSliceMs);
+        if (waited == LIPWaitEnd::Failed) return 2;
+        if (waited == LIPWaitEnd::Stopped) return 1;
     }
 }
 

@@ -40,9 +40,10 @@ public:
     const char* GetHostName() const { return m_hostName.c_str(); }
 
     // Starts TLS on the connected socket and runs the handshake, waiting on
-    // the socket in slices of 200 ms: 0 when it completed, 1 when iface asked
-    // to stop, 2 on failure or after ms. Refused (2) without a host name, on
-    // a closed socket and when a session exists already.
+    // the socket in slices of 200 ms, each in pieces of 50 ms with the
+    // question whether to stop between them: 0 when it completed, 1 when
+    // iface asked to stop, 2 on failure or after ms. Refused (2) without a
+    // host name, on a closed socket and when a session exists already.
     LProcessResult ConvertSocketToSSL(LProcessInterface& iface, unsigned ms);
     bool ConvertSocketToSSLTimeOut(unsigned ms);
     bool ConvertSocketToSSL();

@@ -474,21 +474,24 @@ void LMacWindow::Command(int id, int) {
 
 // ---- Controls by id ---------------------------------------------------------
 
-namespace {
-
-LNativeView* FindTag(LNativeView* view, int id) {
-    for (const auto& child : view->subviews()) {
-        if (child->tag() == id) return child.get();
-        if (LNativeView* found = FindTag(child.get(), id)) return found;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 LNativeView* LMacWindow::GetControlHandle(int id) const {
     zephon::ui::AssertMainThread();
-    return hWindow != nullptr ? FindTag(hWindow, id) : nullptr;
+    return GetControlHandle(hWindow, id);
+}
+
+LNativeView* LMacWindow::GetControlHandle(LNativeView* parent, int id) {
+    zephon::ui::AssertMainThread();
+    if (parent == nullptr) return nullptr;
+    // The direct subviews in order; a group's or up/down input's own direct
+    // subviews come before the next one. Nothing deeper is searched.
+    for (const auto& child : parent->subviews()) {
+        if (child->tag() == id) return child.get();
+        if (!child->isControlContainer()) continue;
+        for (const auto& inner : child->subviews()) {
+            if (inner->tag() == id) return inner.get();
+        }
+    }
+    return nullptr;
 }
 
 LWindow* LMacWindow::GetControlParent(LNativeView* view) {
@@ -504,11 +507,39 @@ bool LMacWindow::GetControlPixels(int id, int& x, int& y, int& width, int& heigh
     x = y = width = height = 0;
     LNativeView* view = GetControlHandle(id);
     if (view == nullptr) return false;
-    LNativeRect f = view->frame();
-    for (LNativeView* v = view->superview(); v != nullptr && v != hWindow; v = v->superview()) {
-        f.origin.x += v->frame().origin.x;
-        f.origin.y += v->frame().origin.y;
-    }
-    ConvertFromCocoaRect(hWindow, f, x, y, width, height);
+    _GetControlPositionPixels(view, x, y);
+    _GetControlSizePixels(view, width, height);
     return true;
+}
+
+void LMacWindow::_GetControlSizePixels(LNativeView* view, int& width, int& height) const {
+    zephon::ui::AssertMainThread();
+    width = height = 0;
+    if (view == nullptr) return;
+    const double scale = GetBackingScaleFactor();
+    width = int(view->bounds().size.width * scale);
+    height = int(view->bounds().size.height * scale);
+}
+
+void LMacWindow::_GetControlPositionMac(LNativeView* view, int& x, int& y) const {
+    zephon::ui::AssertMainThread();
+    x = y = 0;
+    if (view == nullptr) return;
+    // Every view is flipped: the origin is the top-left corner.
+    LNativePoint p{view->frame().origin.x, view->frame().origin.y};
+    for (LNativeView* v = view->superview(); v != nullptr && v != hWindow; v = v->superview()) {
+        p.x += v->frame().origin.x;
+        p.y += v->frame().origin.y;
+    }
+    const double scale = GetBackingScaleFactor();
+    // Rounded half up: a parked control's -300 points stay -300 pixels,
+    // where rounding toward zero would give -299.
+    x = int(std::floor(p.x * scale + 0.5));
+    y = int(std::floor(p.y * scale + 0.5));
+}
+
+void LMacWindow::_GetControlPositionPixels(LNativeView* view, int& x, int& y) const {
+    zephon::ui::AssertMainThread();
+    _GetControlPositionMac(view, x, y);
+    if (view != nullptr) y += GetToolbarHeightPixels();
 }

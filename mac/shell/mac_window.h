@@ -31,6 +31,10 @@ struct LKeyToCommandMap;
 // value leaves it where it is.
 using LCocoaDialogCenterMode = int;
 
+namespace zephon::paint {
+class Font;
+}
+
 class LMacWindow : public LCocoaWindow {
 public:
     // A tip that follows the pointer: its panel, made when it is first
@@ -230,9 +234,17 @@ public:
     void EvApplicationWillHide() { EvWindowWillMiniaturize(); }
     void EvApplicationWillUnhide() { EvWindowDidDeminiaturize(); }
 
-    // Controls by id: the view carrying the id, searched depth first.
+    // Controls by id: the first view carrying the id among the content
+    // view's direct subviews and, for radio-button groups and up/down
+    // inputs, their direct subviews (before the next subview); null for none.
     LNativeView* GetControlHandle(int id) const;
+    static LNativeView* GetControlHandle(LNativeView* parent, int id);
     bool GetControlPixels(int id, int& x, int& y, int& width, int& height) const;
+    // The view's size (truncated) and top-left corner in the content view
+    // (rounded) in pixels; the second adds the toolbar's height to y.
+    void _GetControlSizePixels(LNativeView* view, int& width, int& height) const;
+    void _GetControlPositionMac(LNativeView* view, int& x, int& y) const;
+    void _GetControlPositionPixels(LNativeView* view, int& x, int& y) const;
     // The first window bound to the view or a view above it; null for none.
     static LWindow* GetControlParent(LNativeView* view);
 
@@ -252,11 +264,150 @@ public:
         auto* scroll = dynamic_cast<LCustomCocoaScrollView*>(GetControlHandle(id));
         return scroll != nullptr ? dynamic_cast<T*>(scroll->documentView()) : nullptr;
     }
+    bool IsControlValid(int id) const { return GetControlHandle(id) != nullptr; }
+    static int GetControlCID(LNativeView* view) { return view != nullptr ? view->tag() : 0; }
+    // The view of the id, or the document view of a scroll view of the id.
+    LNativeView* ControlGetRealControlHandle(int id) const;
+    class LCocoaTextStaticImpl* GetStaticImpl(int id) const;
+    class LCocoaHyperLinkImpl* GetHyperLinkImpl(int id) const;
+    class LCocoaImageControlImpl* GetImageControlImpl(int id) const;
+    // Any text field: static text, hyperlink, input, combo box.
+    LNativeView* GetNSTextField(int id) const;
+
+    void ShowControl(int id, bool show);
+    void HideControl(int id, bool hide) { ShowControl(id, !hide); }
+    // Showing a radio button shows its group too.
+    static void _ShowControl(LNativeView* view, bool show);
+    bool IsControlVisible(int id) const { return _IsControlVisible(GetControlHandle(id)); }
+    bool _IsControlVisible(LNativeView* view) const;
+    // Enabling is refused while the window (or the view of an embedded
+    // window) is disabled; disabling never is.
+    void EnableControl(int id, bool enable);
+    static void EnableControl(LNativeView* view, bool enable);
+    // True for an id without a control and a view that has no enabled state.
+    bool IsControlEnabled(int id) const { return IsControlEnabled(GetControlHandle(id)); }
+    static bool IsControlEnabled(LNativeView* view);
+    bool _IsControlFocus(LNativeView* view) const;
+    bool IsControlFocus(int id) const;
+
+    // Places the control in client pixels, allowing for the bezel its class
+    // draws outside its frame while its dark theme is off.
+    void MoveControlPixels(int id, int x, int y, int width, int height);
+    // Places the view exactly (client pixels).
+    void MoveControlPixels(LNativeView* view, int x, int y, int width, int height);
+    void SetControlHeightPixels(int id, int height);
+
+    // An invalid font changes nothing.
+    void SetControlFont(int id, class LGuiFont& font) { SetControlFont(GetControlHandle(id), font); }
+    void SetControlFont(LNativeView* view, LGuiFont& font);
+    // The view's font, or the label font at the system size.
+    static void GetControlFont(LNativeView* view, LGuiFont& font);
+    static int FontGetDefaultSizePixels(LNativeView* view);
+
+    // Standard metrics in pixels, from the character cell.
+    int GetMarginWidthPixels() const { return MapCharacterUnitsToPixelsX(2.0f); }
+    int GetMarginHeightPixels() const { return MapCharacterUnitsToPixelsY(0.94f); }
+    int GetSpacerWidthPixels() const { return MapCharacterUnitsToPixelsX(1.25f); }
+    int GetSpacerHeightPixels() const { return MapCharacterUnitsToPixelsY(0.59f); }
+    int GetTextHeightPixels() const { return MapCharacterUnitsToPixelsY(1.23f); }
+    int GetTextWidthPixels() const { return 8; }
+    int GetButtonHeightPixels() const { return MapCharacterUnitsToPixelsY(1.23f); }
+    int GetButtonWidthPixels() const { return MapCharacterUnitsToPixelsX(12.5f); }
+    int GetHelpButtonWidthPixels() const { return MapCharacterUnitsToPixelsY(1.23f); }
+    int GetHelpButtonHeightPixels() const { return MapCharacterUnitsToPixelsY(1.23f); }
+    int GetCheckBoxHeightPixels() const { return MapCharacterUnitsToPixelsY(1.23f); }
+    int GetRadioButtonHeightPixels() const { return MapCharacterUnitsToPixelsY(1.23f); }
+    int GetRadioButtonWidthPixels() const { return GetRadioButtonHeightPixels(); }
+    int GetInputHeightPixels() const { return MapCharacterUnitsToPixelsY(1.23f); }
+    int GetPullDownListHeightPixels() const { return MapCharacterUnitsToPixelsY(1.23f); }
+    int GetPullDownListLayoutHeightPixels() const { return GetPullDownListHeightPixels(); }
+    int GetProgressBarHeightPixels() const { return MapCharacterUnitsToPixelsY(0.35f); }
+    int GetCheckBoxWidthPixelsWithTextSpace() const { return MapCharacterUnitsToPixelsX(3.0f); }
+
+    // A position in the rows of a list view: no row while the pointer is null.
+    struct LVIterator {
+        void* pointer = nullptr;
+        int32_t row = 0;
+    };
+    // -1 at no row, else the row, never below -1.
+    static int GetListViewID(const LVIterator& it) {
+        return it.pointer == nullptr ? -1 : (it.row < -1 ? -1 : it.row);
+    }
+    void SetAppIcon(int) {}
+    void SetContextHelpButton(bool) {}
+    // Releases the device-notification port and its iterators when the
+    // window holds them; nothing installs them, so it finds none.
+    void UninstallDeviceAddedAndRemoveEventHandler();
 
     // Static texts, hyperlinks, lines, images and painted controls
     // (mac_window_statics.cpp).
+    // Creators without a rectangle park the control at x 0, y -300 points.
+    void AddStatic(int id, const char* text);
+    void AddStatic(int id, const char* text, const class LStaticFlags& flags);
+    void AddStatic(int id, const LStaticFlags& flags) { AddStatic(id, "", flags); }
+    // At a rectangle in points.
+    void AddStatic(int id, const char* text, const LStaticFlags& flags, int x, int y, int width, int height);
+    void SetStaticText(int id, const char* text);
+    // The text of a static text, hyperlink or button, cut to 259 characters;
+    // empty for any other id.
+    void GetStaticText(int id, char* out) const;
+    // The whole text of a static text or hyperlink; else out stays as it was.
+    void GetStaticText(int id, LStringLongTemplate<char>& out) const;
+    void SetStaticTextColor(int id, class LGuiColor color);
+    // The background is drawn only while the brush is not transparent.
+    void SetStaticTextBackgroundColor(int id, class LGuiBrush& brush);
+    void SetStaticTextColorAndBackground(int id, LGuiColor color, LGuiBrush& brush);
+    void AddHyperLink(int id, const char* text);
+    // Pixels of the client area.
+    LNativeView* AddHyperLink(int id, const char* text, const char* url, int x, int y, int width);
+    LNativeView* AddHyperLink(int id, const char* text, const char* url, int x, int y, int width, int height);
+    // Points; the style is an LStaticFlags alignment (1 centre, 2 right).
+    LNativeView* AddHyperLinkWithStyle(int id, const char* text, const char* url, int style, int x, int y,
+                                       int width);
+    LNativeView* AddHyperLinkWithStyle(int id, const char* text, const char* url, int style, int x, int y,
+                                       int width, int height);
+    // An empty address clears the link's address.
+    void HLInit(int id, const char* url);
+    void HLInit(int id) { HLInit(id, ""); }
+    void AddHLine(int id);
+    // Points; one point high.
+    void AddHLine(int id, int x, int y, int width);
+    void AddHorizontalLine(int id) { AddHLine(id); }
+    // Pixels; shows image resource `image` when it is above 0.
+    void AddIcon(int id, int image, int x, int y, int width, int height);
+    void AddIcon(int id) { AddIcon(id, -1, 0, -300, 500, 30); }
+    void AddBitmap(int id, int x, int y, int width, int height) { AddIcon(id, -1, x, y, width, height); }
+    void AddBitmap(int id) { AddBitmap(id, 0, -300, 500, 30); }
+    void SetIconIcon(int id, class LGuiIcon& icon);
+    void SetPictureImage(int id, int image);
+    void SetPictureImageTransparent(int id, int image) { SetPictureImage(id, image); }
+    // Each returns the outermost new view: the scroll view of a control
+    // with scroll bars, whose painted view has the id -1.
+    LNativeView* AddPaintControl(int id);
+    LNativeView* AddPaintControl(int id, const class LPaintControlFlags& flags);
+    // Points, not aligned.
+    LNativeView* AddPaintControl(int id, int x, int y, int width, int height, const LPaintControlFlags& flags);
+    LNativeView* AddViewSurface(int id, const LPaintControlFlags& flags) { return AddPaintControl(id, flags); }
 
     // Text measurement (mac_window_text_measure.cpp).
+    // Whole pixels (ceiling) in a control's font, or in the label font at
+    // the system size for ids of 0 or less; 0 for an id of 1 or more that
+    // names no control with a font (or, measuring its own text, no text).
+    int MeasureStaticTextWidthPixels(const char* text) const;
+    int MeasureTextWidth(int id, const char* text) const;
+    int MeasureTextWidth(int id) const;
+    int MeasureStaticTextWidthPixels(int id) const;
+    // Wrapped at a width in pixels: n lines of a font of p points are
+    // n x p + (n + 1) x floor(p / 3) points high; an empty text 0.
+    int MeasureTextHeight(const zephon::paint::Font& font, const char* text, int width) const;
+    int MeasureTextHeight(const char* text, int width) const;
+    int MeasureStaticTextHeightPixels(const char* text, int width) const { return MeasureTextHeight(text, width); }
+    int MeasureTextHeight(int id, const char* text, int width) const;
+    int MeasureTextHeight(int id, int width) const;
+    int MeasureStaticTextHeightPixels(int id, int width) const;
+    // Ascent and descent of the control's font, both positive; 0 and 0 for
+    // an id without a control with a font.
+    void GetTextMetricsPixels(int id, int& ascent, int& descent) const;
 
     // Buttons, check boxes and the standard button row
     // (mac_window_buttons.cpp).

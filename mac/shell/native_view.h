@@ -82,9 +82,10 @@ public:
     int tag() const { return tag_; }
     void setTag(int tag);
 
-    // Controls answer isEnabled; a plain view does not.
-    virtual bool respondsToIsEnabled() const { return false; }
-    virtual bool isEnabled() const { return true; }
+    // Controls answer isEnabled (a view over a native control: its
+    // sensitivity); a plain view, a container, does not.
+    virtual bool respondsToIsEnabled() const { return !widget_->IsContainer() && !widget_->IsScrollView(); }
+    virtual bool isEnabled() const { return widget_->IsSensitive(); }
     virtual void setEnabled(bool enabled);
 
     // NSView(LDarkTheme): a view takes the dark theme only while the
@@ -166,6 +167,9 @@ public:
     // Radio-button groups and up/down inputs: their direct subviews are
     // found by id as if they were the window's own.
     virtual bool isControlContainer() const { return false; }
+    // Text fields (static texts, hyperlinks, inputs, combo boxes) answer
+    // true: the views GetNSTextField finds.
+    virtual bool isTextField() const { return false; }
     // Text controls answer these; a plain view has no editing actions.
     virtual bool respondsToEditAction(const char*) const { return false; }
     virtual bool performEditAction(const char*) { return false; }

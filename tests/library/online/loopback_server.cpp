@@ -350,7 +350,9 @@ void LoopbackServer::Serve(int socket, const Exchange& exchange) {
         if (!live() || !connection.Write(chunk)) break;
     }
 
-    if (exchange.end == Exchange::End::Reset) {
+    if (exchange.end == Exchange::End::Deaf) {
+        pause(kLifetimeMs);
+    } else if (exchange.end == Exchange::End::Reset) {
         linger abort{1, 0};
         setsockopt(socket, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
     } else {

@@ -37,6 +37,9 @@ struct Exchange {
         // Keeps the connection open without a word until the client closes it
         // or the server stops.
         Silence,
+        // Keeps the connection open and reads nothing more, so that the
+        // client's sends fill the buffers and then wait.
+        Deaf,
         Reset,
     };
 

@@ -32,10 +32,15 @@ inline int ElapsedMs(Clock::time_point start) {
     return int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
 }
 
-// Every wait runs in slices of this length and asks between them whether to
-// stop; the margin is what a loaded machine adds to a slice in scheduling.
+// Time-outs are counted in slices of this length.
 constexpr int kSliceMs = 200;
+// Within a slice a wait asks whether to stop at least once per piece; the
+// margin is what a loaded machine adds to a piece in scheduling. A stop is
+// honoured within kStopWithinMs, the margin included.
+constexpr int kPieceMs = 50;
 constexpr int kLoadMarginMs = 100;
+constexpr int kStopWithinMs = 200;
+static_assert(kPieceMs + kLoadMarginMs <= kStopWithinMs);
 
 // Asks to stop once stopAfterMs have passed (never with -1), and keeps the
 // last error, the status lines and the progress reports.

@@ -26,7 +26,9 @@ using loopback::LoopbackServer;
 using online_test::Clock;
 using online_test::ElapsedMs;
 using online_test::kLoadMarginMs;
+using online_test::kPieceMs;
 using online_test::kSliceMs;
+using online_test::kStopWithinMs;
 using online_test::TableResolver;
 using online_test::TestInterface;
 
@@ -192,7 +194,7 @@ TEST(SocketConnect, ANameWithoutAddressesFails) {
     EXPECT_EQ(ProcessConnect<char>(iface, socket, "nowhere.test", 80, 1000), 2);
 }
 
-TEST(SocketConnect, APendingConnectTimesOutAndStopsWithinASlice) {
+TEST(SocketConnect, APendingConnectTimesOutAndStopsWithinAPiece) {
     FullListener listener;
     if (!listener.full) GTEST_SKIP() << "the system accepted every connection";
     {
@@ -210,8 +212,8 @@ TEST(SocketConnect, APendingConnectTimesOutAndStopsWithinASlice) {
         const auto start = Clock::now();
         EXPECT_EQ(ProcessConnect(iface, socket, Loopback(listener.port), kLongMs), 1);
         const auto returned = Clock::now();
-        EXPECT_LE(iface.LongestUnaskedMs(returned), kSliceMs + kLoadMarginMs);
-        EXPECT_LT(ElapsedMs(start), 300 + kSliceMs + kLoadMarginMs);
+        EXPECT_LE(iface.LongestUnaskedMs(returned), kPieceMs + kLoadMarginMs);
+        EXPECT_LE(ElapsedMs(start), 300 + kStopWithinMs);
         EXPECT_TRUE(socket.IsClosed());
     }
 }
@@ -301,7 +303,7 @@ TEST(SocketReceive, ExactCountsAcrossChunks) {
     EXPECT_EQ(end, LRecvEnd::Closed);
 }
 
-TEST(SocketReceive, SilenceTimesOutAndAStopComesWithinASlice) {
+TEST(SocketReceive, SilenceTimesOutAndAStopComesWithinAPiece) {
     LoopbackServer server({Silent(), Silent()});
     char buffer[16];
     size_t received = 0;
@@ -321,8 +323,8 @@ TEST(SocketReceive, SilenceTimesOutAndAStopComesWithinASlice) {
     const auto start = Clock::now();
     EXPECT_EQ(ProcessRecvReady(iface, socket, buffer, sizeof buffer, received, kLongMs), 1);
     const auto returned = Clock::now();
-    EXPECT_LE(iface.LongestUnaskedMs(returned), kSliceMs + kLoadMarginMs);
-    EXPECT_LT(ElapsedMs(start), 300 + kSliceMs + kLoadMarginMs);
+    EXPECT_LE(iface.LongestUnaskedMs(returned), kPieceMs + kLoadMarginMs);
+    EXPECT_LE(ElapsedMs(start), 300 + kStopWithinMs);
 }
 
 TEST(SocketReceive, AResetIsNoCleanEnd) {
@@ -383,6 +385,23 @@ TEST(SocketSend, AStopIsAnsweredBeforeSending) {
     Connect(socket, server);
     TestInterface iface(0);
     EXPECT_EQ(ProcessSendString(iface, socket, "never", 5000), 1);
+}
+
+TEST(SocketSend, ASendToAPeerThatReadsNothingStopsWithinAPiece) {
+    Exchange deaf;
+    deaf.readRequest = false;
+    deaf.end = Exchange::End::Deaf;
+    LoopbackServer server({deaf});
+    LIPSocketTCP socket;
+    Connect(socket, server);
+    // More than both ends' buffers hold.
+    const std::string block(64 << 20, 'z');
+    TestInterface iface(300);
+    const auto start = Clock::now();
+    EXPECT_EQ(ProcessSend(iface, socket, block.data(), block.size(), kLongMs), 1);
+    const auto returned = Clock::now();
+    EXPECT_LE(iface.LongestUnaskedMs(returned), kPieceMs + kLoadMarginMs);
+    EXPECT_LE(ElapsedMs(start), 300 + kStopWithinMs);
 }
 
 TEST(SocketDisconnect, ClosesAndAlwaysSucceeds) {

@@ -24,7 +24,9 @@ using loopback::ServerOptions;
 using online_test::Clock;
 using online_test::ElapsedMs;
 using online_test::kLoadMarginMs;
+using online_test::kPieceMs;
 using online_test::kSliceMs;
+using online_test::kStopWithinMs;
 using online_test::TableResolver;
 using online_test::TestInterface;
 using online_test::TrustTestAuthority;
@@ -128,7 +130,7 @@ TEST(TlsHandshake, NoClientCertificateIsOffered) {
     EXPECT_FALSE(server.ClientSentCertificate());
 }
 
-TEST(TlsHandshake, AStalledServerTimesOutAndAStopComesWithinASlice) {
+TEST(TlsHandshake, AStalledServerTimesOutAndAStopComesWithinAPiece) {
     ServerOptions options = Tls();
     options.stallHandshake = true;
     LoopbackServer server({Exchange(), Exchange()}, options);
@@ -140,15 +142,16 @@ TEST(TlsHandshake, AStalledServerTimesOutAndAStopComesWithinASlice) {
         EXPECT_EQ(Handshake(socket, server, "127.0.0.1", iface, 600), 2);
         const auto returned = Clock::now();
         EXPECT_GE(ElapsedMs(start), 550);
-        EXPECT_LE(iface.LongestUnaskedMs(returned), kSliceMs + kLoadMarginMs);
+        EXPECT_LE(iface.LongestUnaskedMs(returned), kPieceMs + kLoadMarginMs);
     }
     // Loading the trust store comes before the first question and cannot be
-    // stopped; from then on every wait is a slice.
+    // stopped; from then on every wait is a piece.
     LSSLSocketTCP socket;
     TestInterface iface(300);
     EXPECT_EQ(Handshake(socket, server, "127.0.0.1", iface, 60000), 1);
     const auto returned = Clock::now();
-    EXPECT_LE(iface.LongestUnaskedMs(returned), kSliceMs + kLoadMarginMs);
+    EXPECT_LE(iface.LongestUnaskedMs(returned), kPieceMs + kLoadMarginMs);
+    EXPECT_LE(ElapsedMs(iface.start), 300 + kStopWithinMs);
 }
 
 TEST(TlsHandshake, RefusedWithoutAHostNameOrTwice) {
@@ -214,7 +217,7 @@ TEST(TlsSocket, AnEndWithoutCloseNotificationIsNoCleanEnd) {
     }
 }
 
-TEST(TlsSocket, SilenceTimesOutAndAStopComesWithinASlice) {
+TEST(TlsSocket, SilenceTimesOutAndAStopComesWithinAPiece) {
     Exchange silent;
     silent.end = Exchange::End::Silence;
     LoopbackServer server({silent, silent}, Tls());
@@ -229,9 +232,30 @@ TEST(TlsSocket, SilenceTimesOutAndAStopComesWithinASlice) {
         const unsigned ms = stopAfterMs < 0 ? 400 : 60000;
         EXPECT_EQ(ProcessRecvReady(iface, socket, buffer, sizeof buffer, received, ms), stopAfterMs < 0 ? 2 : 1);
         const auto returned = Clock::now();
-        EXPECT_LE(iface.LongestUnaskedMs(returned), kSliceMs + kLoadMarginMs);
-        EXPECT_LT(ElapsedMs(start), (stopAfterMs < 0 ? 400 : 300) + kSliceMs + kLoadMarginMs);
+        EXPECT_LE(iface.LongestUnaskedMs(returned), kPieceMs + kLoadMarginMs);
+        if (stopAfterMs < 0) {
+            EXPECT_LT(ElapsedMs(start), 400 + kSliceMs + kLoadMarginMs);
+        } else {
+            EXPECT_LE(ElapsedMs(start), stopAfterMs + kStopWithinMs);
+        }
     }
+}
+
+TEST(TlsSocket, ASendToAPeerThatReadsNothingStopsWithinAPiece) {
+    Exchange deaf;
+    deaf.end = Exchange::End::Deaf;
+    LoopbackServer server({deaf}, Tls());
+    TrustTestAuthority trust;
+    LSSLSocketTCP socket;
+    OpenSession(socket, server);
+    // More than both ends' buffers hold.
+    const std::string block(64 << 20, 'z');
+    TestInterface iface(300);
+    const auto start = Clock::now();
+    EXPECT_EQ(ProcessSend(iface, socket, block.data(), block.size(), 60000), 1);
+    const auto returned = Clock::now();
+    EXPECT_LE(iface.LongestUnaskedMs(returned), kPieceMs + kLoadMarginMs);
+    EXPECT_LE(ElapsedMs(start), 300 + kStopWithinMs);
 }
 
 }  // namespace
