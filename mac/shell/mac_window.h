@@ -37,23 +37,42 @@ class Font;
 
 class LMacWindow : public LCocoaWindow {
 public:
-    // A tip that follows the pointer: its panel, made when it is first
-    // shown, lives as long as the record. Owned by the code that shows it.
-    struct TrackableTip {
-        std::shared_ptr<LNativeWindow> panel;
+    // The panel of a tip, made by the controls layer (LCocoaTooltipImpl):
+    // the window itself only hides it and lets it go.
+    class LToolTipPanel {
+    public:
+        virtual ~LToolTipPanel() = default;
+        virtual void orderOut() = 0;
     };
+    // Owns at most one tip panel, made when it is first needed. On this
+    // platform the texts of control tooltips live on the controls, so the
+    // record handed to the tooltip operations stores nothing of them.
+    struct LToolTip {
+        LToolTip() = default;
+        ~LToolTip() { Destroy(); }
+        LToolTip(const LToolTip&) = delete;
+        LToolTip& operator=(const LToolTip&) = delete;
+        void Destroy() { panel.reset(); }
+        std::shared_ptr<LToolTipPanel> panel;
+    };
+    // A tip that follows the pointer, in a plain panel. Owned by the code
+    // that shows it.
+    struct TrackableTip : LToolTip {};
     // Hides the tip's panel when there is one.
     static void TrackableTipHide(TrackableTip& tip);
-    // The window's one bubble tip: its panel, made when it is first shown,
-    // and the control it points at.
-    struct BubbleTip {
-        std::shared_ptr<LNativeWindow> panel;
+    // The window's one bubble tip: its panel and the control it points at.
+    struct BubbleTip : LToolTip {
         std::weak_ptr<LNativeView> control;
     };
     // Forgets the control and hides the panel, when there is one.
     static void BubbleTipHide(BubbleTip& tip);
     void BubbleTipHide() { BubbleTipHide(bubbleTip); }
     BubbleTip& GetBubbleTip() { return bubbleTip; }
+    // One row of a tooltip table.
+    struct ToolListItem {
+        int32_t id;
+        const char* text;
+    };
 
     LMacWindow();
     // Not virtual (see LCocoaWindow); the owner closes the window first.
@@ -411,14 +430,150 @@ public:
 
     // Buttons, check boxes and the standard button row
     // (mac_window_buttons.cpp).
+    // The classes of the controls layer are named by elaborated type
+    // specifiers, as this header of the layer below does not include them.
+    void AddButton(int id, const char* text, const class LButtonFlags& flags);
+    void AddButton(int id, const char* text);
+    void AddButton(int id) { AddButton(id, ""); }
+    // At a place in points; the final flag has no effect.
+    void AddButton(int id, const char* text, const class LButtonFlags& flags, int x, int y, int width, int height,
+                   bool);
+    void AddPushButton(int id, const char* text, int x, int y, int width, int height);
+    void AddSpecialButton(int id, const char* text);
+    void AddCheckBox(int id, const char* text, int x, int y, int width, int height);
+    void AddCheckBox(int id, const char* text) { AddCheckBox(id, text, 0, -300, 500, 30); }
+    void AddOkButton(const char* text);
+    void AddOkButton() { AddOkButton("OK"); }
+    void AddCancelButton(const char* text);
+    void AddCancelButton() { AddCancelButton("Cancel"); }
+    void AddOkCancel(const char* okText = "OK");
+    void AddHelpButton() { AddButton(kCmdHelp); }
+    void AddOk(int x, int y, int width, const char* text);
+    void AddOk(int x, int y, int width) { AddOk(x, y, width, "OK"); }
+    void AddCancel(int x, int y, int width);
+    void AddHelp(int x, int y);
+    void _SetButtonStyleOk(int id);
+    void _SetButtonStyleCancel(int id);
+    class LCocoaButtonImpl* GetButtonImpl(int id) const;
+    void SetButtonText(int id, const char* text);
+    char* GetButtonText(int id, char* out) const;
+    void SetCheck(int id, bool check);
+    void SetRadioCheck(int id, bool check);
+    bool GetCheck(int id) const;
+    bool GetRadioCheck(int id) const { return GetCheck(id); }
+    // -1 no button, 0 off, 1 mixed, 2 on.
+    int GetCheckTriState(int id) const;
+    bool DisclosureTriangleIsOpen(int id) const;
+    int MeasureButtonWidthPixels(int id) const;
+    int MeasureOkButtonWidthPixels() const;
+    int MeasureCancelButtonWidthPixels() const;
+    int MeasureCheckBoxWidthPixels(const char* text) const;
+    int MeasureCheckBoxWidthPixels(int id) const;
+    void LayoutOkCancelHelp(int x, int y, int width, int height);
+    void LayoutOkCancelHelpSpecial(int id, int x, int y, int width, int height);
 
     // Text inputs, edit views and their field editors
     // (mac_window_inputs.cpp).
+    void AddInput(int id, const class LInputFlags& flags);
+    void AddInput(int id, const class LInputFlags& flags, int x, int y, int width);
+    void AddEdit(int id, const class LEditFlags& flags, int x, int y, int width, int height);
+    void AddEdit(int id, const class LEditFlags& flags) { AddEdit(id, flags, 0, -300, 500, 30); }
+    void AddEditUnlimited(int id);
+    // Plain inputs only (not password inputs).
+    class LCocoaTextInputImpl* GetInputImpl(int id) const;
+    class LCocoaEditViewImpl* GetEditViewImpl(int id) const;
+    void SetText(int id, const char* text);
+    void SetEditText(int id, const LStringLongTemplate<char>& text) { SetText(id, text.c_str()); }
+    // Null, with out empty, when the id names no text control.
+    char* GetText(int id, char* out, unsigned long length) const;
+    char* GetText(int id, char* out) const { return GetText(id, out, 260); }
+    char* GetTextAndTrim(int id, char* out) const;
+    void GetText(int id, LStringLongTemplate<char>& out) const;
+    void TextPromptSet(int id, const char* prompt);
+    void HandleEditTextChange(int id, int command);
+    void HandleEditRightClickMenuPaste(int id, int command);
+    void HandleEditControlFilter(int id, bool (*filter)(LWindow&, const char*));
+    bool IsEditControlFocus() const;
 
     // Pull-down lists, combo boxes, tab controls and progress bars
     // (mac_window_lists.cpp).
+    // Frames in points; the typed accessors give null for a missing id or
+    // another kind, and every operation then its neutral value.
+    class LCocoaPullDownListImpl* GetPullDownListImpl(int id) const;
+    class LCocoaComboBoxImpl* GetComboBoxImpl(int id) const;
+    class LCocoaTabViewImpl* GetTabViewImpl(int id) const;
+    class LCocoaProgressBarImpl* GetProgressBarImpl(int id) const;
+    LNativeView* AddPullDownList(int id, int x, int y, int width, int height);
+    void PDLInit(int) {}
+    int PDLAddString(int id, const char* text);
+    void PDLFill(int id, const char* const* texts);
+    void PDLSetCurSel(int id, int index);
+    int PDLGetCurSel(int id) const;
+    char* PDLGetText(int id, char* out) const;
+    LNativeView* AddComboBox(int id, int x, int y, int width);
+    void CBInit(int) {}
+    int CBAddString(LCocoaComboBoxImpl* box, const char* text);
+    char* CBGetItemText(LCocoaComboBoxImpl* box, int index, char* out) const;
+    int CBGetCount(LCocoaComboBoxImpl* box) const;
+    char* CBGetText(int id, char* out) const;
+    void CBSetText(int id, const char* text);
+    int CBFindString(int id, const char* text);
+    void CBSetCurSel(int id, int index);
+    int CBGetCurSel(int id) const;
+    void CBFill(int id, const char* const* texts);
+    LNativeView* AddTabControl(int id, int x, int y, int width, int height, const class LTabControlFlags& flags);
+    LNativeView* AddTabControl(int id, int x, int y, int width, int height);
+    LNativeView* AddTabControl(int id);
+    void TABInit(int id, const char** labels);
+    void TABInit(int) {}
+    void TABSetHeaderHeight(int, unsigned long) {}
+    void TABDestroy(int) {}
+    void TABInsertTab(int id, const char* label, int index);
+    void TABRemoveTab(int id, int index);
+    void TABClear(int id);
+    int TABGetCount(int id) const;
+    int TABGetCurSel(int id) const;
+    void TABSetCurSel(int id, int index);
+    char* TABGetText(int id, int index, char* out) const;
+    void HandleTABSelChange(int id, int command);
+    LNativeView* AddProgressBar(int id, int x, int y, int width);
+    LNativeView* AddProgressBar(int id);
+    void PBSetProgress(int id, double fraction);
+    void PBSetProgressIndeterminateOn(int id);
+    void PBSetProgressIndeterminateOff(int id);
 
     // Bubble tips, trackable tips and tooltips (mac_window_tips.cpp).
+    // Kinds: 1 information, 2 warning, 3 error; the panel shows the text
+    // only. Positions are screen pixels unless said otherwise.
+    void BubbleTipRun(int id, const char* text, int kind, const char* title);
+    void BubbleTipRunInfo(int id, const char* text, const char* title) { BubbleTipRun(id, text, 1, title); }
+    void BubbleTipRunWarning(int id, const char* text, const char* title) { BubbleTipRun(id, text, 2, title); }
+    void BubbleTipRunError(int id, const char* text, const char* title) { BubbleTipRun(id, text, 3, title); }
+    void PopupControlDataInvalid(int id, const char* text, const char* title) { BubbleTipRunWarning(id, text, title); }
+    void PopupControlDataInvalid(int id, const char* text) { BubbleTipRunWarning(id, text, nullptr); }
+    void BubbleTipRunAbsolute(const char* text, int x, int y, int kind, const char* title, bool flag);
+    void BubbleTipShow(BubbleTip& tip, int id, const char* text, int kind, const char* title);
+    void BubbleTipSetText(BubbleTip& tip, const char* text);
+    void BubbleTipMove(BubbleTip& tip);
+    void BubbleTipShowAbsolute(const char* text, int x, int y, int kind, const char* title, bool flag);
+    void BubbleTipMoveAbsolute(BubbleTip& tip, int x, int y);
+    void TrackableTipShow(TrackableTip& tip, LNativeView* view, const char* text, int x, int y, const char* title);
+    void TrackableTipShow(TrackableTip& tip, int id, const char* text, int x, int y, const char* title);
+    // x and y: a point of the client area, in pixels.
+    void TrackableTipShowDialog(TrackableTip& tip, int id, const char* text, int x, int y, const char* title);
+    void TrackableTipSetText(TrackableTip& tip, const char* text);
+    void TrackableTipMove(TrackableTip& tip, int x, int y);
+    // Tooltips of native controls, with the shortcut of the control's
+    // command when the key table has one.
+    void AddTool(LToolTip& tips, int id, const char* text);
+    void AddTool(LToolTip& tips, int id, const char* text, const LKeyToCommandMap* keys, unsigned long keyCount);
+    void AddTool(LToolTip&, int) {}
+    void AddTools(LToolTip& tips, const ToolListItem* items, unsigned long count, const LKeyToCommandMap* keys,
+                  unsigned long keyCount);
+    void UpdateTool(LToolTip& tips, LNativeView* view, const char* text);
+    void UpdateTool(LToolTip& tips, int id, const char* text, const RECT* rect, const LKeyToCommandMap* keys,
+                    unsigned long keyCount);
+    void RemoveTool(LToolTip& tips, int id);
 
 
     // The dark theme's caption.

@@ -1,5 +1,6 @@
 // LMacWindow: visibility, focus, activation and window events.
 
+#include "mac/shell/child_view_tooltips.h"
 #include "mac/shell/cocoa_panel_impl.h"
 #include "mac/shell/cocoa_window_content_view.h"
 #include "mac/shell/custom_cocoa_scroll_view.h"
@@ -40,7 +41,10 @@ void LMacWindow::ShowWindow(bool show) {
         LNativeView* target = GetEmbeddedScrollView() != nullptr ? GetEmbeddedScrollView() : hWindow;
         const bool wasHidden = target->isHidden();
         target->setHidden(!show);
-        if (show && wasHidden) LMacInvalidateHierarchy(hWindow);
+        if (show && wasHidden) {
+            UpdateChildViewTooltips(hWindow);
+            LMacInvalidateHierarchy(hWindow);
+        }
         if (show) target->setNeedsDisplay(true);
         return;
     }

@@ -106,6 +106,17 @@ int Points(double value) {
     return value >= 0 ? int(value + 0.5) : -int(-value + 0.5);
 }
 
+// GTK places children in whole points, so a frame with half points (odd
+// device pixels at scale 2) is rounded edge by edge: the widget keeps within
+// half a point of each edge instead of growing past the far ones.
+struct WholePointRect {
+    int x, y, width, height;
+};
+WholePointRect WholePoints(const Rect& frame) {
+    const int left = Points(frame.x), top = Points(frame.y);
+    return {left, top, Points(frame.x + frame.width) - left, Points(frame.y + frame.height) - top};
+}
+
 // A control placed at a frame asks for no width of its own where GTK would
 // give it a default (a text field's 150 pixels), and the text of a list of
 // choices sits without the cell's extra padding, so that it fits a frame a
@@ -385,8 +396,9 @@ void Widget::AddChild(Widget& child, const Rect& frame) {
     GtkWidget* parent = gtk_widget_get_parent(widget);
     if (parent != nullptr) gtk_container_remove(GTK_CONTAINER(parent), widget);
     FitToFrame(widget);
-    gtk_fixed_put(GTK_FIXED(fixed_), widget, Points(frame.x), Points(frame.y));
-    gtk_widget_set_size_request(widget, Points(frame.width), Points(frame.height));
+    const WholePointRect place = WholePoints(frame);
+    gtk_fixed_put(GTK_FIXED(fixed_), widget, place.x, place.y);
+    gtk_widget_set_size_request(widget, place.width, place.height);
 }
 
 void Widget::MoveChild(Widget& child, const Rect& frame) {
@@ -394,8 +406,9 @@ void Widget::MoveChild(Widget& child, const Rect& frame) {
     if (fixed_ == nullptr) return;
     GtkWidget* widget = GTK_WIDGET(child.widget_);
     if (gtk_widget_get_parent(widget) != GTK_WIDGET(fixed_)) return;
-    gtk_fixed_move(GTK_FIXED(fixed_), widget, Points(frame.x), Points(frame.y));
-    gtk_widget_set_size_request(widget, Points(frame.width), Points(frame.height));
+    const WholePointRect place = WholePoints(frame);
+    gtk_fixed_move(GTK_FIXED(fixed_), widget, place.x, place.y);
+    gtk_widget_set_size_request(widget, place.width, place.height);
 }
 
 void Widget::RemoveChild(Widget& child) {

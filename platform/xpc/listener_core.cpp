@@ -84,6 +84,8 @@ std::shared_ptr<ListenerCore> ListenerCore::OnSocket(UniqueFd listening, std::st
 {
     auto core = std::make_shared<ListenerCore>(false, std::move(policy), limits);
     std::lock_guard<std::mutex> lock(core->mutex_);
+    // A socket the service manager made has its own queue length.
+    (void)::listen(listening.Get(), kListenBacklog);
     struct stat st {};
     if (!socketPath.empty() && ::lstat(socketPath.c_str(), &st) == 0) {
         core->socketPath_ = std::move(socketPath);
@@ -159,7 +161,7 @@ UniqueFd ListenerCore::BindListening(const std::string& path, mode_t mode, gid_t
     // Group and mode are set before the socket gets its service name, so it
     // is never reachable with others.
     const bool grouped = group == static_cast<gid_t>(-1) || ::chown(privateName.c_str(), -1, group) == 0;
-    if (!grouped || ::chmod(privateName.c_str(), mode) != 0 || ::listen(fd.Get(), SOMAXCONN) != 0) {
+    if (!grouped || ::chmod(privateName.c_str(), mode) != 0 || ::listen(fd.Get(), kListenBacklog) != 0) {
         ::unlink(privateName.c_str());
         return {};
     }
@@ -177,7 +179,7 @@ UniqueFd ListenerCore::BindListening(const std::string& path, mode_t mode, gid_t
 void ListenerCore::SetPeerPolicy(PeerPolicy policy)
 {
     auto shared = policy ? std::make_shared<const PeerPolicy>(std::move(policy)) : nullptr;
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(usersMutex_);
     policy_ = std::move(shared);
 }
 
@@ -267,6 +269,10 @@ void ListenerCore::ReadRendezvousLocked(uint64_t registration)
             MalformedRequestLocked();
             continue;
         }
+        // A socket handed over may be blocking; accepted ones are made
+        // non-blocking by the accept itself.
+        int flags = ::fcntl(frame.connection.Get(), F_GETFL);
+        ::fcntl(frame.connection.Get(), F_SETFL, (flags < 0 ? 0 : flags) | O_NONBLOCK);
         AdmitLocked(std::move(frame.connection));
     }
     Reactor::Get().Rearm(registration, it->second.Get(), EPOLLIN | EPOLLRDHUP);
@@ -275,28 +281,24 @@ void ListenerCore::ReadRendezvousLocked(uint64_t registration)
 void ListenerCore::MalformedRequestLocked()
 {
     // One event tells of a burst of them.
-    if (malformedPending_) {
+    if (malformedPending_.exchange(true)) {
         return;
     }
-    malformedPending_ = true;
     auto self = std::static_pointer_cast<ListenerCore>(shared_from_this());
     uint64_t epoch = Epoch();
     queue_.Post([self, epoch] {
-        {
-            std::lock_guard<std::mutex> lock(self->mutex_);
-            self->malformedPending_ = false;
-        }
+        self->malformedPending_ = false;
         self->DeliverNow(epoch, ErrorDelivery(Error::MalformedMessage));
     });
 }
 
 void ListenerCore::AdmitLocked(UniqueFd socket)
 {
-    int flags = ::fcntl(socket.Get(), F_GETFL);
-    ::fcntl(socket.Get(), F_SETFL, (flags < 0 ? 0 : flags) | O_NONBLOCK);
     PeerCredentials credentials;
-    // The executable is read while screening, for the peers given a place.
-    ReadPeerCredentials(socket.Get(), &credentials, false);
+    // The groups and the executable are read while screening, for the peers
+    // given a place: a flood of connections costs the I/O thread as little
+    // as can be.
+    ReadPeerIdentity(socket.Get(), &credentials);
     std::shared_ptr<PeerPlace> place = peers_->Take(credentials.uid);
     if (!place && peers_->MakeRoomFor(credentials.uid)) {
         place = peers_->Take(credentials.uid, true);
@@ -311,30 +313,36 @@ void ListenerCore::AdmitLocked(UniqueFd socket)
     admission->place = std::move(place);
     admission->credentials = std::move(credentials);
     admission->epoch = Epoch();
-    UserQueue& user = screening_[admission->credentials.uid];
-    if (!user.queue) {
-        user.queue = std::make_shared<SerialQueue>();
-        user.queue->SetTenant(admission->credentials.uid, admission->place->Privileged());
+    std::shared_ptr<SerialQueue> queue;
+    {
+        std::lock_guard<std::mutex> users(usersMutex_);
+        UserQueue& user = screening_[admission->credentials.uid];
+        if (!user.queue) {
+            user.queue = std::make_shared<SerialQueue>();
+            user.queue->SetTenant(admission->credentials.uid, admission->place->Privileged());
+        }
+        ++user.pending;
+        queue = user.queue;
     }
-    ++user.pending;
     auto self = std::static_pointer_cast<ListenerCore>(shared_from_this());
-    user.queue->Post([self, admission] { self->Screen(admission); });
+    queue->Post([self, admission] { self->Screen(admission); });
 }
 
 void ListenerCore::Screen(const std::shared_ptr<Admission>& admission)
 {
     std::shared_ptr<const PeerPolicy> policy;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<std::mutex> lock(usersMutex_);
         policy = policy_;
     }
     PeerCredentials& credentials = admission->credentials;
+    credentials.groups = ReadPeerGroups(admission->socket.Get());
     if (credentials.pid > 0) {
         credentials.executable = ExecutableOfProcess(credentials.pid);
     }
     const bool accepted = !policy || !*policy || (*policy)(credentials);
     Deliver(admission, accepted);
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(usersMutex_);
     auto it = screening_.find(credentials.uid);
     if (it != screening_.end()) {
         --it->second.pending;
@@ -354,7 +362,7 @@ void ListenerCore::ForgetIdleUserLocked(std::map<uid_t, UserQueue>::iterator it)
 
 void ListenerCore::Delivered(uid_t uid)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(usersMutex_);
     auto it = screening_.find(uid);
     if (it == screening_.end()) {
         return;
@@ -377,7 +385,7 @@ void ListenerCore::Deliver(const std::shared_ptr<Admission>& admission, bool acc
     }
     const uid_t uid = admission->credentials.uid;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<std::mutex> lock(usersMutex_);
         UserQueue& user = screening_[uid];
         if (++user.delivering >= kMaxDeliveringPerUser && !user.held && user.queue) {
             // Runs on that queue: its next screening waits for a resume.
@@ -419,27 +427,45 @@ void ListenerCore::Deliver(const std::shared_ptr<Admission>& admission, bool acc
 
 void ListenerCore::RefuseLocked(const PeerCredentials& credentials)
 {
-    // A flood of refusals is told in part: the handler's queue holds a
-    // bounded number of them.
-    if (waitingRefusals_ >= kMaxWaitingRefusals) {
-        return;
-    }
-    ++waitingRefusals_;
-    auto self = std::static_pointer_cast<ListenerCore>(shared_from_this());
-    uint64_t epoch = Epoch();
-    queue_.Post([self, epoch, credentials] {
-        {
-            std::lock_guard<std::mutex> lock(self->mutex_);
-            --self->waitingRefusals_;
+    {
+        // A flood of refusals is told in part: a bounded number of them
+        // wait for the handler, and one task tells those there are, so that
+        // each costs the I/O thread little more than its place in a list.
+        std::lock_guard<std::mutex> lock(refusalsMutex_);
+        if (refusals_.size() >= kMaxWaitingRefusals) {
+            return;
         }
-        self->DeliverNow(epoch, [&](Connection* owner, const EventHandler& handler) {
+        try {
+            refusals_.push_back(Refusal {Epoch(), credentials});
+        } catch (...) {
+            return;
+        }
+        if (refusalsPosted_) {
+            return;
+        }
+        refusalsPosted_ = true;
+    }
+    auto self = std::static_pointer_cast<ListenerCore>(shared_from_this());
+    queue_.Post([self] { self->TellRefusals(); });
+}
+
+void ListenerCore::TellRefusals()
+{
+    std::vector<Refusal> told;
+    {
+        std::lock_guard<std::mutex> lock(refusalsMutex_);
+        told.swap(refusals_);
+        refusalsPosted_ = false;
+    }
+    for (const Refusal& refusal : told) {
+        DeliverNow(refusal.epoch, [&](Connection* owner, const EventHandler& handler) {
             Event event;
             event.kind = EventKind::PeerRefused;
             event.connection = owner;
-            event.credentials = &credentials;
+            event.credentials = &refusal.credentials;
             handler(event);
         });
-    });
+    }
 }
 
 void ListenerCore::Cancel()

@@ -1,10 +1,12 @@
 #pragma once
 #include <sys/types.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/xpc/connection_core.h"
 #include "platform/xpc/peer_table.h"
@@ -27,6 +29,14 @@ public:
     static std::shared_ptr<ListenerCore> OnSocket(UniqueFd listening, std::string socketPath, PeerPolicy policy,
                                                   PeerLimits limits = {});
     static std::shared_ptr<ListenerCore> Anonymous(PeerPolicy policy, PeerLimits limits = {});
+
+    // Connections the kernel keeps waiting to be taken in. Short: the queue
+    // is one for every user, and a connection waits behind every one in it,
+    // so one user's flood (connections it gave up on included) must never
+    // stand long before another's. Beyond it connecting waits (or, without
+    // waiting, fails with EAGAIN) until there is room, the kernel letting
+    // the waiting in in turn.
+    static constexpr int kListenBacklog = 64;
 
     // Most refusals waiting to be told to the handler; a flood beyond them is
     // refused without a word.
@@ -67,16 +77,25 @@ private:
     void Screen(const std::shared_ptr<Admission>& admission);
     void Deliver(const std::shared_ptr<Admission>& admission, bool accepted);
     void Delivered(uid_t uid);
-    // Forgets a user's queue once nothing of it is under way; mutex_ held.
+    // Forgets a user's queue once nothing of it is under way; usersMutex_
+    // held.
     void ForgetIdleUserLocked(std::map<uid_t, UserQueue>::iterator it);
     void RefuseLocked(const PeerCredentials& credentials);
+    // On the listener's queue: tells the handler of the refusals waiting.
+    void TellRefusals();
     void MalformedRequestLocked();
     void CloseAllLocked();
 
     const bool anonymous_;
     const std::shared_ptr<PeerTable> peers_;
+    // Held by the I/O thread while it accepts a burst of peers; the tasks of
+    // the pool never take it, so that none of them (a refusal told, a peer
+    // handed over) waits for a flood of connections to be taken in.
     mutable std::mutex mutex_;
     bool cancelled_ = false;
+    // Guards the policy and the users' screening, for the I/O thread and the
+    // pool alike, each for a moment.
+    mutable std::mutex usersMutex_;
     std::shared_ptr<const PeerPolicy> policy_;
     UniqueFd listening_;
     uint64_t registration_ = 0;
@@ -87,8 +106,14 @@ private:
     std::map<uint64_t, UniqueFd> rendezvous_;
     // Peers being screened, by user.
     std::map<uid_t, UserQueue> screening_;
-    size_t waitingRefusals_ = 0;
-    bool malformedPending_ = false;
+    struct Refusal {
+        uint64_t epoch;
+        PeerCredentials credentials;
+    };
+    std::mutex refusalsMutex_;
+    std::vector<Refusal> refusals_;
+    bool refusalsPosted_ = false;
+    std::atomic<bool> malformedPending_{false};
     // Wakes the listener to close idle peers.
     UniqueFd idleTimer_;
     uint64_t idleRegistration_ = 0;

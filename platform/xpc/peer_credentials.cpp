@@ -10,8 +10,6 @@
 
 namespace xpc {
 
-namespace {
-
 std::vector<gid_t> ReadPeerGroups(int socket)
 {
     std::vector<gid_t> groups(32);
@@ -29,14 +27,14 @@ std::vector<gid_t> ReadPeerGroups(int socket)
     return {};
 }
 
-} // namespace
-
 bool PeerCredentials::IsInGroup(gid_t group) const
 {
     return gid == group || std::find(groups.begin(), groups.end(), group) != groups.end();
 }
 
-bool ReadPeerCredentials(int socket, PeerCredentials* out, bool withExecutable)
+namespace {
+
+bool ReadPeerUcred(int socket, PeerCredentials* out)
 {
     struct ucred cred {};
     socklen_t length = sizeof cred;
@@ -46,9 +44,24 @@ bool ReadPeerCredentials(int socket, PeerCredentials* out, bool withExecutable)
     out->pid = cred.pid;
     out->uid = cred.uid;
     out->gid = cred.gid;
+    return true;
+}
+
+} // namespace
+
+bool ReadPeerIdentity(int socket, PeerCredentials* out)
+{
+    return ReadPeerUcred(socket, out) && out->pid > 0;
+}
+
+bool ReadPeerCredentials(int socket, PeerCredentials* out, bool withExecutable)
+{
+    if (!ReadPeerUcred(socket, out)) {
+        return false;
+    }
     out->groups = ReadPeerGroups(socket);
-    out->executable = cred.pid > 0 && withExecutable ? ExecutableOfProcess(cred.pid) : std::string();
-    return cred.pid > 0;
+    out->executable = out->pid > 0 && withExecutable ? ExecutableOfProcess(out->pid) : std::string();
+    return out->pid > 0;
 }
 
 std::string ExecutableOfProcess(pid_t pid)

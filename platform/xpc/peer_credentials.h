@@ -30,6 +30,11 @@ struct PeerCredentials {
 // False when the socket has no peer credentials. The executable is read
 // only when asked for (it costs a look into /proc).
 bool ReadPeerCredentials(int socket, PeerCredentials* out, bool withExecutable = true);
+// Only the process, user and group (no supplementary groups, no
+// executable): what a listener needs to give a peer its place, read for
+// every connection that comes, however many.
+bool ReadPeerIdentity(int socket, PeerCredentials* out);
+std::vector<gid_t> ReadPeerGroups(int socket);
 std::string ExecutableOfProcess(pid_t pid);
 
 // Decides whether a listener takes a new peer; runs on the listener's queue.

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/xpc/serial_queue.h"
+
 namespace xpc {
 
 namespace {
@@ -103,17 +105,23 @@ void Reactor::Run()
         if (n < 0) {
             continue; // EINTR
         }
-        for (int i = 0; i < n; ++i) {
-            std::shared_ptr<Watcher> watcher;
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
+        // One take of the lock for the round's watchers, and one of the
+        // pool's for the queues their events make runnable.
+        std::shared_ptr<Watcher> watchers[64];
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (int i = 0; i < n; ++i) {
                 auto it = watchers_.find(events[i].data.u64);
                 if (it != watchers_.end()) {
-                    watcher = it->second.lock();
+                    watchers[i] = it->second.lock();
                 }
             }
-            if (watcher) {
-                watcher->OnReady(events[i].data.u64, events[i].events);
+        }
+        SerialQueue::Batch batch;
+        for (int i = 0; i < n; ++i) {
+            if (watchers[i]) {
+                watchers[i]->OnReady(events[i].data.u64, events[i].events);
+                watchers[i].reset(); // what it holds goes before the batch's queues are handed over
             }
         }
     }

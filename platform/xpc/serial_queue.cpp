@@ -8,6 +8,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace xpc {
 
@@ -75,6 +76,27 @@ public:
         }
         if (HasRunnableLocked()) {
             StartThreadLocked();
+        }
+    }
+
+    // Several queues under one take of the lock.
+    void ScheduleMany(std::vector<std::shared_ptr<SerialQueue::State>>& queues) noexcept
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        int wakes = 0;
+        for (std::shared_ptr<SerialQueue::State>& queue : queues) {
+            if (!PushLocked(std::move(queue))) {
+                continue; // out of memory: as in Schedule
+            }
+            if (idle_ - wakes > 0) {
+                ++wakes;
+            } else if (HasRunnableLocked()) {
+                StartThreadLocked();
+            }
+        }
+        lock.unlock();
+        for (int i = 0; i < wakes; ++i) {
+            wake_.notify_one();
         }
     }
 
@@ -293,6 +315,45 @@ bool SerialQueue::State::RunSome()
     return true;
 }
 
+namespace {
+
+// The queues made runnable on this thread while a batch is open there.
+thread_local std::vector<std::shared_ptr<SerialQueue::State>>* tBatch = nullptr;
+
+void Hand(const std::shared_ptr<SerialQueue::State>& state) noexcept
+{
+    if (tBatch != nullptr) {
+        try {
+            tBatch->push_back(state);
+            return;
+        } catch (...) {
+            // No room to wait in the batch: handed over at once.
+        }
+    }
+    Pool::Get().Schedule(state);
+}
+
+} // namespace
+
+SerialQueue::Batch::Batch() noexcept
+{
+    if (tBatch == nullptr) {
+        tBatch = &queues_;
+        open_ = true;
+    }
+}
+
+SerialQueue::Batch::~Batch()
+{
+    if (!open_) {
+        return;
+    }
+    tBatch = nullptr;
+    if (!queues_.empty()) {
+        Pool::Get().ScheduleMany(queues_);
+    }
+}
+
 SerialQueue::SerialQueue() : state_(std::make_shared<State>()) {}
 
 SerialQueue::~SerialQueue()
@@ -313,7 +374,7 @@ void SerialQueue::Post(std::function<void()> task) noexcept
             return;
         }
     }
-    Pool::Get().Schedule(state_);
+    Hand(state_);
 }
 
 void SerialQueue::Suspend() noexcept
@@ -333,7 +394,7 @@ void SerialQueue::Resume() noexcept
             return;
         }
     }
-    Pool::Get().Schedule(state_);
+    Hand(state_);
 }
 
 void SerialQueue::Drain() noexcept
@@ -345,7 +406,7 @@ void SerialQueue::Drain() noexcept
             return;
         }
     }
-    Pool::Get().Schedule(state_);
+    Hand(state_);
 }
 
 void SerialQueue::SetTenant(uint32_t user, bool reserved) noexcept

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace xpc {
 
@@ -51,6 +52,24 @@ public:
 
     // Shared with the pool's threads.
     struct State;
+
+    // While one is open on a thread, the queues that thread makes runnable
+    // go to the pool together when it closes, under one take of the pool's
+    // lock. For the I/O thread: the pool's threads take that lock all the
+    // time, and one preempted holding it would otherwise hold up each of the
+    // I/O thread's events in turn. Nested ones leave it to the outermost;
+    // the thread must not wait for the tasks it posts meanwhile.
+    class Batch {
+    public:
+        Batch() noexcept;
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        std::vector<std::shared_ptr<State>> queues_;
+        bool open_ = false;
+    };
 
 private:
     std::shared_ptr<State> state_;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
 
 #include <algorithm>
@@ -23,6 +24,36 @@ constexpr size_t kWorstFrameCost = DecodedCostBound(kMaxFrameBytes);
 
 using Clock = std::chrono::steady_clock;
 
+
+// How long connecting waits when the service's queue of connections to take
+// in is full (a flood of other users' connections): the kernel lets the
+// waiting in in turn as room comes.
+constexpr int kConnectWaitMs = 1000;
+
+bool ConnectWaitingForRoom(int fd, const sockaddr_un& address)
+{
+    const auto* to = reinterpret_cast<const sockaddr*>(&address);
+    if (::connect(fd, to, sizeof address) == 0) {
+        return true;
+    }
+    if (errno != EAGAIN) {
+        return false;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    timeval wait {kConnectWaitMs / 1000, (kConnectWaitMs % 1000) * 1000};
+    if (flags < 0 || ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait) != 0 ||
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        return false;
+    }
+    int result = 0;
+    do {
+        result = ::connect(fd, to, sizeof address);
+    } while (result != 0 && errno == EINTR);
+    timeval none {};
+    const bool restored =
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &none, sizeof none) == 0 && ::fcntl(fd, F_SETFL, flags) == 0;
+    return result == 0 && restored;
+}
 
 std::vector<uint8_t>& ReceiveBuffer()
 {
@@ -125,15 +156,20 @@ bool StreamCore::IsIdleLocked() const
 
 bool StreamCore::IdleSince(Clock::time_point* since) const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
+    // Asked on the I/O thread: a peer whose lock is held is at work, not
+    // idle, and is not waited for.
+    std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+    if (!lock.owns_lock()) {
+        return false;
+    }
     *since = lastActive_;
     return IsIdleLocked();
 }
 
 bool StreamCore::CloseIfIdle(Clock::time_point idleBefore)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (cancelled_ || !IsIdleLocked() || lastActive_ > idleBefore) {
+    std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+    if (!lock.owns_lock() || cancelled_ || !IsIdleLocked() || lastActive_ > idleBefore) {
         return false;
     }
     PeerGoneLocked();
@@ -290,7 +326,7 @@ bool StreamCore::ConnectLocked()
     sockaddr_un address {};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path_.c_str(), path_.size() + 1);
-    bool connected = fd.IsValid() && ::connect(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    bool connected = fd.IsValid() && ConnectWaitingForRoom(fd.Get(), address);
     PeerCredentials credentials;
     if (connected) {
         ReadPeerCredentials(fd.Get(), &credentials);
@@ -351,19 +387,26 @@ void StreamCore::ReleaseBarriersLocked(uint64_t upTo)
 
 void StreamCore::OnReady(uint64_t registration, uint32_t events)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!servedByUser_) {
-        ServeLocked(registration, events);
+    // Fixed before the socket was watched.
+    if (servedByUser_) {
+        PostServe(registration, events);
         return;
     }
+    std::lock_guard<std::mutex> lock(mutex_);
+    ServeLocked(registration, events);
+}
+
+void StreamCore::PostServe(uint64_t registration, uint32_t events)
+{
     // A named service's peer is read and written on a queue of its user's,
     // so that one user's traffic takes that user's share of the pool's
     // threads and never the I/O thread, which every peer's next request
-    // waits for.
-    if (cancelled_ || registration != registration_ || !socket_.IsValid() || servePosted_) {
+    // waits for. Nor does the I/O thread wait for the peer's lock, which a
+    // thread of the pool may hold for a while (or be preempted holding): the
+    // task sees for itself whether the connection is still open.
+    if (servePosted_.exchange(true)) {
         return; // the task posted before rearms when it is done
     }
-    servePosted_ = true;
     auto self = std::static_pointer_cast<StreamCore>(shared_from_this());
     server_.Post([self, registration, events] {
         std::lock_guard<std::mutex> lock(self->mutex_);

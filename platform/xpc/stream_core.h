@@ -68,10 +68,12 @@ public:
     void OnBudgetFreed() override;
 
     // True, with the time of its last activity, when the connection has
-    // nothing in hand and is not kept.
+    // nothing in hand and is not kept; false while another thread works on
+    // it.
     bool IdleSince(std::chrono::steady_clock::time_point* since) const;
     // Closes the connection when it is still idle and has been since at
-    // least then; its owner hears ConnectionInvalid.
+    // least then, and no other thread works on it; its owner hears
+    // ConnectionInvalid.
     bool CloseIfIdle(std::chrono::steady_clock::time_point idleBefore);
 
 private:
@@ -91,6 +93,8 @@ private:
         uint64_t requestId = 0;
     };
 
+    // Hands the socket's events to the queue of the peer's user.
+    void PostServe(uint64_t registration, uint32_t events);
     // The rest runs with mutex_ held.
     void ServeLocked(uint64_t registration, uint32_t events);
     Error WriteLocked(const EncodedFrame& frame, uint64_t requestId);
@@ -155,10 +159,11 @@ private:
     std::chrono::steady_clock::time_point lastActive_;
     bool keepWhenIdle_ = false;
     // A peer served by its user is read and written here, in its user's
-    // share of the pool; at most one such task waits.
+    // share of the pool; at most one such task waits. Set before the socket
+    // is watched and never changed.
     bool servedByUser_ = false;
     SerialQueue server_;
-    bool servePosted_ = false;
+    std::atomic<bool> servePosted_{false};
 };
 
 } // namespace xpc

@@ -122,10 +122,17 @@ void LXPCServerBase::KeepConnection(xpc::Connection* connection) {
 
 void LXPCServerBase::Disconnect(xpc::Connection* connection) {
     if (connection == nullptr) return;
-    LLockScope scope(m_lock);
-    for (LListDeleteIterator<LXPCConnection> it(m_connections); it.IsValid(); it.Next()) {
-        if (it->GetHandle() != connection) continue;
-        it.Delete();  // the destructor destroys the connection
-        return;
+    LXPCConnection* gone = nullptr;
+    {
+        LLockScope scope(m_lock);
+        for (LListDeleteIterator<LXPCConnection> it(m_connections); it.IsValid(); it.Next()) {
+            if (it->GetHandle() != connection) continue;
+            gone = it.Detach();
+            break;
+        }
     }
+    // Destroyed once unlinked, without the lock: a peer that never read its
+    // replies may leave a long queue of them to free, and other users' new
+    // peers wait for the lock to be kept.
+    delete gone;
 }

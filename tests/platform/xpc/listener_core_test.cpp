@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <cstring>
@@ -21,9 +22,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/xpc/peer_credentials.h"
+#include "platform/xpc/unique_fd.h"
 #include "platform/xpc/xpc_connection.h"
 #include "tests/platform/xpc/process_usage.h"
 #include "tests/platform/xpc/xpc_test_support.h"
@@ -178,6 +181,64 @@ TEST(XpcNamedService, AbsentServiceFailsAwaitedRepliesAtOnce)
     EXPECT_EQ(invalid, 1u);
     client->Cancel();
     listener->Cancel();
+}
+
+// A service whose queue of connections to take in is full (a flood of
+// others' connections): a client waits its turn for a while instead of
+// failing at once, and fails once the wait is over.
+TEST(XpcNamedService, AClientWaitsForRoomInAFullQueueOfConnections)
+{
+    xpc_test::TempFolder folder;
+    const std::string path = folder.Path() + "/busy";
+    xpc::UniqueFd listening(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0));
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const auto* to = reinterpret_cast<const sockaddr*>(&address);
+    ASSERT_EQ(::bind(listening.Get(), to, sizeof address), 0);
+    ASSERT_EQ(::listen(listening.Get(), 0), 0);
+    std::vector<xpc::UniqueFd> flood;
+    for (int i = 0; i < 16; ++i) {
+        xpc::UniqueFd fd(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+        if (::connect(fd.Get(), to, sizeof address) != 0) {
+            ASSERT_EQ(errno, EAGAIN);
+            break;
+        }
+        flood.push_back(std::move(fd));
+    }
+    ASSERT_FALSE(flood.empty());
+
+    // Nobody takes anything in: the send fails, after the wait.
+    EventLog log;
+    Ref<Connection> waiting = Client("busy", folder.Path(), log);
+    ASSERT_TRUE(waiting);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(waiting->Send(Message("hello").Get()));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(500));
+    EXPECT_LT(waited, std::chrono::seconds(10));
+    waiting->Cancel();
+
+    // The service takes in what waits a while later: the send goes through.
+    std::promise<int> taken;
+    std::thread service([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::vector<xpc::UniqueFd> accepted;
+        for (size_t i = 0; i <= flood.size(); ++i) {
+            accepted.emplace_back(::accept4(listening.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+        }
+        // The last one in is the client's, with its message.
+        char byte = 0;
+        taken.set_value(static_cast<int>(::recv(accepted.back().Get(), &byte, 1, MSG_TRUNC)));
+    });
+    Ref<Connection> client = Client("busy", folder.Path(), log);
+    ASSERT_TRUE(client);
+    EXPECT_TRUE(client->Send(Message("hello").Get()));
+    std::future<int> received = taken.get_future();
+    ASSERT_EQ(received.wait_for(kWait), std::future_status::ready);
+    EXPECT_GT(received.get(), 0);
+    service.join();
+    client->Cancel();
 }
 
 TEST(XpcNamedService, RestartedServerInterruptsThenTheNextSendSucceeds)

@@ -68,6 +68,38 @@ TEST(SerialQueue, TasksRunOneAtATimeInTheOrderPosted)
     EXPECT_FALSE(queue.IsCurrent());
 }
 
+// What a thread posts while a batch is open there waits until the outermost
+// batch closes, then runs as always.
+TEST(SerialQueue, ABatchHandsItsQueuesOverWhenItCloses)
+{
+    SerialQueue first;
+    SerialQueue second;
+    auto ran = std::make_shared<std::atomic<int>>(0);
+    Countdown done(3);
+    {
+        SerialQueue::Batch outer;
+        first.Post([=, &done] {
+            ran->fetch_add(1);
+            done.Done();
+        });
+        {
+            SerialQueue::Batch inner;
+            second.Post([=, &done] {
+                ran->fetch_add(1);
+                done.Done();
+            });
+        }
+        first.Post([=, &done] {
+            ran->fetch_add(1);
+            done.Done();
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(ran->load(), 0);
+    }
+    ASSERT_TRUE(done.Wait());
+    EXPECT_EQ(ran->load(), 3);
+}
+
 TEST(SerialQueue, ASuspendedQueueHoldsItsTasksUntilResumedOrDrained)
 {
     for (bool drain : {false, true}) {

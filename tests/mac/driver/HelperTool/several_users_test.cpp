@@ -33,9 +33,8 @@ struct Bounds {
     long long worstUs;
 };
 constexpr Bounds kBounds{50'000, 500'000};
-// Peers that never read, floods of descriptors and of connections take the
-// processors longest (their frames, replies and peers wait, then are dropped
-// and closed).
+// Thousands of connections, each screened slowly, take the processors
+// longest.
 constexpr Bounds kFloodBounds{150'000, 2'000'000};
 // The attacks end within this.
 constexpr auto kAttackTime = seconds(120);
@@ -124,8 +123,7 @@ TEST_F(SeveralUsers, CostlyFramesOfEightUsersDelayNoOneElse) {
 TEST_F(SeveralUsers, EightUsersWhoNeverReadAreDropped) {
     StartService();
     ASSERT_TRUE(attackers.Start("deaf", service.SocketPath(), 20000, 4));
-    ExpectServedInTime(RunClient(service.SocketPath(), 100, false, User(kOrdinaryUser)), "another user",
-                       kFloodBounds);
+    ExpectServedInTime(RunClient(service.SocketPath(), 100, false, User(kOrdinaryUser)), "another user");
     EXPECT_TRUE(attackers.WaitDone(kAttackTime));
 }
 
@@ -171,8 +169,7 @@ TEST_F(SeveralUsers, DescriptorsInFlightAreBoundedForEachPeer) {
             std::this_thread::sleep_for(milliseconds(5));
         }
     });
-    ExpectServedInTime(RunClient(service.SocketPath(), 100, false, User(kOrdinaryUser)), "another user",
-                       kFloodBounds);
+    ExpectServedInTime(RunClient(service.SocketPath(), 100, false, User(kOrdinaryUser)), "another user");
     sampler.join();
     EXPECT_TRUE(attackers.WaitDone(kAttackTime));
     // Each of the at most 128 peers: its socket and 8 in flight; the service

@@ -166,10 +166,16 @@ TEST_F(FacilitiesTest, BecomingKeyHidesTheBubbleTipAndRevalidatesTheToolbar) {
     Open(w, 100);
     auto toolbar = std::make_shared<Toolbar>();
     w.GetPlatformWindow()->setToolbarView(toolbar);
-    auto tip = std::make_shared<LNativeWindow>(LMakeRect(0, 0, 80, 30), 0, true);
+    // A tip panel over a borderless window.
+    struct WindowTip : LMacWindow::LToolTipPanel {
+        std::shared_ptr<LNativeWindow> window = std::make_shared<LNativeWindow>(LMakeRect(0, 0, 80, 30), 0, true);
+        void orderOut() override { window->orderOut(); }
+    };
+    auto panel = std::make_shared<WindowTip>();
+    std::shared_ptr<LNativeWindow> tip = panel->window;
     tip->orderFront();
     ASSERT_TRUE(WaitFor([&] { return tip->isVisible(); }));
-    w.GetBubbleTip().panel = tip;
+    w.GetBubbleTip().panel = panel;
     w.GetBubbleTip().control = w.GetWindowHandle()->weak_from_this();
     Open(other, 400);
     ASSERT_TRUE(WaitFor([&] { return !w.IsKey(); }));

@@ -1,0 +1,76 @@
+#include "platform/ui/controls/notebook.h"
+
+#include <gtk/gtk.h>
+
+#include "platform/ui/thread_check.h"
+#include "platform/ui/widget.h"
+
+namespace zephon::ui {
+
+Notebook::Notebook() {
+    AssertMainThread();
+    GtkWidget* notebook = gtk_notebook_new();
+    notebook_ = g_object_ref_sink(notebook);
+    gtk_notebook_set_scrollable(GTK_NOTEBOOK(notebook), TRUE);
+    g_signal_connect(notebook, "switch-page", G_CALLBACK(SwitchPage), this);
+    g_signal_connect_after(notebook, "switch-page", G_CALLBACK(SwitchPageAfter), this);
+    gtk_widget_show(notebook);
+}
+
+Notebook::~Notebook() {
+    AssertMainThread();
+    g_signal_handlers_disconnect_matched(notebook_, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+    g_object_unref(notebook_);
+}
+
+std::unique_ptr<Widget> Notebook::MakeWidget() { return std::make_unique<Widget>(notebook_); }
+
+void Notebook::Insert(const std::string& label, int index) {
+    AssertMainThread();
+    GtkWidget* page = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_widget_show(page);
+    GtkWidget* tab = gtk_label_new(label.c_str());
+    gtk_notebook_insert_page(GTK_NOTEBOOK(notebook_), page, tab, index < 0 || index > Count() ? -1 : index);
+}
+
+void Notebook::Remove(int index) {
+    AssertMainThread();
+    if (index < 0 || index >= Count()) return;
+    gtk_notebook_remove_page(GTK_NOTEBOOK(notebook_), index);
+}
+
+int Notebook::Count() const {
+    AssertMainThread();
+    return gtk_notebook_get_n_pages(GTK_NOTEBOOK(notebook_));
+}
+
+int Notebook::Current() const {
+    AssertMainThread();
+    return gtk_notebook_get_current_page(GTK_NOTEBOOK(notebook_));
+}
+
+void Notebook::Select(int index) {
+    AssertMainThread();
+    if (index < 0 || index >= Count()) return;
+    gtk_notebook_set_current_page(GTK_NOTEBOOK(notebook_), index);
+}
+
+std::string Notebook::Label(int index) const {
+    AssertMainThread();
+    GtkWidget* page = gtk_notebook_get_nth_page(GTK_NOTEBOOK(notebook_), index);
+    if (page == nullptr) return {};
+    const char* text = gtk_notebook_get_tab_label_text(GTK_NOTEBOOK(notebook_), page);
+    return text != nullptr ? text : "";
+}
+
+void Notebook::SwitchPage(void*, void*, unsigned index, void* self) {
+    auto* notebook = static_cast<Notebook*>(self);
+    if (notebook->onSelecting) notebook->onSelecting(int(index));
+}
+
+void Notebook::SwitchPageAfter(void*, void*, unsigned index, void* self) {
+    auto* notebook = static_cast<Notebook*>(self);
+    if (notebook->onSelected) notebook->onSelected(int(index));
+}
+
+}  // namespace zephon::ui

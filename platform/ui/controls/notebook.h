@@ -1,0 +1,44 @@
+#pragma once
+// A tab control over a GtkNotebook whose pages are empty: the tabs carry the
+// labels, the window places the pages' controls itself.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace zephon::ui {
+
+class Widget;
+
+class Notebook {
+public:
+    Notebook();
+    ~Notebook();
+    Notebook(const Notebook&) = delete;
+    Notebook& operator=(const Notebook&) = delete;
+
+    std::unique_ptr<Widget> MakeWidget();
+    void* native() const { return notebook_; }
+
+    // Inserts at the index (past the end: appends).
+    void Insert(const std::string& label, int index);
+    void Remove(int index);
+    int Count() const;
+    // The selected tab, -1 without tabs.
+    int Current() const;
+    void Select(int index);
+    std::string Label(int index) const;
+
+    // Around every change of the selected tab, by the user or by a call:
+    // before it with the tab about to be selected, after it with the new one.
+    std::function<void(int index)> onSelecting;
+    std::function<void(int index)> onSelected;
+
+private:
+    static void SwitchPage(void* notebook, void* page, unsigned index, void* self);
+    static void SwitchPageAfter(void* notebook, void* page, unsigned index, void* self);
+
+    void* notebook_ = nullptr;  // GtkNotebook*, one reference held
+};
+
+}  // namespace zephon::ui

@@ -1,0 +1,312 @@
+// Buttons in real windows: kinds, states, clicks and keys as the user gives
+// them, widths, and the standard row that LayoutOkCancelHelp places.
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include <gdk/gdkkeysyms.h>
+
+#include "gui_fixture.h"
+#include "mac/controls/button_flags.h"
+#include "mac/controls/cocoa_button_impl.h"
+#include "mac/controls/cocoa_radio_button_group_impl.h"
+#include "mac/controls/input_flags.h"
+#include "test_window.h"
+
+namespace {
+
+constexpr int kSeparator = 9501;
+
+class ButtonsTest : public GuiTest {
+protected:
+    // A client area of the size in points, shown and key.
+    // A client area of the size in points, shown and key, with the commands
+    // of its start behind it.
+    static void Open(RecordingWindow& w, int width = 400, int height = 300) {
+        ShowAt(w, 60, 60, width, height);
+        Pump(100);
+        w.commands.clear();
+    }
+    static bool Sent(RecordingWindow& w, int id) {
+        return std::find(w.commands.begin(), w.commands.end(), id) != w.commands.end();
+    }
+    static void Place(RecordingWindow& w, int id, int x, int y, int width, int height) {
+        const int s = Scale();
+        LNativeView* view = w.GetControlHandle(id);
+        ASSERT_NE(view, nullptr) << id;
+        view->setFrame(w.ConvertToCocoaRect(view, x * s, y * s, width * s, height * s));
+    }
+    // A radio-button group of the id holding buttons id + 1 and id + 2.
+    static std::shared_ptr<LCocoaRadioButtonGroupImpl> Group(RecordingWindow& w, int id) {
+        auto group = LCocoaRadioButtonGroupImpl::make(LMakeRect(20, 20, 200, 60), &w);
+        group->setTag(id);
+        w.GetWindowHandle()->addSubview(group);
+        group->addRadioButton(id + 1, "First", LMakeRect(0, 0, 150, 24));
+        group->addRadioButton(id + 2, "Second", LMakeRect(0, 30, 150, 24));
+        return group;
+    }
+    static void Pixels(RecordingWindow& w, int id, int& x, int& y, int& width, int& height) {
+        ASSERT_TRUE(w.GetControlPixels(id, x, y, width, height)) << id;
+    }
+};
+
+TEST_F(ButtonsTest, TheStandardRowStandsWhereTheLayoutPutsIt) {
+    RecordingWindow w;
+    Open(w);
+    w.AddOkCancel();
+    w.AddHelpButton();
+    w.AddButton(kSeparator);  // any control with the line's id
+    const int s = Scale();
+    EXPECT_EQ(w.MeasureOkButtonWidthPixels(), 96 * s) << "a short title: 96 points";
+    EXPECT_EQ(w.MeasureCancelButtonWidthPixels(), 96 * s);
+    int cw = 0, ch = 0;
+    w.GetClientSize(cw, ch);
+    ASSERT_EQ(cw, 400 * s);
+    ASSERT_EQ(ch, 300 * s);
+    w.LayoutOkCancelHelp(0, 0, cw, ch);
+    Pump(50);
+    // The window's own character cell (the theme's font) gives the metrics;
+    // with the cell of 8 x 17 points they are the figures of the row tests
+    // without a window (OK at 288, Cancel at 182, the line at 246).
+    const int margin = w.GetMarginWidthPixels();
+    const int marginHeight = w.GetMarginHeightPixels();
+    const int spacer = w.GetSpacerWidthPixels();
+    const int buttonHeight = w.GetButtonHeightPixels();
+    const int top = ch - marginHeight - buttonHeight;
+    struct Want {
+        int id, x, y, width, height;
+    };
+    const Want wants[] = {
+        {kSeparator, margin, top - w.MapCharacterUnitsToPixelsY(1.0f), cw - 2 * margin, 2 * s},
+        {kCmdHelp, margin, top, w.GetHelpButtonWidthPixels(), w.GetHelpButtonHeightPixels()},
+        {kCmdOk, cw - margin - 96 * s, top, 96 * s, buttonHeight},
+        {kCmdCancel, cw - margin - 96 * s - spacer - 96 * s, top, 96 * s, buttonHeight}};
+    for (const Want& want : wants) {
+        int x, y, width, height;
+        Pixels(w, want.id, x, y, width, height);
+        EXPECT_EQ(x, want.x) << want.id;
+        EXPECT_EQ(y, want.y) << want.id;
+        EXPECT_EQ(width, want.width) << want.id;
+        EXPECT_EQ(height, want.height) << want.id;
+    }
+    // The OK button is the one Return presses; Help is the round kind.
+    EXPECT_EQ(w.GetButtonImpl(kCmdOk)->keyEquivalent(), "\r");
+    EXPECT_TRUE(w.GetButtonImpl(kCmdOk)->isTypePushButton());
+    EXPECT_EQ(w.GetButtonImpl(kCmdCancel)->keyEquivalent(), "\x1B");
+    EXPECT_TRUE(w.GetButtonImpl(kCmdHelp)->isTypeHelpButton());
+    char text[260];
+    EXPECT_STREQ(w.GetButtonText(kCmdCancel, text), "Cancel");
+    w.Close();
+}
+
+TEST_F(ButtonsTest, TheSpecialRowPutsACheckBoxLeftOfCancel) {
+    RecordingWindow w;
+    Open(w);
+    w.AddOkCancel();
+    w.AddCheckBox(77, "Remember the choice");
+    const int s = Scale();
+    const int boxWidth = w.MeasureCheckBoxWidthPixels(77);
+    EXPECT_GT(boxWidth, 24 * s) << "3 character units and the title";
+    EXPECT_EQ(boxWidth, w.MeasureCheckBoxWidthPixels("Remember the choice")) << "measured by its title";
+    EXPECT_EQ(boxWidth, w.GetCheckBoxWidthPixelsWithTextSpace() + w.MeasureStaticTextWidthPixels("Remember the choice"));
+    w.LayoutOkCancelHelpSpecial(77, 0, 0, 400 * s, 300 * s);
+    const int margin = w.GetMarginWidthPixels();
+    const int spacer = w.GetSpacerWidthPixels();
+    const int buttonHeight = w.GetButtonHeightPixels();
+    int x, y, width, height;
+    Pixels(w, 77, x, y, width, height);
+    EXPECT_EQ(x, 400 * s - margin - 2 * (96 * s + spacer) - boxWidth);
+    EXPECT_EQ(y, 300 * s - w.GetMarginHeightPixels() - buttonHeight);
+    EXPECT_EQ(width, boxWidth);
+    EXPECT_EQ(height, buttonHeight);
+    // An id that names no button stays where it is.
+    w.AddInput(78, LInputFlags(), 5, 5, 50);
+    int before[4], after[4];
+    Pixels(w, 78, before[0], before[1], before[2], before[3]);
+    w.LayoutOkCancelHelpSpecial(78, 0, 0, 400 * s, 300 * s);
+    Pixels(w, 78, after[0], after[1], after[2], after[3]);
+    EXPECT_EQ(std::vector<int>(before, before + 4), std::vector<int>(after, after + 4));
+    w.Close();
+}
+
+TEST_F(ButtonsTest, ClicksAndKeysSendTheButtonsIds) {
+    RecordingWindow w;
+    w.okAnswer = false;  // the window stays open
+    w.cancelAnswer = false;
+    Open(w);
+    w.AddButton(300, "Cool");
+    Place(w, 300, 20, 20, 100, 24);
+    w.AddOkCancel();
+    Place(w, kCmdOk, 280, 250, 96, 24);
+    Place(w, kCmdCancel, 170, 250, 96, 24);
+    Pump(100);
+    Click(*w.GetControlHandle(300), 50, 12);
+    ASSERT_TRUE(WaitFor([&] { return Sent(w, 300); }));
+    EXPECT_EQ(w.GetCheckTriState(300), 0) << "a cool button comes out again";
+    w.commands.clear();
+    Click(*w.GetControlHandle(kCmdCancel), 40, 12);
+    ASSERT_TRUE(WaitFor([&] { return Sent(w, kCmdCancel); }));
+    w.commands.clear();
+    w.GetPlatformWindow()->makeFirstResponder(nullptr);
+    Type(GDK_KEY_Return);
+    EXPECT_TRUE(WaitFor([&] { return Sent(w, kCmdOk); })) << "Return presses the default button";
+    w.Close();
+}
+
+TEST_F(ButtonsTest, KindsStatesAndTexts) {
+    RecordingWindow w;
+    Open(w);
+    LButtonFlags check;
+    check.SetCheckStyle();
+    w.AddButton(kCmdHelp, "Help", check);
+    EXPECT_TRUE(w.GetButtonImpl(kCmdHelp)->isTypeHelpButton()) << "the help id wins over the flags";
+    w.AddButton(401, "On or off", check);
+    LCocoaButtonImpl* toggle = w.GetButtonImpl(401);
+    EXPECT_TRUE(toggle->isTypeCheckButton());
+    w.SetCheck(401, true);
+    EXPECT_TRUE(w.GetCheck(401));
+    EXPECT_EQ(w.GetCheckTriState(401), 2);
+    EXPECT_TRUE(toggle->isCheckTextHighlighted()) << "blue text while on";
+    w.SetCheck(401, false);
+    EXPECT_FALSE(toggle->isCheckTextHighlighted());
+    w.AddCheckBox(402, "Box");
+    LCocoaButtonImpl* box = w.GetButtonImpl(402);
+    EXPECT_TRUE(box->isTypeCheckBox());
+    EXPECT_TRUE(box->isTextAlignedLeft());
+    box->setState(-1);
+    EXPECT_EQ(w.GetCheckTriState(402), 1) << "mixed";
+    EXPECT_FALSE(w.GetCheck(402));
+    Place(w, 402, 20, 60, 120, 24);
+    Pump(50);
+    Click(*box, 10, 12);
+    ASSERT_TRUE(WaitFor([&] { return Sent(w, 402); }));
+    EXPECT_NE(w.GetCheckTriState(402), 1) << "a click leaves the mixed state";
+    w.SetButtonText(402, "Renamed");
+    char text[260];
+    EXPECT_STREQ(w.GetButtonText(402, text), "Renamed");
+    // Images: only the image without a title; above the title when asked.
+    LButtonFlags image;
+    image.SetImageIcon();
+    w.AddButton(403, "", image);
+    EXPECT_EQ(w.GetButtonImpl(403)->imagePosition(), 3);
+    image.SetTextBelowImage();
+    w.AddButton(404, "Title", image);
+    EXPECT_EQ(w.GetButtonImpl(404)->imagePosition(), 2);
+    w.Close();
+}
+
+TEST_F(ButtonsTest, PlacedButtonsWidenOnlyWithoutTheDarkThemeAndCheckBoxesNever) {
+    RecordingWindow w;
+    Open(w);
+    ASSERT_TRUE(w.IsDarkThemeEnabled());
+    w.AddPushButton(500, "Go", 10, 20, 80, 24);
+    LNativeRect f = w.GetButtonImpl(500)->frame();
+    EXPECT_DOUBLE_EQ(f.origin.x, 10);
+    EXPECT_DOUBLE_EQ(f.size.width, 80);
+    EXPECT_TRUE(w.GetButtonImpl(500)->isTypePushButton());
+    w.DisableDarkTheme();
+    w.AddPushButton(501, "Go", 10, 20, 80, 24);
+    f = w.GetButtonImpl(501)->frame();
+    EXPECT_DOUBLE_EQ(f.origin.x, 8);
+    EXPECT_DOUBLE_EQ(f.origin.y, 20);
+    EXPECT_DOUBLE_EQ(f.size.width, 84);
+    EXPECT_DOUBLE_EQ(f.size.height, 28);
+    w.AddCheckBox(502, "Box", 10, 20, 80, 24);
+    f = w.GetButtonImpl(502)->frame();
+    EXPECT_DOUBLE_EQ(f.origin.x, 10);
+    EXPECT_DOUBLE_EQ(f.size.width, 80);
+    EXPECT_DOUBLE_EQ(f.size.height, 24);
+    w.Close();
+}
+
+TEST_F(ButtonsTest, RadioButtonsOfAGroupAreFoundAndTakeTurnsOnlyWhenTheUserChooses) {
+    RecordingWindow w;
+    Open(w);
+    auto group = Group(w, 600);
+    ASSERT_NE(w.GetButtonImpl(601), nullptr) << "found inside its group";
+    EXPECT_TRUE(w.GetButtonImpl(601)->isTypeRadioButton());
+    EXPECT_EQ(w.GetButtonImpl(601)->radioButtonGroup(), group.get());
+    w.SetCheck(601, true);
+    w.SetCheck(602, true);
+    EXPECT_TRUE(w.GetRadioCheck(601)) << "setting one leaves the others";
+    EXPECT_TRUE(w.GetRadioCheck(602));
+    w.SetRadioCheck(602, false);
+    EXPECT_FALSE(w.GetRadioCheck(602));
+    Pump(50);
+    Click(*w.GetButtonImpl(602), 8, 12);
+    ASSERT_TRUE(WaitFor([&] { return Sent(w, 602); }));
+    EXPECT_TRUE(w.GetRadioCheck(602));
+    EXPECT_FALSE(w.GetRadioCheck(601)) << "the user's choice turns the other off";
+    w.Close();
+}
+
+TEST_F(ButtonsTest, ShowingARadioButtonShowsItsGroupAndHidingItLeavesTheGroupVisible) {
+    RecordingWindow w;
+    Open(w);
+    auto group = Group(w, 610);
+    w.HideControl(610, true);
+    EXPECT_FALSE(w.IsControlVisible(611));
+    w.ShowControl(611, true);
+    EXPECT_TRUE(w.IsControlVisible(610)) << "the group shows with its button";
+    EXPECT_TRUE(w.IsControlVisible(611));
+    EXPECT_TRUE(w.IsControlVisible(612));
+    w.HideControl(611, true);
+    EXPECT_FALSE(w.IsControlVisible(611));
+    EXPECT_TRUE(w.IsControlVisible(610)) << "hiding a button leaves its group";
+    EXPECT_TRUE(w.IsControlVisible(612));
+    w.Close();
+}
+
+TEST_F(ButtonsTest, ButtonsAndCheckBoxesTakeTheWindowsDarkTheme) {
+    RecordingWindow dark;
+    Open(dark);
+    ASSERT_TRUE(dark.IsDarkThemeEnabled());
+    RecordingWindow light;
+    Open(light);
+    light.DisableDarkTheme();
+    for (RecordingWindow* w : {&dark, &light}) {
+        w->AddButton(620, "Parked");
+        w->AddPushButton(621, "Placed", 10, 10, 80, 24);
+        w->AddCheckBox(622, "Box");
+        w->AddOkCancel();
+        for (int id : {620, 621, 622, int(kCmdOk), int(kCmdCancel)}) {
+            EXPECT_EQ(w->GetButtonImpl(id)->isDarkThemeEnabled(), w == &dark) << id;
+        }
+    }
+    light.Close();
+    dark.Close();
+}
+
+TEST_F(ButtonsTest, DisclosureTriangleOpensWithAClick) {
+    RecordingWindow w;
+    Open(w);
+    auto arrow = std::make_shared<LCocoaButtonImpl>(LMakeRect(20, 20, 24, 24), &w);
+    arrow->setID(700);
+    arrow->setTypeDisclosureTriangle();
+    w.GetWindowHandle()->addSubview(arrow);
+    EXPECT_TRUE(arrow->isTypeDisclosureTriangle());
+    EXPECT_FALSE(w.DisclosureTriangleIsOpen(700));
+    Pump(50);
+    Click(*arrow, 12, 12);
+    ASSERT_TRUE(WaitFor([&] { return w.DisclosureTriangleIsOpen(700); }));
+    EXPECT_TRUE(Sent(w, 700));
+    w.Close();
+}
+
+TEST_F(ButtonsTest, WidthsFallBackTo96PointsWithoutButtons) {
+    RecordingWindow w;
+    Open(w);
+    EXPECT_EQ(w.MeasureOkButtonWidthPixels(), 96 * Scale());
+    EXPECT_EQ(w.MeasureCancelButtonWidthPixels(), 96 * Scale());
+    w.LayoutOkCancelHelp(0, 0, 400, 300);  // nothing to place
+    w.AddSpecialButton(90, "Special");
+    EXPECT_TRUE(w.GetButtonImpl(90)->isTypePushButton());
+    w.AddOk(10, 10, 120, "Fine");
+    char text[260];
+    EXPECT_STREQ(w.GetButtonText(kCmdOk, text), "Fine");
+    EXPECT_EQ(w.GetButtonImpl(kCmdOk)->keyEquivalent(), "\r");
+    EXPECT_GE(w.MeasureOkButtonWidthPixels(), 96 * Scale());
+    w.Close();
+}
+
+}  // namespace

@@ -1,0 +1,428 @@
+// Pull-down lists, combo boxes, tab controls and progress bars of a real
+// window, found by id and kind and driven as a user would.
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <X11/keysym.h>
+#include <gtk/gtk.h>
+
+#include "gui_fixture.h"
+#include "mac/controls/cocoa_combo_box_impl.h"
+#include "mac/controls/cocoa_combo_box_manager.h"
+#include "mac/controls/cocoa_progress_bar_impl.h"
+#include "mac/controls/cocoa_pull_down_list_impl.h"
+#include "mac/controls/cocoa_pull_down_list_menu_delegate.h"
+#include "mac/controls/cocoa_tab_view_impl.h"
+#include "mac/shell/field_editor.h"
+#include "platform/ui/controls/combo_box.h"
+#include "platform/ui/controls/progress_bar.h"
+#include "test_window.h"
+
+namespace {
+
+constexpr int kList = 10, kCombo = 11, kTabs = 12, kBar = 13, kMissing = 999;
+
+class ListsTest : public GuiTest {
+protected:
+    // Shown, with the set-up command ('wrdy') already handled.
+    void Open(RecordingWindow& w) {
+        ShowAt(w, 120, 120, 400, 300);
+        WaitFor([&] { return Has(w.commands, 0x77726479); }, 2000);
+        w.commands.clear();
+    }
+    static bool Has(const std::vector<int>& commands, int id) {
+        return std::find(commands.begin(), commands.end(), id) != commands.end();
+    }
+    static std::string Text(const std::function<char*(char*)>& get) {
+        char buffer[260] = "stale";
+        get(buffer);
+        return buffer;
+    }
+};
+
+TEST_F(ListsTest, APullDownListNumbersItsItemsAndKeepsAnEmptyListAlone) {
+    RecordingWindow w;
+    Open(w);
+    ASSERT_NE(w.AddPullDownList(kList, 16, 16, 200, 21), nullptr);
+    LCocoaPullDownListImpl* list = w.GetPullDownListImpl(kList);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->tag(), kList);
+    EXPECT_EQ(list->selectionChangeCommand(), kList) << "choosing sends the list's own id";
+    EXPECT_NE(list->menuDelegate(), nullptr);
+
+    EXPECT_EQ(w.PDLGetCurSel(kList), -1) << "nothing chosen yet";
+    w.PDLSetCurSel(kList, 0);
+    EXPECT_EQ(w.PDLGetCurSel(kList), -1) << "an empty list is left alone";
+    EXPECT_EQ(Text([&](char* b) { return w.PDLGetText(kList, b); }), "");
+
+    EXPECT_EQ(w.PDLAddString(kList, "First"), 0);
+    EXPECT_EQ(w.PDLAddString(kList, "Second"), 1);
+    list->addSeparator();
+    const char* more[] = {"Third", nullptr, "never"};
+    w.PDLFill(kList, more);
+    EXPECT_EQ(list->getItemCount(), 3) << "the separator takes no index";
+    EXPECT_EQ(list->getItemTitleAtIndex(2), "Third");
+    EXPECT_EQ(list->getItemTitleAtIndex(3), "");
+    EXPECT_EQ(w.PDLGetCurSel(kList), -1) << "adding keeps the selection";
+
+    w.PDLSetCurSel(kList, 2);
+    EXPECT_EQ(w.PDLGetCurSel(kList), 2);
+    EXPECT_EQ(Text([&](char* b) { return w.PDLGetText(kList, b); }), "Third");
+    w.PDLSetCurSel(kList, -1);
+    EXPECT_EQ(w.PDLGetCurSel(kList), -1);
+    EXPECT_EQ(Text([&](char* b) { return w.PDLGetText(kList, b); }), "");
+    EXPECT_TRUE(w.commands.empty()) << "choosing by call sends nothing: " << w.commands.size();
+    w.Close();
+}
+
+TEST_F(ListsTest, LongTitlesAndLabelsAreCutToTheCallersBuffer) {
+    RecordingWindow w;
+    Open(w);
+    w.AddPullDownList(kList, 16, 16, 200, 24);
+    w.AddTabControl(kTabs, 16, 60, 300, 100);
+    std::string title;
+    for (int i = 0; i < 150; ++i) title += "\xC3\xA9";  // é, two bytes each
+    w.PDLAddString(kList, title.c_str());
+    w.PDLSetCurSel(kList, 0);
+    w.TABInsertTab(kTabs, title.c_str(), 0);
+    struct Guarded {
+        char text[260];
+        char guard[8] = "guard";
+    };
+    Guarded list, tab;
+    w.PDLGetText(kList, list.text);
+    w.TABGetText(kTabs, 0, tab.text);
+    for (const Guarded* g : {&list, &tab}) {
+        EXPECT_STREQ(g->guard, "guard") << "nothing written past the buffer";
+        EXPECT_EQ(std::string(g->text), title.substr(0, 258)) << "whole characters only";
+    }
+    w.Close();
+}
+
+TEST_F(ListsTest, WithTheDarkThemeListsAndComboBoxesAreAsHighAsAskedAndTakeTheTheme) {
+    for (bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        RecordingWindow w;
+        Open(w);
+        if (!dark) w.DisableDarkTheme();
+        ASSERT_EQ(w.IsDarkThemeEnabled(), dark);
+        w.AddPullDownList(kList, 16, 16, 200, 25);
+        w.AddComboBox(kCombo, 16, 60, 200);
+        w.AddProgressBar(kBar, 16, 100, 300);
+        // Without the dark theme 3 points below for the bezel.
+        const int bezel = dark ? 0 : 3;
+        EXPECT_EQ(w.GetPullDownListImpl(kList)->frame().size.height, 25 + bezel);
+        EXPECT_EQ(w.GetComboBoxImpl(kCombo)->frame().size.height, 21 + bezel);
+        EXPECT_EQ(w.GetPullDownListImpl(kList)->isDarkThemeEnabled(), dark);
+        EXPECT_EQ(w.GetComboBoxImpl(kCombo)->isDarkThemeEnabled(), dark);
+        EXPECT_EQ(w.GetProgressBarImpl(kBar)->frame().size.height, 16);
+        EXPECT_EQ(w.GetProgressBarImpl(kBar)->frame().size.width, 300);
+        w.Close();
+    }
+}
+
+TEST_F(ListsTest, ChoosingAnItemSendsTheIdAndOpeningAndClosingTheMenuSendTheirCommands) {
+    RecordingWindow w;
+    Open(w);
+    w.AddPullDownList(kList, 16, 16, 200, 24);
+    const char* items[] = {"Red", "Green", "Blue", nullptr};
+    w.PDLFill(kList, items);
+    w.PDLSetCurSel(kList, 0);
+    LCocoaPullDownListImpl* list = w.GetPullDownListImpl(kList);
+    list->setCommandId(700, &keyCmdPDLDropDown);
+    list->setCommandId(701, &keyCmdPDLDropDownClosed);
+    Pump(100);
+    Click(*list, 100, 12);
+    ASSERT_TRUE(WaitFor([&] { return list->isMenuOpen(); }));
+    EXPECT_TRUE(Has(w.commands, 700)) << "opening";
+    Pump(200);
+    Type(XK_Down);
+    Type(XK_Return);
+    ASSERT_TRUE(WaitFor([&] { return !list->isMenuOpen() && Has(w.commands, kList); }));
+    EXPECT_EQ(w.PDLGetCurSel(kList), 1);
+    EXPECT_EQ(Text([&](char* b) { return w.PDLGetText(kList, b); }), "Green");
+    EXPECT_TRUE(Has(w.commands, 701)) << "closing";
+    w.Close();
+}
+
+TEST_F(ListsTest, AComboBoxKeepsOneOfEachTextAndSetsItsTextWithoutCommands) {
+    RecordingWindow w;
+    Open(w);
+    ASSERT_NE(w.AddComboBox(kCombo, 16, 16, 200), nullptr);
+    LCocoaComboBoxImpl* box = w.GetComboBoxImpl(kCombo);
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->manager(), nullptr);
+    EXPECT_EQ(w.CBGetCurSel(kCombo), -1);
+    const char* items[] = {"Alpha", "Beta", nullptr};
+    w.CBFill(kCombo, items);
+    box->manager()->addSeparator();
+    EXPECT_EQ(w.CBAddString(box, "Gamma"), 2) << "after the separator, which takes no index";
+    EXPECT_EQ(w.CBAddString(box, "Beta"), 1) << "the existing index";
+    EXPECT_EQ(w.CBGetCount(box), 3) << "nothing added";
+    EXPECT_EQ(Text([&](char* b) { return w.CBGetItemText(box, 2, b); }), "Gamma");
+    EXPECT_EQ(Text([&](char* b) { return w.CBGetItemText(box, 3, b); }), "");
+    EXPECT_EQ(Text([&](char* b) { return w.CBGetItemText(box, -1, b); }), "");
+
+    EXPECT_EQ(w.CBFindString(kCombo, "Beta"), 1);
+    EXPECT_EQ(w.CBFindString(kCombo, "beta"), -1) << "case counts";
+    EXPECT_EQ(w.CBFindString(kCombo, "Bet"), -1);
+
+    w.CBSetCurSel(kCombo, 2);
+    EXPECT_EQ(w.CBGetCurSel(kCombo), 2);
+    EXPECT_EQ(Text([&](char* b) { return w.CBGetText(kCombo, b); }), "Gamma");
+
+    // The text already in the field: nothing happens, not even a selection.
+    box->platformComboBox().SetActive(-1);
+    ASSERT_EQ(w.CBGetCurSel(kCombo), -1);
+    w.CBSetText(kCombo, "Gamma");
+    EXPECT_EQ(w.CBGetCurSel(kCombo), -1);
+
+    w.CBSetText(kCombo, "Free text");
+    EXPECT_EQ(Text([&](char* b) { return w.CBGetText(kCombo, b); }), "Free text");
+    EXPECT_EQ(w.CBGetCurSel(kCombo), -1);
+    w.CBSetText(kCombo, "Alpha");
+    EXPECT_EQ(w.CBGetCurSel(kCombo), 0) << "a text of the list selects its item";
+    EXPECT_TRUE(w.commands.empty());
+
+    // The window's text access reaches the combo box's field like any other.
+    w.SetText(kCombo, "By id");
+    EXPECT_EQ(Text([&](char* b) { return w.CBGetText(kCombo, b); }), "By id");
+    char shortBuffer[4];
+    w.GetText(kCombo, shortBuffer, sizeof shortBuffer);
+    EXPECT_STREQ(shortBuffer, "By ");
+    w.Close();
+}
+
+TEST_F(ListsTest, TypingIntoAComboBoxHidesTheBubbleAndSendsItsChangeCommand) {
+    RecordingWindow w;
+    Open(w);
+    w.AddComboBox(kCombo, 16, 16, 200);
+    w.AddPullDownList(kList, 16, 80, 200, 24);
+    LCocoaComboBoxImpl* box = w.GetComboBoxImpl(kCombo);
+    box->setCommandId(500, &keyCmdTextChanged);
+    w.BubbleTipRunError(kCombo, "Needed", nullptr);
+    auto* bubble = w.GetBubbleTip().panel.get();
+    ASSERT_NE(bubble, nullptr);
+    Pump(100);
+    gtk_widget_grab_focus(GTK_WIDGET(box->platformComboBox().entry()));
+    Pump(100);
+    Type(XK_a);
+    ASSERT_TRUE(WaitFor([&] { return Has(w.commands, 500); }));
+    EXPECT_TRUE(w.GetBubbleTip().control.expired()) << "the bubble was hidden";
+    EXPECT_EQ(Text([&](char* b) { return w.CBGetText(kCombo, b); }), "a");
+    w.Close();
+}
+
+TEST_F(ListsTest, AComboBoxCompletesTypedTextFromItsItems) {
+    RecordingWindow w;
+    Open(w);
+    w.AddComboBox(kCombo, 16, 16, 200);
+    const char* items[] = {"Alpha", "Beta", nullptr};
+    w.CBFill(kCombo, items);
+    LCocoaComboBoxImpl* box = w.GetComboBoxImpl(kCombo);
+    Pump(100);
+    gtk_widget_grab_focus(GTK_WIDGET(box->platformComboBox().entry()));
+    Pump(100);
+    Type(XK_B, {XK_Shift_L});
+    EXPECT_TRUE(WaitFor([&] { return Text([&](char* b) { return w.CBGetText(kCombo, b); }) == "Beta"; }))
+        << Text([&](char* b) { return w.CBGetText(kCombo, b); });
+    w.Close();
+}
+
+// An editor that only records what it is told.
+class RecordingEditor : public LNativeFieldEditor {
+public:
+    void setReadFromPasteboardDisabled(bool disabled) override { pasteDisabled = disabled; }
+    bool readFromPasteboardDisabled() const override { return pasteDisabled; }
+    void beginEditing(LNativeView&) override { ++begins; }
+    void endEditing(LNativeView&) override {}
+    bool pasteDisabled = false;
+    int begins = 0;
+};
+std::vector<std::shared_ptr<RecordingEditor>> gEditors;
+std::shared_ptr<LNativeFieldEditor> MakeRecordingEditor(LNativeView&, LMacWindow*) {
+    gEditors.push_back(std::make_shared<RecordingEditor>());
+    return gEditors.back();
+}
+
+TEST_F(ListsTest, AComboBoxKeepsTheFieldEditorItsWindowMadeForIt) {
+    gEditors.clear();
+    LSetFieldEditorMaker(MakeRecordingEditor);
+    RecordingWindow w;
+    Open(w);
+    w.AddComboBox(kCombo, 16, 16, 200);
+    w.AddPullDownList(kList, 16, 80, 200, 24);
+    LCocoaComboBoxImpl* box = w.GetComboBoxImpl(kCombo);
+    Pump(100);
+    gtk_widget_grab_focus(GTK_WIDGET(box->platformComboBox().entry()));
+    ASSERT_TRUE(WaitFor([&] { return !gEditors.empty(); }));
+    EXPECT_EQ(box->fieldEditor(), gEditors.front().get());
+    EXPECT_EQ(gEditors.front()->begins, 1);
+    LSetFieldEditorMaker(nullptr);
+    w.Close();
+}
+
+TEST_F(ListsTest, ATabControlClampsItsSelectionAndSendsItsCommandsAroundIt) {
+    RecordingWindow w;
+    Open(w);
+    ASSERT_NE(w.AddTabControl(kTabs, 16, 16, 360, 200), nullptr);
+    LCocoaTabViewImpl* tabs = w.GetTabViewImpl(kTabs);
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->tag(), kTabs);
+    EXPECT_EQ(tabs->selectedCmd(), -1);
+    EXPECT_EQ(tabs->selectingCmd(), -1);
+    const char* labels[] = {"General", "Audio", "Advanced", nullptr};
+    w.TABInit(kTabs, labels);
+    EXPECT_EQ(w.TABGetCount(kTabs), 3);
+    EXPECT_EQ(Text([&](char* b) { return w.TABGetText(kTabs, 1, b); }), "Audio");
+    EXPECT_EQ(Text([&](char* b) { return w.TABGetText(kTabs, 7, b); }), "");
+    w.TABSetCurSel(kTabs, 10);
+    EXPECT_EQ(w.TABGetCurSel(kTabs), 2) << "past the last tab: the last";
+    EXPECT_TRUE(w.commands.empty()) << "no commands set, none sent";
+
+    w.HandleTABSelChange(kTabs, 600);
+    tabs->setSelectingCmd(601);
+    w.TABSetCurSel(kTabs, 0);
+    EXPECT_EQ(w.commands, (std::vector<int>{601, 600})) << "before, then after";
+    w.commands.clear();
+    w.HandleTABSelChange(kTabs, -5);
+    tabs->setSelectingCmd(-1);
+    w.TABSetCurSel(kTabs, 1);
+    EXPECT_TRUE(w.commands.empty()) << "negative commands are not sent";
+
+    w.TABInsertTab(kTabs, "Fourth", 3);
+    w.TABInsertTab(kTabs, "First", 0);
+    EXPECT_EQ(Text([&](char* b) { return w.TABGetText(kTabs, 0, b); }), "First");
+    w.TABRemoveTab(kTabs, 0);
+    EXPECT_EQ(Text([&](char* b) { return w.TABGetText(kTabs, 0, b); }), "General");
+    ASSERT_EQ(w.TABGetCount(kTabs), 4);
+    w.TABInsertTab(kTabs, "Fifth", 4);
+    ASSERT_EQ(w.TABGetCount(kTabs), 5);
+    w.TABClear(kTabs);
+    EXPECT_EQ(w.TABGetCount(kTabs), 0);
+    w.TABSetCurSel(kTabs, 0);
+    EXPECT_EQ(w.TABGetCount(kTabs), 0) << "a control without tabs is left alone";
+    w.Close();
+}
+
+TEST_F(ListsTest, ClickingATabSendsTheSelectedCommand) {
+    RecordingWindow w;
+    Open(w);
+    w.AddTabControl(kTabs, 16, 16, 360, 200);
+    const char* labels[] = {"One", "Two", nullptr};
+    w.TABInit(kTabs, labels);
+    w.HandleTABSelChange(kTabs, 600);
+    Pump(200);
+    GtkWidget* notebook = GTK_WIDGET(w.GetTabViewImpl(kTabs)->widget().native());
+    GtkWidget* label = gtk_notebook_get_tab_label(GTK_NOTEBOOK(notebook),
+                                                  gtk_notebook_get_nth_page(GTK_NOTEBOOK(notebook), 1));
+    GtkAllocation a;
+    gtk_widget_get_allocation(label, &a);
+    int x = 0, y = 0;
+    ASSERT_TRUE(gtk_widget_translate_coordinates(label, notebook, a.width / 2, a.height / 2, &x, &y));
+    Click(*w.GetTabViewImpl(kTabs), x, y);
+    ASSERT_TRUE(WaitFor([&] { return w.TABGetCurSel(kTabs) == 1; }));
+    EXPECT_EQ(w.commands, (std::vector<int>{600}));
+    w.Close();
+}
+
+TEST_F(ListsTest, AProgressBarFillsByFractionAndPulsesWhileIndeterminate) {
+    RecordingWindow w;
+    Open(w);
+    ASSERT_NE(w.AddProgressBar(kBar, 16, 16, 300), nullptr);
+    LCocoaProgressBarImpl* bar = w.GetProgressBarImpl(kBar);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->tag(), kBar);
+    EXPECT_FALSE(bar->isIndeterminate()) << "determinate at creation";
+    EXPECT_EQ(bar->doubleValue(), 0);
+    w.PBSetProgress(kBar, 0.5);
+    EXPECT_EQ(bar->doubleValue(), 50);
+    GtkProgressBar* native = GTK_PROGRESS_BAR(bar->widget().native());
+    EXPECT_DOUBLE_EQ(gtk_progress_bar_get_fraction(native), 0.5) << "half full";
+
+    w.PBSetProgressIndeterminateOn(kBar);
+    EXPECT_TRUE(bar->isIndeterminate());
+    EXPECT_TRUE(bar->isAnimating()) << "a timer pulses it";
+    Pump(3 * zephon::ui::ProgressBar::kPulseIntervalMs);
+    w.PBSetProgressIndeterminateOff(kBar);
+    EXPECT_FALSE(bar->isAnimating());
+    EXPECT_DOUBLE_EQ(gtk_progress_bar_get_fraction(native), 0.5) << "the value shows again";
+
+    w.AddProgressBar(kBar + 1);
+    const LNativeRect parked = w.GetProgressBarImpl(kBar + 1)->frame();
+    EXPECT_EQ(parked.origin.x, 0);
+    EXPECT_EQ(parked.origin.y, -300);
+    EXPECT_EQ(parked.size.width, 500);
+    EXPECT_EQ(parked.size.height, 30);
+    w.Close();
+}
+
+// Every getter of these kinds on an id that names no control, and on the id
+// of a control of another kind, gives its neutral value; setters change
+// nothing.
+TEST_F(ListsTest, GettersGiveTheirNeutralValuesForAMissingIdOrAnotherKind) {
+    RecordingWindow w;
+    Open(w);
+    w.AddPullDownList(kList, 16, 16, 200, 24);
+    w.AddComboBox(kCombo, 16, 50, 200);
+    w.AddTabControl(kTabs, 16, 90, 300, 100);
+    w.AddProgressBar(kBar, 16, 200, 300);
+    w.PDLAddString(kList, "Item");
+    w.PDLSetCurSel(kList, 0);
+    w.CBAddString(w.GetComboBoxImpl(kCombo), "Item");
+    w.CBSetCurSel(kCombo, 0);
+    const char* labels[] = {"A", "B", nullptr};
+    w.TABInit(kTabs, labels);
+    w.TABSetCurSel(kTabs, 1);
+
+    struct Row {
+        const char* name;
+        int other;  // a control of another kind
+        std::function<std::string(int)> get;
+        std::string neutral;
+    };
+    auto number = [](int n) { return std::to_string(n); };
+    const std::vector<Row> rows = {
+        {"PDLGetCurSel", kCombo, [&](int id) { return number(w.PDLGetCurSel(id)); }, "-1"},
+        {"PDLAddString", kCombo, [&](int id) { return number(w.PDLAddString(id, "x")); }, "-1"},
+        {"PDLGetText", kCombo, [&](int id) { return Text([&](char* b) { return w.PDLGetText(id, b); }); }, ""},
+        {"GetPullDownListImpl", kBar, [&](int id) { return number(w.GetPullDownListImpl(id) != nullptr); }, "0"},
+        {"CBGetText", kList, [&](int id) { return Text([&](char* b) { return w.CBGetText(id, b); }); }, ""},
+        {"CBFindString", kList, [&](int id) { return number(w.CBFindString(id, "Item")); }, "-1"},
+        {"CBGetCurSel", kList, [&](int id) { return number(w.CBGetCurSel(id)); }, "-1"},
+        {"CBAddString", kList, [&](int id) { return number(w.CBAddString(w.GetComboBoxImpl(id), "x")); }, "-1"},
+        {"CBGetCount", kList, [&](int id) { return number(w.CBGetCount(w.GetComboBoxImpl(id))); }, "0"},
+        {"CBGetItemText", kList,
+         [&](int id) { return Text([&](char* b) { return w.CBGetItemText(w.GetComboBoxImpl(id), 0, b); }); }, ""},
+        {"GetComboBoxImpl", kList, [&](int id) { return number(w.GetComboBoxImpl(id) != nullptr); }, "0"},
+        {"TABGetCount", kBar, [&](int id) { return number(w.TABGetCount(id)); }, "0"},
+        {"TABGetCurSel", kBar, [&](int id) { return number(w.TABGetCurSel(id)); }, "0"},
+        {"TABGetText", kBar, [&](int id) { return Text([&](char* b) { return w.TABGetText(id, 0, b); }); }, ""},
+        {"GetTabViewImpl", kBar, [&](int id) { return number(w.GetTabViewImpl(id) != nullptr); }, "0"},
+        {"GetProgressBarImpl", kTabs, [&](int id) { return number(w.GetProgressBarImpl(id) != nullptr); }, "0"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(row.get(kMissing), row.neutral) << row.name << " of a missing id";
+        EXPECT_EQ(row.get(row.other), row.neutral) << row.name << " of another kind";
+    }
+    // Setters of one kind on the others: nothing changes anywhere.
+    for (int id : {kMissing, kList, kCombo, kTabs, kBar}) {
+        if (id != kList) w.PDLSetCurSel(id, -1);
+        if (id != kCombo) w.CBSetText(id, "changed"), w.CBSetCurSel(id, -1);
+        if (id != kTabs) w.TABSetCurSel(id, 0), w.TABClear(id), w.HandleTABSelChange(id, 5);
+        if (id != kBar) w.PBSetProgress(id, 1), w.PBSetProgressIndeterminateOn(id);
+    }
+    EXPECT_EQ(w.PDLGetCurSel(kList), 0);
+    EXPECT_EQ(Text([&](char* b) { return w.CBGetText(kCombo, b); }), "Item");
+    EXPECT_EQ(w.TABGetCurSel(kTabs), 1);
+    EXPECT_EQ(w.TABGetCount(kTabs), 2);
+    EXPECT_EQ(w.GetTabViewImpl(kTabs)->selectedCmd(), -1);
+    EXPECT_EQ(w.GetProgressBarImpl(kBar)->doubleValue(), 0);
+    EXPECT_FALSE(w.GetProgressBarImpl(kBar)->isIndeterminate());
+    w.Close();
+}
+
+}  // namespace
