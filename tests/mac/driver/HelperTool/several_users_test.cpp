@@ -33,9 +33,6 @@ struct Bounds {
     long long worstUs;
 };
 constexpr Bounds kBounds{50'000, 500'000};
-// Thousands of connections, each screened slowly, take the processors
-// longest.
-constexpr Bounds kFloodBounds{150'000, 2'000'000};
 // The attacks end within this.
 constexpr auto kAttackTime = seconds(120);
 constexpr auto kSettle = seconds(20);
@@ -147,7 +144,7 @@ TEST_F(SeveralUsers, SlowScreeningOfThousandsOfConnectionsShutsNoOneOut) {
     std::this_thread::sleep_for(milliseconds(200));
     // Its own screening takes 50 ms of each request.
     ExpectServedInTime(RunClient(service.SocketPath(), 10, true, User(kOrdinaryUser)), "another user",
-                       {kFloodBounds.medianUs + 50'000, kBounds.worstUs + 50'000});
+                       {kBounds.medianUs + 50'000, kBounds.worstUs + 50'000});
     EXPECT_TRUE(attackers.WaitDone(kAttackTime));
 }
 
