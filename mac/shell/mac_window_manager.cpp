@@ -227,7 +227,7 @@ bool LMacWindowManager::windowShouldZoom(const LNativeRect& frame) {
 
 void LMacWindowManager::windowWillResize() {
     zephon::ui::AssertMainThread();
-    if (pResizableHandler != nullptr && window_ != nullptr) rcPreviousFrame = window_->frame();
+    if (pResizableHandler != nullptr && window_ != nullptr) rcPreviousFrame = window_->previousFrame();
 }
 
 void LMacWindowManager::windowDidResize() {

@@ -46,6 +46,7 @@ LNativeWindow::LNativeWindow(const LNativeRect& contentRect, unsigned long style
     frame.size.height += platform_->OwnTitleBarHeight();
     setFrame(frame, false);
     lastSize_ = LNativeSize{contentRect.size.width, contentRect.size.height};
+    lastFrame_ = previousFrame_ = this->frame();
     LNativeApplication::Shared().addWindow(this);
 }
 
@@ -411,7 +412,13 @@ void LNativeWindow::OnFrameChanged() {
         const LNativeRect now = contentView_->frame();
         if (now.size.width != inside.width || now.size.height != inside.height) contentView_->setFrameSize(inside);
     }
-    const LNativeRect content = contentRectForFrame(frame());
+    const LNativeRect current = frame();
+    if (current.origin.x != lastFrame_.origin.x || current.origin.y != lastFrame_.origin.y ||
+        current.size.width != lastFrame_.size.width || current.size.height != lastFrame_.size.height) {
+        previousFrame_ = lastFrame_;
+        lastFrame_ = current;
+    }
+    const LNativeRect content = contentRectForFrame(current);
     const LNativeSize size{content.size.width, content.size.height};
     if (size.width == lastSize_.width && size.height == lastSize_.height) return;
     if (lastSize_.width > 0 || lastSize_.height > 0)

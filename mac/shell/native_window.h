@@ -147,6 +147,9 @@ public:
     // Closes the window: hidden, out of every list; the object stays until released.
     void close();
     bool isClosed() const { return closed_; }
+    // The frame before the latest change of the frame: during a resize's
+    // notifications, the frame the resize started from.
+    LNativeRect previousFrame() const { return previousFrame_; }
     // As a click on the close button: the delegate decides.
     void performClose() { OnCloseRequest(); }
 
@@ -199,5 +202,8 @@ private:
     bool wasIconified_ = false;
     bool wasFullscreen_ = false;
     LNativeSize lastSize_;
+    // The frame as it stood before the latest change, and after it.
+    LNativeRect previousFrame_{};
+    LNativeRect lastFrame_{};
     int background_[3] = {-1, -1, -1};
 };

@@ -10,6 +10,7 @@
 #include "gui_fixture.h"
 #include "library/foundation/rectangle.h"
 #include "library/system/settings/user_settings.h"
+#include "mac/shell/event_handler.h"
 #include "mac/shell/native_window.h"
 #include "test_window.h"
 #include "tests/library/system/settings_home.h"
@@ -44,6 +45,20 @@ public:
     };
     std::vector<Size> layouts;
     bool modalAllowedDuringLayout = true;
+};
+
+// Told of every size change while it happens, with the edge and the frame.
+class SizingDialog : public TestResizable, public LInterWinMessageHandler {
+public:
+    static constexpr int kSizing = 7100;
+    SizingDialog() { iSizingMessage = kSizing; }
+    void EvInterWinMessage(int id, long edge, long rect) override {
+        if (id != kSizing) return;
+        edges.push_back(int(edge));
+        auto* r = reinterpret_cast<LRectangle*>(rect);
+        widths.push_back(r->right - r->left);
+    }
+    std::vector<int> edges, widths;
 };
 
 class ResizableDialogTest : public GuiTest {
@@ -135,6 +150,26 @@ TEST_F(ResizableDialogTest, ZoomIsTheWindowsUnlessACommandTakesItAndRefusedUnbou
     EXPECT_EQ(dialog.commands.front(), 4242) << "not zoomed: the zoom command";
     dialog.Close();
     EXPECT_FALSE(dialog.EvWindowShouldZoom(dialog, LNativeRect{})) << "unbound once the window went";
+}
+
+TEST_F(ResizableDialogTest, TheSizingMessageTellsTheEdgeAndTheFrameInPixels) {
+    SizingDialog dialog;
+    dialog.OpenModeless(nullptr, "ResizableSizing", 40, 12, 20, 6, 0);
+    ASSERT_TRUE(dialog.IsWindowValid());
+    dialog.HandleInterWinMessage(dialog, SizingDialog::kSizing);
+    ASSERT_TRUE(WaitFor([&] { return dialog.IsWindowVisible(); }));
+    Pump(100);
+    dialog.edges.clear();
+    dialog.widths.clear();
+    LNativeWindow* platform = dialog.GetPlatformWindow();
+    const LNativeRect before = platform->frame();
+    LNativeRect wider = before;
+    wider.size.width += 60;
+    platform->setFrame(wider, true);
+    ASSERT_TRUE(WaitFor([&] { return !dialog.edges.empty(); }));
+    EXPECT_EQ(dialog.edges.front(), 2) << "widened by the right edge";
+    EXPECT_EQ(dialog.widths.front(), int((before.size.width + 60) * Scale()));
+    dialog.Close();
 }
 
 }  // namespace
