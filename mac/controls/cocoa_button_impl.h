@@ -110,12 +110,26 @@ public:
 
     void drawRect(zephon::ui::DrawContext& context, const LNativeRect& dirty) override;
 
+    // LCocoaButtonImpl(LDarkTheme): the painter of the button's kind, kept
+    // under that kind's key while the button is in the dark theme.
+    void mouseDownDarkTheme();
+    void mouseUpDarkTheme();
+    void mouseEnteredDarkTheme();
+    void mouseExitedDarkTheme();
+    void deallocDarkTheme();
+    // The key of the button's kind: check box, radio, disclosure, else push.
+    const void* darkThemeKey() const;
+
     bool respondsToIsEnabled() const override { return true; }
     bool isEnabled() const override { return widget().IsSensitive(); }
     bool acceptsFirstResponder() const override { return true; }
 
     LMacWindow* llibWindow() const { return pWindow; }
     zephon::ui::Button& button() { return button_; }
+
+protected:
+    void enableDarkThemeForView(bool on) override;
+    void drawRectDarkThemeWithContext(const RECT& rect, zephon::paint::GraphicsContext& context) override;
 
 private:
     LCocoaButtonImpl(const LNativeRect& rect, LMacWindow* window, std::unique_ptr<zephon::ui::Button> button);

@@ -63,9 +63,13 @@ void LDarkThemeStaticInit(LWindow&, LNativeView* view, const LStaticFlags&, LGui
     if (!text.empty()) label->setText(text.c_str());
 }
 
-void LDarkThemeButtonInit(LWindow& window, int id) { DarkThemeControlInit(window, window.GetControlHandle(id)); }
+void LDarkThemeButtonInit(LWindow& window, int id) { LDarkThemeButtonInit(window, window.GetControlHandle(id)); }
 
-void LDarkThemeCheckBoxInit(LWindow& window, int id) { DarkThemeControlInit(window, window.GetControlHandle(id)); }
+void LDarkThemeButtonInit(LWindow& window, LNativeView* view) { DarkThemeControlInit(window, view); }
+
+void LDarkThemeCheckBoxInit(LWindow& window, int id) { LDarkThemeCheckBoxInit(window, window.GetControlHandle(id)); }
+
+void LDarkThemeCheckBoxInit(LWindow& window, LNativeView* view) { DarkThemeControlInit(window, view); }
 
 void LDarkThemeHLineInit(LWindow& window, int id) { DarkThemeControlInit(window, window.GetControlHandle(id)); }
 

@@ -24,8 +24,12 @@ void LDarkThemeStaticInit(LWindow& window, int id, const LStaticFlags& flags, LG
 // both opaque.
 void LDarkThemeStaticInit(LWindow& window, LNativeView* view, const LStaticFlags& flags, LGuiColor textColor,
                           const LGuiBrush& background);
+// While the window's dark theme is on, the button (check box) with the id
+// enters the theme and gets the painter of its kind.
 void LDarkThemeButtonInit(LWindow& window, int id);
+void LDarkThemeButtonInit(LWindow& window, LNativeView* view);
 void LDarkThemeCheckBoxInit(LWindow& window, int id);
+void LDarkThemeCheckBoxInit(LWindow& window, LNativeView* view);
 void LDarkThemeHLineInit(LWindow& window, int id);
 void LDarkThemeInputInit(LWindow& window, int id);
 void LDarkThemeComboBoxInit(LWindow& window, int id);

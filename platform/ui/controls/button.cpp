@@ -15,6 +15,12 @@ gboolean OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer data) {
     return FALSE;
 }
 
+gboolean OnButtonCrossing(GtkWidget*, GdkEventCrossing* event, gpointer data) {
+    auto* button = static_cast<Button*>(data);
+    if (event->mode == GDK_CROSSING_NORMAL && button->onHover) button->onHover(event->type == GDK_ENTER_NOTIFY);
+    return FALSE;
+}
+
 gboolean OnButtonRelease(GtkWidget*, GdkEventButton* event, gpointer data) {
     auto* button = static_cast<Button*>(data);
     if (event->button == 1 && button->onReleased) button->onReleased();
@@ -54,6 +60,8 @@ Button::Button(bool radio) : radio_(radio) {
     g_signal_connect(button_, "clicked", G_CALLBACK(OnButtonClicked), this);
     g_signal_connect(button_, "button-press-event", G_CALLBACK(OnButtonPress), this);
     g_signal_connect(button_, "button-release-event", G_CALLBACK(OnButtonRelease), this);
+    g_signal_connect(button_, "enter-notify-event", G_CALLBACK(OnButtonCrossing), this);
+    g_signal_connect(button_, "leave-notify-event", G_CALLBACK(OnButtonCrossing), this);
     SetKind(kind_);
 }
 

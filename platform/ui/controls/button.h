@@ -64,6 +64,8 @@ public:
     // wherever the pointer is then (before or after onClicked).
     std::function<void()> onPressed;
     std::function<void()> onReleased;
+    // The pointer comes over the button and leaves it.
+    std::function<void(bool inside)> onHover;
 
     // For the signal callbacks.
     void HandleClicked();

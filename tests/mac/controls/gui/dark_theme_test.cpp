@@ -3,6 +3,7 @@
 // at the display's scale.
 #include <gtk/gtk.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -109,6 +110,47 @@ TEST_F(DarkThemeTest, PaintersGetTheViewInBackingPixels) {
     EXPECT_EQ(rect.top, 0);
     EXPECT_EQ(rect.right, 100 * s);
     EXPECT_EQ(rect.bottom, 20 * s);
+}
+
+}  // namespace
+
+namespace {
+
+bool NearGrey(Rgb p, int grey, int tolerance) {
+    return std::abs(p.r - grey) <= tolerance && std::abs(p.g - grey) <= tolerance && std::abs(p.b - grey) <= tolerance;
+}
+
+TEST_F(DarkThemeTest, DarkButtonsAndCheckBoxesArePaintedByTheirPainters) {
+    Make();
+    ASSERT_TRUE(w.IsDarkThemeEnabled());
+    const int s = Scale();
+    w.AddButton(90, "Cool");
+    LNativeView* button = w.GetControlHandle(90);
+    button->setFrame(w.ConvertToCocoaRect(button, 20 * s, 20 * s, 100 * s, 24 * s));
+    w.AddCheckBox(91, "Box", 20 * s, 60 * s, 150 * s, 20 * s);
+    ASSERT_TRUE(button->isDarkThemeEnabled());
+    ShowAt(w, 100, 100, 400, 300);
+    MovePointerTo(*w.GetWindowHandle(), 390, 290);
+    Pump(300);
+    // Gradient grey 92 at the top to 64 at the bottom, inside a grey 32 frame.
+    EXPECT_TRUE(NearGrey(ViewPixel(*button, 3, 1.5), 91, 4));
+    EXPECT_TRUE(NearGrey(ViewPixel(*button, 3, 22.5), 65, 4));
+    // The check box is its painter's too: its box's face grey 48 somewhere
+    // along its middle row, and grey 32 once checked.
+    LNativeView* box = w.GetControlHandle(91);
+    ASSERT_TRUE(box->isDarkThemeEnabled());
+    auto faceFound = [&](int grey) {
+        for (double x = 0.5; x < 20; x += 0.5) {
+            if (NearGrey(ViewPixel(*box, x, box->frame().size.height / 2), grey, 2)) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(faceFound(48));
+    w.SetCheck(91, true);
+    box->setNeedsDisplay(true);
+    Pump(200);
+    EXPECT_TRUE(faceFound(32));
+    if (HasFailure()) SaveScreenshot("dark-buttons");
 }
 
 }  // namespace
