@@ -31,6 +31,21 @@ LNativeWindow* TipParentWindow(LNativeWindow* own, LNativeView* handle) {
 
 // A tooltip is formatted into 260 characters: longer ones are cut, never
 // inside a UTF-8 sequence.
+// Shows the panel at a point of the screen (pixels) while its window is
+// visible; a tip of a hidden window is hidden instead.
+template <class Hide>
+void TipShowAtScreenPixel(LCocoaTooltipImpl* panel, LNativeWindow* parent, bool windowVisible, int x, int y,
+                          Hide hide) {
+    if (panel == nullptr) return;
+    panel->setParentWindow(parent);
+    if (windowVisible) {
+        panel->moveToScreenPixel(x, y);
+        panel->show();
+    } else {
+        hide();
+    }
+}
+
 void TipCutToBuffer(std::string& text) {
     constexpr size_t kMax = 259;
     if (text.size() <= kMax) return;
@@ -97,15 +112,8 @@ void LMacWindow::BubbleTipShowAbsolute(const char* text, int x, int y, int, cons
 void LMacWindow::BubbleTipMoveAbsolute(BubbleTip& tip, int x, int y) {
     zephon::ui::AssertMainThread();
     if (!IsWindowValid()) return;
-    LCocoaTooltipImpl* panel = TipPanelOf(tip);
-    if (panel == nullptr) return;
-    panel->setParentWindow(TipParentWindow(pCocoaWindow.get(), hWindow));
-    if (IsWindowVisible()) {
-        panel->moveToScreenPixel(x, y);
-        panel->show();
-    } else {
-        BubbleTipHide(tip);
-    }
+    TipShowAtScreenPixel(TipPanelOf(tip), TipParentWindow(pCocoaWindow.get(), hWindow), IsWindowVisible(), x, y,
+                         [&] { BubbleTipHide(tip); });
 }
 
 // ---- Trackable tips ---------------------------------------------------------
@@ -142,15 +150,8 @@ void LMacWindow::TrackableTipSetText(TrackableTip& tip, const char* text) {
 void LMacWindow::TrackableTipMove(TrackableTip& tip, int x, int y) {
     zephon::ui::AssertMainThread();
     if (!IsWindowValid()) return;
-    LCocoaTooltipImpl* panel = TipPanelOf(tip);
-    if (panel == nullptr) return;
-    panel->setParentWindow(TipParentWindow(pCocoaWindow.get(), hWindow));
-    if (IsWindowVisible()) {
-        panel->moveToScreenPixel(x, y);
-        panel->show();
-    } else {
-        TrackableTipHide(tip);
-    }
+    TipShowAtScreenPixel(TipPanelOf(tip), TipParentWindow(pCocoaWindow.get(), hWindow), IsWindowVisible(), x, y,
+                         [&] { TrackableTipHide(tip); });
 }
 
 // ---- Tooltips of native controls --------------------------------------------

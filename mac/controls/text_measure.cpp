@@ -11,14 +11,24 @@ int LWrappedTextHeightPixels(int lines, double pointSize, double scale) {
     return int(std::ceil(points * scale));
 }
 
-int LCountWrappedLines(const zephon::paint::Font& font, const char* text, double widthPoints) {
-    if (text == nullptr || text[0] == 0) return 0;
-    zephon::paint::TextLayout layout;
+namespace {
+
+// The text in the font, broken as given, for measuring.
+void TextMeasureLayout(zephon::paint::TextLayout& layout, const zephon::paint::Font& font, const char* text,
+                       zephon::paint::LineBreak lineBreak) {
     zephon::paint::TextStyle style;
     style.font = font;
     layout.SetStyle(style);
     layout.SetText(text);
-    layout.SetLineBreak(zephon::paint::LineBreak::WordWrap);
+    layout.SetLineBreak(lineBreak);
+}
+
+}  // namespace
+
+int LCountWrappedLines(const zephon::paint::Font& font, const char* text, double widthPoints) {
+    if (text == nullptr || text[0] == 0) return 0;
+    zephon::paint::TextLayout layout;
+    TextMeasureLayout(layout, font, text, zephon::paint::LineBreak::WordWrap);
     // The height never limits the layout.
     layout.SetContainerSize({widthPoints > 0 ? widthPoints : zephon::paint::TextLayout::kUnbounded,
                              zephon::paint::TextLayout::kUnbounded});
@@ -32,10 +42,6 @@ int LMeasureTextHeightPixels(const zephon::paint::Font& font, const char* text, 
 int LMeasureTextWidthPixels(const zephon::paint::Font& font, const char* text, double scale) {
     if (text == nullptr || text[0] == 0) return 0;
     zephon::paint::TextLayout layout;
-    zephon::paint::TextStyle style;
-    style.font = font;
-    layout.SetStyle(style);
-    layout.SetText(text);
-    layout.SetLineBreak(zephon::paint::LineBreak::Clip);
+    TextMeasureLayout(layout, font, text, zephon::paint::LineBreak::Clip);
     return int(std::ceil(layout.UsedSize().width * scale));
 }
