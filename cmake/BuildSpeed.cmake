@@ -17,9 +17,10 @@ if(NOT CMAKE_CXX_COMPILER_LAUNCHER AND NOT DEFINED ENV{ZEPHON_NO_CCACHE})
     # Paths below the top of the tree are hashed relative to the build folder
     # and the build folder itself not at all, so a clone in another folder
     # hits what this one compiled; depend mode reads the compiler's own list
-    # of headers instead of running the preprocessor a second time.
+    # of headers instead of running the preprocessor a second time. The test
+    # programs' precompiled header needs pch_defines and time_macros.
     set(launcher env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1
-        CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime ${ZEPHON_CCACHE})
+        CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${ZEPHON_CCACHE})
     set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
     set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
   endif()

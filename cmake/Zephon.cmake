@@ -226,10 +226,32 @@ endfunction()
 # PLAIN names the test files whose meaning needs a process without sanitizers
 # (memory budgets, resident sizes). ZEPHON_PLAIN_TESTS builds them, and only
 # them, as <prefix>_tests labelled "plain" in a build without the tests.
+#
+# ZEPHON_TEST_TOPICS holds <prefix>=<topic folder> entries: such a program is
+# built from the tests of that topic folder only. The ThreadSanitizer build
+# (scripts/tsan-tests) runs only the threads' tests of library/system and
+# need not compile the rest of that program.
+set(ZEPHON_TEST_TOPICS "" CACHE STRING "<prefix>=<topic folder> entries: the program's tests come from that folder only")
 function(zephon_test prefix)
   cmake_parse_arguments(Z "" "" "DEPENDS;PKG;LABELS;PLAIN;ALONE" ${ARGN})
   zephon_glob_topics(tests ${CMAKE_CURRENT_SOURCE_DIR} "*_test.cpp")
   list(SORT tests)
+  foreach(entry IN LISTS ZEPHON_TEST_TOPICS)
+    if(entry MATCHES "^([^=]+)=(.+)$" AND CMAKE_MATCH_1 STREQUAL prefix)
+      set(topic ${CMAKE_CURRENT_SOURCE_DIR}/${CMAKE_MATCH_2}/)
+      set(kept "")
+      foreach(src IN LISTS tests)
+        string(FIND "${src}" "${topic}" at)
+        if(at EQUAL 0)
+          list(APPEND kept ${src})
+        endif()
+      endforeach()
+      if(NOT kept)
+        message(FATAL_ERROR "ZEPHON_TEST_TOPICS: no tests in ${topic}")
+      endif()
+      set(tests ${kept})
+    endif()
+  endforeach()
   set(labels ${Z_LABELS})
   if(NOT ZEPHON_TESTS)
     set(tests "")
@@ -266,9 +288,43 @@ function(zephon_test prefix)
     target_link_libraries(${name} PRIVATE PkgConfig::${prefix}_pkg)
   endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  zephon_test_pch(${name})
   zephon_discover_tests(${name} ${prefix} ALONE ${Z_ALONE} PROPERTIES TIMEOUT 1200 LABELS "${labels}")
   if(NOT ZEPHON_TESTS)
     add_dependencies(zephon_plain_tests ${name})
+  endif()
+endfunction()
+
+# Parsing GoogleTest's header costs a test unit about a sixth of its
+# compile time, so the test programs of a build share one precompiled
+# header of it, made by the target
+# zephon_test_pch (zephon_test_pch_owner, in tests/). GCC uses it only where
+# the flags that reach the headers agree: -pthread on every test program
+# makes them agree (it defines _REENTRANT, as the GLib and PulseAudio flags
+# of some of them do). The headers are named in angle brackets, so no path
+# of the checkout ends up in the compiled text. The plain build's few test
+# files build faster without it.
+option(ZEPHON_TEST_PCH "Compile the test programs with a precompiled header of GoogleTest" ON)
+# GoogleTest's header brings most of the standard library the tests use;
+# more headers made the precompiled header larger to load and no faster.
+set(ZEPHON_TEST_PCH_HEADERS <gtest/gtest.h>)
+function(zephon_test_pch_owner)
+  if(NOT ZEPHON_TEST_PCH OR NOT ZEPHON_TESTS)
+    return()
+  endif()
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/zephon_test_pch.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// Owns the precompiled header of the test programs.\n")
+  add_library(zephon_test_pch OBJECT ${source})
+  target_link_libraries(zephon_test_pch PRIVATE GTest::gtest)
+  target_compile_options(zephon_test_pch PRIVATE -pthread)
+  target_precompile_headers(zephon_test_pch PRIVATE ${ZEPHON_TEST_PCH_HEADERS})
+endfunction()
+
+# zephon_test_pch(<program>): the program compiles with the shared precompiled header.
+function(zephon_test_pch program)
+  if(TARGET zephon_test_pch)
+    target_compile_options(${program} PRIVATE -pthread)
+    target_precompile_headers(${program} REUSE_FROM zephon_test_pch)
   endif()
 endfunction()
 
