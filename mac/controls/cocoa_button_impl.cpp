@@ -1,16 +1,14 @@
 #include "mac/controls/cocoa_button_impl.h"
 
+#include "mac/controls/button_dark.h"
 #include "mac/controls/cocoa_radio_button_group_impl.h"
+#include "mac/controls/dark_theme_keys.h"
+#include "mac/controls/control_command_keys.h"
+#include "mac/controls/cool_button_container.h"
 #include "mac/controls/text_copy.h"
 #include "mac/shell/mac_window.h"
+#include "platform/paint/graphics_context.h"
 #include "platform/ui/thread_check.h"
-
-namespace detail_button {
-
-// The command a click sends is kept on the view under this key.
-const unsigned char keyCmdButtonClick = 0;
-
-}  // namespace detail_button
 
 using zephon::ui::Button;
 
@@ -24,26 +22,104 @@ LCocoaButtonImpl::LCocoaButtonImpl(const LNativeRect& rect, LMacWindow* window, 
         bezel_ = kBezelRounded;
     }
     button_.onClicked = [this] { handleClick(); };
+    button_.onPressed = [this] { mouseDownButton(); };
+    button_.onReleased = [this] { mouseUpButton(); };
+    button_.onHover = [this](bool inside) {
+        if (!isDarkThemeEnabled()) return;
+        if (inside) mouseEnteredDarkTheme();
+        else mouseExitedDarkTheme();
+    };
 }
 
-LCocoaButtonImpl::~LCocoaButtonImpl() { button_.onClicked = nullptr; }
+LCocoaButtonImpl::~LCocoaButtonImpl() {
+    button_.onClicked = nullptr;
+    button_.onPressed = nullptr;
+    button_.onReleased = nullptr;
+    button_.onHover = nullptr;
+    deallocDarkTheme();
+}
 
 void LCocoaButtonImpl::setID(int id) {
     zephon::ui::AssertMainThread();
     setTag(id);
-    setCommandId(id, &detail_button::keyCmdButtonClick);
+    setCommandUp(id);
+}
+
+void LCocoaButtonImpl::setCommandUp(int command) {
+    zephon::ui::AssertMainThread();
+    if (command == -1 && getCommandId(&keyCmdCoolButtonCommandDown) == -1) return;
+    setCommandId(command, &keyCmdCoolButtonCommandUp);
+}
+
+void LCocoaButtonImpl::setCommandDown(int command) {
+    zephon::ui::AssertMainThread();
+    setCommandId(command, &keyCmdCoolButtonCommandDown);
+}
+
+void LCocoaButtonImpl::sendCommandDown() {
+    zephon::ui::AssertMainThread();
+    if (!isEnabled()) return;
+    sendCommandWithKey(&keyCmdCoolButtonCommandDown, pWindow);
+}
+
+void LCocoaButtonImpl::sendCommandUp() {
+    zephon::ui::AssertMainThread();
+    if (!isEnabled()) return;
+    // A command may remove the control; it lives until the end of this.
+    const std::shared_ptr<LNativeView> keep = weak_from_this().lock();
+    const int up = getCommandId(&keyCmdCoolButtonCommandUp);
+    const int down = getCommandId(&keyCmdCoolButtonCommandDown);
+    sendCommandWithKey(&keyCmdCoolButtonCommandUp, pWindow);
+    if (tag() != up && tag() != down) sendCommand(tag(), pWindow);
 }
 
 void LCocoaButtonImpl::handleClick() {
     zephon::ui::AssertMainThread();
+    const std::shared_ptr<LNativeView> keep = weak_from_this().lock();
     // The buttons of a radio group take turns.
     if (isTypeRadioButton() && state() == 1) {
         if (LCocoaRadioButtonGroupImpl* group = radioButtonGroup()) group->radioButtonChosen(this);
     }
+    if (getCommandId(&keyCmdCoolButtonCommandDown) == -1) sendCommandUp();
     if (isTypeCheckButton()) updateCheckTypeTextColor();
-    // The command may remove the control; it lives until the end of this.
+}
+
+void LCocoaButtonImpl::mouseDownButton() {
+    zephon::ui::AssertMainThread();
     const std::shared_ptr<LNativeView> keep = weak_from_this().lock();
-    sendCommandWithKey(&detail_button::keyCmdButtonClick, pWindow);
+    loseEditControlFocus();
+    if (isDarkThemeEnabled()) mouseDownDarkTheme();
+    sendCommandDown();
+    if (customDraw_) setNeedsDisplay(true);
+}
+
+void LCocoaButtonImpl::mouseUpButton() {
+    zephon::ui::AssertMainThread();
+    const std::shared_ptr<LNativeView> keep = weak_from_this().lock();
+    if (getCommandId(&keyCmdCoolButtonCommandDown) != -1) sendCommandUp();
+    if (isDarkThemeEnabled()) mouseUpDarkTheme();
+}
+
+void LCocoaButtonImpl::handleCustomDrawWith(LCoolButtonContainer* container) {
+    zephon::ui::AssertMainThread();
+    container_ = container;
+    customDraw_ = true;
+    setNeedsDisplay(true);
+}
+
+void LCocoaButtonImpl::drawRect(zephon::ui::DrawContext& context, const LNativeRect& dirty) {
+    zephon::ui::AssertMainThread();
+    if (!customDraw_) {
+        if (isDarkThemeEnabled()) drawRectDarkTheme(context, bounds());
+        return;
+    }
+    // The container paints it all, or nothing is drawn.
+    if (container_ != nullptr) {
+        auto graphics = zephon::paint::GraphicsContext::CreateForCairo(context.native(), frame().size.height);
+        const CGRect rect = zephon::paint::MakeRect(dirty.origin.x, dirty.origin.y, dirty.size.width, dirty.size.height);
+        if (graphics != nullptr) container_->EvCoolButtonCustomDraw(tag(), *graphics, rect);
+    }
+    context.SetHandled();
 }
 
 void LCocoaButtonImpl::setText(const char* text) {
@@ -101,3 +177,73 @@ void LCocoaButtonImpl::setKeyEquivalent(const char* key) {
     keyEquivalent_ = key != nullptr ? key : "";
     button_.SetDefault(keyEquivalent_ == "\r");
 }
+
+const void* LCocoaButtonImpl::darkThemeKey() const {
+    if (isTypeCheckBox()) return &kControlDarkThemeCheckBoxKey;
+    if (isTypeRadioButton()) return &kControlDarkThemeRadioButtonKey;
+    if (isTypeDisclosureTriangle()) return &kControlDarkThemeDisclosureButtonKey;
+    return &kControlDarkThemePushButtonKey;
+}
+
+void LCocoaButtonImpl::enableDarkThemeForView(bool on) {
+    zephon::ui::AssertMainThread();
+    const void* key = darkThemeKey();
+    if (!on) {
+        LDarkThemeDeletePainter(*this, key);
+    } else if (isTypeCheckBox()) {
+        LDarkThemeSetPainter(*this, key, std::make_unique<LCheckBoxDark>(this));
+    } else if (isTypeRadioButton()) {
+        LDarkThemeSetPainter(*this, key, std::make_unique<LRadioButtonDark>(this));
+    } else if (isTypeDisclosureTriangle()) {
+        LDarkThemeSetPainter(*this, key, std::make_unique<LDisclosureButtonDark>(this));
+    } else {
+        LDarkThemeSetPainter(*this, key, std::make_unique<LButtonDark>(this));
+    }
+    setNeedsDisplay(true);
+}
+
+void LCocoaButtonImpl::drawRectDarkThemeWithContext(const RECT& rect, zephon::paint::GraphicsContext& context) {
+    const void* key = darkThemeKey();
+    if (auto* box = LDarkThemeGetPainter<LCheckBoxDark>(*this, key)) box->Draw(context, rect);
+    else if (auto* radio = LDarkThemeGetPainter<LRadioButtonDark>(*this, key)) radio->Draw(context, rect);
+    else if (auto* disclosure = LDarkThemeGetPainter<LDisclosureButtonDark>(*this, key)) disclosure->Draw(context, rect);
+    else if (auto* button = LDarkThemeGetPainter<LButtonDark>(*this, key)) button->Draw(context, rect);
+}
+
+void LCocoaButtonImpl::mouseEnteredDarkTheme() {
+    const void* key = darkThemeKey();
+    if (auto* box = LDarkThemeGetPainter<LCheckBoxDark>(*this, key)) box->SetHot(true);
+    else if (auto* radio = LDarkThemeGetPainter<LRadioButtonDark>(*this, key)) radio->SetHot(true);
+    else if (auto* disclosure = LDarkThemeGetPainter<LDisclosureButtonDark>(*this, key)) disclosure->SetHot(true);
+    else if (auto* button = LDarkThemeGetPainter<LButtonDark>(*this, key)) button->SetHot(true);
+    else return;
+    setNeedsDisplay(true);
+}
+
+void LCocoaButtonImpl::mouseExitedDarkTheme() {
+    const void* key = darkThemeKey();
+    if (auto* box = LDarkThemeGetPainter<LCheckBoxDark>(*this, key)) box->SetHot(false);
+    else if (auto* radio = LDarkThemeGetPainter<LRadioButtonDark>(*this, key)) radio->SetHot(false);
+    else if (auto* disclosure = LDarkThemeGetPainter<LDisclosureButtonDark>(*this, key)) disclosure->SetHot(false);
+    else if (auto* button = LDarkThemeGetPainter<LButtonDark>(*this, key)) button->SetHot(false);
+    else return;
+    setNeedsDisplay(true);
+}
+
+void LCocoaButtonImpl::mouseDownDarkTheme() {
+    if (!isTypePushButton() && !isTypeCoolButton()) return;
+    if (auto* button = LDarkThemeGetPainter<LButtonDark>(*this, &kControlDarkThemePushButtonKey)) {
+        button->SetPressed(true);
+        setNeedsDisplay(true);
+    }
+}
+
+void LCocoaButtonImpl::mouseUpDarkTheme() {
+    if (!isTypePushButton() && !isTypeCoolButton() && !isTypeCheckButton()) return;
+    if (auto* button = LDarkThemeGetPainter<LButtonDark>(*this, &kControlDarkThemePushButtonKey)) {
+        button->SetPressed(false);
+        setNeedsDisplay(true);
+    }
+}
+
+void LCocoaButtonImpl::deallocDarkTheme() { LDarkThemeDeletePainter(*this, darkThemeKey()); }

@@ -1,8 +1,11 @@
 #pragma once
 // LCocoaButtonImpl: every button of a window (push, cool, check button,
 // check box, radio, help, disclosure triangle) over one GTK button whose
-// kind follows the button type and bezel style set here. A click sends the
-// button's command (its id) to its window. Main thread only.
+// kind follows the button type and bezel style set here. A button sends its
+// down command when the mouse goes down on it and its up command (its id
+// unless set otherwise) when a click ends: on release inside, or on any
+// release once a down command is set; a disabled button sends nothing.
+// Main thread only.
 
 #include <string>
 
@@ -10,6 +13,7 @@
 #include "platform/ui/controls/button.h"
 
 class LCocoaRadioButtonGroupImpl;
+class LCoolButtonContainer;
 
 class LCocoaButtonImpl : public LNativeView {
 public:
@@ -29,10 +33,23 @@ public:
     LCocoaButtonImpl(const LNativeRect& rect, LMacWindow* window, bool radio = false);
     ~LCocoaButtonImpl() override;
 
-    // The tag, which is also the command of a click.
+    // The tag, which is also the up command.
     void setID(int id);
-    // Sends the command stored for the click to the window.
+    // The command of a finished click; -1 keeps the earlier one unless a
+    // down command is set.
+    void setCommandUp(int command);
+    // The command of the mouse going down (-1: none).
+    void setCommandDown(int command);
+    // The down command, or only the window's control refresh when none.
+    void sendCommandDown();
+    // The up command, then the tag when it is neither the up nor the down
+    // command.
+    void sendCommandUp();
+    // A finished click (release inside, Space, the key equivalent).
     void handleClick();
+    // The mouse went down on the button, and came up again anywhere.
+    void mouseDownButton();
+    void mouseUpButton();
 
     void setText(const char* text);
     // Copies at most 259 characters and a terminator.
@@ -51,12 +68,22 @@ public:
     bool isTypeCheckButton() const { return type_ == kTypePushOnPushOff; }
     bool isTypeCheckBox() const { return type_ == kTypeSwitch; }
     bool isTypeRadioButton() const { return type_ == kTypeRadio; }
-    bool isTypeHelpButton() const { return type_ == kTypeMomentaryLight && bezel_ == kBezelHelp; }
+    // Only with its tag "ahlp", which the window turns into its help.
+    bool isTypeHelpButton() const {
+        return type_ == kTypeMomentaryLight && bezel_ == kBezelHelp && tag() == kHelpButtonID;
+    }
+    static constexpr int kHelpButtonID = 0x61686C70;  // "ahlp"
     bool isTypeDisclosureTriangle() const { return type_ == kTypeOnOff && bezel_ == kBezelDisclosure; }
     int buttonType() const { return type_; }
+    void setButtonTypeInt(int type) { type_ = type; }
     int bezelStyle() const { return bezel_; }
-    // Buttons drawn by the system's own painters; none of these.
-    bool isCustomDraw() const { return false; }
+    // The latched down look, which only a check button shows.
+    void setDown(bool down) { down_ = down; }
+    bool isDown() const { return down_ && isTypeCheckButton(); }
+    // From then on the container paints the button (no window here does).
+    void handleCustomDrawWith(LCoolButtonContainer* container);
+    bool isCustomDraw() const { return customDraw_; }
+    LCoolButtonContainer* coolButtonContainer() const { return container_; }
     // The group view a radio button lies in; null for none.
     LCocoaRadioButtonGroupImpl* radioButtonGroup() const;
 
@@ -81,12 +108,28 @@ public:
     // The width the title asks for, in points.
     double intrinsicContentWidth() const { return button_.NaturalWidth(); }
 
+    void drawRect(zephon::ui::DrawContext& context, const LNativeRect& dirty) override;
+
+    // LCocoaButtonImpl(LDarkTheme): the painter of the button's kind, kept
+    // under that kind's key while the button is in the dark theme.
+    void mouseDownDarkTheme();
+    void mouseUpDarkTheme();
+    void mouseEnteredDarkTheme();
+    void mouseExitedDarkTheme();
+    void deallocDarkTheme();
+    // The key of the button's kind: check box, radio, disclosure, else push.
+    const void* darkThemeKey() const;
+
     bool respondsToIsEnabled() const override { return true; }
     bool isEnabled() const override { return widget().IsSensitive(); }
     bool acceptsFirstResponder() const override { return true; }
 
     LMacWindow* llibWindow() const { return pWindow; }
     zephon::ui::Button& button() { return button_; }
+
+protected:
+    void enableDarkThemeForView(bool on) override;
+    void drawRectDarkThemeWithContext(const RECT& rect, zephon::paint::GraphicsContext& context) override;
 
 private:
     LCocoaButtonImpl(const LNativeRect& rect, LMacWindow* window, std::unique_ptr<zephon::ui::Button> button);
@@ -98,6 +141,9 @@ private:
     int type_ = kTypeMomentaryLight;
     int bezel_ = kBezelRounded;
     int imagePosition_ = 0;
+    LCoolButtonContainer* container_ = nullptr;
+    bool customDraw_ = false;
+    bool down_ = false;
     bool alignLeft_ = false;
     bool highlighted_ = false;
     std::string keyEquivalent_;

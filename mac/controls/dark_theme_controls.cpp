@@ -1,6 +1,11 @@
 #include "mac/controls/dark_theme_controls.h"
 
+#include <mutex>
+
+#include "mac/controls/cocoa_label_view.h"
 #include "mac/controls/cocoa_text_static_impl.h"
+#include "mac/controls/dark_theme_keys.h"
+#include "mac/shell/dark_theme.h"
 #include "mac/controls/static_flags.h"
 #include "mac/shell/window.h"
 #include "platform/ui/thread_check.h"
@@ -14,22 +19,57 @@ void DarkThemeControlInit(LWindow& window, LNativeView* view) {
 
 }  // namespace
 
-LGuiColor LDarkThemeColorBackground() { return LGuiColor(75, 75, 75); }
+const unsigned char kControlDarkThemePushButtonKey = 0;
+const unsigned char kControlDarkThemeCheckBoxKey = 0;
+const unsigned char kControlDarkThemeRadioButtonKey = 0;
+const unsigned char kControlDarkThemeDisclosureButtonKey = 0;
+const unsigned char kControlDarkThemeComboBoxKey = 0;
+const unsigned char kControlDarkThemePullDownListKey = 0;
+const unsigned char kControlDarkThemeUpDownKey = 0;
 
-void LDarkThemeStaticInit(LWindow& window, int id, const LStaticFlags&, LGuiColor textColor,
+void LDarkThemeDeletePainter(LAssociatedObject& view, const void* key) { LAssociatedData::SetDataDirect(nullptr, &view, key); }
+
+LGuiColor LDarkThemeColorBackground() {
+    static std::once_flag once;
+    static LGuiColor background;
+    std::call_once(once, [] {
+        background = LDarkThemeIsMidnightEnabled() ? LGuiColor(55, 56, 64) : LGuiColor(75, 75, 75);
+    });
+    return background;
+}
+
+void LDarkThemeStaticInit(LWindow& window, int id, const LStaticFlags& flags, LGuiColor textColor,
                           const LGuiBrush& background, LGuiColor) {
     zephon::ui::AssertMainThread();
     if (!window.IsDarkThemeEnabled()) return;
     LCocoaTextStaticImpl* view = window.GetStaticImpl(id);
     if (view == nullptr) return;
-    view->enableDarkTheme(true);
-    LGuiBrush brush = background;
-    window.SetStaticTextColorAndBackground(id, textColor, brush);
+    LDarkThemeStaticInit(window, view, flags, textColor, background);
 }
 
-void LDarkThemeButtonInit(LWindow& window, int id) { DarkThemeControlInit(window, window.GetControlHandle(id)); }
+void LDarkThemeStaticInit(LWindow&, LNativeView* view, const LStaticFlags&, LGuiColor textColor,
+                          const LGuiBrush& background) {
+    zephon::ui::AssertMainThread();
+    if (view == nullptr) return;
+    view->enableDarkTheme(true);
+    auto* label = dynamic_cast<LCocoaLabelView*>(view);
+    if (label == nullptr) return;
+    label->setTextColor(textColor.GetRed(), textColor.GetGreen(), textColor.GetBlue());
+    const LGuiColorAlpha& back = background.GetColor();
+    label->setDrawsBackground(background.GetAlphaf() > 0);
+    label->setBackgroundColor(back.GetRed(), back.GetGreen(), back.GetBlue());
+    // The text again, so that its attributes take the colours.
+    const std::string text = label->text();
+    if (!text.empty()) label->setText(text.c_str());
+}
 
-void LDarkThemeCheckBoxInit(LWindow& window, int id) { DarkThemeControlInit(window, window.GetControlHandle(id)); }
+void LDarkThemeButtonInit(LWindow& window, int id) { LDarkThemeButtonInit(window, window.GetControlHandle(id)); }
+
+void LDarkThemeButtonInit(LWindow& window, LNativeView* view) { DarkThemeControlInit(window, view); }
+
+void LDarkThemeCheckBoxInit(LWindow& window, int id) { LDarkThemeCheckBoxInit(window, window.GetControlHandle(id)); }
+
+void LDarkThemeCheckBoxInit(LWindow& window, LNativeView* view) { DarkThemeControlInit(window, view); }
 
 void LDarkThemeHLineInit(LWindow& window, int id) { DarkThemeControlInit(window, window.GetControlHandle(id)); }
 

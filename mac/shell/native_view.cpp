@@ -14,6 +14,7 @@
 #include "mac/shell/key_codes.h"
 #include "mac/shell/window.h"
 #include "mac/shell/native_window.h"
+#include "platform/paint/graphics_context.h"
 #include "platform/runloop/main_queue.h"
 #include "platform/runloop/main_thread.h"
 #include "platform/ui/thread_check.h"
@@ -221,14 +222,43 @@ void LNativeView::setEnabled(bool enabled) {
 
 void LNativeView::enableDarkTheme(bool enable) {
     zephon::ui::AssertMainThread();
-    if (enable) {
-        LNativeWindow* w = window();
-        auto* content = w != nullptr ? dynamic_cast<LCocoaWindowContentView*>(w->contentView()) : nullptr;
-        if (content == nullptr || !content->hasDarkBackground()) enable = false;
-    }
     if (enable == darkTheme_) return;
-    darkTheme_ = enable;
-    darkThemeChanged();
+    bool effective = enable;
+    if (enable && superview_ != nullptr) {
+        LNativeWindow* w = window();
+        LNativeView* contentView = w != nullptr ? w->contentView() : nullptr;
+        if (contentView != nullptr) {
+            auto* content = dynamic_cast<LCocoaWindowContentView*>(contentView);
+            effective = content != nullptr && content->hasDarkBackground();
+        }
+    }
+    darkTheme_ = effective;
+    enableDarkThemeForView(effective);
+}
+
+void LNativeView::drawRectDarkTheme(zephon::ui::DrawContext& context, const LNativeRect& rect) {
+    zephon::ui::AssertMainThread();
+    auto graphics = zephon::paint::GraphicsContext::CreateForCairo(context.native(), frame_.size.height);
+    if (graphics != nullptr) drawRectDarkTheme(*graphics, rect);
+    context.SetHandled();
+}
+
+void LNativeView::drawRectDarkTheme(zephon::paint::GraphicsContext& context, const LNativeRect& rect) {
+    zephon::ui::AssertMainThread();
+    LNativeWindow* w = window();
+    const double s = w != nullptr ? w->backingScaleFactor() : 1.0;
+    double x = rect.origin.x, y = rect.origin.y, width = rect.size.width, height = rect.size.height;
+    if (s > 1) {
+        context.SaveGState();
+        context.ScaleCTM(1 / s, 1 / s);
+        x *= s;
+        y *= s;
+        width *= s;
+        height *= s;
+    }
+    const RECT pixels{int32_t(x), int32_t(y), int32_t(x + width), int32_t(y + height)};
+    drawRectDarkThemeWithContext(pixels, context);
+    if (s > 1) context.RestoreGState();
 }
 
 namespace {

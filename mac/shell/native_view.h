@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "library/foundation/rectangle.h"
 #include "library/foundation/string_long.h"
 #include "library/system/cf/associated_data.h"
 #include "mac/shell/native_geometry.h"
@@ -25,6 +26,9 @@
 class LMacWindow;
 class LNativeFieldEditor;
 class LNativeWindow;
+namespace zephon::paint {
+class GraphicsContext;
+}
 using LNativeEvent = zephon::ui::Event;
 
 class LNativeView : public LAssociatedObject,
@@ -88,11 +92,19 @@ public:
     virtual bool isEnabled() const { return widget_->IsSensitive(); }
     virtual void setEnabled(bool enabled);
 
-    // NSView(LDarkTheme): a view takes the dark theme only while the
-    // content view of its window has the dark background; views that draw
-    // themselves adapt in darkThemeChanged.
+    // NSView(LDarkTheme): a view in a window takes the dark theme only while
+    // the window's content view has the dark background; a view of no
+    // superview takes what it is given. The class hears the outcome in
+    // enableDarkThemeForView, and only when the asked value differs from
+    // the flag.
     void enableDarkTheme(bool enable);
     bool isDarkThemeEnabled() const { return darkTheme_; }
+    // Paints the view through its class's drawRectDarkTheme hook in backing
+    // pixels (the context scaled by 1/s, the rectangle by s and truncated)
+    // and marks the pass as drawn, so GTK draws nothing of its own over it.
+    void drawRectDarkTheme(zephon::ui::DrawContext& context, const LNativeRect& rect);
+    // The same on a graphics context whose user space is the view's points.
+    void drawRectDarkTheme(zephon::paint::GraphicsContext& context, const LNativeRect& rect);
 
     // The cursor shown over a custom-drawn view (setDefaultCursor: YES keeps
     // the one shown now); empty when none was kept.
@@ -216,6 +228,10 @@ protected:
     void OnSizeChanged() override {}
     int OnDrag(const zephon::ui::DragEvent& event) override { return draggingEvent(event); }
 
+    // The dark-theme hooks of a control class (its LDarkTheme category).
+    // By default a change of the flag reaches darkThemeChanged.
+    virtual void enableDarkThemeForView(bool) { darkThemeChanged(); }
+    virtual void drawRectDarkThemeWithContext(const RECT&, zephon::paint::GraphicsContext&) {}
     virtual void darkThemeChanged() {}
     // How a subview's widget goes into this view's widget and out of it: a
     // plain view places it by its frame; a scroll view shows it as document.

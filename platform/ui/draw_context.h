@@ -25,9 +25,15 @@ public:
 
     cairo_t* native() const { return cr_; }
 
+    // The pass drew the whole widget: GTK draws neither its own look nor the
+    // widget's children after it.
+    void SetHandled() { handled_ = true; }
+    bool handled() const { return handled_; }
+
 private:
     cairo_t* cr_;
     void* widget_;
+    bool handled_ = false;
 };
 
 }  // namespace zephon::ui

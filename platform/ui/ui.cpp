@@ -42,7 +42,16 @@ const char kStyleSheet[] =
     "check, radio { min-height: 14px; min-width: 14px; margin: 0 4px 0 0; }\n"
     "scale { padding: 0; }\n"
     "notebook tab { padding: 2px 8px; }\n"
-    "label.zephon-shortcut { margin-left: 24px; opacity: 0.6; }\n";
+    "label.zephon-shortcut { margin-left: 24px; opacity: 0.6; }\n"
+    // The dark palette of controls that keep GTK's look under a dark
+    // appearance: faces grey 48, frames grey 32, white text, grey 160 when
+    // disabled, the theme's background 55, 56, 64 behind lists and menus.
+    ".zephon-dark-appearance, .zephon-dark-appearance entry, .zephon-dark-appearance button {\n"
+    "  color: white; background-color: rgb(48,48,48); border-color: rgb(32,32,32); background-image: none; }\n"
+    ".zephon-dark-appearance:disabled, .zephon-dark-appearance *:disabled { color: rgb(160,160,160); }\n"
+    ".zephon-dark-appearance menu, .zephon-dark-appearance list, .zephon-dark-appearance treeview {\n"
+    "  color: white; background-color: rgb(55,56,64); }\n"
+    ".zephon-dark-appearance *:selected { background-color: rgb(92,92,92); color: white; }\n";
 
 void InstallStyleSheet() {
     const std::string css = "* { " + paint::SystemFontCss() + " }\n" + kStyleSheet;

@@ -13,6 +13,9 @@ bool IsInitialized();
 
 // Makes GTK's theme prefer its dark variant (the dark theme of the Parts).
 void SetPreferDarkTheme(bool dark);
+// The style class of widgets under a dark appearance: the dark palette's
+// rules of the application's style sheet apply to them.
+inline constexpr char kDarkAppearanceClass[] = "zephon-dark-appearance";
 
 // Sends every request to the X server and waits until it has handled them,
 // so geometry read afterwards is the server's.

@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include <gtk/gtk.h>
 
 #include "platform/ui/event_translate.h"
 #include "platform/ui/thread_check.h"
+#include "platform/ui/ui.h"
 
 // A fixed container that asks for no room: its children do not decide the
 // size of the window, as in the window system of the Parts. Each child gets
@@ -84,7 +86,8 @@ gboolean OnDrawSignal(GtkWidget* widget, cairo_t* cr, gpointer) {
     if (wrapper == nullptr || wrapper->sink() == nullptr) return FALSE;
     DrawContext context(cr, widget);
     wrapper->sink()->OnDraw(context);
-    return FALSE;  // the children draw over the background
+    // Unless the view painted it all, the children draw over the background.
+    return context.handled() ? TRUE : FALSE;
 }
 
 void OnSizeAllocate(GtkWidget* widget, GdkRectangle*, gpointer) {
@@ -459,6 +462,22 @@ void Widget::SetVisible(bool visible) {
 bool Widget::IsVisible() const {
     AssertMainThread();
     return gtk_widget_get_visible(GTK_WIDGET(widget_));
+}
+
+void Widget::SetAppearance(const char* name) {
+    AssertMainThread();
+    const std::string appearance = name != nullptr ? name : "";
+    GtkStyleContext* style = gtk_widget_get_style_context(GTK_WIDGET(widget_));
+    if (appearance == "NSAppearanceNameDarkAqua" || appearance == "NSAppearanceNameVibrantDark") {
+        gtk_style_context_add_class(style, kDarkAppearanceClass);
+    } else {
+        gtk_style_context_remove_class(style, kDarkAppearanceClass);
+    }
+}
+
+bool Widget::HasDarkAppearance() const {
+    AssertMainThread();
+    return gtk_style_context_has_class(gtk_widget_get_style_context(GTK_WIDGET(widget_)), kDarkAppearanceClass);
 }
 
 void Widget::SetSensitive(bool sensitive) {

@@ -101,6 +101,11 @@ public:
     void SetVisible(bool visible);
     bool IsVisible() const;
     void SetSensitive(bool sensitive);
+    // The widget's appearance by the platform's name: the dark ones
+    // ("NSAppearanceNameDarkAqua", "NSAppearanceNameVibrantDark") give it the
+    // style class of the dark palette, any other name takes it away.
+    void SetAppearance(const char* name);
+    bool HasDarkAppearance() const;
     bool IsSensitive() const;
     void SetCanFocus(bool canFocus);
     void GrabFocus();

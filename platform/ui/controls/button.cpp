@@ -9,6 +9,24 @@ namespace {
 
 void OnButtonClicked(GtkButton*, gpointer data) { static_cast<Button*>(data)->HandleClicked(); }
 
+gboolean OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer data) {
+    auto* button = static_cast<Button*>(data);
+    if (event->type == GDK_BUTTON_PRESS && event->button == 1 && button->onPressed) button->onPressed();
+    return FALSE;
+}
+
+gboolean OnButtonCrossing(GtkWidget*, GdkEventCrossing* event, gpointer data) {
+    auto* button = static_cast<Button*>(data);
+    if (event->mode == GDK_CROSSING_NORMAL && button->onHover) button->onHover(event->type == GDK_ENTER_NOTIFY);
+    return FALSE;
+}
+
+gboolean OnButtonRelease(GtkWidget*, GdkEventButton* event, gpointer data) {
+    auto* button = static_cast<Button*>(data);
+    if (event->button == 1 && button->onReleased) button->onReleased();
+    return FALSE;
+}
+
 void OnDefaultMapped(GtkWidget* widget, gpointer) {
     if (gtk_widget_get_can_default(widget)) gtk_widget_grab_default(widget);
 }
@@ -40,6 +58,10 @@ Button::Button(bool radio) : radio_(radio) {
     gtk_container_add(GTK_CONTAINER(button_), GTK_WIDGET(box_));
     gtk_widget_show(GTK_WIDGET(button_));
     g_signal_connect(button_, "clicked", G_CALLBACK(OnButtonClicked), this);
+    g_signal_connect(button_, "button-press-event", G_CALLBACK(OnButtonPress), this);
+    g_signal_connect(button_, "button-release-event", G_CALLBACK(OnButtonRelease), this);
+    g_signal_connect(button_, "enter-notify-event", G_CALLBACK(OnButtonCrossing), this);
+    g_signal_connect(button_, "leave-notify-event", G_CALLBACK(OnButtonCrossing), this);
     SetKind(kind_);
 }
 

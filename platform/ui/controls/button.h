@@ -60,7 +60,14 @@ public:
     // changed.
     std::function<void()> onClicked;
 
-    // For the signal callback.
+    // The primary mouse button goes down on the button, and up again
+    // wherever the pointer is then (before or after onClicked).
+    std::function<void()> onPressed;
+    std::function<void()> onReleased;
+    // The pointer comes over the button and leaves it.
+    std::function<void(bool inside)> onHover;
+
+    // For the signal callbacks.
     void HandleClicked();
 
 private:

@@ -10,7 +10,11 @@
 #include "mac/controls/button_flags.h"
 #include "mac/controls/cocoa_button_impl.h"
 #include "mac/controls/cocoa_radio_button_group_impl.h"
+#include "mac/controls/control_command_keys.h"
+#include "mac/controls/cool_button_container.h"
 #include "mac/controls/input_flags.h"
+#include "mac/paint/paint_context.h"
+#include "platform/paint/graphics_context.h"
 #include "test_window.h"
 
 namespace {
@@ -306,6 +310,150 @@ TEST_F(ButtonsTest, WidthsFallBackTo96PointsWithoutButtons) {
     EXPECT_STREQ(w.GetButtonText(kCmdOk, text), "Fine");
     EXPECT_EQ(w.GetButtonImpl(kCmdOk)->keyEquivalent(), "\r");
     EXPECT_GE(w.MeasureOkButtonWidthPixels(), 96 * Scale());
+    w.Close();
+}
+
+}  // namespace
+
+namespace {
+
+class ButtonCommandsTest : public GuiTest {};
+
+TEST_F(ButtonCommandsTest, DownAndUpCommandsFollowTheRegistrationAndWhereTheMouseGoesUp) {
+    const struct {
+        const char* name;
+        int down;  // 0: none set
+        int up;    // 0: none set
+        bool inside;
+        std::vector<int> sent;
+    } cases[] = {
+        {"only the id, released inside", 0, 0, true, {5}},
+        {"only the id, dragged out", 0, 0, false, {}},
+        {"up 7, released inside", 0, 7, true, {7, 5}},
+        {"up 7, dragged out", 0, 7, false, {}},
+        {"down 8, released inside", 8, 0, true, {8, 5}},
+        {"down 8, dragged out", 8, 0, false, {8, 5}},
+        {"down 8 up 9, released inside", 8, 9, true, {8, 9, 5}},
+        {"down 8 up 9, dragged out", 8, 9, false, {8, 9, 5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingWindow w;
+        ShowAt(w, 60, 60, 300, 200);
+        w.AddButton(5, "Press");
+        const int s = Scale();
+        LNativeView* view = w.GetControlHandle(5);
+        ASSERT_NE(view, nullptr);
+        view->setFrame(w.ConvertToCocoaRect(view, 20 * s, 20 * s, 100 * s, 24 * s));
+        auto* button = w.GetButtonImpl(5);
+        if (c.down != 0) button->setCommandDown(c.down);
+        if (c.up != 0) button->setCommandUp(c.up);
+        Pump(100);
+        w.commands.clear();
+        MovePointerTo(*view, 50, 12);
+        Button(1, true);
+        if (c.down != 0) ASSERT_TRUE(WaitFor([&] { return !w.commands.empty(); }));
+        else Pump(100);
+        if (c.down != 0) EXPECT_EQ(w.commands, std::vector<int>{c.down}) << "the down command on press";
+        else EXPECT_TRUE(w.commands.empty()) << "a press only refreshes the controls";
+        if (!c.inside) MovePointerTo(*view, 50, 120);
+        Pump(50);
+        Button(1, false);
+        if (!c.sent.empty()) WaitFor([&] { return w.commands.size() >= c.sent.size(); });
+        Pump(100);
+        EXPECT_EQ(w.commands, c.sent);
+        w.Close();
+    }
+}
+
+TEST_F(ButtonCommandsTest, ADisabledButtonSendsNothingAndAnUnsetUpKeepsTheEarlierOne) {
+    RecordingWindow w;
+    ShowAt(w, 60, 60, 300, 200);
+    w.AddButton(5, "Press");
+    const int s = Scale();
+    LNativeView* view = w.GetControlHandle(5);
+    view->setFrame(w.ConvertToCocoaRect(view, 20 * s, 20 * s, 100 * s, 24 * s));
+    auto* button = w.GetButtonImpl(5);
+    button->setCommandUp(7);
+    button->setCommandUp(-1);
+    EXPECT_EQ(button->getCommandId(&keyCmdCoolButtonCommandUp), 7) << "-1 without a down command changes nothing";
+    button->setCommandDown(8);
+    button->setCommandUp(-1);
+    EXPECT_EQ(button->getCommandId(&keyCmdCoolButtonCommandUp), -1) << "with a down command -1 clears it";
+    w.EnableControl(5, false);
+    Pump(100);
+    w.commands.clear();
+    Click(*view, 50, 12);
+    Pump(200);
+    button->handleClick();
+    button->sendCommandDown();
+    button->sendCommandUp();
+    EXPECT_TRUE(w.commands.empty());
+    w.Close();
+}
+
+TEST_F(ButtonCommandsTest, HelpIsKnownByItsBezelAndItsId) {
+    RecordingWindow w;
+    ShowAt(w, 60, 60, 300, 200);
+    w.AddButton(6, "?");
+    auto* button = w.GetButtonImpl(6);
+    button->setTypeHelpButton();
+    EXPECT_FALSE(button->isTypeHelpButton()) << "a help bezel without the id \"ahlp\"";
+    button->setID(LCocoaButtonImpl::kHelpButtonID);
+    EXPECT_TRUE(button->isTypeHelpButton());
+    button->setTypeCheckButton();
+    button->setDown(true);
+    EXPECT_TRUE(button->isDown());
+    button->setTypeCoolButton();
+    EXPECT_FALSE(button->isDown()) << "only a check button shows the latched look";
+    w.Close();
+}
+
+// A window that paints its own buttons, recording what it is asked.
+class FakeContainer : public LCoolButtonContainer {
+public:
+    using LCoolButtonContainer::LCoolButtonContainer;
+    void EvCoolButtonPaint(LPaintContext& context, int id) override {
+        ids.push_back(id);
+        bounds.push_back({context.GetLeft(), context.GetTop(), context.GetRight(), context.GetBottom()});
+    }
+    std::vector<int> ids;
+    std::vector<RECT> bounds;
+};
+
+TEST_F(ButtonCommandsTest, ACustomDrawnButtonIsPaintedByItsContainerInPixels) {
+    RecordingWindow w;
+    ShowAt(w, 60, 60, 300, 200);
+    w.AddButton(5, "Painted");
+    w.AddButton(6, "Nothing");
+    const int s = Scale();
+    LNativeView* view = w.GetControlHandle(5);
+    view->setFrame(w.ConvertToCocoaRect(view, 20 * s, 20 * s, 100 * s, 24 * s));
+    FakeContainer container(&w);
+    FakeContainer invalid(nullptr);
+    std::vector<unsigned char> pixels(4 * 10 * 10);
+    auto graphics = zephon::paint::GraphicsContext::CreateBitmap(pixels.data(), 10, 10, 40);
+    ASSERT_NE(graphics, nullptr);
+    EXPECT_FALSE(invalid.EvCoolButtonCustomDraw(5, *graphics, zephon::paint::MakeRect(0, 0, 10, 10)));
+    EXPECT_FALSE(container.EvCoolButtonCustomDraw(99, *graphics, zephon::paint::MakeRect(0, 0, 10, 10)));
+    ASSERT_TRUE(container.EvCoolButtonCustomDraw(5, *graphics, zephon::paint::MakeRect(0, 0, 100, 24)));
+    ASSERT_EQ(container.ids, std::vector<int>{5});
+    // Backing pixels, y mirrored for the flipped button.
+    EXPECT_EQ(container.bounds[0].left, 0);
+    EXPECT_EQ(container.bounds[0].top, -24 * s);
+    EXPECT_EQ(container.bounds[0].right, 100 * s);
+    EXPECT_EQ(container.bounds[0].bottom, 0);
+    EXPECT_EQ(graphics->GetGStateDepth(), 0u);
+
+    // Drawn by the container from then on; with no container, nothing.
+    container.ids.clear();
+    w.GetButtonImpl(5)->handleCustomDrawWith(&container);
+    EXPECT_TRUE(w.GetButtonImpl(5)->isCustomDraw());
+    ASSERT_TRUE(WaitFor([&] { return !container.ids.empty(); }));
+    EXPECT_EQ(container.ids[0], 5);
+    w.GetButtonImpl(6)->handleCustomDrawWith(nullptr);
+    Pump(100);
+    EXPECT_TRUE(w.GetButtonImpl(6)->isCustomDraw());
     w.Close();
 }
 

@@ -285,9 +285,10 @@ TEST_F(StaticsTest, TheDarkThemeGivesControlsTheirThemeAndStaticTextsWhiteOnTheB
     EXPECT_TRUE(w.GetStaticImpl(80)->drawsBackground());
     int r = 0, g = 0, b = 0;
     w.GetStaticImpl(80)->backgroundColor(r, g, b);
-    EXPECT_EQ(r, 75);
-    EXPECT_EQ(g, 75);
-    EXPECT_EQ(b, 75);
+    // The theme's background colour, in its midnight form.
+    EXPECT_EQ(r, 55);
+    EXPECT_EQ(g, 56);
+    EXPECT_EQ(b, 64);
     // The one-liners of the other kinds turn the theme on by id.
     GtkWidget* entry = gtk_entry_new();
     gtk_widget_show(entry);
