@@ -621,19 +621,6 @@ protected:
     // The embedded window's own view tree (its scroll view or content view).
     std::shared_ptr<LNativeView> embeddedView_;
 
-    // State of the controls by id, per topic as above.
-    // (controls)
-
-    // (statics)
-
-    // (buttons)
-
-    // (inputs)
-
-    // (lists)
-
-    // (tips)
-
     // Closing, or closed and destroyed already (during its own start).
     bool IsClosingOrGone() const { return bClosing || hWindow == nullptr; }
 
