@@ -51,18 +51,9 @@ bool StaticsIsButtonView(LNativeView& view) {
 void LMacWindow::AddStatic(int id, const char* text) { AddStatic(id, text, LStaticFlags()); }
 
 void LMacWindow::AddStatic(int id, const char* text, const LStaticFlags& flags) {
-    zephon::ui::AssertMainThread();
-    if (hWindow == nullptr) return;
-    // The pixel count of a text line serves as points: parked, then placed.
-    auto view = LCocoaTextStaticImpl::staticWithStringandRect(
-        text, LMakeRect(0, kStaticsParkedY, 8, GetTextHeightPixels()), this);
-    view->setID(id);
-    ApplyStaticFlags(*view, flags);
-    hWindow->addSubview(view);
-    if (IsDarkThemeEnabled()) {
-        LDarkThemeStaticInit(static_cast<LWindow&>(*this), id, flags, LGuiColor(255, 255, 255),
-                             LGuiSolidBrush(LDarkThemeColorBackground()), LGuiColor(255, 255, 255));
-    }
+    // Parked, then placed; the pixel count of a text line serves as points
+    // (whole points, which the backing alignment keeps).
+    AddStatic(id, text, flags, 0, kStaticsParkedY, 8, GetTextHeightPixels());
 }
 
 void LMacWindow::AddStatic(int id, const char* text, const LStaticFlags& flags, int x, int y, int width,

@@ -69,20 +69,42 @@ vImage_Error OwnFromARGBGenerate(const vImage_ARGBToYpCbCrMatrix* matrix, const 
     return kvImageNoError;
 }
 
+// What both directions check first: a conversion record, an ARGB buffer and
+// planes that fit its size, a permute map naming bytes 0 to 3. The map to
+// use (the identity for none), or null when a check fails.
+const uint8_t* ConversionMap(const void* info, const vImage_Buffer* argb, const vImage_Buffer* yp,
+                             const vImage_Buffer* cb, const vImage_Buffer* cr, const uint8_t permuteMap[4]) {
+    if (info == nullptr || argb == nullptr) return nullptr;
+    const size_t w = argb->width, h = argb->height;
+    if (w == 0 || h == 0 || !Usable(argb, w, h, 4) || !PlanesUsable(yp, cb, cr, w, h)) return nullptr;
+    const uint8_t* map = permuteMap != nullptr ? permuteMap : kIdentity;
+    for (int i = 0; i < 4; ++i)
+        if (map[i] > 3) return nullptr;
+    return map;
+}
+
+// The planes and the B8G8R8A8 picture a conversion goes through.
+struct ConversionBuffers {
+    ConversionBuffers(size_t w, size_t h)
+        : planes(LImageFormat(kPixelFormatYUV420P, int(w), int(h)), true),
+          bgra(LImageFormat(kPixelFormatB8G8R8A8, int(w), int(h)), true) {}
+    bool Valid() const { return planes.IsDataValid() && bgra.IsDataValid(); }
+    LImageBuffer planes;
+    LImageBuffer bgra;
+};
+
 vImage_Error OwnToARGB(const vImage_Buffer* yp, const vImage_Buffer* cb, const vImage_Buffer* cr,
                        const vImage_Buffer* dest, const vImage_YpCbCrToARGB* info, const uint8_t permuteMap[4],
                        uint8_t alpha, vImage_Flags) {
-    if (info == nullptr || dest == nullptr) return kvImageInvalidParameter;
+    const uint8_t* map = ConversionMap(info, dest, yp, cb, cr, permuteMap);
+    if (map == nullptr) return kvImageInvalidParameter;
     const size_t w = dest->width, h = dest->height;
-    if (w == 0 || h == 0 || !Usable(dest, w, h, 4) || !PlanesUsable(yp, cb, cr, w, h)) return kvImageInvalidParameter;
     ToARGBInfo conversion;
     std::memcpy(&conversion, info->opaque, sizeof(conversion));
-    const uint8_t* map = permuteMap != nullptr ? permuteMap : kIdentity;
-    for (int i = 0; i < 4; ++i)
-        if (map[i] > 3) return kvImageInvalidParameter;
-    LImageBuffer planes(LImageFormat(kPixelFormatYUV420P, int(w), int(h)), true);
-    LImageBuffer bgra(LImageFormat(kPixelFormatB8G8R8A8, int(w), int(h)), true);
-    if (!planes.IsDataValid() || !bgra.IsDataValid()) return kvImageInvalidParameter;
+    ConversionBuffers buffers(w, h);
+    if (!buffers.Valid()) return kvImageInvalidParameter;
+    LImageBuffer& planes = buffers.planes;
+    LImageBuffer& bgra = buffers.bgra;
     const size_t cw = (w + 1) / 2, ch = (h + 1) / 2;
     CopyPlane(planes.GetData(), planes.GetWidthBytes(), static_cast<const unsigned char*>(yp->data), yp->rowBytes, w, h);
     CopyPlane(planes.GetFirstScanLineU(), planes.GetWidthBytesPlanarU(), static_cast<const unsigned char*>(cb->data),
@@ -104,17 +126,15 @@ vImage_Error OwnToARGB(const vImage_Buffer* yp, const vImage_Buffer* cb, const v
 vImage_Error OwnFromARGB(const vImage_Buffer* src, const vImage_Buffer* yp, const vImage_Buffer* cb,
                          const vImage_Buffer* cr, const vImage_ARGBToYpCbCr* info, const uint8_t permuteMap[4],
                          vImage_Flags) {
-    if (info == nullptr || src == nullptr) return kvImageInvalidParameter;
+    const uint8_t* map = ConversionMap(info, src, yp, cb, cr, permuteMap);
+    if (map == nullptr) return kvImageInvalidParameter;
     const size_t w = src->width, h = src->height;
-    if (w == 0 || h == 0 || !Usable(src, w, h, 4) || !PlanesUsable(yp, cb, cr, w, h)) return kvImageInvalidParameter;
     FromARGBInfo conversion;
     std::memcpy(&conversion, info->opaque, sizeof(conversion));
-    const uint8_t* map = permuteMap != nullptr ? permuteMap : kIdentity;
-    for (int i = 0; i < 4; ++i)
-        if (map[i] > 3) return kvImageInvalidParameter;
-    LImageBuffer planes(LImageFormat(kPixelFormatYUV420P, int(w), int(h)), true);
-    LImageBuffer bgra(LImageFormat(kPixelFormatB8G8R8A8, int(w), int(h)), true);
-    if (!planes.IsDataValid() || !bgra.IsDataValid()) return kvImageInvalidParameter;
+    ConversionBuffers buffers(w, h);
+    if (!buffers.Valid()) return kvImageInvalidParameter;
+    LImageBuffer& planes = buffers.planes;
+    LImageBuffer& bgra = buffers.bgra;
     for (size_t y = 0; y < h; ++y) {
         const unsigned char* in = static_cast<const unsigned char*>(src->data) + y * src->rowBytes;
         unsigned char* out = bgra.GetData() + y * bgra.GetWidthBytes();

@@ -16,4 +16,11 @@ Event Translate(const GdkEvent* event);
 
 unsigned ModifiersFromState(unsigned state);
 
+// The pointer of the display's default seat; null before the toolkit has
+// started or when the seat has none.
+GdkDevice* DefaultPointer();
+// The buttons and modifiers held now, asked of the server, so that a press
+// a moment ago counts already; false without a pointer.
+bool ServerPointerState(GdkModifierType& state);
+
 }  // namespace zephon::ui::detail

@@ -73,14 +73,8 @@ void SetKeymapChangedCallback(std::function<void()> callback) {
 
 unsigned CurrentModifiers() {
     AssertMainThread();
-    if (!IsInitialized()) return 0;
-    // Asked of the server, so a key pressed a moment ago counts already.
-    GdkDisplay* display = gdk_display_get_default();
-    GdkSeat* seat = gdk_display_get_default_seat(display);
-    GdkDevice* pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
-    if (pointer == nullptr) return 0;
-    GdkModifierType state = GdkModifierType(0);
-    gdk_window_get_device_position(gdk_get_default_root_window(), pointer, nullptr, nullptr, &state);
+    GdkModifierType state;
+    if (!detail::ServerPointerState(state)) return 0;
     return detail::ModifiersFromState(state) & ~(kModButton1 | kModButton2 | kModButton3);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/ui/event_translate.h"
 #include "platform/ui/thread_check.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/window.h"
@@ -43,12 +44,27 @@ int MonitorOfWindow(const Window& window) {
     return -1;
 }
 
+namespace detail {
+
+GdkDevice* DefaultPointer() {
+    if (!IsInitialized()) return nullptr;
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+    return seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
+}
+
+bool ServerPointerState(GdkModifierType& state) {
+    state = GdkModifierType(0);
+    GdkDevice* pointer = DefaultPointer();
+    if (pointer == nullptr) return false;
+    gdk_window_get_device_position(gdk_get_default_root_window(), pointer, nullptr, nullptr, &state);
+    return true;
+}
+
+}  // namespace detail
+
 bool PointerPosition(Point& position) {
     AssertMainThread();
-    if (!IsInitialized()) return false;
-    GdkDisplay* display = gdk_display_get_default();
-    GdkSeat* seat = gdk_display_get_default_seat(display);
-    GdkDevice* pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
+    GdkDevice* pointer = detail::DefaultPointer();
     if (pointer == nullptr) return false;
     int x = 0, y = 0;
     gdk_device_get_position(pointer, nullptr, &x, &y);
@@ -58,13 +74,8 @@ bool PointerPosition(Point& position) {
 
 unsigned PressedMouseButtons() {
     AssertMainThread();
-    if (!IsInitialized()) return 0;
-    GdkDisplay* display = gdk_display_get_default();
-    GdkSeat* seat = gdk_display_get_default_seat(display);
-    GdkDevice* pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
-    if (pointer == nullptr) return 0;
-    GdkModifierType state = GdkModifierType(0);
-    gdk_window_get_device_position(gdk_get_default_root_window(), pointer, nullptr, nullptr, &state);
+    GdkModifierType state;
+    if (!detail::ServerPointerState(state)) return 0;
     return ((state & GDK_BUTTON1_MASK) != 0 ? 1u : 0u) | ((state & GDK_BUTTON3_MASK) != 0 ? 2u : 0u) |
            ((state & GDK_BUTTON2_MASK) != 0 ? 4u : 0u);
 }
