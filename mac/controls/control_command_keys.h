@@ -5,8 +5,8 @@
 // paste key of the window layer are declared with their controls and
 // gathered here, so that every control finds all of them in one place.
 
-#include "mac/controls/cocoa_pull_down_list_menu_delegate.h"
-#include "mac/controls/text_command_keys.h"
+#include "mac/controls/lists/cocoa_pull_down_list_menu_delegate.h"
+#include "mac/controls/inputs/text_command_keys.h"
 #include "mac/shell/field_editor.h"
 
 // A button's command when the mouse goes down on it, and when the click

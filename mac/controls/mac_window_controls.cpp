@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "mac/controls/cocoa_hyper_link_impl.h"
-#include "mac/controls/cocoa_image_control_impl.h"
-#include "mac/controls/cocoa_text_static_impl.h"
+#include "mac/controls/statics/cocoa_hyper_link_impl.h"
+#include "mac/controls/statics/cocoa_image_control_impl.h"
+#include "mac/controls/statics/cocoa_text_static_impl.h"
 #include "mac/controls/control_bezel.h"
 #include "mac/paint/font_size.h"
 #include "mac/paint/gui_font.h"

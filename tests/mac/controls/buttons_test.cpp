@@ -2,7 +2,7 @@
 // for the standard character cell of 8 x 17 points at scale 1 and 2.
 #include <gtest/gtest.h>
 
-#include "mac/controls/button_row.h"
+#include "mac/controls/buttons/button_row.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // the option records of the creators, without a display.
 #include <gtest/gtest.h>
 
-#include "mac/controls/button_flags.h"
+#include "mac/controls/buttons/button_flags.h"
 #include "mac/controls/control_bezel.h"
-#include "mac/controls/input_flags.h"
-#include "mac/controls/paint_control_flags.h"
-#include "mac/controls/static_flags.h"
+#include "mac/controls/inputs/input_flags.h"
+#include "mac/controls/statics/paint_control_flags.h"
+#include "mac/controls/statics/static_flags.h"
 #include "mac/shell/window.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include "mac/controls/dark_button_geometry.h"
+#include "mac/controls/buttons/dark_button_geometry.h"
 
 // Beside RECT, where the test macros look for them; local to this file.
 static bool operator==(const RECT& a, const RECT& b) {

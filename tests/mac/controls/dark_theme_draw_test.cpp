@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "mac/controls/dark_theme_controls.h"
-#include "mac/controls/dark_theme_draw.h"
-#include "mac/controls/dark_theme_images.h"
-#include "mac/controls/dark_theme_keys.h"
-#include "mac/controls/static_flags.h"
+#include "mac/controls/dark_theme/dark_theme_controls.h"
+#include "mac/controls/dark_theme/dark_theme_draw.h"
+#include "mac/controls/dark_theme/dark_theme_images.h"
+#include "mac/controls/dark_theme/dark_theme_keys.h"
+#include "mac/controls/statics/static_flags.h"
 #include "mac/paint/gui_font.h"
 #include "mac/paint/gui_resources.h"
 #include "tests/platform/paint/support/paint_test_support.h"

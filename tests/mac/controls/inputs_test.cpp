@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "mac/controls/cocoa_text_view_delegate.h"
-#include "mac/controls/db_edit_destroyer.h"
-#include "mac/controls/edit_control_formatter.h"
-#include "mac/controls/edit_flags.h"
-#include "mac/controls/number_value_formatter.h"
+#include "mac/controls/inputs/cocoa_text_view_delegate.h"
+#include "mac/controls/inputs/db_edit_destroyer.h"
+#include "mac/controls/inputs/edit_control_formatter.h"
+#include "mac/controls/inputs/edit_flags.h"
+#include "mac/controls/inputs/number_value_formatter.h"
 #include "mac/controls/text_copy.h"
 #include "mac/shell/window.h"
 

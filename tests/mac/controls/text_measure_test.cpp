@@ -1,6 +1,6 @@
 // Heights and widths of text as the native controls show it, measured by
 // Pango in the label font.
-#include "mac/controls/text_measure.h"
+#include "mac/controls/statics/text_measure.h"
 
 #include <gtest/gtest.h>
 

@@ -7,12 +7,12 @@
 #include <gdk/gdkkeysyms.h>
 
 #include "gui_fixture.h"
-#include "mac/controls/button_flags.h"
-#include "mac/controls/cocoa_button_impl.h"
-#include "mac/controls/cocoa_radio_button_group_impl.h"
+#include "mac/controls/buttons/button_flags.h"
+#include "mac/controls/buttons/cocoa_button_impl.h"
+#include "mac/controls/buttons/cocoa_radio_button_group_impl.h"
 #include "mac/controls/control_command_keys.h"
-#include "mac/controls/cool_button_container.h"
-#include "mac/controls/input_flags.h"
+#include "mac/controls/buttons/cool_button_container.h"
+#include "mac/controls/inputs/input_flags.h"
 #include "mac/paint/paint_context.h"
 #include "platform/paint/graphics_context.h"
 #include "test_window.h"

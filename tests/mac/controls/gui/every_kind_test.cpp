@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "gui_fixture.h"
-#include "mac/controls/edit_flags.h"
-#include "mac/controls/input_flags.h"
-#include "mac/controls/paint_control_flags.h"
-#include "mac/controls/static_flags.h"
+#include "mac/controls/inputs/edit_flags.h"
+#include "mac/controls/inputs/input_flags.h"
+#include "mac/controls/statics/paint_control_flags.h"
+#include "mac/controls/statics/static_flags.h"
 #include "test_window.h"
 
 namespace {

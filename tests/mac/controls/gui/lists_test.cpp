@@ -10,12 +10,12 @@
 #include <gtk/gtk.h>
 
 #include "gui_fixture.h"
-#include "mac/controls/cocoa_combo_box_impl.h"
-#include "mac/controls/cocoa_combo_box_manager.h"
-#include "mac/controls/cocoa_progress_bar_impl.h"
-#include "mac/controls/cocoa_pull_down_list_impl.h"
-#include "mac/controls/cocoa_pull_down_list_menu_delegate.h"
-#include "mac/controls/cocoa_tab_view_impl.h"
+#include "mac/controls/lists/cocoa_combo_box_impl.h"
+#include "mac/controls/lists/cocoa_combo_box_manager.h"
+#include "mac/controls/lists/cocoa_progress_bar_impl.h"
+#include "mac/controls/lists/cocoa_pull_down_list_impl.h"
+#include "mac/controls/lists/cocoa_pull_down_list_menu_delegate.h"
+#include "mac/controls/lists/cocoa_tab_view_impl.h"
 #include "mac/shell/field_editor.h"
 #include "platform/ui/controls/combo_box.h"
 #include "platform/ui/controls/progress_bar.h"

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "gui_fixture.h"
-#include "mac/controls/cocoa_hyper_link_impl.h"
-#include "mac/controls/cocoa_image_control_impl.h"
-#include "mac/controls/cocoa_text_static_impl.h"
-#include "mac/controls/dark_theme_controls.h"
-#include "mac/controls/paint_control_flags.h"
-#include "mac/controls/static_flags.h"
+#include "mac/controls/statics/cocoa_hyper_link_impl.h"
+#include "mac/controls/statics/cocoa_image_control_impl.h"
+#include "mac/controls/statics/cocoa_text_static_impl.h"
+#include "mac/controls/dark_theme/dark_theme_controls.h"
+#include "mac/controls/statics/paint_control_flags.h"
+#include "mac/controls/statics/static_flags.h"
 #include "mac/gui/cocoa_paint_control_impl.h"
 #include "mac/paint/gui_brush.h"
 #include "mac/paint/gui_resources.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "gui_fixture.h"
-#include "mac/controls/text_measure.h"
+#include "mac/controls/statics/text_measure.h"
 #include "mac/paint/font_size.h"
 #include "mac/paint/gui_font.h"
 #include "mac/shell/custom_cocoa_scroll_view.h"

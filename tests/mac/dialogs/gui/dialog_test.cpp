@@ -10,7 +10,7 @@
 
 #include "gui_fixture.h"
 #include "platform/runloop/timer.h"
-#include "mac/controls/static_flags.h"
+#include "mac/controls/statics/static_flags.h"
 #include "mac/shell/native_window.h"
 #include "test_window.h"
 

@@ -1,6 +1,0 @@
-#include "mac/controls/edit_control_formatter.h"
-
-bool LEditControlFormatter::isPartialStringValid(const std::string& text) const {
-    if (filter_ == nullptr || window_ == nullptr) return false;
-    return filter_(*window_, text.c_str());
-}
