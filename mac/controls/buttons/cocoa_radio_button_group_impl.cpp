@@ -20,15 +20,18 @@ LCocoaButtonImpl* LCocoaRadioButtonGroupImpl::addRadioButton(int id, const char*
     zephon::ui::AssertMainThread();
     auto button = std::make_shared<LCocoaButtonImpl>(rect, pWindow, true);
     button->setID(id);
+    button->setTypeRadioButton();
     button->setText(title);
+    button->button().JoinRadioGroup(radioGroup_);
     addSubview(button);
+    button->setFrame(rect);
     return button.get();
 }
 
-void LCocoaRadioButtonGroupImpl::radioButtonChosen(LCocoaButtonImpl* chosen) {
+void LCocoaRadioButtonGroupImpl::setEnabled(bool enabled) {
     zephon::ui::AssertMainThread();
-    for (const auto& view : subviews()) {
-        auto* button = dynamic_cast<LCocoaButtonImpl*>(view.get());
-        if (button != nullptr && button != chosen && button->isTypeRadioButton()) button->setState(0);
-    }
+    if (enabled == enabled_) return;
+    enabled_ = enabled;
+    LSetEnabledKeepingDisabled(*this, enabled, arrDisabledChildren);
+    setNeedsDisplay(true);
 }

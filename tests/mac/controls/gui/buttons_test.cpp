@@ -188,14 +188,19 @@ TEST_F(ButtonsTest, KindsStatesAndTexts) {
     w.SetButtonText(402, "Renamed");
     char text[260];
     EXPECT_STREQ(w.GetButtonText(402, text), "Renamed");
-    // Images: only the image without a title; above the title when asked.
+    // Images: only the image without a title; left of the title, or above
+    // it when asked.
     LButtonFlags image;
     image.SetImageIcon();
     w.AddButton(403, "", image);
-    EXPECT_EQ(w.GetButtonImpl(403)->imagePosition(), 3);
+    EXPECT_EQ(w.GetButtonImpl(403)->imagePosition(), LCocoaButtonImpl::kImageOnly);
+    w.AddButton(405, "Title", image);
+    EXPECT_EQ(w.GetButtonImpl(405)->imagePosition(), LCocoaButtonImpl::kImageLeft);
     image.SetTextBelowImage();
     w.AddButton(404, "Title", image);
-    EXPECT_EQ(w.GetButtonImpl(404)->imagePosition(), 2);
+    EXPECT_EQ(w.GetButtonImpl(404)->imagePosition(), LCocoaButtonImpl::kImageAbove);
+    w.GetButtonImpl(404)->setTextLeftOfImage();
+    EXPECT_EQ(w.GetButtonImpl(404)->imagePosition(), LCocoaButtonImpl::kImageRight);
     w.Close();
 }
 
@@ -223,24 +228,72 @@ TEST_F(ButtonsTest, PlacedButtonsWidenOnlyWithoutTheDarkThemeAndCheckBoxesNever)
     w.Close();
 }
 
-TEST_F(ButtonsTest, RadioButtonsOfAGroupAreFoundAndTakeTurnsOnlyWhenTheUserChooses) {
+TEST_F(ButtonsTest, RadioButtonsOfAGroupAreFoundAndTakeTurns) {
     RecordingWindow w;
     Open(w);
     auto group = Group(w, 600);
     ASSERT_NE(w.GetButtonImpl(601), nullptr) << "found inside its group";
     EXPECT_TRUE(w.GetButtonImpl(601)->isTypeRadioButton());
     EXPECT_EQ(w.GetButtonImpl(601)->radioButtonGroup(), group.get());
-    w.SetCheck(601, true);
-    w.SetCheck(602, true);
-    EXPECT_TRUE(w.GetRadioCheck(601)) << "setting one leaves the others";
-    EXPECT_TRUE(w.GetRadioCheck(602));
-    w.SetRadioCheck(602, false);
+    EXPECT_FALSE(w.GetRadioCheck(601)) << "none is on at first";
     EXPECT_FALSE(w.GetRadioCheck(602));
+    w.SetCheck(601, true);
+    EXPECT_TRUE(w.GetRadioCheck(601));
+    // Turning off a button that is off leaves the one that is on.
+    w.SetRadioCheck(602, false);
+    EXPECT_TRUE(w.GetRadioCheck(601));
+    w.SetCheck(602, true);
+    EXPECT_TRUE(w.GetRadioCheck(602));
+    EXPECT_FALSE(w.GetRadioCheck(601)) << "one group: one button on";
+    w.SetRadioCheck(602, false);
+    EXPECT_FALSE(w.GetRadioCheck(602)) << "and none at all when it goes off";
+    EXPECT_FALSE(w.GetRadioCheck(601));
+    w.SetCheck(601, true);
     Pump(50);
+    w.commands.clear();
     Click(*w.GetButtonImpl(602), 8, 12);
     ASSERT_TRUE(WaitFor([&] { return Sent(w, 602); }));
     EXPECT_TRUE(w.GetRadioCheck(602));
     EXPECT_FALSE(w.GetRadioCheck(601)) << "the user's choice turns the other off";
+    EXPECT_FALSE(Sent(w, 601)) << "the button that went off was not clicked";
+    // A click on the button already on keeps it on and sends it again.
+    w.commands.clear();
+    Click(*w.GetButtonImpl(602), 8, 12);
+    ASSERT_TRUE(WaitFor([&] { return Sent(w, 602); }));
+    EXPECT_TRUE(w.GetRadioCheck(602));
+    // Keys move within the group.
+    w.commands.clear();
+    Type(GDK_KEY_Up);
+    ASSERT_TRUE(WaitFor([&] { return Sent(w, 601); }));
+    EXPECT_TRUE(w.GetRadioCheck(601));
+    EXPECT_FALSE(w.GetRadioCheck(602));
+    w.Close();
+}
+
+TEST_F(ButtonsTest, DisablingARadioGroupKeepsItsDisabledButtonsDisabled) {
+    RecordingWindow w;
+    Open(w);
+    auto group = Group(w, 630);
+    EXPECT_TRUE(group->isEnabled()) << "enabled at first";
+    w.EnableControl(632, false);
+    w.EnableControl(630, false);
+    EXPECT_FALSE(group->isEnabled());
+    EXPECT_FALSE(w.IsControlEnabled(631));
+    EXPECT_FALSE(w.IsControlEnabled(632));
+    // Again: nothing changes, the list of those already disabled included.
+    w.EnableControl(630, false);
+    w.EnableControl(630, true);
+    EXPECT_TRUE(group->isEnabled());
+    EXPECT_TRUE(w.IsControlEnabled(631));
+    EXPECT_FALSE(w.IsControlEnabled(632)) << "it was disabled before the group";
+    // A disabled group's buttons take no clicks.
+    w.EnableControl(630, false);
+    Pump(50);
+    w.commands.clear();
+    Click(*w.GetButtonImpl(631), 8, 12);
+    Pump(200);
+    EXPECT_FALSE(Sent(w, 631));
+    EXPECT_FALSE(w.GetRadioCheck(631));
     w.Close();
 }
 
