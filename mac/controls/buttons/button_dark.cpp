@@ -35,11 +35,7 @@ std::string ButtonDarkTitle(const LCocoaButtonImpl& view) {
     return text;
 }
 
-LGuiFont ButtonDarkFont(LCocoaButtonImpl* view) {
-    LGuiFont font;
-    font.CreateFromControl(view, 0, false, false);
-    return font;
-}
+LGuiFont ButtonDarkFont(LCocoaButtonImpl* view) { return LDarkThemeControlFont(view); }
 
 void ButtonDarkImage(CGContext& ctx, const LGuiJPG& image, const RECT& box) {
     if (!image.IsValid()) return;
@@ -104,9 +100,9 @@ void LButtonDark::DrawCoolButton(CGContext& ctx, const RECT& rect) {
     LDarkThemeDrawFrameRounded(ctx, rect, kButtonDarkFrame, 0.0f);
 
     const LGuiFont font = ButtonDarkFont(view_);
-    double points = font.IsValid() ? font.GetCocoaFont()->PointSize() : 0;
-    if (points <= 0) points = 13;
-    const int fontSize = window_->GetPixelsFromLogicalPoints(points);
+    // The font is at the backing scale already: its size is in pixels.
+    const double pixels = font.IsValid() ? font.GetCocoaFont()->PointSize() : 0;
+    const int fontSize = pixels > 0 ? int(pixels + 0.5) : window_->GetPixelsFromLogicalPoints(13.0);
     const std::string title = ButtonDarkTitle(*view_);
     const NSImage* image = view_->image().get();
     const bool hasImage = image != nullptr && !image->representations.empty();

@@ -46,9 +46,7 @@ void LDarkThemeGroupPaint(CGContext& ctx, const RECT& rect, const char* title, c
 void LDarkThemeGroupDraw(CGContext* ctx, LNativeView* view, const RECT& rect, const char* title) {
     LWindow* window = DarkStaticsValidWindow(view);
     if (ctx == nullptr || window == nullptr) return;
-    LGuiFont font;
-    font.CreateFromControl(view, 0, false, false);
-    LDarkThemeGroupPaint(*ctx, rect, title, font, window->MapCharacterUnitsToPixelsX(0.5f),
+    LDarkThemeGroupPaint(*ctx, rect, title, LDarkThemeControlFont(view), window->MapCharacterUnitsToPixelsX(0.5f),
                          window->MapCharacterUnitsToPixelsX(1.0f), LMacWindow::IsControlEnabled(view));
 }
 
