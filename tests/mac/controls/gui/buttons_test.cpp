@@ -15,6 +15,7 @@
 #include "mac/controls/inputs/input_flags.h"
 #include "mac/paint/paint_context.h"
 #include "platform/paint/graphics_context.h"
+#include "platform/paint/color.h"
 #include "test_window.h"
 
 namespace {
@@ -295,6 +296,69 @@ TEST_F(ButtonsTest, DisablingARadioGroupKeepsItsDisabledButtonsDisabled) {
     EXPECT_FALSE(Sent(w, 631));
     EXPECT_FALSE(w.GetRadioCheck(631));
     w.Close();
+}
+
+TEST_F(ButtonsTest, ACheckBoxAllowingTheMixedStateCyclesOnOffMixed) {
+    RecordingWindow w;
+    Open(w);
+    w.AddCheckBox(640, "Three", 20, 20, 150, 24);
+    w.AddCheckBox(641, "Two", 20, 60, 150, 24);
+    LCocoaButtonImpl* three = w.GetButtonImpl(640);
+    LCocoaButtonImpl* two = w.GetButtonImpl(641);
+    three->setAllowsMixedState(true);
+    EXPECT_TRUE(three->allowsMixedState());
+    EXPECT_FALSE(two->allowsMixedState());
+    Pump(50);
+    auto clickAndRead = [&](LCocoaButtonImpl& box, int id) {
+        w.commands.clear();
+        Click(box, 10, 12);
+        EXPECT_TRUE(WaitFor([&] { return Sent(w, id); }));
+        return w.GetCheckTriState(id);
+    };
+    w.SetCheck(640, true);
+    EXPECT_EQ(clickAndRead(*three, 640), 0) << "on, then off";
+    EXPECT_EQ(clickAndRead(*three, 640), 1) << "then mixed";
+    EXPECT_EQ(clickAndRead(*three, 640), 2) << "then on";
+    // Without it a mixed box goes on, and then off and on.
+    two->setState(-1);
+    EXPECT_EQ(clickAndRead(*two, 641), 2);
+    EXPECT_EQ(clickAndRead(*two, 641), 0);
+    EXPECT_EQ(clickAndRead(*two, 641), 2);
+    w.Close();
+}
+
+TEST_F(ButtonsTest, TheTitleTakesTheTextColourAndTheDarkFocusRingTheBounds) {
+    RecordingWindow light;
+    Open(light);
+    light.DisableDarkTheme();
+    light.AddButton(650, "WWWWWW", LButtonFlags(), 20, 20, 160, 30, false);
+    LCocoaButtonImpl* button = light.GetButtonImpl(650);
+    button->setTextColor(NSColor::DeviceRGB(1, 0, 0, 1));
+    button->setNeedsDisplay(true);
+    Pump(200);
+    const Picture picture;
+    int red = 0;
+    for (double y = 5; y < 25; y += 0.5) {
+        for (double x = 10; x < 150; x += 0.5) {
+            const Rgb p = picture.AtView(*button, x, y);
+            if (p.r > 180 && p.g < 80 && p.b < 80) ++red;
+        }
+    }
+    EXPECT_GT(red, 5) << "red title";
+    LNativeRect mask;
+    EXPECT_FALSE(button->focusRingMaskBounds(mask)) << "the toolkit's ring outside the dark theme";
+    light.Close();
+
+    RecordingWindow dark;
+    Open(dark);
+    dark.AddButton(651, "Cool", LButtonFlags(), 20, 20, 100, 24, false);
+    dark.AddCheckBox(652, "Box", 20, 60, 100, 24);
+    ASSERT_TRUE(dark.GetButtonImpl(651)->isDarkThemeEnabled());
+    ASSERT_TRUE(dark.GetButtonImpl(651)->focusRingMaskBounds(mask));
+    EXPECT_DOUBLE_EQ(mask.size.width, 100);
+    EXPECT_DOUBLE_EQ(mask.size.height, 24);
+    EXPECT_FALSE(dark.GetButtonImpl(652)->focusRingMaskBounds(mask)) << "check boxes keep the toolkit's";
+    dark.Close();
 }
 
 TEST_F(ButtonsTest, ShowingARadioButtonShowsItsGroupAndHidingItLeavesTheGroupVisible) {
