@@ -41,6 +41,34 @@ LCocoaButtonImpl::~LCocoaButtonImpl() {
     deallocDarkTheme();
 }
 
+std::shared_ptr<LCocoaButtonImpl> LCocoaButtonImpl::coolButtonWithID(int id, LMacWindow* window) {
+    auto button = std::make_shared<LCocoaButtonImpl>(LMakeRect(0, -300, 500, 30), window);
+    button->setID(id);
+    button->setTypeCoolButton();
+    return button;
+}
+
+std::shared_ptr<LCocoaButtonImpl> LCocoaButtonImpl::checkButtonWithID(int id, LMacWindow* window) {
+    auto button = std::make_shared<LCocoaButtonImpl>(LMakeRect(0, -300, 500, 30), window);
+    button->setID(id);
+    button->setTypeCheckButton();
+    return button;
+}
+
+LCocoaButtonImpl* LCocoaButtonImpl::radioButtonWithID(int id, const LNativeRect& rect, LMacWindow* window,
+                                                      const char* text, LCocoaRadioButtonGroupImpl* group) {
+    zephon::ui::AssertMainThread();
+    if (group == nullptr) return nullptr;
+    auto button = std::make_shared<LCocoaButtonImpl>(rect, window, true);
+    button->setID(id);
+    button->setTypeRadioButton();
+    button->setText(text);
+    button->button_.JoinRadioGroup(group->toolkitGroup());
+    group->addSubview(button);
+    button->setFrame(rect);
+    return button.get();
+}
+
 void LCocoaButtonImpl::setID(int id) {
     zephon::ui::AssertMainThread();
     setTag(id);

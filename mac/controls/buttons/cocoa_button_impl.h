@@ -35,6 +35,15 @@ public:
     // a radio button when radio is true (the radio buttons of a group).
     LCocoaButtonImpl(const LNativeRect& rect, LMacWindow* window, bool radio = false);
     ~LCocoaButtonImpl() override;
+    // A cool (check) button with the id, parked at 0, -300, 500 x 30 points
+    // until it is placed.
+    static std::shared_ptr<LCocoaButtonImpl> coolButtonWithID(int id, LMacWindow* window);
+    static std::shared_ptr<LCocoaButtonImpl> checkButtonWithID(int id, LMacWindow* window);
+    // A radio button with the id and the text at the rectangle (points in
+    // the group), made a subview of the group and joined to its buttons;
+    // the group holds it.
+    static LCocoaButtonImpl* radioButtonWithID(int id, const LNativeRect& rect, LMacWindow* window, const char* text,
+                                               LCocoaRadioButtonGroupImpl* group);
 
     // The tag, which is also the up command.
     void setID(int id);

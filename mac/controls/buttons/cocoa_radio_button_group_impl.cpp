@@ -18,14 +18,7 @@ std::shared_ptr<LCocoaRadioButtonGroupImpl> LCocoaRadioButtonGroupImpl::make(con
 
 LCocoaButtonImpl* LCocoaRadioButtonGroupImpl::addRadioButton(int id, const char* title, const LNativeRect& rect) {
     zephon::ui::AssertMainThread();
-    auto button = std::make_shared<LCocoaButtonImpl>(rect, pWindow, true);
-    button->setID(id);
-    button->setTypeRadioButton();
-    button->setText(title);
-    button->button().JoinRadioGroup(radioGroup_);
-    addSubview(button);
-    button->setFrame(rect);
-    return button.get();
+    return LCocoaButtonImpl::radioButtonWithID(id, rect, pWindow, title, this);
 }
 
 void LCocoaRadioButtonGroupImpl::setEnabled(bool enabled) {

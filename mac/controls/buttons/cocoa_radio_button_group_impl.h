@@ -29,6 +29,9 @@ public:
     // group).
     LCocoaButtonImpl* addRadioButton(int id, const char* title, const LNativeRect& rect);
 
+    // The toolkit group its radio buttons join.
+    zephon::ui::RadioGroup& toolkitGroup() { return radioGroup_; }
+
     // The group's own enabled state (YES at first).
     bool respondsToIsEnabled() const override { return true; }
     bool isEnabled() const override { return enabled_; }

@@ -202,6 +202,15 @@ TEST_F(ButtonsTest, KindsStatesAndTexts) {
     EXPECT_EQ(w.GetButtonImpl(404)->imagePosition(), LCocoaButtonImpl::kImageAbove);
     w.GetButtonImpl(404)->setTextLeftOfImage();
     EXPECT_EQ(w.GetButtonImpl(404)->imagePosition(), LCocoaButtonImpl::kImageRight);
+    // Made whole by id, parked until placed.
+    const auto cool = LCocoaButtonImpl::coolButtonWithID(406, &w);
+    EXPECT_TRUE(cool->isTypeCoolButton());
+    EXPECT_EQ(cool->tag(), 406);
+    EXPECT_DOUBLE_EQ(cool->frame().origin.y, -300);
+    EXPECT_DOUBLE_EQ(cool->frame().size.width, 500);
+    EXPECT_TRUE(LCocoaButtonImpl::checkButtonWithID(407, &w)->isTypeCheckButton());
+    EXPECT_EQ(LCocoaButtonImpl::radioButtonWithID(408, LMakeRect(0, 0, 10, 10), &w, "R", nullptr), nullptr)
+        << "a radio button needs its group";
     w.Close();
 }
 
