@@ -1,7 +1,6 @@
 // The dark theme of views in real windows: the flag against the window's
 // background, the pass over a view tree, and the painters' pixel rectangle
 // at the display's scale.
-#include <cairo.h>
 #include <gtk/gtk.h>
 
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include "mac/controls/buttons/cocoa_button_impl.h"
 #include "mac/controls/statics/static_flags.h"
 #include "mac/paint/gui_resources.h"
+#include "red_resource.h"
 #include "mac/shell/cocoa_window_content_view.h"
 #include "mac/shell/dark_theme.h"
 #include "mac/shell/native_view.h"
@@ -212,14 +212,7 @@ TEST_F(DarkThemeTest, ADarkDialogShowsTheThemesColours) {
 
 TEST_F(DarkThemeTest, ACoolButtonPaintsItsImageLeftOfItsTitle) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zephon-dark-button-resources";
-    std::filesystem::create_directories(folder / "png");
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 32, 32);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 1, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    ASSERT_EQ(cairo_surface_write_to_png(surface, (folder / "png" / "7.png").c_str()), CAIRO_STATUS_SUCCESS);
-    cairo_surface_destroy(surface);
+    ASSERT_TRUE(WriteRedImageResource(folder, 7, 32, 32));
     LGuiSetResourcesFolder(folder.c_str());
     Make();
     LButtonFlags flags;

@@ -1,7 +1,5 @@
 // Group boxes, separators and image controls in real windows: titles, the
 // dark look and its veil, and the picture fitted into its control.
-#include <cairo.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +11,7 @@
 #include "mac/controls/statics/cocoa_separator_impl.h"
 #include "mac/paint/gui_resources.h"
 #include "mac/shell/cocoa_window_content_view.h"
+#include "red_resource.h"
 #include "test_window.h"
 
 namespace {
@@ -35,14 +34,7 @@ protected:
         GuiTest::SetUp();
         // Image resource 5: a red picture of 32 x 16.
         folder = std::filesystem::temp_directory_path() / "zephon-group-image-resources";
-        std::filesystem::create_directories(folder / "png");
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 32, 16);
-        cairo_t* cr = cairo_create(surface);
-        cairo_set_source_rgb(cr, 1, 0, 0);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        ASSERT_EQ(cairo_surface_write_to_png(surface, (folder / "png" / "5.png").c_str()), CAIRO_STATUS_SUCCESS);
-        cairo_surface_destroy(surface);
+        ASSERT_TRUE(WriteRedImageResource(folder, 5, 32, 16));
         LGuiSetResourcesFolder(folder.c_str());
     }
     void TearDown() override {
