@@ -33,6 +33,35 @@ void Notebook::Insert(const std::string& label, int index) {
     gtk_notebook_insert_page(GTK_NOTEBOOK(notebook_), page, tab, index < 0 || index > Count() ? -1 : index);
 }
 
+void Notebook::SetLabel(int index, const std::string& label) {
+    AssertMainThread();
+    GtkWidget* page = gtk_notebook_get_nth_page(GTK_NOTEBOOK(notebook_), index);
+    if (page != nullptr) gtk_notebook_set_tab_label_text(GTK_NOTEBOOK(notebook_), page, label.c_str());
+}
+
+void Notebook::SetPageContent(int index, Widget* content) {
+    AssertMainThread();
+    GtkWidget* page = gtk_notebook_get_nth_page(GTK_NOTEBOOK(notebook_), index);
+    if (page == nullptr) return;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(page));
+    for (GList* c = children; c != nullptr; c = c->next) gtk_container_remove(GTK_CONTAINER(page), GTK_WIDGET(c->data));
+    g_list_free(children);
+    if (content == nullptr) return;
+    GtkWidget* child = GTK_WIDGET(content->native());
+    if (GtkWidget* parent = gtk_widget_get_parent(child)) gtk_container_remove(GTK_CONTAINER(parent), child);
+    gtk_box_pack_start(GTK_BOX(page), child, TRUE, TRUE, 0);
+}
+
+int Notebook::PageHeight() const {
+    AssertMainThread();
+    const int current = Current();
+    GtkWidget* page = current >= 0 ? gtk_notebook_get_nth_page(GTK_NOTEBOOK(notebook_), current) : nullptr;
+    if (page == nullptr || !gtk_widget_get_realized(page)) return -1;
+    GtkAllocation a;
+    gtk_widget_get_allocation(page, &a);
+    return a.height;
+}
+
 void Notebook::Remove(int index) {
     AssertMainThread();
     if (index < 0 || index >= Count()) return;

@@ -308,13 +308,14 @@ TEST_F(ListsTest, ATabControlClampsItsSelectionAndSendsItsCommandsAroundIt) {
     w.Close();
 }
 
-TEST_F(ListsTest, ClickingATabSendsTheSelectedCommand) {
+TEST_F(ListsTest, ClickingATabSendsTheCommandsBeforeAndAfter) {
     RecordingWindow w;
     Open(w);
     w.AddTabControl(kTabs, 16, 16, 360, 200);
     const char* labels[] = {"One", "Two", nullptr};
     w.TABInit(kTabs, labels);
     w.HandleTABSelChange(kTabs, 600);
+    w.GetTabViewImpl(kTabs)->setSelectingCmd(601);
     Pump(200);
     GtkWidget* notebook = GTK_WIDGET(w.GetTabViewImpl(kTabs)->widget().native());
     GtkWidget* label = gtk_notebook_get_tab_label(GTK_NOTEBOOK(notebook),
@@ -325,7 +326,71 @@ TEST_F(ListsTest, ClickingATabSendsTheSelectedCommand) {
     ASSERT_TRUE(gtk_widget_translate_coordinates(label, notebook, a.width / 2, a.height / 2, &x, &y));
     Click(*w.GetTabViewImpl(kTabs), x, y);
     ASSERT_TRUE(WaitFor([&] { return w.TABGetCurSel(kTabs) == 1; }));
-    EXPECT_EQ(w.commands, (std::vector<int>{600}));
+    EXPECT_EQ(w.commands, (std::vector<int>{601, 600}));
+    w.Close();
+}
+
+TEST_F(ListsTest, APageIsShownOnlyWhileItsTabIsSelectedAndLeavesWithItsTab) {
+    RecordingWindow w;
+    Open(w);
+    w.AddTabControl(kTabs, 16, 16, 360, 200);
+    LCocoaTabViewImpl* tabs = w.GetTabViewImpl(kTabs);
+    auto first = std::make_shared<LNativeView>(LMakeRect(0, 0, 100, 100));
+    auto second = std::make_shared<LNativeView>(LMakeRect(0, 0, 100, 100));
+    w.GetWindowHandle()->addSubview(second);
+    tabs->addTab("First", first);
+    tabs->addTab("Second", second);
+    EXPECT_EQ(second->superview(), tabs) << "taken from its superview";
+    EXPECT_EQ(tabs->tabItemViews(), (std::vector<LNativeView*>{first.get(), second.get()}));
+    auto* item = dynamic_cast<LTabViewItemState*>(LAssociatedData::GetDataDirect(second.get(), &kTabViewItemKey));
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(first->isHidden());
+    EXPECT_TRUE(second->isHidden()) << "hidden until its tab is selected";
+    EXPECT_EQ(item->tabState(), 1);
+    tabs->selectTab(1);
+    EXPECT_TRUE(first->isHidden());
+    EXPECT_FALSE(second->isHidden());
+    EXPECT_EQ(item->tabState(), 0);
+    Pump(200);
+    EXPECT_GT(tabs->getTabHeight(), 0) << "the tabs take room from the frame";
+    tabs->setTabLabel(1, "Renamed");
+    EXPECT_EQ(tabs->getTabLabel(1), "Renamed");
+    tabs->removeTab(1);
+    EXPECT_EQ(second->superview(), nullptr);
+    EXPECT_EQ(LAssociatedData::GetDataDirect(second.get(), &kTabViewItemKey), nullptr) << "the item is released";
+    EXPECT_EQ(tabs->count(), 1);
+    EXPECT_FALSE(first->isHidden());
+    w.Close();
+}
+
+// The bar's pixels, drawn off screen.
+std::vector<unsigned char> BarPixels(GtkWidget* widget) {
+    const int width = gtk_widget_get_allocated_width(widget), height = gtk_widget_get_allocated_height(widget);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    gtk_widget_draw(widget, cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    std::vector<unsigned char> pixels(data, data + size_t(cairo_image_surface_get_stride(surface)) * size_t(height));
+    cairo_surface_destroy(surface);
+    return pixels;
+}
+
+TEST_F(ListsTest, AnIndeterminateBarMoves) {
+    RecordingWindow w;
+    Open(w);
+    w.AddProgressBar(kBar, 16, 16, 300);
+    w.PBSetProgressIndeterminateOn(kBar);
+    GtkWidget* bar = GTK_WIDGET(w.GetProgressBarImpl(kBar)->widget().native());
+    Pump(2 * zephon::ui::ProgressBar::kPulseIntervalMs);
+    const std::vector<unsigned char> before = BarPixels(bar);
+    EXPECT_TRUE(WaitFor([&] { return BarPixels(bar) != before; }, 2000)) << "the block moves";
+    w.PBSetProgressIndeterminateOff(kBar);
+    Pump(2 * zephon::ui::ProgressBar::kPulseIntervalMs);
+    const std::vector<unsigned char> stopped = BarPixels(bar);
+    Pump(3 * zephon::ui::ProgressBar::kPulseIntervalMs);
+    EXPECT_EQ(BarPixels(bar), stopped) << "and stands still when determinate";
     w.Close();
 }
 
