@@ -1,0 +1,245 @@
+// Wizards in real windows, driven through the X server: which buttons each
+// page shows, how Next and Back move over valid and invalid pages, and how
+// the run ends.
+#include "mac/dialogs/wizard.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gui_fixture.h"
+#include "mac/dialogs/wizard_page.h"
+#include "mac/dialogs/wizard_tab_view_impl.h"
+#include "platform/runloop/timer.h"
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+class Page : public LWizardPage {
+public:
+    Page(const char* name, Log& log) : name_(name), log_(log) {}
+    void InitDialog() override {
+        log_.push_back("build " + name_);
+        if (nextWhileBuilding) Next();
+    }
+    void Activate() override {
+        log_.push_back("activate " + name_);
+        if (onActivate) onActivate(*this);
+    }
+    void Deactivate() override { log_.push_back("deactivate " + name_); }
+    bool IsPageValid() const override { return valid; }
+    bool CmOk() override { return okAnswer; }
+
+    bool valid = true;
+    bool okAnswer = true;
+    bool nextWhileBuilding = false;
+    std::function<void(Page&)> onActivate;
+
+private:
+    std::string name_;
+    Log& log_;
+};
+
+// What the user sees of the button row.
+struct Buttons {
+    bool back, next, finish;
+    bool operator==(const Buttons&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Buttons& b) {
+    return out << "back " << b.back << ", next " << b.next << ", finish " << b.finish;
+}
+
+class WizardTest : public GuiTest {
+protected:
+    // Runs the steps one after the other while the wizard runs, each once
+    // the one before has had its effect on screen. A wizard still open when
+    // the steps are done, or after the bound, is cancelled as a failure.
+    bool Run(LWizard& wizard, std::vector<std::function<void()>> steps) {
+        steps_ = std::move(steps);
+        next_ = 0;
+        wizard_ = &wizard;
+        stepper_.StartRepeating(300, [this] { Step(); });
+        guard_.Start(15000, [this] {
+            if (!wizard_->IsWindowValid()) return;
+            ADD_FAILURE() << "the wizard was still open";
+            wizard_->CloseCancel();
+        });
+        const bool ok = wizard.Open(nullptr, "Setup");
+        stepper_.Cancel();
+        guard_.Cancel();
+        EXPECT_EQ(next_, steps_.size()) << "every step ran";
+        return ok;
+    }
+
+    static Buttons Shown(LWizard& wizard) {
+        return {wizard.IsControlVisible(LWizard::kCmdBack), wizard.IsControlVisible(LWizard::kCmdNext),
+                wizard.IsControlVisible(LWizard::kCmdFinish)};
+    }
+    static int Current(LWizard& wizard) { return wizard.GetTabView()->getCurrentTab(); }
+    static void Press(LWizard& wizard, int id) {
+        LNativeView* button = wizard.GetControlHandle(id);
+        ASSERT_NE(button, nullptr);
+        const LNativeRect f = button->frame();
+        Click(*button, f.size.width / 2, f.size.height / 2);
+    }
+
+private:
+    void Step() {
+        if (!wizard_->IsWindowValid() || !wizard_->IsWindowVisible()) return;
+        if (next_ >= steps_.size()) {
+            stepper_.Cancel();
+            if (wizard_->IsWindowValid()) {
+                ADD_FAILURE() << "the steps did not end the wizard";
+                wizard_->CloseCancel();
+            }
+            return;
+        }
+        steps_[next_++]();
+    }
+
+    std::vector<std::function<void()>> steps_;
+    size_t next_ = 0;
+    LWizard* wizard_ = nullptr;
+    zephon::runloop::Timer stepper_, guard_;
+};
+
+TEST_F(WizardTest, AWizardOfOnePageShowsFinishOnlyAndFinishEndsWithOk) {
+    Log log;
+    Page only("only", log);
+    LWizard wizard;
+    wizard.AddPage(only, "Welcome", "One step", 200, 100, true);
+    const bool ok = Run(wizard, {
+        [&] {
+            EXPECT_EQ(Shown(wizard), (Buttons{false, false, true}));
+            EXPECT_TRUE(wizard.IsControlVisible(kCmdHelp)) << "the page asked for help";
+            EXPECT_TRUE(wizard.IsControlVisible(kCmdCancel));
+            Press(wizard, LWizard::kCmdFinish);
+        },
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(log, (Log{"build only", "activate only", "deactivate only"}));
+    EXPECT_FALSE(wizard.IsWindowValid());
+    EXPECT_EQ(only.GetWindowHandle(), nullptr) << "the run's end destroyed the page's window";
+}
+
+TEST_F(WizardTest, TwoPagesGiveNextThenBackAndFinish) {
+    Log log;
+    Page first("first", log), second("second", log);
+    LWizard wizard;
+    wizard.AddPageNoHelp(first, "First", "", 200, 100);
+    wizard.AddPageNoHelp(second, "Second", "", 250, 80);
+    const bool ok = Run(wizard, {
+        [&] {
+            EXPECT_EQ(Current(wizard), 0);
+            EXPECT_EQ(Shown(wizard), (Buttons{false, true, false}));
+            EXPECT_FALSE(wizard.IsControlVisible(kCmdHelp));
+            Press(wizard, LWizard::kCmdNext);
+        },
+        [&] {
+            EXPECT_EQ(Current(wizard), 1);
+            EXPECT_EQ(Shown(wizard), (Buttons{true, false, true}));
+            Press(wizard, LWizard::kCmdBack);
+        },
+        [&] {
+            EXPECT_EQ(Current(wizard), 0);
+            EXPECT_EQ(Shown(wizard), (Buttons{false, true, false}));
+            Press(wizard, kCmdCancel);
+        },
+    });
+    EXPECT_FALSE(ok) << "cancelled";
+    EXPECT_EQ(log, (Log{"build first", "activate first", "deactivate first", "build second", "activate second",
+                        "deactivate second", "activate first"}))
+        << "each page is built once";
+    EXPECT_EQ(wizard.GetLargestPageWidth(), wizard.MapDialogUnitsToPixelsX(250));
+    EXPECT_EQ(wizard.GetLargestPageHeight(), wizard.MapDialogUnitsToPixelsY(100));
+}
+
+TEST_F(WizardTest, NextSkipsInvalidPagesAndEndsWithOkAfterTheLastValidOne) {
+    Log log;
+    Page a("a", log), b("b", log), c("c", log), d("d", log);
+    b.valid = false;
+    d.valid = false;
+    LWizard wizard;
+    for (Page* page : {&a, &b, &c, &d}) wizard.AddPageNoHelp(*page, "Page", "", 200, 100);
+    const bool ok = Run(wizard, {
+        [&] {
+            a.okAnswer = false;
+            Press(wizard, LWizard::kCmdNext);
+        },
+        [&] {
+            EXPECT_EQ(Current(wizard), 0) << "a page that refuses OK stays";
+            a.okAnswer = true;
+            Press(wizard, LWizard::kCmdNext);
+        },
+        [&] {
+            EXPECT_EQ(Current(wizard), 2) << "the invalid page is skipped";
+            EXPECT_EQ(Shown(wizard), (Buttons{true, true, false})) << "a page between keeps Back and Next";
+            Press(wizard, LWizard::kCmdNext);
+        },
+    });
+    EXPECT_TRUE(ok) << "Next on the last valid page ends the wizard with OK";
+    EXPECT_EQ(log, (Log{"build a", "activate a", "deactivate a", "build c", "activate c", "deactivate c"}));
+}
+
+TEST_F(WizardTest, BackWithNoValidPageBeforeLeavesTheCurrentPageShown) {
+    Log log;
+    Page first("first", log), second("second", log);
+    LWizard wizard;
+    wizard.AddPageNoHelp(first, "First", "", 200, 100);
+    wizard.AddPageNoHelp(second, "Second", "", 200, 100);
+    const bool ok = Run(wizard, {
+        [&] { Press(wizard, LWizard::kCmdNext); },
+        [&] {
+            first.valid = false;
+            Press(wizard, LWizard::kCmdBack);
+        },
+        [&] {
+            EXPECT_EQ(Current(wizard), 1);
+            EXPECT_TRUE(second.IsWindowVisible());
+            Press(wizard, LWizard::kCmdFinish);
+        },
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(log, (Log{"build first", "activate first", "deactivate first", "build second", "activate second",
+                        "deactivate second", "deactivate second"}))
+        << "the page stays, deactivated, and Finish deactivates it again";
+}
+
+TEST_F(WizardTest, ANextAskedWhileThePageIsBuiltRunsOnceItIsSelected) {
+    Log log;
+    Page first("first", log), second("second", log);
+    first.nextWhileBuilding = true;
+    LWizard wizard;
+    wizard.AddPageNoHelp(first, "First", "", 200, 100);
+    wizard.AddPageNoHelp(second, "Second", "", 200, 100);
+    const bool ok = Run(wizard, {
+        [&] {
+            EXPECT_EQ(Current(wizard), 1);
+            EXPECT_FALSE(first.IsNextPending());
+            Press(wizard, kCmdCancel);
+        },
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(log, (Log{"build first", "activate first", "deactivate first", "build second", "activate second"}));
+}
+
+TEST_F(WizardTest, AFinishPageWhoseBackIsDisabledShowsNoBack) {
+    Log log;
+    Page first("first", log), last("last", log);
+    last.onActivate = [](Page& page) { page.EnableGoBack(false); };
+    LWizard wizard;
+    wizard.AddPageNoHelp(first, "First", "", 200, 100);
+    wizard.AddPageNoHelp(last, "Last", "", 200, 100);
+    const bool ok = Run(wizard, {
+        [&] { Press(wizard, LWizard::kCmdNext); },
+        [&] {
+            EXPECT_EQ(Shown(wizard), (Buttons{false, false, true}));
+            Press(wizard, LWizard::kCmdFinish);
+        },
+    });
+    EXPECT_TRUE(ok);
+}
+
+}  // namespace
