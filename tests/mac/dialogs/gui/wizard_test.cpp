@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "gui_fixture.h"
+#include "mac/controls/statics/static_flags.h"
+#include "mac/dialogs/dialog_gen_data.h"
 #include "mac/dialogs/wizard_page.h"
 #include "mac/dialogs/wizard_tab_view_impl.h"
 #include "platform/runloop/timer.h"
@@ -51,16 +53,29 @@ std::ostream& operator<<(std::ostream& out, const Buttons& b) {
     return out << "back " << b.back << ", next " << b.next << ", finish " << b.finish;
 }
 
+// Counts the commands that reach it, so that a step can wait for the one
+// before to have been handled.
+class TestWizard : public LWizard {
+public:
+    void Command(int id, int notify) override {
+        if (id == kCmdNext || id == kCmdBack || id == kCmdFinish || id == kCmdCancel) ++commands;
+        LWizard::Command(id, notify);
+    }
+    int commands = 0;
+};
+
 class WizardTest : public GuiTest {
 protected:
     // Runs the steps one after the other while the wizard runs, each once
-    // the one before has had its effect on screen. A wizard still open when
-    // the steps are done, or after the bound, is cancelled as a failure.
-    bool Run(LWizard& wizard, std::vector<std::function<void()>> steps) {
+    // the buttons pressed before have reached the wizard. A wizard still
+    // open when the steps are done, or after the bound, is cancelled as a
+    // failure.
+    bool Run(TestWizard& wizard, std::vector<std::function<void()>> steps) {
         steps_ = std::move(steps);
         next_ = 0;
+        pressed_ = 0;
         wizard_ = &wizard;
-        stepper_.StartRepeating(300, [this] { Step(); });
+        stepper_.StartRepeating(200, [this] { Step(); });
         guard_.Start(15000, [this] {
             if (!wizard_->IsWindowValid()) return;
             ADD_FAILURE() << "the wizard was still open";
@@ -70,6 +85,7 @@ protected:
         stepper_.Cancel();
         guard_.Cancel();
         EXPECT_EQ(next_, steps_.size()) << "every step ran";
+        EXPECT_EQ(wizard.commands, pressed_) << "every press arrived";
         return ok;
     }
 
@@ -78,22 +94,21 @@ protected:
                 wizard.IsControlVisible(LWizard::kCmdFinish)};
     }
     static int Current(LWizard& wizard) { return wizard.GetTabView()->getCurrentTab(); }
-    static void Press(LWizard& wizard, int id) {
+    void Press(LWizard& wizard, int id) {
         LNativeView* button = wizard.GetControlHandle(id);
         ASSERT_NE(button, nullptr);
         const LNativeRect f = button->frame();
+        ++pressed_;
         Click(*button, f.size.width / 2, f.size.height / 2);
     }
 
 private:
     void Step() {
-        if (!wizard_->IsWindowValid() || !wizard_->IsWindowVisible()) return;
+        if (!wizard_->IsWindowValid() || !wizard_->IsWindowVisible() || wizard_->commands < pressed_) return;
         if (next_ >= steps_.size()) {
             stepper_.Cancel();
-            if (wizard_->IsWindowValid()) {
-                ADD_FAILURE() << "the steps did not end the wizard";
-                wizard_->CloseCancel();
-            }
+            ADD_FAILURE() << "the steps did not end the wizard";
+            wizard_->CloseCancel();
             return;
         }
         steps_[next_++]();
@@ -101,14 +116,15 @@ private:
 
     std::vector<std::function<void()>> steps_;
     size_t next_ = 0;
-    LWizard* wizard_ = nullptr;
+    int pressed_ = 0;
+    TestWizard* wizard_ = nullptr;
     zephon::runloop::Timer stepper_, guard_;
 };
 
 TEST_F(WizardTest, AWizardOfOnePageShowsFinishOnlyAndFinishEndsWithOk) {
     Log log;
     Page only("only", log);
-    LWizard wizard;
+    TestWizard wizard;
     wizard.AddPage(only, "Welcome", "One step", 200, 100, true);
     const bool ok = Run(wizard, {
         [&] {
@@ -127,7 +143,7 @@ TEST_F(WizardTest, AWizardOfOnePageShowsFinishOnlyAndFinishEndsWithOk) {
 TEST_F(WizardTest, TwoPagesGiveNextThenBackAndFinish) {
     Log log;
     Page first("first", log), second("second", log);
-    LWizard wizard;
+    TestWizard wizard;
     wizard.AddPageNoHelp(first, "First", "", 200, 100);
     wizard.AddPageNoHelp(second, "Second", "", 250, 80);
     const bool ok = Run(wizard, {
@@ -161,7 +177,7 @@ TEST_F(WizardTest, NextSkipsInvalidPagesAndEndsWithOkAfterTheLastValidOne) {
     Page a("a", log), b("b", log), c("c", log), d("d", log);
     b.valid = false;
     d.valid = false;
-    LWizard wizard;
+    TestWizard wizard;
     for (Page* page : {&a, &b, &c, &d}) wizard.AddPageNoHelp(*page, "Page", "", 200, 100);
     const bool ok = Run(wizard, {
         [&] {
@@ -186,7 +202,7 @@ TEST_F(WizardTest, NextSkipsInvalidPagesAndEndsWithOkAfterTheLastValidOne) {
 TEST_F(WizardTest, BackWithNoValidPageBeforeLeavesTheCurrentPageShown) {
     Log log;
     Page first("first", log), second("second", log);
-    LWizard wizard;
+    TestWizard wizard;
     wizard.AddPageNoHelp(first, "First", "", 200, 100);
     wizard.AddPageNoHelp(second, "Second", "", 200, 100);
     const bool ok = Run(wizard, {
@@ -211,7 +227,7 @@ TEST_F(WizardTest, ANextAskedWhileThePageIsBuiltRunsOnceItIsSelected) {
     Log log;
     Page first("first", log), second("second", log);
     first.nextWhileBuilding = true;
-    LWizard wizard;
+    TestWizard wizard;
     wizard.AddPageNoHelp(first, "First", "", 200, 100);
     wizard.AddPageNoHelp(second, "Second", "", 200, 100);
     const bool ok = Run(wizard, {
@@ -229,13 +245,43 @@ TEST_F(WizardTest, AFinishPageWhoseBackIsDisabledShowsNoBack) {
     Log log;
     Page first("first", log), last("last", log);
     last.onActivate = [](Page& page) { page.EnableGoBack(false); };
-    LWizard wizard;
+    TestWizard wizard;
     wizard.AddPageNoHelp(first, "First", "", 200, 100);
     wizard.AddPageNoHelp(last, "Last", "", 200, 100);
     const bool ok = Run(wizard, {
         [&] { Press(wizard, LWizard::kCmdNext); },
         [&] {
             EXPECT_EQ(Shown(wizard), (Buttons{false, false, true}));
+            Press(wizard, LWizard::kCmdFinish);
+        },
+    });
+    EXPECT_TRUE(ok);
+}
+
+// A page's layout as a dialog's code generates it.
+constexpr int kTemplateText = 7;
+void DlgGendlgTESTPAGE(LDialog& dialog, int x, int y, bool asDialog) {
+    LDialogGenData::InitTheme(dialog);
+    dialog.AddStatic(kTemplateText, "From the template", LStaticFlags(), x + 10, y + 10, 200, 20);
+    if (asDialog) dialog.AddOkCancel();
+}
+
+TEST_F(WizardTest, APageFromATemplateIsBuiltByItsGeneratorWithoutButtons) {
+    Log log;
+    Page plain("plain", log), generated("generated", log);
+    TestWizard wizard;
+    wizard.AddPageNoHelp(plain, "Plain", "", 100, 50);
+    wizard.AddPage(generated, LDialogGenData("", 320, 140, DlgGendlgTESTPAGE, false), "Generated", "", true);
+    EXPECT_EQ(wizard.GetLargestPageWidth(), wizard.GetPixelsFromLogicalPoints(320)) << "points, not dialog units";
+    EXPECT_EQ(wizard.GetLargestPageHeight(), wizard.GetPixelsFromLogicalPoints(140));
+    EXPECT_EQ(generated.GetWindowHandle(), nullptr) << "built only when first shown";
+    const bool ok = Run(wizard, {
+        [&] { Press(wizard, LWizard::kCmdNext); },
+        [&] {
+            EXPECT_TRUE(generated.IsLxaGenerated());
+            EXPECT_TRUE(generated.IsControlValid(kTemplateText));
+            EXPECT_FALSE(generated.IsControlValid(kCmdOk)) << "a page has no standard buttons";
+            EXPECT_TRUE(wizard.IsControlVisible(kCmdHelp));
             Press(wizard, LWizard::kCmdFinish);
         },
     });
