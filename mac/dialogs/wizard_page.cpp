@@ -70,26 +70,18 @@ void LWizardPage::EnableGoBack(bool enable) {
     wizard->NextButtonEnable(true);
 }
 
-void LWizardPage::ShowNextButton(bool show) {
+void LWizardPage::ShowButtonAndLayout(void (LWizard::*show)(bool), bool shown) {
     LWizard* wizard = ValidWizard();
     if (wizard == nullptr) return;
-    wizard->NextButtonShow(show);
+    (wizard->*show)(shown);
     wizard->LayoutButtons();
 }
 
-void LWizardPage::ShowFinishButton(bool show) {
-    LWizard* wizard = ValidWizard();
-    if (wizard == nullptr) return;
-    wizard->FinishButtonShow(show);
-    wizard->LayoutButtons();
-}
+void LWizardPage::ShowNextButton(bool show) { ShowButtonAndLayout(&LWizard::NextButtonShow, show); }
 
-void LWizardPage::ShowAndEnableCancelButton(bool show) {
-    LWizard* wizard = ValidWizard();
-    if (wizard == nullptr) return;
-    wizard->CancelButtonShow(show);
-    wizard->LayoutButtons();
-}
+void LWizardPage::ShowFinishButton(bool show) { ShowButtonAndLayout(&LWizard::FinishButtonShow, show); }
+
+void LWizardPage::ShowAndEnableCancelButton(bool show) { ShowButtonAndLayout(&LWizard::CancelButtonShow, show); }
 
 void LWizardPage::DisableAllButtons() {
     LWizard* wizard = ValidWizard();

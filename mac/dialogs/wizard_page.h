@@ -79,6 +79,8 @@ private:
     // The wizard, when its window is valid; else null.
     LWizard* ValidWizard() const;
     void CreateItemView();
+    // Shows or hides one of the wizard's buttons and lays the row out again.
+    void ShowButtonAndLayout(void (LWizard::*show)(bool), bool shown);
 
     LWizard* pWizard = nullptr;
     bool bNextPending = false;

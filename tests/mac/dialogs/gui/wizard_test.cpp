@@ -258,6 +258,69 @@ TEST_F(WizardTest, AFinishPageWhoseBackIsDisabledShowsNoBack) {
     EXPECT_TRUE(ok);
 }
 
+TEST_F(WizardTest, APageShowsAndEnablesTheWizardsButtons) {
+    // Shown and enabled, for Back, Next and Finish.
+    struct State {
+        bool backShown, backEnabled, nextShown, nextEnabled, finishShown, finishEnabled;
+        bool operator==(const State&) const = default;
+    };
+    auto state = [](LWizard& w) {
+        return State{w.IsControlVisible(LWizard::kCmdBack), w.IsControlEnabled(LWizard::kCmdBack),
+                     w.IsControlVisible(LWizard::kCmdNext), w.IsControlEnabled(LWizard::kCmdNext),
+                     w.IsControlVisible(LWizard::kCmdFinish), w.IsControlEnabled(LWizard::kCmdFinish)};
+    };
+    const struct {
+        const char* name;
+        std::function<void(LWizardPage&)> apply;
+        State expected;
+    } cases[] = {
+        {"nothing asked", [](LWizardPage&) {}, {true, true, true, true, false, true}},
+        {"all disabled", [](LWizardPage& p) { p.DisableAllButtons(); }, {true, false, true, false, false, false}},
+        {"Finish only", [](LWizardPage& p) { p.EnableFinishOnly(); }, {false, true, false, true, true, true}},
+        {"no change of page", [](LWizardPage& p) { p.EnableChangePage(false); }, {true, true, true, false, false, true}},
+        {"no going back", [](LWizardPage& p) { p.EnableGoBack(false); }, {true, false, true, true, false, true}},
+        {"no Next", [](LWizardPage& p) { p.ShowNextButton(false); }, {true, true, false, true, false, true}},
+    };
+    Log log;
+    Page loose("loose", log);
+    loose.DisableAllButtons();  // no wizard: nothing
+    loose.Next();
+    Page first("first", log), middle("middle", log), last("last", log);
+    TestWizard wizard;
+    for (Page* page : {&first, &middle, &last}) wizard.AddPageNoHelp(*page, "Page", "", 200, 100);
+    std::vector<std::function<void()>> steps = {[&] { Press(wizard, LWizard::kCmdNext); }};
+    for (const auto& c : cases) {
+        steps.push_back([&] {
+            SCOPED_TRACE(c.name);
+            // Each case starts from Back and Next shown and enabled, Finish
+            // hidden and enabled.
+            for (int id : {LWizard::kCmdBack, LWizard::kCmdNext}) {
+                wizard.ShowControl(id, true);
+                wizard.EnableControl(id, true);
+            }
+            wizard.FinishButtonShow(false);
+            wizard.FinishButtonEnable(true);
+            c.apply(middle);
+            EXPECT_EQ(state(wizard), c.expected);
+        });
+    }
+    steps.push_back([&] {
+        middle.SetFinishText("Done");
+        middle.SetCancelText("Stop");
+        char text[260];
+        EXPECT_STREQ(wizard.GetButtonText(LWizard::kCmdFinish, text), "Done");
+        EXPECT_STREQ(wizard.GetButtonText(kCmdCancel, text), "Stop");
+        middle.ShowAndEnableCancelButton(false);
+        EXPECT_FALSE(wizard.IsControlVisible(kCmdCancel));
+        middle.NextOrFinish();
+    });
+    steps.push_back([&] {
+        EXPECT_EQ(Current(wizard), 2) << "the middle page has Next";
+        last.NextOrFinish();
+    });
+    EXPECT_TRUE(Run(wizard, std::move(steps))) << "the last page has Finish";
+}
+
 // A page's layout as a dialog's code generates it.
 constexpr int kTemplateText = 7;
 void DlgGendlgTESTPAGE(LDialog& dialog, int x, int y, bool asDialog) {
