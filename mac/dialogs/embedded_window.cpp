@@ -131,8 +131,11 @@ void LEmbeddedWindow::LayoutControls(int x, int y, int width, int height) {
     request.width = width;
     request.height = height;
     if (scrollView.IsValid()) {
-        int vx = 0, vy = 0;
-        scrollView.GetViewSize(vx, vy, request.viewWidth, request.viewHeight);
+        // The visible area: a bar shown already has taken its room.
+        request.viewWidth = scrollView.GetPageWidthPixels();
+        request.viewHeight = scrollView.GetPageHeightPixels();
+        request.verticalShown = scrollView.IsVScrollVisible();
+        request.horizontalShown = scrollView.IsHScrollVisible();
     } else {
         GetClientSize(request.viewWidth, request.viewHeight);
     }
