@@ -182,23 +182,24 @@ void LEmbeddedWindow::GetContentSize(int& width, int& height) const {
     GetClientSize(width, height);
 }
 
-int LEmbeddedWindow::GetClientAreaWidth() const {
-    int x = 0, y = 0, width = 0, height = 0;
+void LEmbeddedWindow::GetClientArea(int& width, int& height) const {
+    int x = 0, y = 0;
     if (HasScrollBars()) {
         scrollView.GetViewSize(x, y, width, height);
     } else {
         GetClientSize(width, height);
     }
+}
+
+int LEmbeddedWindow::GetClientAreaWidth() const {
+    int width = 0, height = 0;
+    GetClientArea(width, height);
     return width;
 }
 
 int LEmbeddedWindow::GetClientAreaHeight() const {
-    int x = 0, y = 0, width = 0, height = 0;
-    if (HasScrollBars()) {
-        scrollView.GetViewSize(x, y, width, height);
-    } else {
-        GetClientSize(width, height);
-    }
+    int width = 0, height = 0;
+    GetClientArea(width, height);
     return height;
 }
 
