@@ -131,8 +131,11 @@ void LEmbeddedWindow::LayoutControls(int x, int y, int width, int height) {
     request.width = width;
     request.height = height;
     if (scrollView.IsValid()) {
-        int vx = 0, vy = 0;
-        scrollView.GetViewSize(vx, vy, request.viewWidth, request.viewHeight);
+        // The visible area: a bar shown already has taken its room.
+        request.viewWidth = scrollView.GetPageWidthPixels();
+        request.viewHeight = scrollView.GetPageHeightPixels();
+        request.verticalShown = scrollView.IsVScrollVisible();
+        request.horizontalShown = scrollView.IsHScrollVisible();
     } else {
         GetClientSize(request.viewWidth, request.viewHeight);
     }
@@ -179,23 +182,24 @@ void LEmbeddedWindow::GetContentSize(int& width, int& height) const {
     GetClientSize(width, height);
 }
 
-int LEmbeddedWindow::GetClientAreaWidth() const {
-    int x = 0, y = 0, width = 0, height = 0;
+void LEmbeddedWindow::GetClientArea(int& width, int& height) const {
+    int x = 0, y = 0;
     if (HasScrollBars()) {
         scrollView.GetViewSize(x, y, width, height);
     } else {
         GetClientSize(width, height);
     }
+}
+
+int LEmbeddedWindow::GetClientAreaWidth() const {
+    int width = 0, height = 0;
+    GetClientArea(width, height);
     return width;
 }
 
 int LEmbeddedWindow::GetClientAreaHeight() const {
-    int x = 0, y = 0, width = 0, height = 0;
-    if (HasScrollBars()) {
-        scrollView.GetViewSize(x, y, width, height);
-    } else {
-        GetClientSize(width, height);
-    }
+    int width = 0, height = 0;
+    GetClientArea(width, height);
     return height;
 }
 

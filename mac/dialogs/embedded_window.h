@@ -48,6 +48,8 @@ protected:
 
 private:
     bool EmbeddedWindowInitCommon(LWindow& parent);
+    // The scroll view's frame with scroll bars, else the client size.
+    void GetClientArea(int& width, int& height) const;
     // Moves, lays out and enables the controls around InitDialog.
     void InitFinish(int width, int height);
     // Forgets the view without calling back into the window.

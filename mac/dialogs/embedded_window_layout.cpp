@@ -15,11 +15,12 @@ LEmbeddedLayoutResult LEmbeddedWindowLayout(const LEmbeddedLayoutRequest& r, con
     // A bar that cannot appear takes no room.
     result.verticalBar = r.verticalAllowed && neededHeight > r.viewHeight;
     result.horizontalBar = r.horizontalAllowed && neededWidth > r.viewWidth;
-    const int useWidth = r.viewWidth - (result.verticalBar ? r.verticalBarWidth : 0);
-    const int useHeight = r.viewHeight - (result.horizontalBar ? r.horizontalBarHeight : 0);
+    const int useWidth = r.viewWidth - (result.verticalBar && !r.verticalShown ? r.verticalBarWidth : 0);
+    const int useHeight = r.viewHeight - (result.horizontalBar && !r.horizontalShown ? r.horizontalBarHeight : 0);
     int finalWidth = neededWidth, finalHeight = neededHeight;
-    if (result.verticalBar || result.horizontalBar) {
-        table(r.x, r.y, useWidth, useHeight, tableWidth, tableHeight);
+    if (useWidth != r.viewWidth || useHeight != r.viewHeight) {
+        // The same margins inside the narrower room.
+        table(r.x, r.y, useWidth - r.x - rightMargin, useHeight - r.y - bottomMargin, tableWidth, tableHeight);
         ++result.passes;
         // What the narrower table needs now (it may wrap to more height).
         finalWidth = r.x + tableWidth + rightMargin;

@@ -9,8 +9,10 @@
 
 struct LEmbeddedLayoutRequest {
     int x = 0, y = 0, width = 0, height = 0;  // where the table goes
-    int viewWidth = 0, viewHeight = 0;        // the visible frame around it
+    int viewWidth = 0, viewHeight = 0;        // the visible area around it
     bool verticalAllowed = true, horizontalAllowed = true;
+    // Bars shown already: their room is off the visible area.
+    bool verticalShown = false, horizontalShown = false;
     int verticalBarWidth = 0, horizontalBarHeight = 0;
 };
 

@@ -140,18 +140,18 @@ void LScrollView::ScrollVerticallyToPixels(int y) {
 
 int LScrollView::GetVScrollbarMaxPosition() const { return std::max(contentHeight - GetPageHeightPixels(), 0); }
 
-bool LScrollView::IsVScrollVisible() const {
-    LCustomCocoaScrollView* scroll = GetScrollViewHandle();
-    LNativeView* document = GetSubViewHandle();
-    if (scroll == nullptr || document == nullptr) return false;
-    return scroll->hasVerticalScroller() && scroll->isVerticalScrollerShown() &&
-           document->frame().size.height > scroll->contentSize().height;
-}
+bool LScrollView::IsVScrollVisible() const { return IsScrollVisible(true); }
 
-bool LScrollView::IsHScrollVisible() const {
+bool LScrollView::IsHScrollVisible() const { return IsScrollVisible(false); }
+
+bool LScrollView::IsScrollVisible(bool vertical) const {
     LCustomCocoaScrollView* scroll = GetScrollViewHandle();
     LNativeView* document = GetSubViewHandle();
     if (scroll == nullptr || document == nullptr) return false;
+    if (vertical) {
+        return scroll->hasVerticalScroller() && scroll->isVerticalScrollerShown() &&
+               document->frame().size.height > scroll->contentSize().height;
+    }
     return scroll->hasHorizontalScroller() && scroll->isHorizontalScrollerShown() &&
            document->frame().size.width > scroll->contentSize().width;
 }

@@ -64,6 +64,8 @@ public:
     void Destroy();
 
 private:
+    // Present, shown, and the document exceeds the visible area that way.
+    bool IsScrollVisible(bool vertical) const;
     void Bind(LMacWindow& owner, LCustomCocoaScrollView& scroll, LNativeView* document);
     double Points(int pixels) const;
     int Pixels(double points) const;

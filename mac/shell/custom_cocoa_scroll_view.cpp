@@ -65,20 +65,16 @@ void LCustomCocoaScrollView::setHasVerticalScroller(bool has) {
     tile();
 }
 
-bool LCustomCocoaScrollView::isHorizontalScrollerShown() const {
-    zephon::ui::AssertMainThread();
-    LNativeView* document = documentView();
-    if (document != nullptr && ScrolledWindow::DocumentScrollsItself(document->widget()))
-        return horizontal_ && ScrolledWindow::ScrollerShown(widget(), false);
-    return horizontalShown_;
-}
+bool LCustomCocoaScrollView::isHorizontalScrollerShown() const { return scrollerShown(false); }
 
-bool LCustomCocoaScrollView::isVerticalScrollerShown() const {
+bool LCustomCocoaScrollView::isVerticalScrollerShown() const { return scrollerShown(true); }
+
+bool LCustomCocoaScrollView::scrollerShown(bool vertical) const {
     zephon::ui::AssertMainThread();
     LNativeView* document = documentView();
     if (document != nullptr && ScrolledWindow::DocumentScrollsItself(document->widget()))
-        return vertical_ && ScrolledWindow::ScrollerShown(widget(), true);
-    return verticalShown_;
+        return (vertical ? vertical_ : horizontal_) && ScrolledWindow::ScrollerShown(widget(), vertical);
+    return vertical ? verticalShown_ : horizontalShown_;
 }
 
 LNativeSize LCustomCocoaScrollView::contentSize() const {

@@ -74,6 +74,7 @@ protected:
     void removeSubviewWidget(LNativeView& child) override;
 
 private:
+    bool scrollerShown(bool vertical) const;
     // Decides which scrollers show for the present frame and document.
     void tile();
     // The corner square: shown with both scrollers, sized to them.
