@@ -344,16 +344,20 @@ TEST_F(ButtonsTest, TheTitleTakesTheTextColourAndTheDarkFocusRingTheBounds) {
     LCocoaButtonImpl* button = light.GetButtonImpl(650);
     button->setTextColor(NSColor::DeviceRGB(1, 0, 0, 1));
     button->setNeedsDisplay(true);
-    Pump(200);
-    const Picture picture;
-    int red = 0;
-    for (double y = 5; y < 25; y += 0.5) {
-        for (double x = 10; x < 150; x += 0.5) {
-            const Rgb p = picture.AtView(*button, x, y);
-            if (p.r > 180 && p.g < 80 && p.b < 80) ++red;
+    auto redInk = [&] {
+        const Picture picture;
+        int red = 0;
+        for (double y = 5; y < 25; y += 0.5) {
+            for (double x = 10; x < 150; x += 0.5) {
+                const Rgb p = picture.AtView(*button, x, y);
+                if (p.r > 180 && p.g < 80 && p.b < 80) ++red;
+            }
         }
-    }
-    EXPECT_GT(red, 5) << "red title";
+        return red;
+    };
+    Pump(100);
+    EXPECT_TRUE(WaitFor([&] { return redInk() > 5; })) << "red title";
+    if (HasFailure()) SaveScreenshot("ButtonsTest.RedTitle");
     LNativeRect mask;
     EXPECT_FALSE(button->focusRingMaskBounds(mask)) << "the toolkit's ring outside the dark theme";
     light.Close();
