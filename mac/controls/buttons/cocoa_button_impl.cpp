@@ -27,9 +27,12 @@ LCocoaButtonImpl::LCocoaButtonImpl(const LNativeRect& rect, LMacWindow* window, 
     button_.onPressed = [this] { mouseDownButton(); };
     button_.onReleased = [this] { mouseUpButton(); };
     button_.onHover = [this](bool inside) {
-        if (!isDarkThemeEnabled()) return;
-        if (inside) mouseEnteredDarkTheme();
-        else mouseExitedDarkTheme();
+        if (isDarkThemeEnabled()) {
+            if (inside) mouseEnteredDarkTheme();
+            else mouseExitedDarkTheme();
+        }
+        // A container paints the hot look itself.
+        if (customDraw_) setNeedsDisplay(true);
     };
 }
 
