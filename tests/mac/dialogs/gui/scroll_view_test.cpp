@@ -10,6 +10,7 @@
 #include "mac/controls/statics/static_flags.h"
 #include "mac/dialogs/embedded_window.h"
 #include "mac/dialogs/paint_control_pre_paint_scrollable.h"
+#include "mac/gui/cocoa_paint_control_impl.h"
 #include "mac/shell/custom_cocoa_scroll_view.h"
 #include "test_window.h"
 
@@ -183,6 +184,37 @@ TEST_F(ScrollViewTest, AnIgnoredWheelScrollsTheViewAroundTheHost) {
     turn();
     ASSERT_TRUE(WaitFor([&] { return outer->documentVisibleRect().origin.y > 0; })) << "the view around scrolls";
     EXPECT_EQ(inner->documentVisibleRect().origin.y, innerBefore);
+    w.Close();
+}
+
+TEST_F(ScrollViewTest, AScrollViewMadeOnAWindowHoldsABlankPaintedDocumentAndScrollsIt) {
+    RecordingWindow w;
+    ShowAt(w, 60, 60, 400, 300);
+    LScrollView view(false, false);
+    EXPECT_EQ(view.GetPageWidthPixels(), 0) << "nothing before it is made";
+    const size_t views = w.GetWindowHandle()->subviews().size();
+    view.Init(w, 0, 0, 0);
+    ASSERT_TRUE(view.IsValid());
+    LCustomCocoaScrollView* host = view.GetScrollViewHandle();
+    EXPECT_EQ(host->llibScrollView(), &view);
+    EXPECT_EQ(host->frame().size.width, w.GetWindowHandle()->frame().size.width) << "as large as the window's view";
+    EXPECT_NE(dynamic_cast<LCocoaPaintControlImpl*>(view.GetSubViewHandle()), nullptr);
+    view.Init(w, 0, 0, 0);
+    EXPECT_EQ(view.GetScrollViewHandle(), host) << "made once";
+
+    view.SetContentSize(100, 100);
+    EXPECT_EQ(view.GetVScrollbarMaxPosition(), 0) << "shorter than the page";
+    EXPECT_EQ(view.GetSubViewHandle()->frame().size.width, host->contentSize().width)
+        << "the document fills the visible area";
+    view.SetContentSize(2000, 2000);
+    Pump(100);
+    host->scrollPoint(LNativePoint{30, 0});
+    view.ScrollVerticallyToPixels(100 * Scale());
+    EXPECT_EQ(view.GetScrolledPositionHorizontalPixels(), 30 * Scale()) << "the horizontal position kept";
+    EXPECT_EQ(view.GetScrolledPositionVerticalPixels(), 100 * Scale());
+    view.Destroy();
+    EXPECT_FALSE(view.IsValid());
+    EXPECT_EQ(w.GetWindowHandle()->subviews().size(), views) << "the host left the window";
     w.Close();
 }
 
