@@ -266,4 +266,37 @@ TEST_F(ScrollViewTest, AnEmbeddedWindowTallerThanItsViewScrollsAndGivesHelpToIts
     w.Close();
 }
 
+// A page whose layout was filled before it is embedded.
+class PlainPage : public LEmbeddedWindow {
+public:
+    PlainPage() : LEmbeddedWindow(false, false, false) {}
+    void InitDialog() override {}
+};
+
+bool gEmbeddedGenerator = true;
+void DlgGendlgPAGE(LDialog& dialog, int x, int y, bool asDialog) {
+    gEmbeddedGenerator = !asDialog;
+    dialog.AddStatic(71, "Name", LStaticFlags(), x + 10, y + 10, 100, 20);
+}
+
+TEST_F(ScrollViewTest, ATemplatePageSmallerThanItsLayoutOpensAtTheMinimumWithTheBottomInset) {
+    RecordingWindow w;
+    ShowAt(w, 60, 60, 600, 500);
+    PlainPage page;
+    page.GetLayoutRoot().AddControl(71, LGUILayoutAttributes(300 * Scale(), 120 * Scale(), 0, 0, 0, 0));
+    int minWidth = 0, minHeight = 0;
+    page.GetLayoutRoot().GetMinimumFullSize(minWidth, minHeight);
+    gEmbeddedGenerator = false;
+    page.Init(w, LDialogGenData("", 50, 40, DlgGendlgPAGE, false));
+    EXPECT_TRUE(gEmbeddedGenerator) << "built as a page: no standard buttons";
+    EXPECT_TRUE(page.IsControlValid(71));
+    EXPECT_FALSE(page.IsControlValid(kCmdOk));
+    int width = 0, height = 0;
+    page.GetClientSize(width, height);
+    EXPECT_EQ(width, minWidth);
+    EXPECT_EQ(height, minHeight + page.GetBottomLayoutInset());
+    page.Destroy();
+    w.Close();
+}
+
 }  // namespace
