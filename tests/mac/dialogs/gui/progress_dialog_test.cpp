@@ -126,33 +126,40 @@ TEST_F(ProgressDialogTest, TheGroupWaitWakesOnAnyMemberAndTimesOutOtherwise) {
 }
 
 TEST_F(ProgressDialogTest, CancelIsDisabledAtOnceAndTheJobThatSeesItReturnsOne) {
-    Job job;
-    bool validAfterCancel = false;
-    bool cancelEnabledAfterCancel = true;
-    uint32_t waitedMs = 0;
-    job.body = [&](LProgressDialog& dialog) {
-        WaitShown(dialog);
-        EXPECT_TRUE(dialog.IsControlEnabled(kCmdCancel));
-        ClickCancel(dialog);
-        const uint32_t start = LGetTickCountMS();
-        const LProcessResult result = dialog.ProcessWait(kLongMs);
-        waitedMs = LGetTickCountMS() - start;
-        EXPECT_EQ(result, LProcessResult(1));
-        EXPECT_TRUE(dialog.IsToStop());
-        // Cancel only asks: the dialog stays until the job returns.
-        validAfterCancel = dialog.IsWindowValid() && IsShown(dialog);
-        cancelEnabledAfterCancel = dialog.IsControlEnabled(kCmdCancel);
-        // A stop already asked ends every wait before anything else, even
-        // with its signal set.
-        LSignalObject set;
-        set.Signal();
-        EXPECT_EQ(dialog.ProcessWaitSignal(set, kLongMs), LProcessResult(1));
-        return result;
-    };
-    EXPECT_EQ(ProcessRunAsDialog(nullptr, "Cancel me", job), LProcessResult(1));
-    EXPECT_LT(waitedMs, kLongMs);
-    EXPECT_TRUE(validAfterCancel);
-    EXPECT_FALSE(cancelEnabledAfterCancel);
+    // The Cancel button, and Escape, which stands for it in a modal window.
+    for (bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "escape" : "click");
+        Job job;
+        bool validAfterCancel = false;
+        bool cancelEnabledAfterCancel = true;
+        uint32_t waitedMs = 0;
+        job.body = [&](LProgressDialog& dialog) {
+            WaitShown(dialog);
+            EXPECT_TRUE(dialog.IsControlEnabled(kCmdCancel));
+            if (escape)
+                Type(GDK_KEY_Escape);
+            else
+                ClickCancel(dialog);
+            const uint32_t start = LGetTickCountMS();
+            const LProcessResult result = dialog.ProcessWait(kLongMs);
+            waitedMs = LGetTickCountMS() - start;
+            EXPECT_EQ(result, LProcessResult(1));
+            EXPECT_TRUE(dialog.IsToStop());
+            // Cancel only asks: the dialog stays until the job returns.
+            validAfterCancel = dialog.IsWindowValid() && IsShown(dialog);
+            cancelEnabledAfterCancel = dialog.IsControlEnabled(kCmdCancel);
+            // A stop already asked ends every wait before anything else,
+            // even with its signal set.
+            LSignalObject set;
+            set.Signal();
+            EXPECT_EQ(dialog.ProcessWaitSignal(set, kLongMs), LProcessResult(1));
+            return result;
+        };
+        EXPECT_EQ(ProcessRunAsDialog(nullptr, "Cancel me", job), LProcessResult(1));
+        EXPECT_LT(waitedMs, kLongMs);
+        EXPECT_TRUE(validAfterCancel);
+        EXPECT_FALSE(cancelEnabledAfterCancel);
+    }
 }
 
 TEST_F(ProgressDialogTest, ACancelDuringASignalWaitEndsItWithOne) {
