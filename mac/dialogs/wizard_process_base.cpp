@@ -14,8 +14,6 @@ LWizardProcessBase::LWizardProcessBase(int status0, int status1, int status2, in
                  IdOrDefault(status2, kDefaultStatus2Id)},
       iProgressBarId(IdOrDefault(progressBar, kDefaultProgressBarId)) {}
 
-LWizardProcessBase::~LWizardProcessBase() { LTimerHandlerBase::TimerDestroy(); }
-
 void LWizardProcessBase::InitDialog() {
     TimerInit(*this);
     for (int id : iStatusIds) {
@@ -39,6 +37,8 @@ void LWizardProcessBase::Activate() {
 
 void LWizardProcessBase::Deactivate() {
     bStop = true;
+    // A page left before its operation began never begins it.
+    TimerReset(kStartTimerId);
     bStartPending = false;
     ModalSessionStop();
 }

@@ -22,7 +22,6 @@ public:
 
     // -1 takes the default id.
     explicit LWizardProcessBase(int status0 = -1, int status1 = -1, int status2 = -1, int progressBar = -1);
-    ~LWizardProcessBase() override;
 
     void InitDialog() override;
     void DestroyDialog() override;

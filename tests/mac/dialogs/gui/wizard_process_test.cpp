@@ -28,6 +28,10 @@ class PlainPage : public LWizardPage {};
 class ProcessPage : public LWizardProcessBase {
 public:
     using LWizardProcessBase::LWizardProcessBase;
+    void InitDialog() override {
+        LWizardProcessBase::InitDialog();
+        if (onInit) onInit(*this);
+    }
     void Activate() override {
         ++activations;
         inActivate = true;
@@ -51,7 +55,7 @@ public:
         return text;
     }
 
-    std::function<void(ProcessPage&)> operation;
+    std::function<void(ProcessPage&)> onInit, operation;
     int activations = 0, starts = 0;
     bool inActivate = false, startedInsideActivate = false;
     bool inBegin = false, startedInsideBegin = false;
@@ -201,6 +205,27 @@ TEST_F(WizardProcessTest, AWizardWithAProcessPageRunsToItsEndDrivenByClicks) {
     EXPECT_TRUE(pressedFinish);
     EXPECT_FALSE(process.IsModalSessionRunning()) << "leaving the page ended its session";
     EXPECT_TRUE(process.IsToStop());
+}
+
+TEST_F(WizardProcessTest, APageLeftBeforeItsOperationBeganNeverBeginsIt) {
+    ProcessPage process;
+    PlainPage done;
+    // The page moves on while it is being built: the wizard selects it and
+    // leaves it in the same turn.
+    process.onInit = [](ProcessPage& page) { page.Next(); };
+    LWizard wizard;
+    wizard.AddPageNoHelp(process, kProcessLayout, "Working", "");
+    wizard.AddPageNoHelp(done, "Done", "", 200, 80);
+    bool pressed = false;
+    const bool ok = Run(wizard, [&] {
+        if (Current(wizard) != 1 || pressed) return 0;
+        pressed = true;
+        return LWizard::kCmdFinish;
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(process.activations, 1);
+    EXPECT_EQ(process.starts, 0);
+    EXPECT_FALSE(process.IsModalSessionRunning());
 }
 
 TEST_F(WizardProcessTest, CancelDuringTheOperationsWaitEndsItWithOne) {
