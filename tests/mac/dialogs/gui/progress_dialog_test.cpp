@@ -162,15 +162,36 @@ TEST_F(ProgressDialogTest, CancelIsDisabledAtOnceAndTheJobThatSeesItReturnsOne) 
     }
 }
 
-TEST_F(ProgressDialogTest, ACancelDuringASignalWaitEndsItWithOne) {
+TEST_F(ProgressDialogTest, ACancelDuringAnyWaitEndsItWithOne) {
     LSignalObject never;
-    Job job;
-    job.body = [&](LProgressDialog& dialog) {
-        WaitShown(dialog);
-        ClickCancel(dialog);
-        return dialog.ProcessWaitSignal(never, kLongMs);
+    LSignalObjectGroup group;
+    group.Add(never);
+    const struct {
+        const char* name;
+        std::function<LProcessResult(LProgressDialog&)> wait;
+    } cases[] = {
+        {"signal", [&](LProgressDialog& d) { return d.ProcessWaitSignal(never, kLongMs); }},
+        {"group", [&](LProgressDialog& d) { return d.ProcessWaitSignalObjectGroup(group, kLongMs); }},
+        {"signal forever", [&](LProgressDialog& d) { return d.ProcessWaitSignalForever(never); }},
+        {"group forever", [&](LProgressDialog& d) { return d.ProcessWaitSignalObjectGroupForever(group); }},
+        {"until stopped", [&](LProgressDialog& d) { return d.ProcessWaitUntilStopped(); }},
     };
-    EXPECT_EQ(ProcessRunAsDialog(nullptr, "Cancel the wait", job), LProcessResult(1));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Job job;
+        zephon::runloop::Timer guard;
+        job.body = [&](LProgressDialog& dialog) {
+            WaitShown(dialog);
+            // The bound of the waits without a time-out: a stop as Cancel's.
+            guard.Start(kLongMs, [&dialog] {
+                ADD_FAILURE() << "Cancel did not end the wait";
+                dialog.Close();
+            });
+            ClickCancel(dialog);
+            return c.wait(dialog);
+        };
+        EXPECT_EQ(ProcessRunAsDialog(nullptr, "Cancel the wait", job), LProcessResult(1));
+    }
 }
 
 TEST_F(ProgressDialogTest, AZeroWaitReturnsZeroAfterOneTurnAndASetSignalWithoutSleeping) {
