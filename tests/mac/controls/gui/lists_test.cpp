@@ -87,6 +87,25 @@ TEST_F(ListsTest, APullDownListNumbersItsItemsAndKeepsAnEmptyListAlone) {
     w.Close();
 }
 
+TEST_F(ListsTest, ASelectedTitleWiderThanTheButtonComesBackShortened) {
+    RecordingWindow w;
+    Open(w);
+    w.AddPullDownList(kList, 16, 16, 100, 24);
+    LCocoaPullDownListImpl* list = w.GetPullDownListImpl(kList);
+    EXPECT_EQ(list->getSelectedItemTitle(), "") << "nothing selected";
+    list->addItem("Short");
+    list->addItem("A title far wider than seventy points");
+    list->selectAtIndex(0);
+    EXPECT_EQ(list->getSelectedItemTitle(), "Short");
+    list->selectAtIndex(1);
+    const std::string cut = list->getSelectedItemTitle();
+    ASSERT_GT(cut.size(), 3u);
+    EXPECT_EQ(cut.substr(cut.size() - 3), "...");
+    EXPECT_EQ(std::string("A title far wider than seventy points").rfind(cut.substr(0, cut.size() - 3), 0), 0u);
+    EXPECT_EQ(list->platformList().Title(), "A title far wider than seventy points") << "the face shows the whole title";
+    w.Close();
+}
+
 TEST_F(ListsTest, LongTitlesAndLabelsAreCutToTheCallersBuffer) {
     RecordingWindow w;
     Open(w);
@@ -389,6 +408,27 @@ TEST_F(ListsTest, AComboBoxCompletesNothingAndKeepsWhatWasTypedWhenEditingEnds) 
     w.Close();
 }
 
+TEST_F(ListsTest, SelectingTextOfAComboBoxLeavesTheFocusWhereItWas) {
+    RecordingWindow w;
+    Open(w);
+    w.AddComboBox(kCombo, 16, 16, 200);
+    w.AddPullDownList(kList, 16, 80, 200, 24);
+    LCocoaComboBoxImpl* box = w.GetComboBoxImpl(kCombo);
+    w.CBSetText(kCombo, "abcdef");
+    box->selectTextFromIndex(2, 4);
+    int start = 0, end = 0;
+    ASSERT_TRUE(gtk_editable_get_selection_bounds(GTK_EDITABLE(box->platformComboBox().entry()), &start, &end));
+    EXPECT_EQ(start, 2);
+    EXPECT_EQ(end, 5) << "three characters, both ends included";
+    EXPECT_FALSE(box->isBeingEdited()) << "the focus stays where it was";
+    box->pasteTextOverSelection("XY");
+    EXPECT_EQ(Text([&](char* b) { return w.CBGetText(kCombo, b); }), "abXYf");
+    EXPECT_TRUE(gtk_editable_get_selection_bounds(GTK_EDITABLE(box->platformComboBox().entry()), &start, &end));
+    EXPECT_EQ(start, 2);
+    EXPECT_EQ(end, 4) << "the pasted text is selected";
+    w.Close();
+}
+
 TEST_F(ListsTest, ALetterInANumericComboBoxShowsTheUnacceptableCharacterTip) {
     RecordingWindow w;
     Open(w);
@@ -648,6 +688,11 @@ TEST_F(ListsTest, AProgressBarFillsByFractionAndPulsesWhileIndeterminate) {
     EXPECT_FALSE(bar->isAnimating());
     EXPECT_DOUBLE_EQ(gtk_progress_bar_get_fraction(native), 0.5) << "the value shows again";
 
+    double grey = 0;
+    if (w.IsDarkThemeEnabled() && w.IsKey()) {
+        ASSERT_TRUE(bar->updateLayer(grey));
+        EXPECT_DOUBLE_EQ(grey, 170.0 / 255) << "light grey in the key dark window";
+    }
     w.AddProgressBar(kBar + 1);
     const LNativeRect parked = w.GetProgressBarImpl(kBar + 1)->frame();
     EXPECT_EQ(parked.origin.x, 0);
