@@ -27,12 +27,14 @@ LCocoaTabViewImpl::LCocoaTabViewImpl(const LNativeRect& rect, int id, LMacWindow
     : LNativeView(rect, notebook->MakeWidget()), notebook_(std::move(notebook)), window_(window) {
     setTag(id);
     // The toolkit numbers the page it switches to; the items follow its order.
+    notebook_->shouldSelect = [this](int index) { return tabViewShouldSelectTabViewItem(tabViewItemAtIndex(index)); };
     notebook_->onSelecting = [this](int index) { tabViewWillSelectTabViewItem(tabViewItemAtIndex(index)); };
     notebook_->onSelected = [this](int index) { tabViewDidSelectTabViewItem(tabViewItemAtIndex(index)); };
 }
 
 LCocoaTabViewImpl::~LCocoaTabViewImpl() {
     zephon::ui::AssertMainThread();
+    notebook_->shouldSelect = nullptr;
     notebook_->onSelecting = nullptr;
     notebook_->onSelected = nullptr;
     for (const auto& item : items_) {

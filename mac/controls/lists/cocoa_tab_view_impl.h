@@ -74,9 +74,12 @@ public:
     LCocoaTabViewItemImpl* tabViewItemAtIndex(int index) const;
     LCocoaTabViewItemImpl* selectedTabViewItem() const { return tabViewItemAtIndex(getCurrentTab()); }
 
-    // The delegate's two calls around a change of the selected tab.
-    void tabViewWillSelectTabViewItem(LCocoaTabViewItemImpl* item);
-    void tabViewDidSelectTabViewItem(LCocoaTabViewItemImpl* item);
+    // The delegate's calls at a change of the selected tab: asked first
+    // (false refuses the change; by default every change is allowed), then
+    // before and after it. Tab views of the dialog layer override them.
+    virtual bool tabViewShouldSelectTabViewItem(LCocoaTabViewItemImpl*) { return true; }
+    virtual void tabViewWillSelectTabViewItem(LCocoaTabViewItemImpl* item);
+    virtual void tabViewDidSelectTabViewItem(LCocoaTabViewItemImpl* item);
 
     void setSelectedCmd(int command) { selectedCmd_ = command; }
     void setSelectingCmd(int command) { selectingCmd_ = command; }

@@ -92,8 +92,24 @@ std::string Notebook::Label(int index) const {
     return text != nullptr ? text : "";
 }
 
-void Notebook::SwitchPage(void*, void*, unsigned index, void* self) {
+void Notebook::SetShowTabs(bool show) {
+    AssertMainThread();
+    gtk_notebook_set_show_tabs(GTK_NOTEBOOK(notebook_), show);
+}
+
+void Notebook::SetShowBorder(bool show) {
+    AssertMainThread();
+    gtk_notebook_set_show_border(GTK_NOTEBOOK(notebook_), show);
+}
+
+// Runs before the notebook's own handler, which makes the switch: stopping
+// the emission here refuses it.
+void Notebook::SwitchPage(void* widget, void*, unsigned index, void* self) {
     auto* notebook = static_cast<Notebook*>(self);
+    if (notebook->shouldSelect && !notebook->shouldSelect(int(index))) {
+        g_signal_stop_emission_by_name(widget, "switch-page");
+        return;
+    }
     if (notebook->onSelecting) notebook->onSelecting(int(index));
 }
 

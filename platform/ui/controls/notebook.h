@@ -36,6 +36,13 @@ public:
     // The height of the page area, in points; -1 while not laid out.
     int PageHeight() const;
 
+    // Tabs and the border around the pages; both shown at creation.
+    void SetShowTabs(bool show);
+    void SetShowBorder(bool show);
+
+    // Asked first at every change of the selected tab: false refuses the
+    // change, the selection stays and neither of the two below is told.
+    std::function<bool(int index)> shouldSelect;
     // Around every change of the selected tab, by the user or by a call:
     // before it with the tab about to be selected, after it with the new one.
     std::function<void(int index)> onSelecting;
