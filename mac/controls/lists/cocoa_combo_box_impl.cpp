@@ -86,9 +86,9 @@ void LCocoaComboBoxImpl::textDidChange() {
 }
 
 void LCocoaComboBoxImpl::textDidEndEditing() {
-    if (pWindow == nullptr) return;
     const std::shared_ptr<LNativeView> keep = weak_from_this().lock();
-    if (manager_ && !manager_->isPopupMenuOpen()) sendCommandWithKey(&keyCmdTextFocusLost, pWindow);
+    const bool listOpen = manager_ && manager_->isPopupMenuOpen();
+    if (pWindow != nullptr && !listOpen) sendCommandWithKey(&keyCmdTextFocusLost, pWindow);
     if (manager_) manager_->handleEndEditing();
     setNeedsDisplay(true);
 }

@@ -463,6 +463,7 @@ TEST_F(ListsTest, AComboBoxListOpensFromItsArrowPartInAModalDialogAndTakesAClick
         self.CBFill(kCombo, items);
         self.GetComboBoxImpl(kCombo)->manager()->addSeparator();
         self.CBAddString(self.GetComboBoxImpl(kCombo), "Three");
+        self.GetComboBoxImpl(kCombo)->setCommandId(502, &keyCmdTextChanged);
     };
     auto box = [&] { return dialog.GetComboBoxImpl(kCombo); };
     // The combo box's list: a menu attached to it, shown.
@@ -501,6 +502,7 @@ TEST_F(ListsTest, AComboBoxListOpensFromItsArrowPartInAModalDialogAndTakesAClick
     EXPECT_FALSE(script.TimedOut()) << "the list opened and took the click";
     EXPECT_EQ(text, "Three") << "item 2, though row 3 of the list";
     EXPECT_FALSE(stillOpen);
+    EXPECT_FALSE(Has(dialog.commands, 502)) << "a choice from the list is no typing";
     w.Close();
 }
 
