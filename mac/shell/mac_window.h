@@ -592,6 +592,11 @@ public:
     std::string GetCaptionText() const { return strCaption; }
 
 protected:
+    // An embedded window moves and sizes itself through its own view and
+    // scroll view; the dialog layer that builds them overrides these.
+    virtual void MoveEmbeddedPixels(int x, int y, int width, int height);
+    virtual void SizeEmbeddedPixels(int width, int height);
+
     BubbleTip bubbleTip;
     // Device notifications: no part of the system installs them; released
     // by HandlersUninstallAll.
