@@ -77,10 +77,9 @@ unsigned short FunctionKeyCharacter(unsigned short keyCode) {
     return 0;
 }
 
-// The key as its shortcut reads, after the shifted-character rule.
+// The key as its shortcut reads (a shifted character shows without Shift).
 std::string ShortcutLabel(LKey key) {
     if (key.IsBlank()) return "";
-    if (!key.IsFunctionKey() && !key.IsAlphaChar() && key.HasShift() && key.IsShiftableNonAlphaChar()) key.RemoveShift();
     char text[260];
     key.GetDescription(text);
     return text;
