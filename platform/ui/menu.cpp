@@ -19,6 +19,7 @@ const char kTagKey[] = "zephon-item-tag";
 const char kActionKey[] = "zephon-item-action";
 const char kKeyCharKey[] = "zephon-item-key";
 const char kKeyMaskKey[] = "zephon-item-key-mask";
+const char kQuietKey[] = "zephon-item-quiet";
 const char kCheckedPictureKey[] = "zephon-item-picture-on";
 const char kUncheckedPictureKey[] = "zephon-item-picture-off";
 // The shortcut label of menu_item.cpp, which this row provides up front.
@@ -217,10 +218,7 @@ public:
     }
     void SetItemChecked(MenuItem* item, bool checked) override {
         if (item == nullptr || !GTK_IS_CHECK_MENU_ITEM(W(item))) return;
-        // Quietly: setting the state is no choice of the user.
-        BlockActivate(W(item), true);
-        gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(W(item)), checked);
-        BlockActivate(W(item), false);
+        SetQuietly(W(item), checked);
     }
     bool IsItemVisible(MenuItem* item) override { return item != nullptr && gtk_widget_get_visible(W(item)); }
     void SetItemVisible(MenuItem* item, bool visible) override {
@@ -310,21 +308,18 @@ public:
     }
 
 private:
-    static void BlockActivate(GtkWidget* item, bool block) {
-        const guint id = g_signal_lookup("activate", GTK_TYPE_MENU_ITEM);
-        if (block) {
-            g_signal_handlers_block_matched(item, G_SIGNAL_MATCH_ID, id, 0, nullptr, nullptr, nullptr);
-        } else {
-            g_signal_handlers_unblock_matched(item, G_SIGNAL_MATCH_ID, id, 0, nullptr, nullptr, nullptr);
-        }
+    // While the menu layer sets a check state, the toggle's own activation
+    // is no choice of the user.
+    static void SetQuietly(GtkWidget* item, bool checked) {
+        SetData(item, kQuietKey, 1);
+        gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), checked);
+        SetData(item, kQuietKey, 0);
     }
     static void OnActivate(GtkWidget* item, gpointer self) {
-        if (gtk_menu_item_get_submenu(GTK_MENU_ITEM(item)) != nullptr) return;
+        if (Data(item, kQuietKey) != 0 || gtk_menu_item_get_submenu(GTK_MENU_ITEM(item)) != nullptr) return;
         // A check item flips itself when chosen; its state is the menu
         // layer's to set, so the flip is undone.
-        BlockActivate(item, true);
-        gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), !gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(item)));
-        BlockActivate(item, false);
+        SetQuietly(item, !gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(item)));
         static_cast<GtkMenuToolkit*>(self)->Activate(AsItem(item));
     }
     static GtkLabel* TitleLabel(MenuItem* item) {

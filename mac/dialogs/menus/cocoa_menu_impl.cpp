@@ -100,6 +100,8 @@ NSMenu* LCocoaMenuImpl::createMenu(const char* title, LWindow*) {
 }
 
 NSMenuItem* LCocoaMenuImpl::createItem(int command, const char* title) {
+    // Every item's target: this class.
+    Kit().SetActivationHandler(&LCocoaMenuImpl::handleItemClick);
     NSMenuItem* item = Kit().NewItem(Prepared(title));
     Kit().SetItemTag(item, command < 0 ? -1 : command);
     Kit().SetItemHasAction(item, command >= 0);
