@@ -267,9 +267,12 @@ public:
 
     Point PopupSize(Menu* menu) override {
         if (menu == nullptr) return {};
-        GtkWidget* toplevel = gtk_widget_get_toplevel(W(menu));
+        // Measured as it shows: a hidden menu asks for no room.
+        const bool shown = gtk_widget_get_visible(W(menu));
+        if (!shown) gtk_widget_show(W(menu));
         GtkRequisition natural{};
-        gtk_widget_get_preferred_size(toplevel != nullptr ? toplevel : W(menu), nullptr, &natural);
+        gtk_widget_get_preferred_size(W(menu), nullptr, &natural);
+        if (!shown) gtk_widget_hide(W(menu));
         return {double(natural.width), double(natural.height)};
     }
     void Popup(Menu* menu, void* toplevel, Point topLeft) override {

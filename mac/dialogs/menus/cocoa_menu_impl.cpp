@@ -193,6 +193,17 @@ void LCocoaMenuImpl::insertSeparatorBeforeCommand(NSMenu* menu, int command) {
     insertSeparatorAtIndex(own, IndexOf(own, reference));
 }
 
+void LCocoaMenuImpl::AttachSubmenu(NSMenuItem* item, NSMenu* subMenu) {
+    // A menu belongs to one item: one that has a place already goes as a copy.
+    if (Kit().ParentItem(subMenu) == nullptr) {
+        Kit().SetSubmenu(item, subMenu);
+        return;
+    }
+    NSMenu* copy = copyMenu(subMenu);
+    Kit().SetSubmenu(item, copy);
+    Kit().ReleaseMenu(copy);
+}
+
 NSMenuItem* LCocoaMenuImpl::addSubmenu(NSMenu* menu, const char* title, NSMenu* subMenu) {
     if (menu == nullptr || subMenu == nullptr) return nullptr;
     const std::string prepared = Prepared(title);
@@ -200,14 +211,7 @@ NSMenuItem* LCocoaMenuImpl::addSubmenu(NSMenu* menu, const char* title, NSMenu* 
     Kit().SetItemTag(item, -1);
     Kit().SetItemHasAction(item, true);
     Kit().InsertItem(menu, item, -1);
-    // A menu belongs to one item: one that has a place already goes as a copy.
-    if (Kit().ParentItem(subMenu) != nullptr) {
-        NSMenu* copy = copyMenu(subMenu);
-        Kit().SetSubmenu(item, copy);
-        Kit().ReleaseMenu(copy);
-    } else {
-        Kit().SetSubmenu(item, subMenu);
-    }
+    AttachSubmenu(item, subMenu);
     Kit().SetMenuTitle(Kit().Submenu(item), prepared);
     return item;
 }
@@ -222,13 +226,7 @@ NSMenuItem* LCocoaMenuImpl::addSubmenuForCommand(NSMenu* menu, int command, NSMe
     }
     const uint64_t disabled = inBar ? LMainMenu::GetDisableCount() : 0;
     for (uint64_t i = 0; i < disabled; ++i) LMainMenu::EnableMenus();
-    if (Kit().ParentItem(subMenu) != nullptr) {
-        NSMenu* copy = copyMenu(subMenu);
-        Kit().SetSubmenu(item, copy);
-        Kit().ReleaseMenu(copy);
-    } else {
-        Kit().SetSubmenu(item, subMenu);
-    }
+    AttachSubmenu(item, subMenu);
     Kit().SetMenuTitle(Kit().Submenu(item), Kit().ItemTitle(item));
     for (uint64_t i = 0; i < disabled; ++i) LMainMenu::DisableMenus();
     return item;

@@ -88,5 +88,6 @@ public:
     static NSMenu* copyMenu(NSMenu* menu);
 
 private:
+    static void AttachSubmenu(NSMenuItem* item, NSMenu* subMenu);
     static LWindow* pCurrentPopupMenuWindow;
 };

@@ -33,23 +33,36 @@ LMainMenuLink g_link;
 
 }  // namespace
 
+namespace {
+
+// The bar's widget in the window's menu-bar place (null: none), before the
+// menu object lets go of an old bar, so no place holds a destroyed widget.
+void ShowBarIn(LWindow* window, NSMenu* menu) {
+    LNativeWindow* platform = window != nullptr ? window->GetPlatformWindow() : nullptr;
+    if (platform == nullptr) return;
+    void* widget = zephon::ui::Menus().MenuWidget(menu);
+    LNativeView* shown = platform->menuBarView();
+    if (shown != nullptr && shown->widget().native() == widget) return;
+    if (widget == nullptr) {
+        if (shown != nullptr) platform->setMenuBarView(nullptr);
+        return;
+    }
+    platform->setMenuBarView(std::make_shared<LNativeView>(LNativeRect{}, std::make_unique<zephon::ui::Widget>(widget)));
+}
+
+}  // namespace
+
 void LMainMenu::SetMainMenu(NSMenu* menu, LWindow* mainWindow) {
     if (mainWindow == nullptr) {
         LNativeWindow* main = LNativeApplication::Shared().mainWindow();
         if (main != nullptr) mainWindow = LCocoaWindow::GetThisProperty(main->contentView());
     }
+    if (theMainMenu.GetParentWindow() != nullptr && theMainMenu.GetParentWindow() != mainWindow)
+        ShowBarIn(theMainMenu.GetParentWindow(), nullptr);
+    ShowBarIn(mainWindow, menu);
     theMainMenu.Assign(menu);
     theMainMenu.SetParentWindow(mainWindow);
     LNativeApplication::Shared().setMainMenu(menu != nullptr ? &g_link : nullptr);
-    LNativeWindow* platform = mainWindow != nullptr ? mainWindow->GetPlatformWindow() : nullptr;
-    void* widget = zephon::ui::Menus().MenuWidget(menu);
-    if (platform == nullptr) return;
-    if (widget == nullptr) {
-        platform->setMenuBarView(nullptr);
-        return;
-    }
-    if (platform->menuBarView() != nullptr && platform->menuBarView()->widget().native() == widget) return;
-    platform->setMenuBarView(std::make_shared<LNativeView>(LNativeRect{}, std::make_unique<zephon::ui::Widget>(widget)));
 }
 
 void LMainMenu::RemoveMenu(const char* title) { LCocoaMenuImpl::removeSubmenu(GetMainMenu(), title); }
@@ -121,6 +134,7 @@ void LMainMenu::SetMenuShortcut(int id, const LKeyToCommandMap* keys, size_t key
 
 void LMainMenu::Reset() {
     if (LNativeApplication::Shared().mainMenu() == &g_link) LNativeApplication::Shared().setMainMenu(nullptr);
+    ShowBarIn(theMainMenu.GetParentWindow(), nullptr);
     theMainMenu.Assign(nullptr);
     theMainMenu.SetParentWindow(nullptr);
     uRefCount = 0;

@@ -53,7 +53,8 @@ public:
     static void SetMenuTitle(int id, const char* text);
     static void SetMenuShortcut(int id, const LKeyToCommandMap* keys, size_t keyCount);
 
-    // Puts the menu bar back to its first state (no menu, count 0).
+    // Puts the menu bar back to its first state (no menu, count 0); the
+    // window that showed it, which must still exist, loses it.
     static void Reset();
 
     static int iChild;

@@ -197,6 +197,38 @@ TEST_F(MenusGuiTest, APopupAskedNearTheLeftEdgeOpensTenPointsInAndSendsTheChoice
     EXPECT_EQ(Count(5001), 0);
 }
 
+TEST_F(MenusGuiTest, AMenuRightAlignedAtAClientPointEndsThere) {
+    LPopupMenu popup;
+    popup.menu.AppendMenuItem(5001, "A rather long first choice");
+    GtkWidget* menu = Widget(popup.menu.GetMenu());
+    int left = -1, width = -1;
+    zephon::runloop::Timer poll, guard;
+    std::function<void()> waitShown = [&] {
+        GdkWindow* window = gtk_widget_get_window(gtk_widget_get_toplevel(menu));
+        if (!gtk_widget_get_mapped(menu) || window == nullptr) {
+            poll.Start(50, waitShown);
+            return;
+        }
+        int y = 0;
+        gdk_window_get_origin(window, &left, &y);
+        width = gdk_window_get_width(window);
+        Type(GDK_KEY_Escape);
+    };
+    poll.Start(50, waitShown);
+    guard.Start(10000, [&] {
+        ADD_FAILURE() << "the popup did not close";
+        gtk_menu_popdown(GTK_MENU(menu));
+    });
+    const int s = Scale();
+    w.DisplayPopupMenuAtPointRightAlign(popup, LPoint(250 * s, 100 * s));
+    guard.Cancel();
+    zephon::ui::Point origin;
+    ASSERT_TRUE(w.GetWindowHandle()->rootOrigin(origin));
+    EXPECT_NEAR(left + width, origin.x + 250, 1);
+    Pump(100);
+    EXPECT_TRUE(w.commands.empty()) << "Escape chose nothing";
+}
+
 // A rating prompt with two choices, answered by a click or a key.
 class DialogMenuTest : public MenusGuiTest {
 protected:
