@@ -69,16 +69,30 @@ protected:
             static_cast<void*>(zephon::ui::Menus().ItemAt(LMainMenu::GetMainMenu(), 0)));
         return gtk_widget_get_sensitive(top);
     }
-    // The centre of a widget of one of GTK's own windows, in the root space.
-    static void ClickWidget(GtkWidget* widget) {
-        GdkWindow* window = gtk_widget_get_window(gtk_widget_get_toplevel(widget));
-        int ox = 0, oy = 0;
-        gdk_window_get_origin(window, &ox, &oy);
-        int x = 0, y = 0;
-        gtk_widget_translate_coordinates(widget, gtk_widget_get_toplevel(widget), 0, 0, &x, &y);
-        GtkAllocation a;
-        gtk_widget_get_allocation(widget, &a);
-        ClickAtRoot(ox + x + a.width / 2.0, oy + y + a.height / 2.0);
+
+    // Runs show(), which returns once the popup menu has closed; when the
+    // menu is drawn, answer() gets its left edge and width (root points)
+    // and closes it.
+    static void ShowAndAnswer(GtkWidget* menu, const std::function<void()>& show,
+                              const std::function<void(int left, int width)>& answer) {
+        zephon::runloop::Timer poll, guard;
+        std::function<void()> waitShown = [&] {
+            GdkWindow* window = gtk_widget_get_window(gtk_widget_get_toplevel(menu));
+            if (!gtk_widget_get_mapped(menu) || window == nullptr) {
+                poll.Start(50, waitShown);
+                return;
+            }
+            int left = 0, top = 0;
+            gdk_window_get_origin(window, &left, &top);
+            const int width = gdk_window_get_width(window);
+            poll.Start(200, [&answer, left, width] { answer(left, width); });
+        };
+        poll.Start(50, waitShown);
+        guard.Start(10000, [&] {
+            ADD_FAILURE() << "the popup did not close";
+            gtk_menu_popdown(GTK_MENU(menu));
+        });
+        show();
     }
 
     RecordingWindow w;
@@ -166,30 +180,16 @@ TEST_F(MenusGuiTest, APopupAskedNearTheLeftEdgeOpensTenPointsInAndSendsTheChoice
     popup.menu.AppendMenuItem(5002, "Second");
     GtkWidget* menu = Widget(popup.menu.GetMenu());
     int shownX = -1;
-    zephon::runloop::Timer poll, guard;
-    std::function<void()> waitShown = [&] {
-        GdkWindow* window = gtk_widget_get_window(gtk_widget_get_toplevel(menu));
-        if (!gtk_widget_get_mapped(menu) || window == nullptr) {
-            poll.Start(50, waitShown);
-            return;
-        }
-        int y = 0;
-        gdk_window_get_origin(window, &shownX, &y);
-        poll.Start(200, [&] {
-            GList* items = gtk_container_get_children(GTK_CONTAINER(menu));
-            ClickWidget(GTK_WIDGET(g_list_nth_data(items, 1)));
-            g_list_free(items);
-        });
-    };
-    poll.Start(50, waitShown);
-    guard.Start(10000, [&] {
-        ADD_FAILURE() << "the popup did not close";
-        gtk_menu_popdown(GTK_MENU(menu));
-    });
     // Mid-height of the primary screen, 3 points from its left edge.
     const zephon::ui::Rect primary = LNativeScreens::PrimaryRootGeometry();
-    popup.ShowPopupMenu(w, nullptr, LNativePoint{3, primary.height / 2}, true);
-    guard.Cancel();
+    ShowAndAnswer(
+        menu, [&] { popup.ShowPopupMenu(w, nullptr, LNativePoint{3, primary.height / 2}, true); },
+        [&](int left, int) {
+            shownX = left;
+            GList* items = gtk_container_get_children(GTK_CONTAINER(menu));
+            ClickWidgetCentre(GTK_WIDGET(g_list_nth_data(items, 1)));
+            g_list_free(items);
+        });
     EXPECT_EQ(shownX, int(primary.x) + 10);
     EXPECT_EQ(LCocoaMenuImpl::currentPopupMenuWindow(), nullptr);
     Pump(100);
@@ -200,31 +200,17 @@ TEST_F(MenusGuiTest, APopupAskedNearTheLeftEdgeOpensTenPointsInAndSendsTheChoice
 TEST_F(MenusGuiTest, AMenuRightAlignedAtAClientPointEndsThere) {
     LPopupMenu popup;
     popup.menu.AppendMenuItem(5001, "A rather long first choice");
-    GtkWidget* menu = Widget(popup.menu.GetMenu());
-    int left = -1, width = -1;
-    zephon::runloop::Timer poll, guard;
-    std::function<void()> waitShown = [&] {
-        GdkWindow* window = gtk_widget_get_window(gtk_widget_get_toplevel(menu));
-        if (!gtk_widget_get_mapped(menu) || window == nullptr) {
-            poll.Start(50, waitShown);
-            return;
-        }
-        int y = 0;
-        gdk_window_get_origin(window, &left, &y);
-        width = gdk_window_get_width(window);
-        Type(GDK_KEY_Escape);
-    };
-    poll.Start(50, waitShown);
-    guard.Start(10000, [&] {
-        ADD_FAILURE() << "the popup did not close";
-        gtk_menu_popdown(GTK_MENU(menu));
-    });
+    int right = -1;
     const int s = Scale();
-    w.DisplayPopupMenuAtPointRightAlign(popup, LPoint(250 * s, 100 * s));
-    guard.Cancel();
+    ShowAndAnswer(
+        Widget(popup.menu.GetMenu()), [&] { w.DisplayPopupMenuAtPointRightAlign(popup, LPoint(250 * s, 100 * s)); },
+        [&](int left, int width) {
+            right = left + width;
+            Type(GDK_KEY_Escape);
+        });
     zephon::ui::Point origin;
     ASSERT_TRUE(w.GetWindowHandle()->rootOrigin(origin));
-    EXPECT_NEAR(left + width, origin.x + 250, 1);
+    EXPECT_NEAR(right, origin.x + 250, 1);
     Pump(100);
     EXPECT_TRUE(w.commands.empty()) << "Escape chose nothing";
 }
