@@ -14,6 +14,7 @@
 #include "mac/dialogs/menus/main_menu.h"
 #include "mac/dialogs/menus/menu_item.h"
 #include "mac/dialogs/menus/popup_menu.h"
+#include "mac/dialogs/process_interface_modal.h"
 #include "mac/shell/native_application.h"
 #include "mac/shell/native_view.h"
 #include "mac/shell/screen_space.h"
@@ -170,6 +171,18 @@ TEST_F(MenusGuiTest, NestedAlertsKeepTheBarDisabledUntilTheLastCloses) {
     EXPECT_TRUE(outerDisabled);
     EXPECT_TRUE(innerDisabled);
     EXPECT_TRUE(disabledAfterInner) << "the outer alert still runs";
+    EXPECT_TRUE(BarEnabled());
+    EXPECT_TRUE(LMainMenu::IsMainMenuEnabled());
+}
+
+TEST_F(MenusGuiTest, AModalProcessSessionDisablesTheBarWhileItRuns) {
+    {
+        LMacProcessInterfaceModal process(&w);
+        process.ModalSessionBegin();
+        ASSERT_TRUE(process.IsModalSessionRunning());
+        EXPECT_FALSE(BarEnabled());
+        process.ModalSessionStop();
+    }
     EXPECT_TRUE(BarEnabled());
     EXPECT_TRUE(LMainMenu::IsMainMenuEnabled());
 }
