@@ -580,6 +580,13 @@ public:
     // product's name (defined with the alerts, mac/dialogs).
     void PopupBoxError(const char* text) const;
 
+    // Popup menus at the mouse or at a client point in pixels, left or
+    // right aligned (defined with the menus, mac/dialogs/menus).
+    void DisplayPopupMenu(class LPopupMenu& menu);
+    void DisplayPopupMenu(LPopupMenu& menu, bool rightAlign);
+    void DisplayPopupMenuAtPointLeftAlign(LPopupMenu& menu, const LPoint& clientPixels);
+    void DisplayPopupMenuAtPointRightAlign(LPopupMenu& menu, const LPoint& clientPixels);
+
     // The dark theme's caption.
     bool IsDarkThemeEnabled() const;
     void SetCaption(const char* text);
