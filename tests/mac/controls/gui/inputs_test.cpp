@@ -277,7 +277,7 @@ TEST_F(InputsTest, TheEmptyInputShowsItsPromptAndReadOnlyInputsRefuseTyping) {
     password.SetPassword();
     w.AddInput(251, password);
     w.TextPromptSet(251, "nothing");  // not a plain input: nothing changes
-    EXPECT_EQ(dynamic_cast<LCocoaTextInputPasswdImpl*>(w.GetControlHandle(251))->entry().Prompt(), "");
+    EXPECT_EQ(w.GetInputImpl(251), nullptr);
     // The prompt is drawn while the input is empty: on the line through the
     // middle of the input the prompt's letters differ from the background;
     // once a character is typed the prompt's place is background again.
