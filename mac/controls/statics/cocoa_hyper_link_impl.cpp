@@ -103,6 +103,11 @@ bool LCocoaHyperLinkImpl::mouseDown(const LNativeEvent&) {
     return true;
 }
 
+bool LCocoaHyperLinkImpl::mouseEntered(const LNativeEvent*) {
+    updateCursor();
+    return false;
+}
+
 void LCocoaHyperLinkImpl::drawRect(zephon::ui::DrawContext& context, const LNativeRect&) {
     zephon::ui::AssertMainThread();
     if (hasEmptyVisibleRect()) return;

@@ -45,6 +45,8 @@ public:
     bool respondsToIsEnabled() const override { return true; }
     bool acceptsFirstResponder() const override { return _acceptsFirstResponder; }
     bool mouseDown(const LNativeEvent& event) override;
+    // The cursor is the view's own once it is on the screen.
+    bool mouseEntered(const LNativeEvent* event) override;
     void drawRect(zephon::ui::DrawContext& context, const LNativeRect& dirty) override;
 
 private:
