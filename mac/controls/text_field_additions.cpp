@@ -285,20 +285,24 @@ bool LTextFieldAdditions::hasEmptyVisibleRect() const {
     return isHiddenOrHasHiddenAncestor() || LRectIsEmpty(bounds());
 }
 
-void LTextFieldAdditions::drawBackground(zephon::ui::DrawContext& context) const {
-    if (!drawsBackground_ || backgroundColor_.alpha <= 0) return;
+bool LTextFieldAdditions::drawBackgroundAndTitle(zephon::ui::DrawContext& context, LNativeRect& title,
+                                                 std::string& text) const {
+    if (hasEmptyVisibleRect()) return false;
     const LNativeRect b = bounds();
-    context.FillRect(zephon::ui::Rect{b.origin.x, b.origin.y, b.size.width, b.size.height}, backgroundColor_.red,
-                     backgroundColor_.green, backgroundColor_.blue, backgroundColor_.alpha);
+    if (drawsBackground_ && backgroundColor_.alpha > 0) {
+        context.FillRect(zephon::ui::Rect{b.origin.x, b.origin.y, b.size.width, b.size.height}, backgroundColor_.red,
+                         backgroundColor_.green, backgroundColor_.blue, backgroundColor_.alpha);
+    }
+    title = titleRectForBounds(b);
+    text = stringValue();
+    return !text.empty();
 }
 
 void LTextFieldAdditions::drawStatic(zephon::ui::DrawContext& context, const LNativeRect&) {
     zephon::ui::AssertMainThread();
-    if (hasEmptyVisibleRect()) return;
-    drawBackground(context);
-    const LNativeRect title = titleRectForBounds(bounds());
-    const std::string value = stringValue();
-    if (value.empty()) return;
+    LNativeRect title;
+    std::string value;
+    if (!drawBackgroundAndTitle(context, title, value)) return;
     const zephon::paint::TextStyle style = attributedStyle(textColor_, attributed_ && underline_);
     const LStaticTextPlacement place = LStaticTextPlace(title, measureText(value, style), alignment_);
     if (place.oneLine) {

@@ -180,8 +180,10 @@ protected:
                     const LNativeRect& rect) const;
     // Nothing is drawn while no part of the view is shown.
     bool hasEmptyVisibleRect() const;
-    // Fills the bounds with the background colour when one is drawn.
-    void drawBackground(zephon::ui::DrawContext& context) const;
+    // The start of drawing a drawn field: the background when one is
+    // drawn, then the title rectangle and the text; false when there is no
+    // text to draw.
+    bool drawBackgroundAndTitle(zephon::ui::DrawContext& context, LNativeRect& title, std::string& text) const;
 
 private:
     std::string text_;

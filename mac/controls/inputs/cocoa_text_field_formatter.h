@@ -1,7 +1,6 @@
 #pragma once
 // LCocoaTextFieldFormatter: the formatter every input starts with: it only
 // limits the length of the text, in characters, and gives no error text.
-// Object values are the strings themselves.
 
 #include <cstdint>
 #include <string>
@@ -15,11 +14,6 @@ public:
     void setMaximumTextLength(uint64_t length) { uMaximumTextLength = length; }
     bool isPartialStringValid(const std::string& text, std::string* errorDescription) override;
     using LTextFormatter::isPartialStringValid;
-    static std::string stringForObjectValue(const std::string& value) { return value; }
-    static bool getObjectValue(std::string& value, const std::string& text) {
-        value = text;
-        return true;
-    }
 
 private:
     uint64_t uMaximumTextLength = 0;

@@ -1,8 +1,7 @@
 #pragma once
 // LEditControlFormatter: a formatter that asks a filter of the window
 // whether the text a field would hold is allowed; without a filter no edit
-// is allowed. It gives no error text. Object values are the strings
-// themselves.
+// is allowed. It gives no error text.
 
 #include <string>
 
@@ -20,11 +19,6 @@ public:
     LWindow* llibWindow() const { return pWindow; }
     bool isPartialStringValid(const std::string& text, std::string* errorDescription) override;
     using LTextFormatter::isPartialStringValid;
-    static std::string stringForObjectValue(const std::string& value) { return value; }
-    static bool getObjectValue(std::string& value, const std::string& text) {
-        value = text;
-        return true;
-    }
 
 private:
     LEditControlFilter pFunc = nullptr;

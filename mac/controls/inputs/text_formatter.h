@@ -14,6 +14,14 @@ public:
     bool isPartialStringValid(const std::string& text) { return isPartialStringValid(text, nullptr); }
     // Number formatters keep their place when a filter is asked for.
     virtual bool isNumberFormatter() const { return false; }
+
+    // The length and filter formatters: object values are the strings
+    // themselves.
+    static std::string stringForObjectValue(const std::string& value) { return value; }
+    static bool getObjectValue(std::string& value, const std::string& text) {
+        value = text;
+        return true;
+    }
 };
 
 // The number of characters (code points) of a UTF-8 text.

@@ -110,11 +110,9 @@ bool LCocoaHyperLinkImpl::mouseEntered(const LNativeEvent*) {
 
 void LCocoaHyperLinkImpl::drawRect(zephon::ui::DrawContext& context, const LNativeRect&) {
     zephon::ui::AssertMainThread();
-    if (hasEmptyVisibleRect()) return;
-    drawBackground(context);
-    const LNativeRect title = titleRectForBounds(bounds());
-    const std::string value = stringValue();
-    if (value.empty()) return;
+    LNativeRect title;
+    std::string value;
+    if (!drawBackgroundAndTitle(context, title, value)) return;
     const zephon::paint::TextStyle style =
         attributedStyle(attributedForeground().value_or(urlColor), attributedUnderline());
     const LNativeSize size = measureText(value, style);

@@ -1,11 +1,13 @@
 // What every text field does without a window: the 259-byte cut of getText
 // over characters of every UTF-8 length, the integer value of a text, and
-// where drawStatic puts a text.
+// where drawStatic puts a text, and where the centring cell puts its line.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "mac/controls/inputs/cocoa_text_input_impl_cell.h"
 #include "mac/controls/text_copy.h"
 #include "mac/controls/text_field_additions.h"
 
@@ -75,6 +77,32 @@ TEST(TextFieldDrawStatic, OneLineTextsAreCentredVerticallyUpTo21PointsHigh) {
         if (!c.oneLine) continue;
         EXPECT_DOUBLE_EQ(place.x, c.x) << c.name;
         EXPECT_DOUBLE_EQ(place.y, c.y) << c.name;
+    }
+}
+
+TEST(TextInputImplCell, CentresOneLineOfTextFivePointsInFromEitherSide) {
+    struct Case {
+        LNativeRect bounds;
+        double textHeight;
+        LNativeRect want;
+    };
+    const Case cases[] = {
+        // (22 - 16) / 2 + 0.5 = 3.5: 3 down.
+        {LMakeRect(0, 0, 100, 22), 15, LMakeRect(7, 3, 86, 16)},
+        // (21 - 16) / 2 + 0.5 = 3: 3 down.
+        {LMakeRect(0, 0, 100, 21), 15, LMakeRect(7, 3, 86, 16)},
+        {LMakeRect(10, 20, 100, 40), 15, LMakeRect(17, 32, 86, 16)},
+        // Text taller than the cell rises above it.
+        {LMakeRect(0, 0, 12, 10), 15, LMakeRect(7, -2, 0, 16)},
+    };
+    for (const Case& c : cases) {
+        const LNativeRect platform = LMakeRect(c.bounds.origin.x + 2, c.bounds.origin.y,
+                                               std::max(0.0, c.bounds.size.width - 4), c.bounds.size.height);
+        const LNativeRect got = LCenteredTitleRect(c.bounds, platform, c.textHeight);
+        EXPECT_DOUBLE_EQ(got.origin.x, c.want.origin.x);
+        EXPECT_DOUBLE_EQ(got.origin.y, c.want.origin.y);
+        EXPECT_DOUBLE_EQ(got.size.width, c.want.size.width);
+        EXPECT_DOUBLE_EQ(got.size.height, c.want.size.height);
     }
 }
 

@@ -22,6 +22,7 @@
 #include "mac/controls/inputs/cocoa_text_input_passwd_impl.h"
 #include "mac/controls/statics/cocoa_text_static_impl.h"
 #include "mac/controls/tips/cocoa_tooltip_impl.h"
+#include "mac/controls/inputs/edit_control_formatter.h"
 #include "mac/controls/inputs/edit_flags.h"
 #include "mac/controls/inputs/input_flags.h"
 #include "mac/controls/inputs/text_command_keys.h"
@@ -291,6 +292,25 @@ TEST_F(InputsTest, APasswordStaysMaskedHasNoUndoAndNeverReachesTheClipboard) {
     Pump(100);
     EXPECT_EQ(Text(w, 218), "secret9");
     EXPECT_FALSE(gtk_entry_get_visibility(entry)) << "still masked while edited";
+    w.Close();
+}
+
+TEST_F(InputsTest, APasswordInputGivesItsLengthLimitOnlyToALengthOrNumberFormatter) {
+    RecordingWindow w;
+    Open(w);
+    LInputFlags password;
+    password.SetPassword();
+    w.AddInput(219, password, 20, 20, 200);
+    auto* hidden = dynamic_cast<LCocoaTextInputPasswdImpl*>(w.GetControlHandle(219));
+    ASSERT_NE(hidden, nullptr);
+    hidden->setMaximumTextLength(4);
+    EXPECT_EQ(hidden->formatterMaximumTextLength(), 4u);
+    w.HandleEditControlFilter(219, NoLetters);
+    hidden->setMaximumTextLength(2);  // the filter has no limit: left alone
+    EXPECT_NE(dynamic_cast<LEditControlFormatter*>(hidden->formatter()), nullptr);
+    Focus(w, 219);
+    TypeText("123a");
+    EXPECT_EQ(Text(w, 219), "123");
     w.Close();
 }
 
