@@ -225,6 +225,38 @@ TEST_F(StaticsTest, ATransparentBackgroundIsNotDrawnButItsColourIsKept) {
     if (HasFailure()) SaveScreenshot("StaticsTest.Background");
 }
 
+TEST_F(StaticsTest, AStaticTextIsDrawnInItsColourWhereItsAlignmentPutsIt) {
+    Make();
+    w.DisableDarkTheme();
+    LStaticFlags right;
+    right.SetAlignRight();
+    w.AddStatic(55, "MMMM", LStaticFlags(), 20, 20, 200, 17);
+    w.AddStatic(56, "MMMM", right, 20, 60, 200, 17);
+    w.SetStaticTextColor(55, LGuiColor(200, 0, 0));
+    w.SetStaticTextColor(56, LGuiColor(200, 0, 0));
+    ShowAt(w, 100, 100, 400, 300);
+    Pump(150);
+    // Red ink in each half of a view, along the line through its middle.
+    auto inkIn = [](LNativeView& view, double from, double to) {
+        int count = 0;
+        for (double x = from; x < to; x += 0.5) {
+            const Rgb p = ViewPixel(view, x, view.bounds().size.height / 2);
+            if (p.r > 120 && p.g < 80 && p.b < 80) ++count;
+        }
+        return count;
+    };
+    LNativeView& left = *w.GetStaticImpl(55);
+    LNativeView& rightView = *w.GetStaticImpl(56);
+    EXPECT_GT(inkIn(left, 0, 100), 0) << "left aligned";
+    EXPECT_EQ(inkIn(left, 100, 200), 0);
+    EXPECT_EQ(inkIn(rightView, 0, 100), 0);
+    EXPECT_GT(inkIn(rightView, 100, 200), 0) << "right aligned";
+    // Nothing above the centred line's letters.
+    const Rgb top = ViewPixel(left, 5, 0.5);
+    EXPECT_FALSE(top.r > 120 && top.g < 80) << "centred vertically";
+    if (HasFailure()) SaveScreenshot("StaticsTest.Drawn");
+}
+
 TEST_F(StaticsTest, IconsShowTheirImageResourceAndTakeItsSizeWhenTheyHaveNone) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zephon-controls-resources";
     std::filesystem::create_directories(folder / "png");
