@@ -19,11 +19,19 @@
 #include "mac/shell/field_editor.h"
 #include "platform/ui/controls/combo_box.h"
 #include "platform/ui/controls/progress_bar.h"
+#include "platform/ui/controls/pull_down_list.h"
+#include "platform/runloop/timer.h"
 #include "test_window.h"
 
 namespace {
 
 constexpr int kList = 10, kCombo = 11, kTabs = 12, kBar = 13, kMissing = 999;
+
+// The fixture's input helpers, for code outside a test body.
+class GuiTestAccess : public GuiTest {
+public:
+    using GuiTest::ClickAtRoot;
+};
 
 class ListsTest : public GuiTest {
 protected:
@@ -60,7 +68,7 @@ TEST_F(ListsTest, APullDownListNumbersItsItemsAndKeepsAnEmptyListAlone) {
 
     EXPECT_EQ(w.PDLAddString(kList, "First"), 0);
     EXPECT_EQ(w.PDLAddString(kList, "Second"), 1);
-    list->addSeparator();
+    list->addItemSeparator();
     const char* more[] = {"Third", nullptr, "never"};
     w.PDLFill(kList, more);
     EXPECT_EQ(list->getItemCount(), 3) << "the separator takes no index";
@@ -124,8 +132,80 @@ TEST_F(ListsTest, WithTheDarkThemeListsAndComboBoxesAreAsHighAsAskedAndTakeTheTh
     }
 }
 
-TEST_F(ListsTest, ChoosingAnItemSendsTheIdAndOpeningAndClosingTheMenuSendTheirCommands) {
-    RecordingWindow w;
+// Steps run one after the other from a timer, so also inside the nested
+// loops of menus and modal runs: each waits (at most 3 s) until it is ready,
+// then acts. A step that waits too long ends the script with onTimeout.
+class Script {
+public:
+    Script& Then(std::function<bool()> ready, std::function<void()> act) {
+        steps_.push_back({std::move(ready), std::move(act)});
+        return *this;
+    }
+    void Start() { timer_.StartRepeating(20, [this] { Turn(); }); }
+    bool Done() const { return next_ == steps_.size(); }
+    bool TimedOut() const { return timedOut_; }
+    std::function<void()> onTimeout;
+
+private:
+    void Turn() {
+        if (Done() || timedOut_) return timer_.Cancel();
+        if (!steps_[next_].first()) {
+            if (++waited_ < 150) return;
+            timedOut_ = true;
+            timer_.Cancel();
+            if (onTimeout) onTimeout();
+            return;
+        }
+        waited_ = 0;
+        steps_[next_++].second();
+    }
+    std::vector<std::pair<std::function<bool()>, std::function<void()>>> steps_;
+    size_t next_ = 0;
+    int waited_ = 0;
+    bool timedOut_ = false;
+    zephon::runloop::Timer timer_;
+};
+
+// The menu item with the label in an open menu (a GtkMenu).
+GtkWidget* MenuItemLabelled(void* menu, const std::string& label) {
+    if (menu == nullptr) return nullptr;
+    GtkWidget* found = nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
+    for (GList* c = children; c != nullptr && found == nullptr; c = c->next) {
+        GtkWidget* child = gtk_bin_get_child(GTK_BIN(c->data));
+        if (child != nullptr && GTK_IS_LABEL(child) && label == gtk_label_get_text(GTK_LABEL(child))) {
+            found = GTK_WIDGET(c->data);
+        }
+    }
+    g_list_free(children);
+    return found;
+}
+
+// Clicks the middle of a widget of GTK's own windows (a menu item).
+void ClickWidget(GtkWidget* widget) {
+    GtkAllocation a;
+    gtk_widget_get_allocation(widget, &a);
+    GtkWidget* top = gtk_widget_get_toplevel(widget);
+    int x = 0, y = 0, ox = 0, oy = 0;
+    gtk_widget_translate_coordinates(widget, top, a.width / 2, a.height / 2, &x, &y);
+    gdk_window_get_origin(gtk_widget_get_window(top), &ox, &oy);
+    GuiTestAccess::ClickAtRoot(ox + x, oy + y);
+}
+
+// A window that notes the list's title as each command arrives.
+class TitleWindow : public RecordingWindow {
+public:
+    void Command(int id, int notify) override {
+        char title[260] = {};
+        PDLGetText(kList, title);
+        titles.push_back(title);
+        RecordingWindow::Command(id, notify);
+    }
+    std::vector<std::string> titles;
+};
+
+TEST_F(ListsTest, ChoosingAnItemSendsOneCommandAfterTheTitleChangedAndMovesTheCheckMark) {
+    TitleWindow w;
     Open(w);
     w.AddPullDownList(kList, 16, 16, 200, 24);
     const char* items[] = {"Red", "Green", "Blue", nullptr};
@@ -135,16 +215,74 @@ TEST_F(ListsTest, ChoosingAnItemSendsTheIdAndOpeningAndClosingTheMenuSendTheirCo
     list->setCommandId(700, &keyCmdPDLDropDown);
     list->setCommandId(701, &keyCmdPDLDropDownClosed);
     Pump(100);
-    Click(*list, 100, 12);
-    ASSERT_TRUE(WaitFor([&] { return list->isMenuOpen(); }));
-    EXPECT_TRUE(Has(w.commands, 700)) << "opening";
-    Pump(200);
-    Type(XK_Down);
-    Type(XK_Return);
-    ASSERT_TRUE(WaitFor([&] { return !list->isMenuOpen() && Has(w.commands, kList); }));
-    EXPECT_EQ(w.PDLGetCurSel(kList), 1);
-    EXPECT_EQ(Text([&](char* b) { return w.PDLGetText(kList, b); }), "Green");
-    EXPECT_TRUE(Has(w.commands, 701)) << "closing";
+    // A new item, then the item already chosen: the menu shows the check
+    // mark where it was before each choice.
+    struct Round {
+        bool redBefore, greenBefore;
+    };
+    const char* choice = "Green";
+    for (const Round& round : {Round{true, false}, Round{false, true}}) {
+        SCOPED_TRACE(round.redBefore ? "a new item" : "the chosen item again");
+        w.commands.clear();
+        w.titles.clear();
+        bool redChecked = true, greenChecked = false, open = false;
+        Script script;
+        script.onTimeout = [&] { list->platformList().CloseMenu(); };
+        script.Then([&] { return MenuItemLabelled(list->platformList().menu(), choice) != nullptr; }, [&] {
+            open = list->menuDelegate()->isMenuOpen();
+            GtkWidget* menu = GTK_WIDGET(list->platformList().menu());
+            redChecked = gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(MenuItemLabelled(menu, "Red")));
+            greenChecked = gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(MenuItemLabelled(menu, "Green")));
+            w.commands.push_back(-2);  // the menu is open here
+        });
+        script.Then([&] { return true; }, [&] { ClickWidget(MenuItemLabelled(list->platformList().menu(), choice)); });
+        script.Start();
+        Click(*list, 100, 12);
+        ASSERT_TRUE(WaitFor([&] { return (script.Done() || script.TimedOut()) && !list->isMenuOpen(); }));
+        ASSERT_FALSE(script.TimedOut());
+        EXPECT_TRUE(open) << "the delegate knows the menu is open";
+        EXPECT_FALSE(list->menuDelegate()->isMenuOpen());
+        EXPECT_EQ(redChecked, round.redBefore) << "the check mark shows the chosen item";
+        EXPECT_EQ(greenChecked, round.greenBefore);
+        EXPECT_EQ(w.commands, (std::vector<int>{700, -2, 701, kList})) << "opened, closed, then one choice";
+        ASSERT_EQ(w.titles.size(), 3u);
+        EXPECT_EQ(w.titles.back(), "Green") << "the title changed before the command";
+        EXPECT_EQ(w.PDLGetCurSel(kList), 1);
+        EXPECT_EQ(list->platformList().Title(), "Green");
+        int checks = 0;
+        for (const LPullDownListMenuItem& item : list->menu().items()) checks += item.checked ? 1 : 0;
+        EXPECT_EQ(checks, 1);
+        EXPECT_TRUE(list->menu().selectedMenuItem()->checked) << "the check mark moved to Green";
+    }
+    w.Close();
+}
+
+TEST_F(ListsTest, APullDownListInAModalDialogTakesClicks) {
+    RecordingWindow w;
+    Open(w);
+    const int s = Scale();
+    RecordingWindow dialog;
+    ASSERT_TRUE(dialog.CreateNonResizableModalWindow(300 * s, 200 * s, nullptr));
+    dialog.MoveWindowPixels(600 * s, 120 * s, 300 * s, 200 * s + dialog.GetTitleBarHeightPixels(), false);
+    dialog.onInit = [](RecordingWindow& self) {
+        self.AddPullDownList(kList, 16, 16, 200, 24);
+        const char* items[] = {"One", "Two", nullptr};
+        self.PDLFill(kList, items);
+    };
+    Script script;
+    script.onTimeout = [&] {
+        if (LCocoaPullDownListImpl* list = dialog.GetPullDownListImpl(kList)) list->platformList().CloseMenu();
+        dialog.CloseOk();
+    };
+    script.Then([&] { return dialog.IsShown(); }, [&] { Pump(200); Click(*dialog.GetPullDownListImpl(kList), 100, 12); })
+        .Then([&] { return MenuItemLabelled(dialog.GetPullDownListImpl(kList)->platformList().menu(), "Two") != nullptr; },
+              [&] { ClickWidget(MenuItemLabelled(dialog.GetPullDownListImpl(kList)->platformList().menu(), "Two")); })
+        .Then([&] { return dialog.PDLGetCurSel(kList) == 1 && !dialog.GetPullDownListImpl(kList)->isMenuOpen(); },
+              [&] { dialog.CloseOk(); });
+    script.Start();
+    EXPECT_TRUE(dialog.RunModal(nullptr, 0));
+    EXPECT_FALSE(script.TimedOut());
+    EXPECT_EQ(std::count(dialog.commands.begin(), dialog.commands.end(), kList), 1);
     w.Close();
 }
 
@@ -308,13 +446,14 @@ TEST_F(ListsTest, ATabControlClampsItsSelectionAndSendsItsCommandsAroundIt) {
     w.Close();
 }
 
-TEST_F(ListsTest, ClickingATabSendsTheSelectedCommand) {
+TEST_F(ListsTest, ClickingATabSendsTheCommandsBeforeAndAfter) {
     RecordingWindow w;
     Open(w);
     w.AddTabControl(kTabs, 16, 16, 360, 200);
     const char* labels[] = {"One", "Two", nullptr};
     w.TABInit(kTabs, labels);
     w.HandleTABSelChange(kTabs, 600);
+    w.GetTabViewImpl(kTabs)->setSelectingCmd(601);
     Pump(200);
     GtkWidget* notebook = GTK_WIDGET(w.GetTabViewImpl(kTabs)->widget().native());
     GtkWidget* label = gtk_notebook_get_tab_label(GTK_NOTEBOOK(notebook),
@@ -325,7 +464,71 @@ TEST_F(ListsTest, ClickingATabSendsTheSelectedCommand) {
     ASSERT_TRUE(gtk_widget_translate_coordinates(label, notebook, a.width / 2, a.height / 2, &x, &y));
     Click(*w.GetTabViewImpl(kTabs), x, y);
     ASSERT_TRUE(WaitFor([&] { return w.TABGetCurSel(kTabs) == 1; }));
-    EXPECT_EQ(w.commands, (std::vector<int>{600}));
+    EXPECT_EQ(w.commands, (std::vector<int>{601, 600}));
+    w.Close();
+}
+
+TEST_F(ListsTest, APageIsShownOnlyWhileItsTabIsSelectedAndLeavesWithItsTab) {
+    RecordingWindow w;
+    Open(w);
+    w.AddTabControl(kTabs, 16, 16, 360, 200);
+    LCocoaTabViewImpl* tabs = w.GetTabViewImpl(kTabs);
+    auto first = std::make_shared<LNativeView>(LMakeRect(0, 0, 100, 100));
+    auto second = std::make_shared<LNativeView>(LMakeRect(0, 0, 100, 100));
+    w.GetWindowHandle()->addSubview(second);
+    tabs->addTab("First", first);
+    tabs->addTab("Second", second);
+    EXPECT_EQ(second->superview(), tabs) << "taken from its superview";
+    EXPECT_EQ(tabs->tabItemViews(), (std::vector<LNativeView*>{first.get(), second.get()}));
+    auto* item = dynamic_cast<LTabViewItemState*>(LAssociatedData::GetDataDirect(second.get(), &kTabViewItemKey));
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(first->isHidden());
+    EXPECT_TRUE(second->isHidden()) << "hidden until its tab is selected";
+    EXPECT_EQ(item->tabState(), 1);
+    tabs->selectTab(1);
+    EXPECT_TRUE(first->isHidden());
+    EXPECT_FALSE(second->isHidden());
+    EXPECT_EQ(item->tabState(), 0);
+    Pump(200);
+    EXPECT_GT(tabs->getTabHeight(), 0) << "the tabs take room from the frame";
+    tabs->setTabLabel(1, "Renamed");
+    EXPECT_EQ(tabs->getTabLabel(1), "Renamed");
+    tabs->removeTab(1);
+    EXPECT_EQ(second->superview(), nullptr);
+    EXPECT_EQ(LAssociatedData::GetDataDirect(second.get(), &kTabViewItemKey), nullptr) << "the item is released";
+    EXPECT_EQ(tabs->count(), 1);
+    EXPECT_FALSE(first->isHidden());
+    w.Close();
+}
+
+// The bar's pixels, drawn off screen.
+std::vector<unsigned char> BarPixels(GtkWidget* widget) {
+    const int width = gtk_widget_get_allocated_width(widget), height = gtk_widget_get_allocated_height(widget);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    gtk_widget_draw(widget, cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    std::vector<unsigned char> pixels(data, data + size_t(cairo_image_surface_get_stride(surface)) * size_t(height));
+    cairo_surface_destroy(surface);
+    return pixels;
+}
+
+TEST_F(ListsTest, AnIndeterminateBarMoves) {
+    RecordingWindow w;
+    Open(w);
+    w.AddProgressBar(kBar, 16, 16, 300);
+    w.PBSetProgressIndeterminateOn(kBar);
+    GtkWidget* bar = GTK_WIDGET(w.GetProgressBarImpl(kBar)->widget().native());
+    Pump(2 * zephon::ui::ProgressBar::kPulseIntervalMs);
+    const std::vector<unsigned char> before = BarPixels(bar);
+    EXPECT_TRUE(WaitFor([&] { return BarPixels(bar) != before; }, 2000)) << "the block moves";
+    w.PBSetProgressIndeterminateOff(kBar);
+    Pump(2 * zephon::ui::ProgressBar::kPulseIntervalMs);
+    const std::vector<unsigned char> stopped = BarPixels(bar);
+    Pump(3 * zephon::ui::ProgressBar::kPulseIntervalMs);
+    EXPECT_EQ(BarPixels(bar), stopped) << "and stands still when determinate";
     w.Close();
 }
 

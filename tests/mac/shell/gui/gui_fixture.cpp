@@ -123,6 +123,10 @@ namespace {
 
 Display* XDisplay() { return GDK_DISPLAY_XDISPLAY(gdk_display_get_default()); }
 
+// Waits until the server has made the faked input into events and they are in
+// our queue: a wait measured in time alone misses them on a busy machine.
+void SyncInput() { XSync(XDisplay(), False); }
+
 }  // namespace
 
 void GuiTest::MovePointerTo(LNativeView& view, double x, double y) {
@@ -131,20 +135,20 @@ void GuiTest::MovePointerTo(LNativeView& view, double x, double y) {
     // The X server works in device pixels.
     const int s = Scale();
     XTestFakeMotionEvent(XDisplay(), -1, int((origin.x + x) * s), int((origin.y + y) * s), CurrentTime);
-    XFlush(XDisplay());
+    SyncInput();
 }
 
 void GuiTest::ClickAtRoot(double x, double y, int button) {
     const int s = Scale();
     XTestFakeMotionEvent(XDisplay(), -1, int(x * s), int(y * s), CurrentTime);
-    XFlush(XDisplay());
+    SyncInput();
     Button(button, true);
     Button(button, false);
 }
 
 void GuiTest::Button(int button, bool down) {
     XTestFakeButtonEvent(XDisplay(), unsigned(button), down ? True : False, CurrentTime);
-    XFlush(XDisplay());
+    SyncInput();
 }
 
 void GuiTest::Click(LNativeView& view, double x, double y, int button) {
@@ -157,7 +161,7 @@ void GuiTest::Key(unsigned keysym, bool down) {
     const KeyCode code = XKeysymToKeycode(XDisplay(), keysym);
     ASSERT_NE(code, 0) << "no key types " << keysym;
     XTestFakeKeyEvent(XDisplay(), code, down ? True : False, CurrentTime);
-    XFlush(XDisplay());
+    SyncInput();
 }
 
 void GuiTest::Type(unsigned keysym, std::initializer_list<unsigned> modifiers) {
