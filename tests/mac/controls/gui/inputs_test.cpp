@@ -287,7 +287,7 @@ TEST_F(InputsTest, APasswordStaysMaskedHasNoUndoAndNeverReachesTheClipboard) {
     // No undo history.
     Type(GDK_KEY_End);
     TypeText("9");
-    ASSERT_EQ(Text(w, 218), "secret9");
+    ASSERT_TRUE(WaitFor([&] { return Text(w, 218) == "secret9"; })) << Text(w, 218);
     Type(GDK_KEY_z, {GDK_KEY_Control_L});
     Pump(100);
     EXPECT_EQ(Text(w, 218), "secret9");
