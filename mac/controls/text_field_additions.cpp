@@ -268,8 +268,11 @@ void LTextFieldAdditions::drawTextIn(zephon::ui::DrawContext& context, const std
     if (graphics == nullptr || LRectIsEmpty(rect)) return;
     // The cell's mode decides, as the ellipsis may be chosen after the text.
     const zephon::paint::LineBreak mode = lineBreak_;
+    zephon::paint::TextStyle lines = style;
+    // Wrapped lines of attributed text keep its paragraph's spacing.
+    if (attributed_) lines.lineHeight = paragraph_.maximumLineHeight + paragraph_.lineSpacing;
     zephon::paint::TextLayout layout;
-    layout.SetStyle(style);
+    layout.SetStyle(lines);
     layout.SetText(text);
     layout.SetAlignment(TextFieldPaintAlignment(alignment_));
     layout.SetLineBreak(mode);
