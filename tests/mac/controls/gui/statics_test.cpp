@@ -237,10 +237,11 @@ TEST_F(StaticsTest, AStaticTextIsDrawnInItsColourWhereItsAlignmentPutsIt) {
     ShowAt(w, 100, 100, 400, 300);
     Pump(150);
     // Red ink in each half of a view, along the line through its middle.
-    auto inkIn = [](LNativeView& view, double from, double to) {
+    const Picture picture;
+    auto inkIn = [&picture](LNativeView& view, double from, double to) {
         int count = 0;
         for (double x = from; x < to; x += 0.5) {
-            const Rgb p = ViewPixel(view, x, view.bounds().size.height / 2);
+            const Rgb p = picture.AtView(view, x, view.bounds().size.height / 2);
             if (p.r > 120 && p.g < 80 && p.b < 80) ++count;
         }
         return count;
@@ -252,7 +253,7 @@ TEST_F(StaticsTest, AStaticTextIsDrawnInItsColourWhereItsAlignmentPutsIt) {
     EXPECT_EQ(inkIn(rightView, 0, 100), 0);
     EXPECT_GT(inkIn(rightView, 100, 200), 0) << "right aligned";
     // Nothing above the centred line's letters.
-    const Rgb top = ViewPixel(left, 5, 0.5);
+    const Rgb top = picture.AtView(left, 5, 0.5);
     EXPECT_FALSE(top.r > 120 && top.g < 80) << "centred vertically";
     if (HasFailure()) SaveScreenshot("StaticsTest.Drawn");
 }
