@@ -2,9 +2,8 @@
 
 #include "mac/controls/dark_theme/dark_theme_draw.h"
 #include "mac/controls/dark_theme/dark_theme_images.h"
+#include "mac/controls/lists/dark_arrow_part.h"
 #include "mac/controls/lists/cocoa_pull_down_list_impl.h"
-#include "mac/paint/paint_context.h"
-#include "mac/paint/paint_surface.h"
 #include "mac/shell/window.h"
 
 namespace {
@@ -70,20 +69,6 @@ void LPullDownListDark::Draw(CGContext& ctx, const RECT& rect, const LPullDownLi
         LDarkThemeDrawTextShadow(ctx, g.title, look.title.c_str(), text, LGuiColor(48, 48, 48), format, look.font);
     }
 
-    // Down is tested after hot: a pressed list shows pressed.
-    LGuiColor top(92, 92, 92), bottom(64, 64, 64);
-    if (look.hot) top = LGuiColor(100, 100, 100), bottom = LGuiColor(75, 75, 75);
-    if (look.down) top = LGuiColor(64, 64, 64), bottom = LGuiColor(92, 92, 92);
-    LDarkThemeDrawGradientRounded(ctx, g.arrowPart, top, bottom, 0.0f);
-    LDarkThemeDrawFrameRounded(ctx, g.arrowPart, kPullDownDarkFrame, 0.0f);
-
-    const LGuiJPG& arrow = LDarkThemeSharedImage(kDarkThemeImagePulldownDown);
-    if (arrow.IsValid()) {
-        LPaintContext paint;
-        paint.SetCGContext(&ctx);
-        paint.SetInitialMatrixFromContext();
-        LPaintSurface::DrawImage(paint, arrow, g.arrow.left, g.arrow.top, g.arrow.right - g.arrow.left,
-                                 g.arrow.bottom - g.arrow.top);
-    }
+    LDarkThemeDrawArrowPart(ctx, g.arrowPart, g.arrow, look.hot, look.down);
     if (!look.enabled) LDarkThemeFill(ctx, rect, LGuiColorAlpha(75, 75, 75, 150));
 }

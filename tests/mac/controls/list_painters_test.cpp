@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "mac/controls/lists/combo_box_dark.h"
 #include "mac/controls/lists/pull_down_list_dark.h"
 #include "mac/paint/gui_resources.h"
 #include "tests/platform/paint/support/paint_test_support.h"
@@ -123,6 +124,74 @@ TEST_F(ListPainters, PullDownHotDownAndDisabledLooks) {
             EXPECT_TRUE(Near(face, Grey(c.face), 2)) << face;
         }
         EXPECT_EQ(bitmap.At(131, 2).r > bitmap.At(131, 17).r, c.topLighter);
+    }
+}
+
+TEST(ComboBoxDark, AtScaleTwoTheArrowPartIsTheLastFortyPixels) {
+    const LComboBoxDarkGeometry g = LComboBoxDarkLayout(RECT{0, 0, 400, 42}, 2);
+    EXPECT_EQ(g.arrowPart.left, 360);
+    EXPECT_EQ(g.arrowPart.right, 400);
+    EXPECT_EQ(g.arrow.left, 372);
+    EXPECT_EQ(g.arrow.top, 13);
+    EXPECT_EQ(g.arrow.right - g.arrow.left, 16);
+    EXPECT_EQ(g.arrow.bottom - g.arrow.top, 16);
+    EXPECT_EQ(LComboBoxDarkLayout(RECT{0, 0, 200, 21}, 0).arrowPart.left, 180) << "a scale below 1 counts as 1";
+}
+
+TEST_F(ListPainters, ComboFieldTextAndArrowAtScaleTwo) {
+    FlippedBitmap bitmap(400, 42);
+    LComboBoxDarkLook look;
+    look.scale = 2;
+    look.text = "Text";
+    look.font = TestFont();
+    look.textBox = RECT{10, 0, 360, 42};
+    LComboBoxDark::Draw(bitmap.Context(), RECT{0, 0, 400, 42}, look);
+    EXPECT_TRUE(Near(bitmap.At(300, 21), Grey(48), 2)) << "the field";
+    EXPECT_TRUE(Near(bitmap.At(358, 21), Grey(48), 2)) << "the field ends where the arrow part begins";
+    EXPECT_GT(bitmap.At(362, 3).r, bitmap.At(362, 38).r) << "92 over 64";
+    const int text = FirstLightColumn(bitmap, 2, 360, 2, 40);
+    EXPECT_GE(text, 10);
+    EXPECT_LE(text, 14);
+    bool arrowInk = false;
+    for (int y = 13; y < 29; ++y) {
+        for (int x = 372; x < 388; ++x) arrowInk = arrowInk || !Near(bitmap.At(x, y), bitmap.At(362, y), 6);
+        EXPECT_TRUE(Near(bitmap.At(369, y), bitmap.At(362, y), 2)) << "only gradient left of the arrow, row " << y;
+    }
+    EXPECT_TRUE(arrowInk) << "the 16 x 16 arrow at (372, 13)";
+}
+
+TEST_F(ListPainters, ComboLooks) {
+    struct Case {
+        const char* name;
+        bool enabled, hot, down, editing;
+        int field;
+        bool topLighter, text;
+    };
+    const Case cases[] = {
+        {"hot", true, true, false, false, 48, true, true},
+        {"down wins over hot", true, true, true, false, 48, false, true},
+        {"while typing the entry shows the text", true, false, false, true, 48, true, false},
+        {"disabled, hot still shows", false, true, false, false, 75, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FlippedBitmap bitmap(200, 21);
+        LComboBoxDarkLook look;
+        look.enabled = c.enabled;
+        look.hot = c.hot;
+        look.down = c.down;
+        look.editing = c.editing;
+        look.text = "Text";
+        look.font = TestFont();
+        look.textBox = RECT{5, 0, 180, 21};
+        LComboBoxDark::Draw(bitmap.Context(), RECT{0, 0, 200, 21}, look);
+        EXPECT_TRUE(Near(bitmap.At(170, 10), Grey(c.field), 2)) << bitmap.At(170, 10);
+        EXPECT_EQ(bitmap.At(181, 2).r > bitmap.At(181, 18).r, c.topLighter);
+        const bool text = FirstLightColumn(bitmap, 2, 178, 2, 19) >= 0;
+        EXPECT_EQ(text, c.text && c.enabled);
+        if (c.hot && !c.down) {
+            EXPECT_GE(bitmap.At(181, 2).r, c.enabled ? 95 : 80) << "the hot gradient";
+        }
     }
 }
 

@@ -16,6 +16,7 @@
 #include "mac/controls/lists/cocoa_pull_down_list_impl.h"
 #include "mac/controls/lists/cocoa_pull_down_list_menu_delegate.h"
 #include "mac/controls/lists/cocoa_tab_view_impl.h"
+#include "mac/controls/tips/cocoa_tooltip_impl.h"
 #include "mac/shell/field_editor.h"
 #include "platform/ui/controls/combo_box.h"
 #include "platform/ui/controls/progress_bar.h"
@@ -83,6 +84,25 @@ TEST_F(ListsTest, APullDownListNumbersItsItemsAndKeepsAnEmptyListAlone) {
     EXPECT_EQ(w.PDLGetCurSel(kList), -1);
     EXPECT_EQ(Text([&](char* b) { return w.PDLGetText(kList, b); }), "");
     EXPECT_TRUE(w.commands.empty()) << "choosing by call sends nothing: " << w.commands.size();
+    w.Close();
+}
+
+TEST_F(ListsTest, ASelectedTitleWiderThanTheButtonComesBackShortened) {
+    RecordingWindow w;
+    Open(w);
+    w.AddPullDownList(kList, 16, 16, 100, 24);
+    LCocoaPullDownListImpl* list = w.GetPullDownListImpl(kList);
+    EXPECT_EQ(list->getSelectedItemTitle(), "") << "nothing selected";
+    list->addItem("Short");
+    list->addItem("A title far wider than seventy points");
+    list->selectAtIndex(0);
+    EXPECT_EQ(list->getSelectedItemTitle(), "Short");
+    list->selectAtIndex(1);
+    const std::string cut = list->getSelectedItemTitle();
+    ASSERT_GT(cut.size(), 3u);
+    EXPECT_EQ(cut.substr(cut.size() - 3), "...");
+    EXPECT_EQ(std::string("A title far wider than seventy points").rfind(cut.substr(0, cut.size() - 3), 0), 0u);
+    EXPECT_EQ(list->platformList().Title(), "A title far wider than seventy points") << "the face shows the whole title";
     w.Close();
 }
 
@@ -179,6 +199,15 @@ GtkWidget* MenuItemLabelled(void* menu, const std::string& label) {
     }
     g_list_free(children);
     return found;
+}
+
+// The nth item of an open menu (separators count).
+GtkWidget* NthMenuItem(void* menu, int n) {
+    if (menu == nullptr) return nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
+    auto* item = static_cast<GtkWidget*>(g_list_nth_data(children, unsigned(n)));
+    g_list_free(children);
+    return item;
 }
 
 // Clicks the middle of a widget of GTK's own windows (a menu item).
@@ -297,8 +326,8 @@ TEST_F(ListsTest, AComboBoxKeepsOneOfEachTextAndSetsItsTextWithoutCommands) {
     const char* items[] = {"Alpha", "Beta", nullptr};
     w.CBFill(kCombo, items);
     box->manager()->addSeparator();
-    EXPECT_EQ(w.CBAddString(box, "Gamma"), 2) << "after the separator, which takes no index";
-    EXPECT_EQ(w.CBAddString(box, "Beta"), 1) << "the existing index";
+    EXPECT_EQ(w.CBAddString(box, "Gamma"), 3) << "the row, after the separator's";
+    EXPECT_EQ(w.CBAddString(box, "Beta"), 1) << "the existing row";
     EXPECT_EQ(w.CBGetCount(box), 3) << "nothing added";
     EXPECT_EQ(Text([&](char* b) { return w.CBGetItemText(box, 2, b); }), "Gamma");
     EXPECT_EQ(Text([&](char* b) { return w.CBGetItemText(box, 3, b); }), "");
@@ -354,19 +383,126 @@ TEST_F(ListsTest, TypingIntoAComboBoxHidesTheBubbleAndSendsItsChangeCommand) {
     w.Close();
 }
 
-TEST_F(ListsTest, AComboBoxCompletesTypedTextFromItsItems) {
+TEST_F(ListsTest, AComboBoxCompletesNothingAndKeepsWhatWasTypedWhenEditingEnds) {
     RecordingWindow w;
     Open(w);
     w.AddComboBox(kCombo, 16, 16, 200);
+    w.AddPullDownList(kList, 16, 80, 200, 24);
     const char* items[] = {"Alpha", "Beta", nullptr};
     w.CBFill(kCombo, items);
     LCocoaComboBoxImpl* box = w.GetComboBoxImpl(kCombo);
+    box->setCommandId(501, &keyCmdTextFocusLost);
     Pump(100);
     gtk_widget_grab_focus(GTK_WIDGET(box->platformComboBox().entry()));
     Pump(100);
     Type(XK_B, {XK_Shift_L});
-    EXPECT_TRUE(WaitFor([&] { return Text([&](char* b) { return w.CBGetText(kCombo, b); }) == "Beta"; }))
+    Type(XK_o);
+    ASSERT_TRUE(WaitFor([&] { return Text([&](char* b) { return w.CBGetText(kCombo, b); }) == "Bo"; }))
         << Text([&](char* b) { return w.CBGetText(kCombo, b); });
+    Pump(100);
+    EXPECT_EQ(Text([&](char* b) { return w.CBGetText(kCombo, b); }), "Bo") << "nothing completed";
+    Type(XK_Tab);
+    ASSERT_TRUE(WaitFor([&] { return w.CBGetCount(box) == 3; }));
+    EXPECT_EQ(Text([&](char* b) { return w.CBGetItemText(box, 2, b); }), "Bo") << "the typed text joins the list";
+    EXPECT_TRUE(Has(w.commands, 501)) << "editing ended";
+    w.Close();
+}
+
+TEST_F(ListsTest, SelectingTextOfAComboBoxLeavesTheFocusWhereItWas) {
+    RecordingWindow w;
+    Open(w);
+    w.AddComboBox(kCombo, 16, 16, 200);
+    w.AddPullDownList(kList, 16, 80, 200, 24);
+    LCocoaComboBoxImpl* box = w.GetComboBoxImpl(kCombo);
+    w.CBSetText(kCombo, "abcdef");
+    box->selectTextFromIndex(2, 4);
+    int start = 0, end = 0;
+    ASSERT_TRUE(gtk_editable_get_selection_bounds(GTK_EDITABLE(box->platformComboBox().entry()), &start, &end));
+    EXPECT_EQ(start, 2);
+    EXPECT_EQ(end, 5) << "three characters, both ends included";
+    EXPECT_FALSE(box->isBeingEdited()) << "the focus stays where it was";
+    box->pasteTextOverSelection("XY");
+    EXPECT_EQ(Text([&](char* b) { return w.CBGetText(kCombo, b); }), "abXYf");
+    EXPECT_TRUE(gtk_editable_get_selection_bounds(GTK_EDITABLE(box->platformComboBox().entry()), &start, &end));
+    EXPECT_EQ(start, 2);
+    EXPECT_EQ(end, 4) << "the pasted text is selected";
+    w.Close();
+}
+
+TEST_F(ListsTest, ALetterInANumericComboBoxShowsTheUnacceptableCharacterTip) {
+    RecordingWindow w;
+    Open(w);
+    w.AddComboBox(kCombo, 16, 16, 200);
+    LCocoaComboBoxImpl* box = w.GetComboBoxImpl(kCombo);
+    box->setIsNumeric(true);
+    Pump(100);
+    gtk_widget_grab_focus(GTK_WIDGET(box->platformComboBox().entry()));
+    Pump(100);
+    for (unsigned key : {unsigned(XK_1), unsigned(XK_2), unsigned(XK_a)}) Type(key);
+    ASSERT_TRUE(WaitFor([&] { return w.GetBubbleTip().panel != nullptr && !w.GetBubbleTip().control.expired(); }));
+    Pump(100);
+    EXPECT_EQ(Text([&](char* b) { return w.CBGetText(kCombo, b); }), "12") << "the letter was refused";
+    EXPECT_EQ(w.GetBubbleTip().control.lock().get(), static_cast<LNativeView*>(box)) << "the tip is at the combo box";
+    auto* panel = dynamic_cast<LCocoaTooltipImpl*>(w.GetBubbleTip().panel.get());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return panel->isVisible(); }));
+    EXPECT_EQ(panel->text(), "You can only type a number here.");
+    w.Close();
+}
+
+TEST_F(ListsTest, AComboBoxListOpensFromItsArrowPartInAModalDialogAndTakesAClick) {
+    RecordingWindow w;
+    Open(w);
+    const int s = Scale();
+    RecordingWindow dialog;
+    ASSERT_TRUE(dialog.CreateNonResizableModalWindow(300 * s, 200 * s, nullptr));
+    dialog.MoveWindowPixels(600 * s, 120 * s, 300 * s, 200 * s + dialog.GetTitleBarHeightPixels(), false);
+    dialog.onInit = [](RecordingWindow& self) {
+        self.AddComboBox(kCombo, 16, 16, 200);
+        const char* items[] = {"One", "Two", nullptr};
+        self.CBFill(kCombo, items);
+        self.GetComboBoxImpl(kCombo)->manager()->addSeparator();
+        self.CBAddString(self.GetComboBoxImpl(kCombo), "Three");
+        self.GetComboBoxImpl(kCombo)->setCommandId(502, &keyCmdTextChanged);
+    };
+    auto box = [&] { return dialog.GetComboBoxImpl(kCombo); };
+    // The combo box's list: a menu attached to it, shown.
+    auto shownMenu = [&]() -> void* {
+        GtkWidget* combo = GTK_WIDGET(box()->platformComboBox().native());
+        void* menu = nullptr;
+        GList* tops = gtk_window_list_toplevels();
+        for (GList* l = tops; l != nullptr && menu == nullptr; l = l->next) {
+            GtkWidget* child = gtk_bin_get_child(GTK_BIN(l->data));
+            if (gtk_widget_get_visible(GTK_WIDGET(l->data)) && child != nullptr && GTK_IS_MENU(child) &&
+                gtk_menu_get_attach_widget(GTK_MENU(child)) == combo) {
+                menu = child;
+            }
+        }
+        g_list_free(tops);
+        return menu;
+    };
+    std::string text;
+    bool stillOpen = true;
+    Script script;
+    script.onTimeout = [&] {
+        box()->platformComboBox().Popdown();
+        dialog.CloseOk();
+    };
+    script.Then([&] { return dialog.IsShown(); }, [&] { Pump(200); Click(*box(), 195, 10); })
+        .Then([&] { return NthMenuItem(shownMenu(), 3) != nullptr && box()->manager()->isPopupMenuOpen(); },
+              [&] { Pump(200); ClickWidget(NthMenuItem(shownMenu(), 3)); })
+        .Then([&] { return dialog.CBGetCurSel(kCombo) == 2 && !box()->platformComboBox().IsPoppedUp(); },
+              [&] {
+                  text = Text([&](char* b) { return dialog.CBGetText(kCombo, b); });
+                  stillOpen = box()->manager()->isPopupMenuOpen();
+                  dialog.CloseOk();
+              });
+    script.Start();
+    EXPECT_TRUE(dialog.RunModal(nullptr, 0));
+    EXPECT_FALSE(script.TimedOut()) << "the list opened and took the click";
+    EXPECT_EQ(text, "Three") << "item 2, though row 3 of the list";
+    EXPECT_FALSE(stillOpen);
+    EXPECT_FALSE(Has(dialog.commands, 502)) << "a choice from the list is no typing";
     w.Close();
 }
 
@@ -554,6 +690,11 @@ TEST_F(ListsTest, AProgressBarFillsByFractionAndPulsesWhileIndeterminate) {
     EXPECT_FALSE(bar->isAnimating());
     EXPECT_DOUBLE_EQ(gtk_progress_bar_get_fraction(native), 0.5) << "the value shows again";
 
+    double grey = 0;
+    if (w.IsDarkThemeEnabled() && w.IsKey()) {
+        ASSERT_TRUE(bar->updateLayer(grey));
+        EXPECT_DOUBLE_EQ(grey, 170.0 / 255) << "light grey in the key dark window";
+    }
     w.AddProgressBar(kBar + 1);
     const LNativeRect parked = w.GetProgressBarImpl(kBar + 1)->frame();
     EXPECT_EQ(parked.origin.x, 0);

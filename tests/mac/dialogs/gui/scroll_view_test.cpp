@@ -10,6 +10,7 @@
 #include "mac/controls/statics/static_flags.h"
 #include "mac/dialogs/embedded_window.h"
 #include "mac/dialogs/paint_control_pre_paint_scrollable.h"
+#include "mac/gui/cocoa_paint_control_impl.h"
 #include "mac/shell/custom_cocoa_scroll_view.h"
 #include "test_window.h"
 
@@ -186,6 +187,37 @@ TEST_F(ScrollViewTest, AnIgnoredWheelScrollsTheViewAroundTheHost) {
     w.Close();
 }
 
+TEST_F(ScrollViewTest, AScrollViewMadeOnAWindowHoldsABlankPaintedDocumentAndScrollsIt) {
+    RecordingWindow w;
+    ShowAt(w, 60, 60, 400, 300);
+    LScrollView view(false, false);
+    EXPECT_EQ(view.GetPageWidthPixels(), 0) << "nothing before it is made";
+    const size_t views = w.GetWindowHandle()->subviews().size();
+    view.Init(w, 0, 0, 0);
+    ASSERT_TRUE(view.IsValid());
+    LCustomCocoaScrollView* host = view.GetScrollViewHandle();
+    EXPECT_EQ(host->llibScrollView(), &view);
+    EXPECT_EQ(host->frame().size.width, w.GetWindowHandle()->frame().size.width) << "as large as the window's view";
+    EXPECT_NE(dynamic_cast<LCocoaPaintControlImpl*>(view.GetSubViewHandle()), nullptr);
+    view.Init(w, 0, 0, 0);
+    EXPECT_EQ(view.GetScrollViewHandle(), host) << "made once";
+
+    view.SetContentSize(100, 100);
+    EXPECT_EQ(view.GetVScrollbarMaxPosition(), 0) << "shorter than the page";
+    EXPECT_EQ(view.GetSubViewHandle()->frame().size.width, host->contentSize().width)
+        << "the document fills the visible area";
+    view.SetContentSize(2000, 2000);
+    Pump(100);
+    host->scrollPoint(LNativePoint{30, 0});
+    view.ScrollVerticallyToPixels(100 * Scale());
+    EXPECT_EQ(view.GetScrolledPositionHorizontalPixels(), 30 * Scale()) << "the horizontal position kept";
+    EXPECT_EQ(view.GetScrolledPositionVerticalPixels(), 100 * Scale());
+    view.Destroy();
+    EXPECT_FALSE(view.IsValid());
+    EXPECT_EQ(w.GetWindowHandle()->subviews().size(), views) << "the host left the window";
+    w.Close();
+}
+
 // A page with one control taller than any view it is shown in.
 class TallPage : public LEmbeddedWindow {
 public:
@@ -219,6 +251,18 @@ TEST_F(ScrollViewTest, AnEmbeddedWindowTallerThanItsViewScrollsAndGivesHelpToIts
     EXPECT_EQ(cw, width) << "the elastic control fills the width left by the bar";
     EXPECT_EQ(page.GetClientAreaWidth(), 300 * Scale());
 
+    // The window's own forms act through the embedded window: the move lays
+    // the controls out again, the size sets the scrolled content.
+    page.MoveWindowPixels(0, 0, 400 * Scale(), 200 * Scale(), false);
+    EXPECT_EQ(page.GetClientAreaWidth(), 400 * Scale());
+    ASSERT_TRUE(page.GetControlPixels(70, x, y, cw, ch));
+    EXPECT_EQ(cw, 400 * Scale() - page.GetScrollView().GetVScrollBarWidthPixels());
+    page.SizeDialogPixels(350 * Scale(), 1200);
+    page.GetContentSize(width, height);
+    EXPECT_EQ(width, 350 * Scale());
+    EXPECT_EQ(height, 1200);
+    EXPECT_EQ(page.GetClientAreaWidth(), 400 * Scale()) << "the view keeps its frame";
+
     page.SetContentSize(0, 0);
     int parentWidth = 0, parentHeight = 0;
     w.GetClientSize(parentWidth, parentHeight);
@@ -231,6 +275,39 @@ TEST_F(ScrollViewTest, AnEmbeddedWindowTallerThanItsViewScrollsAndGivesHelpToIts
     page.Destroy();
     EXPECT_EQ(page.GetWindowHandle(), nullptr);
     EXPECT_EQ(w.GetControlHandle(-1), nullptr) << "the scroll view left the parent";
+    w.Close();
+}
+
+// A page whose layout was filled before it is embedded.
+class PlainPage : public LEmbeddedWindow {
+public:
+    PlainPage() : LEmbeddedWindow(false, false, false) {}
+    void InitDialog() override {}
+};
+
+bool gEmbeddedGenerator = true;
+void DlgGendlgPAGE(LDialog& dialog, int x, int y, bool asDialog) {
+    gEmbeddedGenerator = !asDialog;
+    dialog.AddStatic(71, "Name", LStaticFlags(), x + 10, y + 10, 100, 20);
+}
+
+TEST_F(ScrollViewTest, ATemplatePageSmallerThanItsLayoutOpensAtTheMinimumWithTheBottomInset) {
+    RecordingWindow w;
+    ShowAt(w, 60, 60, 600, 500);
+    PlainPage page;
+    page.GetLayoutRoot().AddControl(71, LGUILayoutAttributes(300 * Scale(), 120 * Scale(), 0, 0, 0, 0));
+    int minWidth = 0, minHeight = 0;
+    page.GetLayoutRoot().GetMinimumFullSize(minWidth, minHeight);
+    gEmbeddedGenerator = false;
+    page.Init(w, LDialogGenData("", 50, 40, DlgGendlgPAGE, false));
+    EXPECT_TRUE(gEmbeddedGenerator) << "built as a page: no standard buttons";
+    EXPECT_TRUE(page.IsControlValid(71));
+    EXPECT_FALSE(page.IsControlValid(kCmdOk));
+    int width = 0, height = 0;
+    page.GetClientSize(width, height);
+    EXPECT_EQ(width, minWidth);
+    EXPECT_EQ(height, minHeight + page.GetBottomLayoutInset());
+    page.Destroy();
     w.Close();
 }
 
