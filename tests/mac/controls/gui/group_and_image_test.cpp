@@ -1,5 +1,6 @@
 // Group boxes, separators and image controls in real windows: titles, the
-// dark look and its veil, and the picture fitted into its control.
+// dark look and its veil, and the picture fitted into its control; the dark
+// colours of static texts and inputs.
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,9 @@
 #include "mac/controls/statics/cocoa_group_impl.h"
 #include "mac/controls/statics/cocoa_image_control_impl.h"
 #include "mac/controls/statics/cocoa_separator_impl.h"
+#include "mac/controls/statics/cocoa_text_static_impl.h"
+#include "mac/controls/inputs/cocoa_text_input_impl.h"
+#include "mac/controls/inputs/input_flags.h"
 #include "mac/paint/gui_resources.h"
 #include "mac/shell/cocoa_window_content_view.h"
 #include "red_resource.h"
@@ -161,6 +165,77 @@ TEST_F(GroupAndImageTest, TheImageIsFittedProportionallyAndCentred) {
     EXPECT_TRUE(Red(*image, 10, 20));
     EXPECT_FALSE(Red(*image, 10, 12));
     if (HasFailure()) SaveScreenshot("GroupAndImageTest.Image");
+}
+
+}  // namespace
+
+namespace {
+
+int Channel(double c) { return int(c * 255 + 0.5); }
+
+bool ColourIs(const zephon::paint::Rgba& c, int red, int green, int blue) {
+    return Channel(c.red) == red && Channel(c.green) == green && Channel(c.blue) == blue;
+}
+
+class DarkTextsTest : public GuiTest {
+protected:
+    void TearDown() override {
+        if (w.GetWindowHandle() != nullptr) w.Close();
+        GuiTest::TearDown();
+    }
+    RecordingWindow w;
+};
+
+TEST_F(DarkTextsTest, AStaticTextGreysOutOnlyInItsThemesOwnColour) {
+    ASSERT_TRUE(w.CreateNonResizableModelessWindow(400 * Scale(), 300 * Scale(), nullptr));
+    ASSERT_TRUE(w.IsDarkThemeEnabled());
+    w.AddStatic(70, "White");
+    w.AddStatic(71, "Red");
+    w.GetStaticImpl(71)->setTextColor(255, 0, 0);
+    for (int round = 0; round < 2; ++round) {
+        w.EnableControl(70, false);
+        w.EnableControl(71, false);
+        EXPECT_TRUE(ColourIs(w.GetStaticImpl(70)->textColor(), 160, 160, 160));
+        EXPECT_TRUE(ColourIs(w.GetStaticImpl(71)->textColor(), 255, 0, 0)) << "the window's colour stays";
+        w.EnableControl(70, true);
+        w.EnableControl(71, true);
+        EXPECT_TRUE(ColourIs(w.GetStaticImpl(70)->textColor(), 255, 255, 255));
+        EXPECT_TRUE(ColourIs(w.GetStaticImpl(71)->textColor(), 255, 0, 0));
+    }
+    // Out of the theme: the system's text colour greys out and comes back.
+    LCocoaTextStaticImpl* text = w.GetStaticImpl(70);
+    text->enableDarkTheme(false);
+    EXPECT_TRUE(ColourIs(text->textColor(), 0, 0, 0));
+    w.EnableControl(70, false);
+    EXPECT_TRUE(ColourIs(text->textColor(), 160, 160, 160));
+    w.EnableControl(70, true);
+    EXPECT_TRUE(ColourIs(text->textColor(), 0, 0, 0));
+    w.GetStaticImpl(71)->enableDarkTheme(false);
+    w.GetStaticImpl(71)->setTextColor(255, 0, 0);
+    w.EnableControl(71, false);
+    EXPECT_TRUE(ColourIs(w.GetStaticImpl(71)->textColor(), 255, 0, 0));
+}
+
+TEST_F(DarkTextsTest, AnInputShowsWhiteOnGrey48InTheThemeAndTheSystemsColoursOutOfIt) {
+    ASSERT_TRUE(w.CreateNonResizableModelessWindow(400 * Scale(), 300 * Scale(), nullptr));
+    w.AddInput(72, LInputFlags(), 20, 20, 200);
+    LCocoaTextInputImpl* input = w.GetInputImpl(72);
+    ASSERT_NE(input, nullptr);
+    ASSERT_TRUE(input->isDarkThemeEnabled());
+    EXPECT_TRUE(ColourIs(input->textColor(), 255, 255, 255));
+    EXPECT_TRUE(ColourIs(input->backgroundColor(), 48, 48, 48));
+    ShowAt(w, 100, 100, 400, 300);
+    MovePointerTo(*w.GetWindowHandle(), 395, 295);
+    Pump(200);
+    // Inside the field, right of any text: grey 48.
+    EXPECT_TRUE(WaitFor([&] { return NearRgb(ViewPixel(*input, input->frame().size.width - 10, 10), 48, 48, 48, 3); }));
+    input->enableDarkTheme(false);
+    EXPECT_TRUE(ColourIs(input->textColor(), 0, 0, 0));
+    EXPECT_TRUE(ColourIs(input->backgroundColor(), 255, 255, 255));
+    Pump(100);
+    EXPECT_TRUE(WaitFor([&] { return !NearRgb(ViewPixel(*input, input->frame().size.width - 10, 10), 48, 48, 48, 3); }))
+        << "the theme's own colours again";
+    if (HasFailure()) SaveScreenshot("DarkTextsTest.Input");
 }
 
 }  // namespace
