@@ -9,6 +9,7 @@
 #include "mac/controls/lists/combo_box_dark.h"
 #include "mac/controls/lists/pull_down_list_dark.h"
 #include "mac/paint/gui_resources.h"
+#include "tests/mac/controls/flipped_bitmap.h"
 #include "tests/platform/paint/support/paint_test_support.h"
 #include "tests/test_folders.h"
 
@@ -17,15 +18,6 @@ namespace {
 using zephon::test::Bitmap;
 using zephon::test::Near;
 using zephon::test::Pixel;
-
-class FlippedBitmap : public Bitmap {
-public:
-    FlippedBitmap(int width, int height) : Bitmap(width, height) {
-        Context().TranslateCTM(0, height);
-        Context().ScaleCTM(1, -1);
-    }
-    ~FlippedBitmap() { zephon::test::SavePictureIfFailed(Data(), Width(), Height(), RowBytes()); }
-};
 
 Pixel Grey(int g) { return Pixel{uint8_t(g), uint8_t(g), uint8_t(g), 255}; }
 
