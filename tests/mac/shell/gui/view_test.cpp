@@ -224,6 +224,11 @@ struct Target : LDropTarget {
         calls.push_back("perform");
         return true;
     }
+    bool IsDropFormatAccepted(unsigned) override { return true; }
+    bool EvDragEnter(LPointTemplate<int>) override { return true; }
+    bool EvDragOver(LPointTemplate<int>) override { return true; }
+    void EvDragLeave() override {}
+    void EvDrop(unsigned, LPtr<LDropData>&, LPointTemplate<int>) override {}
     std::vector<std::string> calls;
 };
 
