@@ -77,7 +77,7 @@ void LCocoaViewBase::updateTrackingAreas() {
     if (pMouseHandler != nullptr) createTrackingArea();
 }
 
-void LCocoaViewBase::setDropTarget(LDropTarget* target) {
+void LCocoaViewBase::setDropTarget(LDropTargetBase* target) {
     zephon::ui::AssertMainThread();
     pDropTarget = target;
     widget().SetDropTarget(target != nullptr || pDragDropHandler != nullptr, target != nullptr);

@@ -3,20 +3,9 @@
 // drag that began on the view, and a plain receiver of dropped files. The
 // drag-and-drop services build on these; the view base only forwards.
 
-#include <memory>
-
-#include "library/foundation/point.h"
-#include "library/foundation/ptr.h"
-#include "library/foundation/string_list.h"
 #include "platform/ui/geometry.h"
 
 class LNativeView;
-class LWindow;
-class LDropData;
-
-namespace zephon::ui {
-class Pasteboard;
-}
 
 // One step of a drag, as the view sees it.
 struct LDraggingInfo {
@@ -29,55 +18,23 @@ struct LDraggingInfo {
 // The drag format of lists of files ('hfs ').
 constexpr unsigned kDragFormatFilePaths = 0x68667320;
 
+// What the view hands a drop target (the concrete one, LDropTarget, is
+// built with the drag-and-drop services in mac/dialogs/clipboard).
 class LDropTargetBase {
 public:
     virtual ~LDropTargetBase() = default;
     unsigned GetDropFormat() const { return dropFormat; }
 
+    // The operation offered: 1 copy, 0 none.
+    virtual int EvDraggingEntered(const LDraggingInfo& info, LNativeView* view) = 0;
+    virtual void EvDraggingUpdated(const LDraggingInfo& info, LNativeView* view) = 0;
+    virtual void EvDraggingExited(const LDraggingInfo& info, LNativeView* view) = 0;
+    virtual void EvDraggingEnded() = 0;
+    // Whether the drop was taken.
+    virtual bool EvPerformDragOperation(const LDraggingInfo& info, LNativeView* view) = 0;
+
 protected:
     unsigned dropFormat = 0;
-};
-
-// The drop target of a window: finds the first flavour of a drag that the
-// window accepts (or files, also promised ones), follows the pointer and
-// hands the window the dropped data. Built in mac/dialogs/clipboard.
-class LDropTarget : public LDropTargetBase {
-public:
-    explicit LDropTarget(LWindow* window = nullptr) : pWindow(window) {}
-    ~LDropTarget() override;
-    LDropTarget(const LDropTarget&) = delete;
-    LDropTarget& operator=(const LDropTarget&) = delete;
-
-    // The operation offered: 1 copy, 0 none.
-    virtual int EvDraggingEntered(const LDraggingInfo& info, LNativeView* view);
-    virtual void EvDraggingUpdated(const LDraggingInfo& info, LNativeView* view);
-    virtual void EvDraggingExited(const LDraggingInfo& info, LNativeView* view);
-    virtual void EvDraggingEnded();
-    // Whether the drop was taken.
-    virtual bool EvPerformDragOperation(const LDraggingInfo& info, LNativeView* view);
-
-    bool GetItemFromPasteboard();
-    LPointTemplate<int> GetWindowMousePosition(const LDraggingInfo& info) const;
-
-    // The receiving window's side, positions in pixels of its content.
-    virtual bool IsDropFormatAccepted(unsigned format) = 0;
-    virtual bool EvDragEnter(LPointTemplate<int> point) = 0;
-    virtual bool EvDragOver(LPointTemplate<int> point) = 0;
-    virtual void EvDragLeave() = 0;
-    // The target may take the data out of the pointer.
-    virtual void EvDrop(unsigned format, LPtr<LDropData>& data, LPointTemplate<int> point) = 0;
-
-protected:
-    // Sets the drop format; for files the file-URL type is bound to its id.
-    void SetDropFormat(unsigned format);
-
-    LWindow* pWindow = nullptr;
-    std::shared_ptr<zephon::ui::Pasteboard> dragPasteboard;
-    unsigned currentFormat = 0;
-    uint64_t itemIndex = 0;
-    LStringListTemplate<char> promisedPaths;
-    // The drag offers files that the source writes on the drop.
-    bool bPromised = false;
 };
 
 // The source side of a drag that began on a view.

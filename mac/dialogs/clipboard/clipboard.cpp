@@ -99,7 +99,8 @@ void LClipboard::PasteText(LStringLongTemplate<unsigned short>& text) {
             text.Append(u);
         }
     } else if (PasteFlavour(kLFlavourUTF8PlainText, bytes)) {
-        const LStringLongTemplate<char> utf8(reinterpret_cast<const char*>(bytes.get()), 0, TextBytes(bytes));
+        LStringLongTemplate<char> utf8;
+        utf8.Append(reinterpret_cast<const char*>(bytes.get()), TextBytes(bytes));
         LCopyToUnicode(text, utf8.c_str());
     } else if (PasteFlavour(kLFlavourTraditionalText, bytes)) {
         // ISO-8859-1 is the first 256 code points: one unit per byte.

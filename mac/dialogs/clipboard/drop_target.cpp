@@ -1,3 +1,5 @@
+#include "mac/dialogs/clipboard/drop_target.h"
+
 #include <vector>
 
 #include "mac/dialogs/clipboard/drag_format.h"

@@ -211,7 +211,7 @@ TEST_F(ViewTest, TheKeysOfACustomDrawnViewGoToItsControl) {
 }
 
 // Receivers of drags that record what reaches them.
-struct Target : LDropTarget {
+struct Target : LDropTargetBase {
     explicit Target(unsigned format) { dropFormat = format; }
     int EvDraggingEntered(const LDraggingInfo&, LNativeView*) override {
         calls.push_back("entered");
@@ -224,11 +224,6 @@ struct Target : LDropTarget {
         calls.push_back("perform");
         return true;
     }
-    bool IsDropFormatAccepted(unsigned) override { return true; }
-    bool EvDragEnter(LPointTemplate<int>) override { return true; }
-    bool EvDragOver(LPointTemplate<int>) override { return true; }
-    void EvDragLeave() override {}
-    void EvDrop(unsigned, LPtr<LDropData>&, LPointTemplate<int>) override {}
     std::vector<std::string> calls;
 };
 
