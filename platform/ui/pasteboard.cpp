@@ -201,7 +201,7 @@ public:
             bool ok = false;
             std::vector<unsigned char>* bytes;
         } wait{context_, false, false, &bytes};
-        auto received = +[](GtkWidget*, GdkDragContext* context, gint, gint, GtkSelectionData* data, guint, gpointer p) {
+        auto received = +[](GtkWidget*, GdkDragContext* context, gint, gint, GtkSelectionData* data, guint, guint, gpointer p) {
             auto* w = static_cast<Wait*>(p);
             if (context != w->context || w->done) return;
             w->done = true;

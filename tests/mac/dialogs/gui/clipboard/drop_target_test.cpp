@@ -1,0 +1,119 @@
+// Drops on a window's drop target, dragged through the X server from a GTK
+// source window of the test as a user would.
+#include "mac/dialogs/clipboard/drop_target.h"
+
+#include <gtk/gtk.h>
+
+#include <string>
+#include <vector>
+
+#include "gui_fixture.h"
+#include "mac/dialogs/clipboard/drop_data.h"
+#include "mac/shell/cocoa_window_content_view.h"
+#include "test_window.h"
+
+namespace {
+
+struct FileTarget : LDropTarget {
+    explicit FileTarget(LWindow* window) : LDropTarget(window) { SetDropFormat(kDragFormatFilePaths); }
+    bool IsDropFormatAccepted(unsigned format) override { return format == kDragFormatFilePaths; }
+    bool EvDragEnter(LPointTemplate<int>) override {
+        ++enters;
+        return true;
+    }
+    bool EvDragOver(LPointTemplate<int>) override { return true; }
+    void EvDragLeave() override {}
+    void EvDrop(unsigned format, LPtr<LDropData>& data, LPointTemplate<int>) override {
+        droppedFormat = format;
+        if (auto* files = dynamic_cast<LDropDataFilePathList*>(data.get())) {
+            for (unsigned long i = 0; i < files->list.GetSize(); ++i) paths.push_back(files->list.GetItemAtIndex(i)->c_str());
+        }
+        ++drops;
+    }
+    int enters = 0, drops = 0;
+    unsigned droppedFormat = 0;
+    std::vector<std::string> paths;
+};
+
+// A window of the test that offers a list of files when dragged.
+class FileSource {
+public:
+    explicit FileSource(std::vector<std::string> uris) : uris_(std::move(uris)) {
+        window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        gtk_window_set_decorated(GTK_WINDOW(window_), FALSE);
+        GtkWidget* box = gtk_event_box_new();
+        gtk_container_add(GTK_CONTAINER(window_), box);
+        static const GtkTargetEntry kUris[] = {{const_cast<gchar*>("text/uri-list"), 0, 0}};
+        gtk_drag_source_set(box, GDK_BUTTON1_MASK, kUris, 1, GDK_ACTION_COPY);
+        g_signal_connect(box, "drag-data-get", G_CALLBACK(&FileSource::Get), this);
+        gtk_window_set_default_size(GTK_WINDOW(window_), 120, 120);
+    }
+    ~FileSource() { gtk_widget_destroy(window_); }
+    void ShowAt(int x, int y) {
+        gtk_window_move(GTK_WINDOW(window_), x, y);
+        gtk_widget_show_all(window_);
+    }
+    bool Placed(int x, int y) const {
+        GdkWindow* w = gtk_widget_get_window(window_);
+        int ox = -1, oy = -1;
+        if (w != nullptr && gtk_widget_get_mapped(window_)) gdk_window_get_origin(w, &ox, &oy);
+        return ox == x && oy == y;
+    }
+
+private:
+    static void Get(GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, guint, gpointer p) {
+        auto* self = static_cast<FileSource*>(p);
+        std::vector<gchar*> uris;
+        for (auto& u : self->uris_) uris.push_back(u.data());
+        uris.push_back(nullptr);
+        gtk_selection_data_set_uris(data, uris.data());
+    }
+    GtkWidget* window_;
+    std::vector<std::string> uris_;
+};
+
+class DropTargetTest : public GuiTest {};
+
+TEST_F(DropTargetTest, ThreeDraggedFilesArriveInTheDragsOrder) {
+    const std::vector<std::string> paths = {"/tmp/zephon drop/b.wav", "/tmp/zephon drop/A.wav", "/tmp/c.wav"};
+    std::vector<std::string> uris;
+    for (const auto& p : paths) {
+        gchar* uri = g_filename_to_uri(p.c_str(), nullptr, nullptr);
+        uris.push_back(uri);
+        g_free(uri);
+    }
+    RecordingWindow w;
+    ShowAt(w, 40, 40, 300, 200);
+    auto& view = *dynamic_cast<LCocoaWindowContentView*>(w.GetWindowHandle());
+    FileTarget target(&w);
+    view.setDropTarget(&target);
+
+    zephon::ui::Point origin;
+    ASSERT_TRUE(view.rootOrigin(origin));
+    const int sx = int(origin.x) + 400, sy = int(origin.y) + 20;
+    FileSource source(uris);
+    source.ShowAt(sx, sy);
+    ASSERT_TRUE(WaitFor([&] { return source.Placed(sx, sy); }));
+    Pump(100);
+
+    // Press on the source, move past the drag threshold, over the target, release.
+    MovePointerTo(view, 460, 80);
+    Pump(50);
+    Button(1, true);
+    Pump(50);
+    for (double x = 450; x >= 150; x -= 25) {
+        MovePointerTo(view, x, 90);
+        Pump(30);
+    }
+    ASSERT_TRUE(WaitFor([&] { return target.enters > 0; })) << "the drag entered the target";
+    MovePointerTo(view, 140, 100);
+    Pump(100);
+    Button(1, false);
+    ASSERT_TRUE(WaitFor([&] { return target.drops > 0; }));
+    EXPECT_EQ(target.droppedFormat, kDragFormatFilePaths);
+    EXPECT_EQ(target.paths, paths);
+    view.setDropTarget(nullptr);
+    w.Close();
+}
+
+}  // namespace
