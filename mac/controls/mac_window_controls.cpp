@@ -148,6 +148,12 @@ void LMacWindow::MoveControlPixels(int id, int x, int y, int width, int height) 
     zephon::ui::AssertMainThread();
     LNativeView* view = GetControlHandle(id);
     if (view == nullptr) return;
+    // A host that a scroll view record owns is placed by that record, which
+    // also sizes the document inside.
+    if (auto* scroll = dynamic_cast<LCustomCocoaScrollView*>(view); scroll != nullptr && scroll->llibScrollView()) {
+        scroll->llibScrollView()->MoveScrollViewPixels(x, y, width, height);
+        return;
+    }
     if (!view->isDarkThemeEnabled()) {
         const double scale = GetBackingScaleFactor();
         const int thickness = LPixelsFromPointsRounded(zephon::ui::Widget::ScrollerWidth(), scale);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "mac/shell/event_queue.h"
 #include "mac/shell/native_window.h"
 #include "mac/shell/notification_center.h"
 #include "platform/runloop/main_loop.h"
@@ -14,6 +15,8 @@ struct LNativeApplication::ModalSession {
     LNativeWindow* window = nullptr;
     int code = 0;
     uint64_t mark = 0;
+    // A session is stepped by its caller; only a run has a loop of its own.
+    bool stepped = false;
     zephon::runloop::MainLoop loop;
 };
 
@@ -38,16 +41,58 @@ int LNativeApplication::runModalForWindow(LNativeWindow* window) {
     window->makeKeyAndOrderFront();
     session.loop.Run();
     std::erase(sessions_, &session);
-    // The window may be gone already when the run ended with its closing.
-    if (std::find(windows_.begin(), windows_.end(), window) != windows_.end()) window->platform().SetModal(false);
+    ReleaseModality(window);
     return session.code;
 }
 
 void LNativeApplication::stopModalWithCode(int code) {
     zephon::ui::AssertMainThread();
-    if (sessions_.empty()) return;
-    sessions_.back()->code = code;
-    sessions_.back()->loop.Quit();
+    for (auto s = sessions_.rbegin(); s != sessions_.rend(); ++s) {
+        if ((*s)->stepped) continue;
+        (*s)->code = code;
+        (*s)->loop.Quit();
+        return;
+    }
+}
+
+LNativeApplication::ModalSession* LNativeApplication::beginModalSessionForWindow(LNativeWindow* window) {
+    zephon::ui::AssertMainThread();
+    if (window == nullptr) return nullptr;
+    auto* session = new ModalSession;
+    session->window = window;
+    session->stepped = true;
+    session->mark = zephon::ui::MarkToplevels();
+    sessions_.push_back(session);
+    window->platform().SetModal(true);
+    window->makeKeyAndOrderFront();
+    return session;
+}
+
+int LNativeApplication::runModalSession(ModalSession* session) {
+    zephon::ui::AssertMainThread();
+    if (session == nullptr || session->window == nullptr) return kModalResponseStop;
+    LMacDispatchEvents();
+    // What was dispatched may have closed the window or ended the session.
+    const bool running = std::find(sessions_.begin(), sessions_.end(), session) != sessions_.end();
+    return running && session->window != nullptr ? kModalResponseContinue : kModalResponseStop;
+}
+
+void LNativeApplication::endModalSession(ModalSession* session) {
+    zephon::ui::AssertMainThread();
+    if (session == nullptr) return;
+    std::erase(sessions_, session);
+    LNativeWindow* window = session->window;
+    delete session;
+    ReleaseModality(window);
+}
+
+void LNativeApplication::ReleaseModality(LNativeWindow* window) {
+    // The window may be gone already when the run ended with its closing.
+    if (window == nullptr || std::find(windows_.begin(), windows_.end(), window) == windows_.end()) return;
+    for (const ModalSession* s : sessions_) {
+        if (s->window == window) return;
+    }
+    window->platform().SetModal(false);
 }
 
 uint64_t LNativeApplication::modalRunMark() const {
@@ -87,7 +132,9 @@ void LNativeApplication::terminate() {
     zephon::ui::AssertMainThread();
     terminateRequested_ = true;
     // Modal runs inside the application's loop end first.
-    for (ModalSession* s : sessions_) s->loop.Quit();
+    for (ModalSession* s : sessions_) {
+        if (!s->stepped) s->loop.Quit();
+    }
     if (running_) zephon::runloop::MainLoop::Application().Quit();
 }
 

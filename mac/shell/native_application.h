@@ -80,7 +80,23 @@ public:
     // Runs a nested loop until stopModalWithCode; the window keeps every
     // input of the application meanwhile. Returns the code.
     int runModalForWindow(LNativeWindow* window);
+    // Ends the innermost modal loop; modal sessions above it are not loops
+    // and stay as they are.
     void stopModalWithCode(int code);
+
+    // A modal session: the window made modal (with a grab) and brought
+    // forward, while its caller goes on and runs the session one step at a
+    // time. Null for a null window.
+    struct ModalSession;
+    static constexpr int kModalResponseStop = -1000;
+    static constexpr int kModalResponseContinue = -1002;
+    ModalSession* beginModalSessionForWindow(LNativeWindow* window);
+    // Dispatches what is pending, without waiting; input only for the
+    // session's windows. kModalResponseContinue while the session's window
+    // exists, else kModalResponseStop.
+    int runModalSession(ModalSession* session);
+    // The window stays modal while another run or session of it goes on.
+    void endModalSession(ModalSession* session);
     // The mark of the innermost modal run: toplevels noticed after it
     // belong to the run (zephon::ui::MarkToplevels).
     uint64_t modalRunMark() const;
@@ -106,8 +122,9 @@ public:
     void noteActive(LNativeWindow* window, bool active);
 
 private:
-    struct ModalSession;
     void CheckActivation();
+    // Ends the modality of a window that no run or session holds any more.
+    void ReleaseModality(LNativeWindow* window);
 
     std::vector<LNativeWindow*> windows_;
     std::vector<ModalSession*> sessions_;

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "mac/shell/cocoa_window_content_view.h"
+#include "mac/shell/native_window.h"
 #include "platform/ui/controls/progress_bar.h"
+#include "platform/ui/draw_context.h"
 #include "platform/ui/thread_check.h"
 #include "platform/ui/widget.h"
 
@@ -24,3 +27,24 @@ void LCocoaProgressBarImpl::enableIndeterminate(bool on) { bar_->SetIndeterminat
 bool LCocoaProgressBarImpl::isIndeterminate() const { return bar_->IsIndeterminate(); }
 
 bool LCocoaProgressBarImpl::isAnimating() const { return bar_->IsPulsing(); }
+
+bool LCocoaProgressBarImpl::mouseDown(const LNativeEvent&) {
+    loseEditControlFocus();
+    return false;
+}
+
+bool LCocoaProgressBarImpl::updateLayer(double& grey) const {
+    LNativeWindow* w = window();
+    if (w == nullptr) return false;
+    auto* content = dynamic_cast<LCocoaWindowContentView*>(w->contentView());
+    if (content == nullptr || !content->hasDarkBackground()) return false;
+    grey = w->isKeyWindow() ? 170.0 / 255 : 85.0 / 255;
+    return true;
+}
+
+void LCocoaProgressBarImpl::drawRect(zephon::ui::DrawContext& context, const LNativeRect&) {
+    // The toolkit draws the bar over this face; its window's state changes
+    // redraw it.
+    double grey = 0;
+    if (updateLayer(grey)) context.FillRect(zephon::ui::Rect{0, 0, frame().size.width, frame().size.height}, grey, grey, grey, 1.0);
+}

@@ -1,28 +1,34 @@
 #pragma once
-// LCocoaPullDownListImpl: a pull-down list, a choice among fixed texts. The
-// items are numbered by their index among the items the user sees
-// (separators are not counted), and each carries that index as its tag.
-// Choosing an item sends the list's selection-change command to its window.
+// LCocoaPullDownListImpl: a pull-down list, a button showing the chosen
+// item's title that opens a menu of items. Its menu is an
+// LPullDownListMenu: items are addressed by their index among the real
+// items (the hidden title item and separators take none), each with a
+// 64-bit data value, an image, a key equivalent and an enabled state; the
+// chosen item carries the check mark. A choice in the menu puts the item's
+// title on the button and sends the selection-change command to the window.
 
+#include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "library/system/key.h"
+#include "mac/controls/lists/pull_down_list_menu.h"
 #include "mac/shell/native_view.h"
 
 namespace zephon::ui {
 class PullDownList;
 }
 class LCocoaPullDownListMenuDelegate;
+class LGuiJPG;
 
 class LCocoaPullDownListImpl : public LNativeView {
 public:
-    // initWithRect:llibWindow: (frame in points): no item chosen, no
+    // initWithRect:llibWindow: (frame in points): no item, no
     // selection-change command (-1).
     LCocoaPullDownListImpl(const LNativeRect& rect, LMacWindow* window);
     ~LCocoaPullDownListImpl() override;
 
-    // The tag; the list is its own target.
+    // The tag; the list is the target of its own choices.
     void setID(int id) { setTag(id); }
     // Kept by the list; told when the menu opens and closes.
     void setMenuDelegate(const std::shared_ptr<LCocoaPullDownListMenuDelegate>& delegate);
@@ -30,40 +36,77 @@ public:
     void setSelectionChangeCommand(int command) { selectionCommand_ = command; }
     int selectionChangeCommand() const { return selectionCommand_; }
 
-    // Appends an item (a null text is empty), keeps the selection and
-    // answers the item's index.
+    // A null text is empty. Answers the new item's index (-1 when it
+    // cannot be found, for the forms with data).
     int addItem(const char* text);
-    // A separator line between items; it takes no index.
-    void addSeparator();
-    int getItemCount() const;
-    // The item with that index becomes the chosen one and the title (-1 or
-    // an index no item has: none).
-    void selectAtIndex(int index);
-    // The index of the chosen item, -1 for none.
-    int getSelectedItem() const;
-    // Empty for an index no item has.
+    int addItemWithData(const char* text, uint64_t data);
+    int addItemWithImage(const char* text, const LGuiJPG* image, uint64_t data);
+    // LFontListControl: the item shown in the named font.
+    int addItemWithFont(const char* text, const char* fontName);
+    int insertItem(const char* text, int index);
+    void addItemSeparator();
+    void insertItemSeparatorAtIndex(int index);
+    void clearSeparators();
+    void deleteItemAtIndex(int index);
+    void deleteAllItems();
+    int findItem(const char* text) const;
+    int findItemWithData(uint64_t data) const;
+    void setItemData(uint64_t data, int index);
+    uint64_t getItemDataAtIndex(int index) const;
+    void setItemKey(const LKey& key, int index);
     std::string getItemTitleAtIndex(int index) const;
+    int getSelectedItem() const;
+    // "" with no item selected, else the title as it fits the button.
+    std::string getSelectedItemTitle() const;
+    std::string getTruncatedItemTitle() const;
+    void updateTitle();
+    void selectAtIndex(int index);
+    void selectWithTitle(const char* text);
+    int getItemCount() const;
+    void enableItemAtIndex(int index, bool enable);
+    void enableAllItems(bool enable);
+    bool isItemAtIndexEnabled(int index) const;
+    // A choice: the title follows the chosen item, then the command goes.
+    void handleSelection();
+    bool resignFirstResponder() override;
 
-    // The menu opened or closed (by the user, or as a click would).
-    void setMenuOpen(bool open);
+    // The menu as a click opens it: told to the delegate, run until it
+    // closes, the choice handled.
+    void runMenu();
     bool isMenuOpen() const;
+    const LPullDownListMenu& menu() const { return menu_; }
+    LPullDownListMenu& menu() { return menu_; }
 
+    bool mouseDown(const LNativeEvent& event) override;
+    bool mouseEntered(const LNativeEvent* event) override;
+    bool mouseExited(const LNativeEvent* event) override;
+    void drawRect(zephon::ui::DrawContext& context, const LNativeRect& dirty) override;
+    bool acceptsFirstResponder() const override { return true; }
     bool respondsToIsEnabled() const override { return true; }
     bool isEnabled() const override { return widget().IsSensitive(); }
     zephon::ui::PullDownList& platformList() const { return *list_; }
 
+    // LCocoaPullDownListImpl(LDarkTheme): the painter kept under
+    // kControlDarkThemePullDownListKey while the list is in the dark theme.
+    void mouseEnteredDarkTheme();
+    void mouseExitedDarkTheme();
+    void mouseDownDarkTheme();
+    void mouseUpDarkTheme();
+    void deallocDarkTheme();
+
+protected:
+    void enableDarkThemeForView(bool on) override;
+    void drawRectDarkThemeWithContext(const RECT& rect, zephon::paint::GraphicsContext& context) override;
+
 private:
     LCocoaPullDownListImpl(const LNativeRect& rect, LMacWindow* window,
                            std::unique_ptr<zephon::ui::PullDownList> list);
-    int rowOfIndex(int index) const;
-    void chosen(int row);
-    void menuShown(bool open);
+    // The face shows the title item's title.
+    void syncFace();
 
     std::unique_ptr<zephon::ui::PullDownList> list_;
     std::shared_ptr<LCocoaPullDownListMenuDelegate> delegate_;
+    LPullDownListMenu menu_;
     LMacWindow* window_ = nullptr;
-    // The tag of each row of the menu; -1 for separators.
-    std::vector<int> rowTags_;
-    int itemCount_ = 0;
     int selectionCommand_ = -1;
 };

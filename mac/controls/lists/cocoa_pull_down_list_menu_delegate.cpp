@@ -7,14 +7,24 @@ const unsigned char keyCmdPDLDropDown = 0;
 const unsigned char keyCmdPDLDropDownClosed = 0;
 
 LCocoaPullDownListMenuDelegate::LCocoaPullDownListMenuDelegate(LCocoaPullDownListImpl* list, LMacWindow* window)
-    : list_(list), window_(window) {}
+    : pdl(list), pWindow(window) {}
 
 void LCocoaPullDownListMenuDelegate::menuWillOpen() {
     zephon::ui::AssertMainThread();
-    if (list_->hasCommandId(&keyCmdPDLDropDown)) list_->sendCommandWithKey(&keyCmdPDLDropDown, window_);
+    selectedItem = pdl->menu().selectedPosition();
+    pdl->sendCommandWithKey(&keyCmdPDLDropDown, pWindow);
+    bMenuOpen = true;
 }
 
 void LCocoaPullDownListMenuDelegate::menuDidClose() {
     zephon::ui::AssertMainThread();
-    if (list_->hasCommandId(&keyCmdPDLDropDownClosed)) list_->sendCommandWithKey(&keyCmdPDLDropDownClosed, window_);
+    bMenuOpen = false;
+    LPullDownListMenu& menu = pdl->menu();
+    const int selected = menu.selectedPosition();
+    if (selected != selectedItem) {
+        menu.setChecked(selectedItem, false);
+        menu.setChecked(selected, true);
+        selectedItem = -1;
+    }
+    pdl->sendCommandWithKey(&keyCmdPDLDropDownClosed, pWindow);
 }

@@ -1,7 +1,9 @@
 #pragma once
-// LCocoaPullDownListMenuDelegate: when the menu of a pull-down list opens it
-// sends the list's command kept under keyCmdPDLDropDown to the window, when
-// it closes the one under keyCmdPDLDropDownClosed (none kept: nothing).
+// LCocoaPullDownListMenuDelegate: told when the menu of a pull-down list
+// opens and closes. Opening records the chosen item and sends the list's
+// command kept under keyCmdPDLDropDown; closing moves the check mark to the
+// item chosen meanwhile and sends the one under keyCmdPDLDropDownClosed
+// (none kept: only the window's control refresh).
 
 class LCocoaPullDownListImpl;
 class LMacWindow;
@@ -16,8 +18,12 @@ public:
 
     void menuWillOpen();
     void menuDidClose();
+    bool isMenuOpen() const { return bMenuOpen; }
 
 private:
-    LCocoaPullDownListImpl* list_;
-    LMacWindow* window_;
+    LCocoaPullDownListImpl* pdl;
+    LMacWindow* pWindow;
+    // The menu position chosen when the menu opened; -1 for none.
+    int selectedItem = -1;
+    bool bMenuOpen = false;
 };

@@ -13,6 +13,7 @@
 #include "mac/controls/lists/cocoa_pull_down_list_menu_delegate.h"
 #include "mac/controls/lists/cocoa_tab_view_impl.h"
 #include "mac/controls/dark_theme/dark_theme_controls.h"
+#include "mac/controls/text_copy.h"
 #include "mac/shell/mac_window.h"
 #include "mac/shell/window.h"
 #include "platform/ui/thread_check.h"
@@ -31,19 +32,9 @@ constexpr int kListParkedHeight = 30;
 
 std::string ListTextOrEmpty(const char* text) { return text != nullptr ? text : ""; }
 
-// Titles and labels go into the callers' 260-character buffers: a longer
-// one is cut at 259 bytes, never inside a UTF-8 sequence.
-void CopyListText(char* out, const std::string& text) {
-    if (out == nullptr) return;
-    constexpr size_t kListTextMax = 259;
-    size_t n = text.size();
-    if (n > kListTextMax) {
-        n = kListTextMax;
-        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-    }
-    std::memcpy(out, text.data(), n);
-    out[n] = 0;
-}
+// Titles and labels go into the callers' 260-byte buffers: a longer one is
+// cut at 259 bytes, never inside a UTF-8 sequence.
+void CopyListText(char* out, const std::string& text) { LControlTextCopy(text, out, 260); }
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 #pragma once
-// An editable combo box over a GtkComboBoxText with an entry: a text field
-// with a drop-down list of suggestions, completing typed text from them.
+// An editable combo box over a GtkComboBox with an entry, whose drop-down
+// list is a GtkListStore that the owner fills whole (text and separator
+// flag per row). The entry completes nothing. Changes made here tell
+// nobody; the callbacks report only what the user did.
 
 #include <functional>
 #include <memory>
@@ -10,6 +12,11 @@
 namespace zephon::ui {
 
 class Widget;
+
+struct ComboBoxRow {
+    std::string text;
+    bool separator = false;
+};
 
 class ComboBox {
 public:
@@ -22,26 +29,56 @@ public:
     void* native() const { return combo_; }
     void* entry() const;
 
-    // Appends a row of the list (also a completion); a separator row shows
-    // a line and cannot be chosen.
-    void AppendRow(const std::string& text, bool separator);
-    // The chosen row, -1 when the text is not one chosen from the list.
+    // Refills the list; the chosen row stays chosen while it exists.
+    void SetRows(const std::vector<ComboBoxRow>& rows);
+    int RowCount() const;
+    // The chosen row, -1 for none (typing chooses none).
     int Active() const;
-    // Chooses a row (its text goes into the field); tells nobody.
     void SetActive(int row);
 
     std::string Text() const;
-    // Tells nobody.
     void SetText(const std::string& text);
+    void SetEditable(bool editable);
+    bool IsEditable() const;
+    // Shown in light grey while the text is empty.
+    void SetPlaceholder(const std::string& text);
+    // Selects the characters [start, end) without moving the focus.
+    void SelectRange(int start, int end);
+    // The selected characters become the text, which is then selected.
+    void ReplaceSelection(const std::string& text);
 
-    // The user changed the text (typing, pasting or choosing a row).
+    // The entry has the keyboard focus.
+    bool HasFocus() const;
+    void Popup();
+    void Popdown();
+    bool IsPoppedUp() const;
+
+    // A left press, x points from the left edge: true takes it from the toolkit.
+    std::function<bool(double x)> onPress;
+    // The user typed, pasted or deleted (not a row chosen from the list).
     std::function<void()> onTextChanged;
+    // The user chose a row from the list; the text is the row's already.
+    std::function<void(int row)> onRowChosen;
+    std::function<void(bool open)> onPopup;
+    // Editing ended: the entry lost the focus, or Return was pressed.
+    std::function<void()> onEditingEnded;
+    // Asked before the user's insertion goes in: the text it would make and
+    // where the selection starts before and after it. A refusal gives the
+    // error text, which goes to onRefused.
+    std::function<bool(const std::string& proposed, int oldStart, int newStart, std::string& error)> acceptEdit;
+    std::function<void(const std::string& error)> onRefused;
 
 private:
     static void EntryChanged(void* entry, void* self);
+    static void ComboChanged(void* combo, void* self);
+    static void PopupShown(void* combo, void* spec, void* self);
+    static int Captured(void* combo, void* event, void* self);
+    static int FocusOut(void* entry, void* event, void* self);
+    static void Activated(void* entry, void* self);
+    static void InsertText(void* entry, const char* text, int length, int* position, void* self);
 
-    void* combo_ = nullptr;  // GtkComboBoxText*, one reference held
-    void* completion_ = nullptr;
+    void* combo_ = nullptr;  // GtkComboBox*, one reference held
+    void* store_ = nullptr;  // GtkListStore*, one reference held
     int blocked_ = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/ui/controls/pull_down_list.h"
 #include "platform/ui/thread_check.h"
 
 namespace zephon::ui {
@@ -9,6 +10,7 @@ namespace zephon::ui {
 ControlClass ClassOfControl(const Widget& widget) {
     AssertMainThread();
     auto* native = GTK_WIDGET(widget.native());
+    if (PullDownList::IsFace(native)) return ControlClass::kPullDownList;
     // Most derived first: a radio button is a check button is a toggle button.
     if (GTK_IS_RADIO_BUTTON(native)) return ControlClass::kRadioButton;
     if (GTK_IS_CHECK_BUTTON(native)) return ControlClass::kCheckBox;

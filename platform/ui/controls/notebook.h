@@ -1,6 +1,7 @@
 #pragma once
-// A tab control over a GtkNotebook whose pages are empty: the tabs carry the
-// labels, the window places the pages' controls itself.
+// A tab control over a GtkNotebook. Every tab has a page box; a page's
+// content (a widget of the window layer) may be put into it, otherwise the
+// window places the page's controls itself.
 
 #include <functional>
 #include <memory>
@@ -20,7 +21,7 @@ public:
     std::unique_ptr<Widget> MakeWidget();
     void* native() const { return notebook_; }
 
-    // Inserts at the index (past the end: appends).
+    // Inserts at the index (past the end or negative: appends).
     void Insert(const std::string& label, int index);
     void Remove(int index);
     int Count() const;
@@ -28,7 +29,20 @@ public:
     int Current() const;
     void Select(int index);
     std::string Label(int index) const;
+    void SetLabel(int index, const std::string& label);
 
+    // The content shown in the tab's page (filling it); null takes it out.
+    void SetPageContent(int index, Widget* content);
+    // The height of the page area, in points; -1 while not laid out.
+    int PageHeight() const;
+
+    // Tabs and the border around the pages; both shown at creation.
+    void SetShowTabs(bool show);
+    void SetShowBorder(bool show);
+
+    // Asked first at every change of the selected tab: false refuses the
+    // change, the selection stays and neither of the two below is told.
+    std::function<bool(int index)> shouldSelect;
     // Around every change of the selected tab, by the user or by a call:
     // before it with the tab about to be selected, after it with the new one.
     std::function<void(int index)> onSelecting;

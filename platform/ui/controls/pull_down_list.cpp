@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/ui/menu_item.h"
 #include "platform/ui/thread_check.h"
 #include "platform/ui/widget.h"
 
@@ -9,107 +10,133 @@ namespace zephon::ui {
 
 namespace {
 
-constexpr int kTextColumn = 0;
-const char* const kPullDownSeparatorKey = "zephon-separator-rows";
+const char* const kPullDownRowKey = "zephon-pull-down-row";
+const char* const kPullDownFaceKey = "zephon-pull-down-face";
 
-gboolean PullDownRowIsSeparator(GtkTreeModel* model, GtkTreeIter* iter, gpointer) {
-    GtkTreePath* path = gtk_tree_model_get_path(model, iter);
-    const int row = gtk_tree_path_get_indices(path)[0];
-    gtk_tree_path_free(path);
-    auto* rows = static_cast<GArray*>(g_object_get_data(G_OBJECT(model), kPullDownSeparatorKey));
-    return rows != nullptr && row < int(rows->len) && g_array_index(rows, gboolean, row);
+struct MenuRun {
+    GMainLoop* loop = nullptr;
+    int chosen = -1;
+};
+
+void PullDownItemActivated(GtkMenuItem* item, gpointer data) {
+    static_cast<MenuRun*>(data)->chosen = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(item), kPullDownRowKey));
 }
 
-void PullDownFreeRows(gpointer rows) { g_array_free(static_cast<GArray*>(rows), TRUE); }
+gboolean PullDownQuitLoop(gpointer data) {
+    g_main_loop_quit(static_cast<MenuRun*>(data)->loop);
+    return G_SOURCE_REMOVE;
+}
+
+// The menu closes before its chosen item is activated: the loop ends once
+// both are done.
+void PullDownMenuDeactivated(GtkMenuShell*, gpointer data) {
+    g_idle_add_full(G_PRIORITY_HIGH, PullDownQuitLoop, data, nullptr);
+}
+
+GtkWidget* PullDownMenuItem(const PullDownMenuRow& row) {
+    if (row.separator) return gtk_separator_menu_item_new();
+    GtkWidget* item = gtk_check_menu_item_new_with_label(row.title.c_str());
+    gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), row.checked);
+    gtk_widget_set_sensitive(item, row.enabled);
+    if (!row.fontFamily.empty()) {
+        GtkWidget* label = gtk_bin_get_child(GTK_BIN(item));
+        PangoAttrList* attrs = pango_attr_list_new();
+        pango_attr_list_insert(attrs, pango_attr_family_new(row.fontFamily.c_str()));
+        if (row.baselineOffset != 0) pango_attr_list_insert(attrs, pango_attr_rise_new(int(row.baselineOffset * PANGO_SCALE)));
+        gtk_label_set_attributes(GTK_LABEL(label), attrs);
+        pango_attr_list_unref(attrs);
+    }
+    if (!row.shortcut.empty()) SetMenuItemShortcut(item, row.shortcut);
+    return item;
+}
 
 }  // namespace
 
 PullDownList::PullDownList() {
     AssertMainThread();
-    GtkWidget* combo = gtk_combo_box_text_new();
-    combo_ = g_object_ref_sink(combo);
-    GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(combo));
-    g_object_set_data_full(G_OBJECT(model), kPullDownSeparatorKey, g_array_new(FALSE, TRUE, sizeof(gboolean)),
-                           PullDownFreeRows);
-    gtk_combo_box_set_row_separator_func(GTK_COMBO_BOX(combo), PullDownRowIsSeparator, nullptr, nullptr);
-    g_signal_connect(combo, "changed", G_CALLBACK(Changed), this);
-    g_signal_connect(combo, "notify::popup-shown", G_CALLBACK(PopupShown), this);
-    gtk_widget_show(combo);
+    GtkWidget* button = gtk_button_new();
+    button_ = g_object_ref_sink(button);
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 4);
+    GtkWidget* label = gtk_label_new("");
+    gtk_label_set_xalign(GTK_LABEL(label), 0);
+    gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);
+    gtk_box_pack_start(GTK_BOX(box), label, TRUE, TRUE, 0);
+    gtk_box_pack_end(GTK_BOX(box), gtk_image_new_from_icon_name("pan-down-symbolic", GTK_ICON_SIZE_BUTTON), FALSE,
+                     FALSE, 0);
+    gtk_container_add(GTK_CONTAINER(button), box);
+    label_ = label;
+    g_object_set_data(G_OBJECT(button), kPullDownFaceKey, this);
+    g_signal_connect(button, "clicked", G_CALLBACK(Clicked), this);
+    gtk_widget_show_all(button);
 }
 
 PullDownList::~PullDownList() {
     AssertMainThread();
-    g_signal_handlers_disconnect_matched(combo_, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
-    g_object_unref(combo_);
+    CloseMenu();
+    g_signal_handlers_disconnect_matched(button_, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+    g_object_unref(button_);
 }
 
-std::unique_ptr<Widget> PullDownList::MakeWidget() { return std::make_unique<Widget>(combo_); }
+std::unique_ptr<Widget> PullDownList::MakeWidget() { return std::make_unique<Widget>(button_); }
 
-void PullDownList::Append(const std::string& text, bool separator) {
+void PullDownList::SetTitle(const std::string& title) {
     AssertMainThread();
-    GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(combo_));
-    auto* rows = static_cast<GArray*>(g_object_get_data(G_OBJECT(model), kPullDownSeparatorKey));
-    gboolean flag = separator ? TRUE : FALSE;
-    g_array_append_val(rows, flag);
-    ++blocked_;
-    gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo_), separator ? "" : text.c_str());
-    --blocked_;
+    gtk_label_set_text(GTK_LABEL(label_), title.c_str());
 }
 
-int PullDownList::RowCount() const {
+std::string PullDownList::Title() const {
     AssertMainThread();
-    return gtk_tree_model_iter_n_children(gtk_combo_box_get_model(GTK_COMBO_BOX(combo_)), nullptr);
+    return gtk_label_get_text(GTK_LABEL(label_));
 }
 
-int PullDownList::Active() const {
+int PullDownList::RunMenu(const std::vector<PullDownMenuRow>& rows) {
     AssertMainThread();
-    return gtk_combo_box_get_active(GTK_COMBO_BOX(combo_));
-}
-
-void PullDownList::SetActive(int row) {
-    AssertMainThread();
-    ++blocked_;
-    gtk_combo_box_set_active(GTK_COMBO_BOX(combo_), row < RowCount() ? row : -1);
-    --blocked_;
-}
-
-std::string PullDownList::RowText(int row) const {
-    AssertMainThread();
-    GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(combo_));
-    GtkTreeIter iter;
-    if (row < 0 || !gtk_tree_model_iter_nth_child(model, &iter, nullptr, row)) return {};
-    gchar* text = nullptr;
-    gtk_tree_model_get(model, &iter, kTextColumn, &text, -1);
-    std::string result = text != nullptr ? text : "";
-    g_free(text);
-    return result;
-}
-
-void PullDownList::Popup(bool open) {
-    AssertMainThread();
-    if (open) {
-        gtk_combo_box_popup(GTK_COMBO_BOX(combo_));
-    } else {
-        gtk_combo_box_popdown(GTK_COMBO_BOX(combo_));
+    if (menu_ != nullptr) return -1;
+    GtkWidget* menu = gtk_menu_new();
+    gtk_menu_attach_to_widget(GTK_MENU(menu), GTK_WIDGET(button_), nullptr);
+    MenuRun run;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].hidden) continue;
+        GtkWidget* item = PullDownMenuItem(rows[i]);
+        g_object_set_data(G_OBJECT(item), kPullDownRowKey, GINT_TO_POINTER(int(i)));
+        if (!rows[i].separator) g_signal_connect(item, "activate", G_CALLBACK(PullDownItemActivated), &run);
+        gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
     }
+    gtk_widget_show_all(menu);
+    g_signal_connect(menu, "deactivate", G_CALLBACK(PullDownMenuDeactivated), &run);
+    GdkEvent* trigger = gtk_get_current_event();
+    gtk_menu_popup_at_widget(GTK_MENU(menu), GTK_WIDGET(button_), GDK_GRAVITY_SOUTH_WEST, GDK_GRAVITY_NORTH_WEST,
+                             trigger);
+    if (trigger != nullptr) gdk_event_free(trigger);
+    if (gtk_widget_get_visible(menu)) {
+        menu_ = menu;
+        run.loop = g_main_loop_new(nullptr, FALSE);
+        g_main_loop_run(run.loop);
+        g_main_loop_unref(run.loop);
+        menu_ = nullptr;
+    }
+    g_signal_handlers_disconnect_matched(menu, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, &run);
+    GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
+    for (GList* c = children; c != nullptr; c = c->next) {
+        g_signal_handlers_disconnect_matched(c->data, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, &run);
+    }
+    g_list_free(children);
+    gtk_widget_destroy(menu);
+    return run.chosen;
 }
 
-bool PullDownList::IsPoppedUp() const {
-    gboolean shown = FALSE;
-    g_object_get(combo_, "popup-shown", &shown, nullptr);
-    return shown;
+void PullDownList::CloseMenu() {
+    AssertMainThread();
+    if (menu_ != nullptr) gtk_menu_shell_cancel(GTK_MENU_SHELL(menu_));
 }
 
-void PullDownList::Changed(void*, void* self) {
+bool PullDownList::IsFace(void* gtkWidget) {
+    return gtkWidget != nullptr && g_object_get_data(G_OBJECT(gtkWidget), kPullDownFaceKey) != nullptr;
+}
+
+void PullDownList::Clicked(void*, void* self) {
     auto* list = static_cast<PullDownList*>(self);
-    if (list->blocked_ > 0 || !list->onChosen) return;
-    const int row = list->Active();
-    if (row >= 0) list->onChosen(row);
-}
-
-void PullDownList::PopupShown(void*, void*, void* self) {
-    auto* list = static_cast<PullDownList*>(self);
-    if (list->onPopup) list->onPopup(list->IsPoppedUp());
+    if (list->onActivate) list->onActivate();
 }
 
 }  // namespace zephon::ui

@@ -1,15 +1,33 @@
 #pragma once
-// A pull-down list over a GtkComboBoxText without an entry: a button showing
-// the chosen row and a menu of rows, some of them separators. Rows are
-// counted with the separators here; the control above numbers the items.
+// The face of a pull-down list: a button showing a title and a down arrow,
+// which pops a menu of check items (the check marks the chosen one) under
+// itself and runs it until it closes, so the call stays synchronous. The
+// menu belongs to the face's window, so it takes input also during a modal
+// run of that window. The rows are handed in whole each time.
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zephon::ui {
 
 class Widget;
+
+struct PullDownMenuRow {
+    std::string title;
+    bool separator = false;
+    bool enabled = true;
+    bool checked = false;
+    // Shown at the right end (the key equivalent's description).
+    std::string shortcut;
+    // Shown in this family when not empty, raised by the offset (points;
+    // negative lowers it).
+    std::string fontFamily;
+    double baselineOffset = 0;
+    // Not shown at all (the title item).
+    bool hidden = false;
+};
 
 class PullDownList {
 public:
@@ -20,30 +38,32 @@ public:
 
     // The wrapper handed to the view; made once.
     std::unique_ptr<Widget> MakeWidget();
-    void* native() const { return combo_; }
+    void* native() const { return button_; }
 
-    // Appends a row; a separator row shows a line and cannot be chosen.
-    void Append(const std::string& text, bool separator);
-    int RowCount() const;
-    // The chosen row, -1 for none; choosing from here tells nobody.
-    int Active() const;
-    void SetActive(int row);
-    std::string RowText(int row) const;
+    void SetTitle(const std::string& title);
+    std::string Title() const;
 
-    // The user chose a row; the menu opened or closed.
-    std::function<void(int row)> onChosen;
-    std::function<void(bool open)> onPopup;
+    // Pops the rows under the face and returns once the menu closed: the
+    // row chosen, -1 for none. A menu that cannot be shown answers -1 at once.
+    int RunMenu(const std::vector<PullDownMenuRow>& rows);
+    bool IsMenuOpen() const { return menu_ != nullptr; }
+    // Closes an open menu as Escape would.
+    void CloseMenu();
+    // The open menu (a GtkMenu*), null while closed.
+    void* menu() const { return menu_; }
 
-    // Opens or closes the menu as a click on the button would.
-    void Popup(bool open);
-    bool IsPoppedUp() const;
+    // Whether the widget is the face of a pull-down list.
+    static bool IsFace(void* gtkWidget);
+
+    // Space or Return on the focused face: the owner runs the menu.
+    std::function<void()> onActivate;
 
 private:
-    static void Changed(void* combo, void* self);
-    static void PopupShown(void* combo, void* spec, void* self);
+    static void Clicked(void* button, void* self);
 
-    void* combo_ = nullptr;  // GtkComboBoxText*, one reference held
-    int blocked_ = 0;
+    void* button_ = nullptr;  // GtkButton*, one reference held
+    void* label_ = nullptr;   // GtkLabel* inside it
+    void* menu_ = nullptr;    // GtkMenu* while running
 };
 
 }  // namespace zephon::ui

@@ -16,14 +16,23 @@
 #include "mac/controls/lists/cocoa_pull_down_list_impl.h"
 #include "mac/controls/lists/cocoa_pull_down_list_menu_delegate.h"
 #include "mac/controls/lists/cocoa_tab_view_impl.h"
+#include "mac/controls/tips/cocoa_tooltip_impl.h"
 #include "mac/shell/field_editor.h"
 #include "platform/ui/controls/combo_box.h"
 #include "platform/ui/controls/progress_bar.h"
+#include "platform/ui/controls/pull_down_list.h"
+#include "platform/runloop/timer.h"
 #include "test_window.h"
 
 namespace {
 
 constexpr int kList = 10, kCombo = 11, kTabs = 12, kBar = 13, kMissing = 999;
+
+// The fixture's input helpers, for code outside a test body.
+class GuiTestAccess : public GuiTest {
+public:
+    using GuiTest::ClickAtRoot;
+};
 
 class ListsTest : public GuiTest {
 protected:
@@ -60,7 +69,7 @@ TEST_F(ListsTest, APullDownListNumbersItsItemsAndKeepsAnEmptyListAlone) {
 
     EXPECT_EQ(w.PDLAddString(kList, "First"), 0);
     EXPECT_EQ(w.PDLAddString(kList, "Second"), 1);
-    list->addSeparator();
+    list->addItemSeparator();
     const char* more[] = {"Third", nullptr, "never"};
     w.PDLFill(kList, more);
     EXPECT_EQ(list->getItemCount(), 3) << "the separator takes no index";
@@ -75,6 +84,25 @@ TEST_F(ListsTest, APullDownListNumbersItsItemsAndKeepsAnEmptyListAlone) {
     EXPECT_EQ(w.PDLGetCurSel(kList), -1);
     EXPECT_EQ(Text([&](char* b) { return w.PDLGetText(kList, b); }), "");
     EXPECT_TRUE(w.commands.empty()) << "choosing by call sends nothing: " << w.commands.size();
+    w.Close();
+}
+
+TEST_F(ListsTest, ASelectedTitleWiderThanTheButtonComesBackShortened) {
+    RecordingWindow w;
+    Open(w);
+    w.AddPullDownList(kList, 16, 16, 100, 24);
+    LCocoaPullDownListImpl* list = w.GetPullDownListImpl(kList);
+    EXPECT_EQ(list->getSelectedItemTitle(), "") << "nothing selected";
+    list->addItem("Short");
+    list->addItem("A title far wider than seventy points");
+    list->selectAtIndex(0);
+    EXPECT_EQ(list->getSelectedItemTitle(), "Short");
+    list->selectAtIndex(1);
+    const std::string cut = list->getSelectedItemTitle();
+    ASSERT_GT(cut.size(), 3u);
+    EXPECT_EQ(cut.substr(cut.size() - 3), "...");
+    EXPECT_EQ(std::string("A title far wider than seventy points").rfind(cut.substr(0, cut.size() - 3), 0), 0u);
+    EXPECT_EQ(list->platformList().Title(), "A title far wider than seventy points") << "the face shows the whole title";
     w.Close();
 }
 
@@ -124,8 +152,89 @@ TEST_F(ListsTest, WithTheDarkThemeListsAndComboBoxesAreAsHighAsAskedAndTakeTheTh
     }
 }
 
-TEST_F(ListsTest, ChoosingAnItemSendsTheIdAndOpeningAndClosingTheMenuSendTheirCommands) {
-    RecordingWindow w;
+// Steps run one after the other from a timer, so also inside the nested
+// loops of menus and modal runs: each waits (at most 3 s) until it is ready,
+// then acts. A step that waits too long ends the script with onTimeout.
+class Script {
+public:
+    Script& Then(std::function<bool()> ready, std::function<void()> act) {
+        steps_.push_back({std::move(ready), std::move(act)});
+        return *this;
+    }
+    void Start() { timer_.StartRepeating(20, [this] { Turn(); }); }
+    bool Done() const { return next_ == steps_.size(); }
+    bool TimedOut() const { return timedOut_; }
+    std::function<void()> onTimeout;
+
+private:
+    void Turn() {
+        if (Done() || timedOut_) return timer_.Cancel();
+        if (!steps_[next_].first()) {
+            if (++waited_ < 150) return;
+            timedOut_ = true;
+            timer_.Cancel();
+            if (onTimeout) onTimeout();
+            return;
+        }
+        waited_ = 0;
+        steps_[next_++].second();
+    }
+    std::vector<std::pair<std::function<bool()>, std::function<void()>>> steps_;
+    size_t next_ = 0;
+    int waited_ = 0;
+    bool timedOut_ = false;
+    zephon::runloop::Timer timer_;
+};
+
+// The menu item with the label in an open menu (a GtkMenu).
+GtkWidget* MenuItemLabelled(void* menu, const std::string& label) {
+    if (menu == nullptr) return nullptr;
+    GtkWidget* found = nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
+    for (GList* c = children; c != nullptr && found == nullptr; c = c->next) {
+        GtkWidget* child = gtk_bin_get_child(GTK_BIN(c->data));
+        if (child != nullptr && GTK_IS_LABEL(child) && label == gtk_label_get_text(GTK_LABEL(child))) {
+            found = GTK_WIDGET(c->data);
+        }
+    }
+    g_list_free(children);
+    return found;
+}
+
+// The nth item of an open menu (separators count).
+GtkWidget* NthMenuItem(void* menu, int n) {
+    if (menu == nullptr) return nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
+    auto* item = static_cast<GtkWidget*>(g_list_nth_data(children, unsigned(n)));
+    g_list_free(children);
+    return item;
+}
+
+// Clicks the middle of a widget of GTK's own windows (a menu item).
+void ClickWidget(GtkWidget* widget) {
+    GtkAllocation a;
+    gtk_widget_get_allocation(widget, &a);
+    GtkWidget* top = gtk_widget_get_toplevel(widget);
+    int x = 0, y = 0, ox = 0, oy = 0;
+    gtk_widget_translate_coordinates(widget, top, a.width / 2, a.height / 2, &x, &y);
+    gdk_window_get_origin(gtk_widget_get_window(top), &ox, &oy);
+    GuiTestAccess::ClickAtRoot(ox + x, oy + y);
+}
+
+// A window that notes the list's title as each command arrives.
+class TitleWindow : public RecordingWindow {
+public:
+    void Command(int id, int notify) override {
+        char title[260] = {};
+        PDLGetText(kList, title);
+        titles.push_back(title);
+        RecordingWindow::Command(id, notify);
+    }
+    std::vector<std::string> titles;
+};
+
+TEST_F(ListsTest, ChoosingAnItemSendsOneCommandAfterTheTitleChangedAndMovesTheCheckMark) {
+    TitleWindow w;
     Open(w);
     w.AddPullDownList(kList, 16, 16, 200, 24);
     const char* items[] = {"Red", "Green", "Blue", nullptr};
@@ -135,16 +244,74 @@ TEST_F(ListsTest, ChoosingAnItemSendsTheIdAndOpeningAndClosingTheMenuSendTheirCo
     list->setCommandId(700, &keyCmdPDLDropDown);
     list->setCommandId(701, &keyCmdPDLDropDownClosed);
     Pump(100);
-    Click(*list, 100, 12);
-    ASSERT_TRUE(WaitFor([&] { return list->isMenuOpen(); }));
-    EXPECT_TRUE(Has(w.commands, 700)) << "opening";
-    Pump(200);
-    Type(XK_Down);
-    Type(XK_Return);
-    ASSERT_TRUE(WaitFor([&] { return !list->isMenuOpen() && Has(w.commands, kList); }));
-    EXPECT_EQ(w.PDLGetCurSel(kList), 1);
-    EXPECT_EQ(Text([&](char* b) { return w.PDLGetText(kList, b); }), "Green");
-    EXPECT_TRUE(Has(w.commands, 701)) << "closing";
+    // A new item, then the item already chosen: the menu shows the check
+    // mark where it was before each choice.
+    struct Round {
+        bool redBefore, greenBefore;
+    };
+    const char* choice = "Green";
+    for (const Round& round : {Round{true, false}, Round{false, true}}) {
+        SCOPED_TRACE(round.redBefore ? "a new item" : "the chosen item again");
+        w.commands.clear();
+        w.titles.clear();
+        bool redChecked = true, greenChecked = false, open = false;
+        Script script;
+        script.onTimeout = [&] { list->platformList().CloseMenu(); };
+        script.Then([&] { return MenuItemLabelled(list->platformList().menu(), choice) != nullptr; }, [&] {
+            open = list->menuDelegate()->isMenuOpen();
+            GtkWidget* menu = GTK_WIDGET(list->platformList().menu());
+            redChecked = gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(MenuItemLabelled(menu, "Red")));
+            greenChecked = gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(MenuItemLabelled(menu, "Green")));
+            w.commands.push_back(-2);  // the menu is open here
+        });
+        script.Then([&] { return true; }, [&] { ClickWidget(MenuItemLabelled(list->platformList().menu(), choice)); });
+        script.Start();
+        Click(*list, 100, 12);
+        ASSERT_TRUE(WaitFor([&] { return (script.Done() || script.TimedOut()) && !list->isMenuOpen(); }));
+        ASSERT_FALSE(script.TimedOut());
+        EXPECT_TRUE(open) << "the delegate knows the menu is open";
+        EXPECT_FALSE(list->menuDelegate()->isMenuOpen());
+        EXPECT_EQ(redChecked, round.redBefore) << "the check mark shows the chosen item";
+        EXPECT_EQ(greenChecked, round.greenBefore);
+        EXPECT_EQ(w.commands, (std::vector<int>{700, -2, 701, kList})) << "opened, closed, then one choice";
+        ASSERT_EQ(w.titles.size(), 3u);
+        EXPECT_EQ(w.titles.back(), "Green") << "the title changed before the command";
+        EXPECT_EQ(w.PDLGetCurSel(kList), 1);
+        EXPECT_EQ(list->platformList().Title(), "Green");
+        int checks = 0;
+        for (const LPullDownListMenuItem& item : list->menu().items()) checks += item.checked ? 1 : 0;
+        EXPECT_EQ(checks, 1);
+        EXPECT_TRUE(list->menu().selectedMenuItem()->checked) << "the check mark moved to Green";
+    }
+    w.Close();
+}
+
+TEST_F(ListsTest, APullDownListInAModalDialogTakesClicks) {
+    RecordingWindow w;
+    Open(w);
+    const int s = Scale();
+    RecordingWindow dialog;
+    ASSERT_TRUE(dialog.CreateNonResizableModalWindow(300 * s, 200 * s, nullptr));
+    dialog.MoveWindowPixels(600 * s, 120 * s, 300 * s, 200 * s + dialog.GetTitleBarHeightPixels(), false);
+    dialog.onInit = [](RecordingWindow& self) {
+        self.AddPullDownList(kList, 16, 16, 200, 24);
+        const char* items[] = {"One", "Two", nullptr};
+        self.PDLFill(kList, items);
+    };
+    Script script;
+    script.onTimeout = [&] {
+        if (LCocoaPullDownListImpl* list = dialog.GetPullDownListImpl(kList)) list->platformList().CloseMenu();
+        dialog.CloseOk();
+    };
+    script.Then([&] { return dialog.IsShown(); }, [&] { Pump(200); Click(*dialog.GetPullDownListImpl(kList), 100, 12); })
+        .Then([&] { return MenuItemLabelled(dialog.GetPullDownListImpl(kList)->platformList().menu(), "Two") != nullptr; },
+              [&] { ClickWidget(MenuItemLabelled(dialog.GetPullDownListImpl(kList)->platformList().menu(), "Two")); })
+        .Then([&] { return dialog.PDLGetCurSel(kList) == 1 && !dialog.GetPullDownListImpl(kList)->isMenuOpen(); },
+              [&] { dialog.CloseOk(); });
+    script.Start();
+    EXPECT_TRUE(dialog.RunModal(nullptr, 0));
+    EXPECT_FALSE(script.TimedOut());
+    EXPECT_EQ(std::count(dialog.commands.begin(), dialog.commands.end(), kList), 1);
     w.Close();
 }
 
@@ -159,8 +326,8 @@ TEST_F(ListsTest, AComboBoxKeepsOneOfEachTextAndSetsItsTextWithoutCommands) {
     const char* items[] = {"Alpha", "Beta", nullptr};
     w.CBFill(kCombo, items);
     box->manager()->addSeparator();
-    EXPECT_EQ(w.CBAddString(box, "Gamma"), 2) << "after the separator, which takes no index";
-    EXPECT_EQ(w.CBAddString(box, "Beta"), 1) << "the existing index";
+    EXPECT_EQ(w.CBAddString(box, "Gamma"), 3) << "the row, after the separator's";
+    EXPECT_EQ(w.CBAddString(box, "Beta"), 1) << "the existing row";
     EXPECT_EQ(w.CBGetCount(box), 3) << "nothing added";
     EXPECT_EQ(Text([&](char* b) { return w.CBGetItemText(box, 2, b); }), "Gamma");
     EXPECT_EQ(Text([&](char* b) { return w.CBGetItemText(box, 3, b); }), "");
@@ -216,19 +383,126 @@ TEST_F(ListsTest, TypingIntoAComboBoxHidesTheBubbleAndSendsItsChangeCommand) {
     w.Close();
 }
 
-TEST_F(ListsTest, AComboBoxCompletesTypedTextFromItsItems) {
+TEST_F(ListsTest, AComboBoxCompletesNothingAndKeepsWhatWasTypedWhenEditingEnds) {
     RecordingWindow w;
     Open(w);
     w.AddComboBox(kCombo, 16, 16, 200);
+    w.AddPullDownList(kList, 16, 80, 200, 24);
     const char* items[] = {"Alpha", "Beta", nullptr};
     w.CBFill(kCombo, items);
     LCocoaComboBoxImpl* box = w.GetComboBoxImpl(kCombo);
+    box->setCommandId(501, &keyCmdTextFocusLost);
     Pump(100);
     gtk_widget_grab_focus(GTK_WIDGET(box->platformComboBox().entry()));
     Pump(100);
     Type(XK_B, {XK_Shift_L});
-    EXPECT_TRUE(WaitFor([&] { return Text([&](char* b) { return w.CBGetText(kCombo, b); }) == "Beta"; }))
+    Type(XK_o);
+    ASSERT_TRUE(WaitFor([&] { return Text([&](char* b) { return w.CBGetText(kCombo, b); }) == "Bo"; }))
         << Text([&](char* b) { return w.CBGetText(kCombo, b); });
+    Pump(100);
+    EXPECT_EQ(Text([&](char* b) { return w.CBGetText(kCombo, b); }), "Bo") << "nothing completed";
+    Type(XK_Tab);
+    ASSERT_TRUE(WaitFor([&] { return w.CBGetCount(box) == 3; }));
+    EXPECT_EQ(Text([&](char* b) { return w.CBGetItemText(box, 2, b); }), "Bo") << "the typed text joins the list";
+    EXPECT_TRUE(Has(w.commands, 501)) << "editing ended";
+    w.Close();
+}
+
+TEST_F(ListsTest, SelectingTextOfAComboBoxLeavesTheFocusWhereItWas) {
+    RecordingWindow w;
+    Open(w);
+    w.AddComboBox(kCombo, 16, 16, 200);
+    w.AddPullDownList(kList, 16, 80, 200, 24);
+    LCocoaComboBoxImpl* box = w.GetComboBoxImpl(kCombo);
+    w.CBSetText(kCombo, "abcdef");
+    box->selectTextFromIndex(2, 4);
+    int start = 0, end = 0;
+    ASSERT_TRUE(gtk_editable_get_selection_bounds(GTK_EDITABLE(box->platformComboBox().entry()), &start, &end));
+    EXPECT_EQ(start, 2);
+    EXPECT_EQ(end, 5) << "three characters, both ends included";
+    EXPECT_FALSE(box->isBeingEdited()) << "the focus stays where it was";
+    box->pasteTextOverSelection("XY");
+    EXPECT_EQ(Text([&](char* b) { return w.CBGetText(kCombo, b); }), "abXYf");
+    EXPECT_TRUE(gtk_editable_get_selection_bounds(GTK_EDITABLE(box->platformComboBox().entry()), &start, &end));
+    EXPECT_EQ(start, 2);
+    EXPECT_EQ(end, 4) << "the pasted text is selected";
+    w.Close();
+}
+
+TEST_F(ListsTest, ALetterInANumericComboBoxShowsTheUnacceptableCharacterTip) {
+    RecordingWindow w;
+    Open(w);
+    w.AddComboBox(kCombo, 16, 16, 200);
+    LCocoaComboBoxImpl* box = w.GetComboBoxImpl(kCombo);
+    box->setIsNumeric(true);
+    Pump(100);
+    gtk_widget_grab_focus(GTK_WIDGET(box->platformComboBox().entry()));
+    Pump(100);
+    for (unsigned key : {unsigned(XK_1), unsigned(XK_2), unsigned(XK_a)}) Type(key);
+    ASSERT_TRUE(WaitFor([&] { return w.GetBubbleTip().panel != nullptr && !w.GetBubbleTip().control.expired(); }));
+    Pump(100);
+    EXPECT_EQ(Text([&](char* b) { return w.CBGetText(kCombo, b); }), "12") << "the letter was refused";
+    EXPECT_EQ(w.GetBubbleTip().control.lock().get(), static_cast<LNativeView*>(box)) << "the tip is at the combo box";
+    auto* panel = dynamic_cast<LCocoaTooltipImpl*>(w.GetBubbleTip().panel.get());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return panel->isVisible(); }));
+    EXPECT_EQ(panel->text(), "You can only type a number here.");
+    w.Close();
+}
+
+TEST_F(ListsTest, AComboBoxListOpensFromItsArrowPartInAModalDialogAndTakesAClick) {
+    RecordingWindow w;
+    Open(w);
+    const int s = Scale();
+    RecordingWindow dialog;
+    ASSERT_TRUE(dialog.CreateNonResizableModalWindow(300 * s, 200 * s, nullptr));
+    dialog.MoveWindowPixels(600 * s, 120 * s, 300 * s, 200 * s + dialog.GetTitleBarHeightPixels(), false);
+    dialog.onInit = [](RecordingWindow& self) {
+        self.AddComboBox(kCombo, 16, 16, 200);
+        const char* items[] = {"One", "Two", nullptr};
+        self.CBFill(kCombo, items);
+        self.GetComboBoxImpl(kCombo)->manager()->addSeparator();
+        self.CBAddString(self.GetComboBoxImpl(kCombo), "Three");
+        self.GetComboBoxImpl(kCombo)->setCommandId(502, &keyCmdTextChanged);
+    };
+    auto box = [&] { return dialog.GetComboBoxImpl(kCombo); };
+    // The combo box's list: a menu attached to it, shown.
+    auto shownMenu = [&]() -> void* {
+        GtkWidget* combo = GTK_WIDGET(box()->platformComboBox().native());
+        void* menu = nullptr;
+        GList* tops = gtk_window_list_toplevels();
+        for (GList* l = tops; l != nullptr && menu == nullptr; l = l->next) {
+            GtkWidget* child = gtk_bin_get_child(GTK_BIN(l->data));
+            if (gtk_widget_get_visible(GTK_WIDGET(l->data)) && child != nullptr && GTK_IS_MENU(child) &&
+                gtk_menu_get_attach_widget(GTK_MENU(child)) == combo) {
+                menu = child;
+            }
+        }
+        g_list_free(tops);
+        return menu;
+    };
+    std::string text;
+    bool stillOpen = true;
+    Script script;
+    script.onTimeout = [&] {
+        box()->platformComboBox().Popdown();
+        dialog.CloseOk();
+    };
+    script.Then([&] { return dialog.IsShown(); }, [&] { Pump(200); Click(*box(), 195, 10); })
+        .Then([&] { return NthMenuItem(shownMenu(), 3) != nullptr && box()->manager()->isPopupMenuOpen(); },
+              [&] { Pump(200); ClickWidget(NthMenuItem(shownMenu(), 3)); })
+        .Then([&] { return dialog.CBGetCurSel(kCombo) == 2 && !box()->platformComboBox().IsPoppedUp(); },
+              [&] {
+                  text = Text([&](char* b) { return dialog.CBGetText(kCombo, b); });
+                  stillOpen = box()->manager()->isPopupMenuOpen();
+                  dialog.CloseOk();
+              });
+    script.Start();
+    EXPECT_TRUE(dialog.RunModal(nullptr, 0));
+    EXPECT_FALSE(script.TimedOut()) << "the list opened and took the click";
+    EXPECT_EQ(text, "Three") << "item 2, though row 3 of the list";
+    EXPECT_FALSE(stillOpen);
+    EXPECT_FALSE(Has(dialog.commands, 502)) << "a choice from the list is no typing";
     w.Close();
 }
 
@@ -308,13 +582,14 @@ TEST_F(ListsTest, ATabControlClampsItsSelectionAndSendsItsCommandsAroundIt) {
     w.Close();
 }
 
-TEST_F(ListsTest, ClickingATabSendsTheSelectedCommand) {
+TEST_F(ListsTest, ClickingATabSendsTheCommandsBeforeAndAfter) {
     RecordingWindow w;
     Open(w);
     w.AddTabControl(kTabs, 16, 16, 360, 200);
     const char* labels[] = {"One", "Two", nullptr};
     w.TABInit(kTabs, labels);
     w.HandleTABSelChange(kTabs, 600);
+    w.GetTabViewImpl(kTabs)->setSelectingCmd(601);
     Pump(200);
     GtkWidget* notebook = GTK_WIDGET(w.GetTabViewImpl(kTabs)->widget().native());
     GtkWidget* label = gtk_notebook_get_tab_label(GTK_NOTEBOOK(notebook),
@@ -325,7 +600,71 @@ TEST_F(ListsTest, ClickingATabSendsTheSelectedCommand) {
     ASSERT_TRUE(gtk_widget_translate_coordinates(label, notebook, a.width / 2, a.height / 2, &x, &y));
     Click(*w.GetTabViewImpl(kTabs), x, y);
     ASSERT_TRUE(WaitFor([&] { return w.TABGetCurSel(kTabs) == 1; }));
-    EXPECT_EQ(w.commands, (std::vector<int>{600}));
+    EXPECT_EQ(w.commands, (std::vector<int>{601, 600}));
+    w.Close();
+}
+
+TEST_F(ListsTest, APageIsShownOnlyWhileItsTabIsSelectedAndLeavesWithItsTab) {
+    RecordingWindow w;
+    Open(w);
+    w.AddTabControl(kTabs, 16, 16, 360, 200);
+    LCocoaTabViewImpl* tabs = w.GetTabViewImpl(kTabs);
+    auto first = std::make_shared<LNativeView>(LMakeRect(0, 0, 100, 100));
+    auto second = std::make_shared<LNativeView>(LMakeRect(0, 0, 100, 100));
+    w.GetWindowHandle()->addSubview(second);
+    tabs->addTab("First", first);
+    tabs->addTab("Second", second);
+    EXPECT_EQ(second->superview(), tabs) << "taken from its superview";
+    EXPECT_EQ(tabs->tabItemViews(), (std::vector<LNativeView*>{first.get(), second.get()}));
+    auto* item = dynamic_cast<LTabViewItemState*>(LAssociatedData::GetDataDirect(second.get(), &kTabViewItemKey));
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(first->isHidden());
+    EXPECT_TRUE(second->isHidden()) << "hidden until its tab is selected";
+    EXPECT_EQ(item->tabState(), 1);
+    tabs->selectTab(1);
+    EXPECT_TRUE(first->isHidden());
+    EXPECT_FALSE(second->isHidden());
+    EXPECT_EQ(item->tabState(), 0);
+    Pump(200);
+    EXPECT_GT(tabs->getTabHeight(), 0) << "the tabs take room from the frame";
+    tabs->setTabLabel(1, "Renamed");
+    EXPECT_EQ(tabs->getTabLabel(1), "Renamed");
+    tabs->removeTab(1);
+    EXPECT_EQ(second->superview(), nullptr);
+    EXPECT_EQ(LAssociatedData::GetDataDirect(second.get(), &kTabViewItemKey), nullptr) << "the item is released";
+    EXPECT_EQ(tabs->count(), 1);
+    EXPECT_FALSE(first->isHidden());
+    w.Close();
+}
+
+// The bar's pixels, drawn off screen.
+std::vector<unsigned char> BarPixels(GtkWidget* widget) {
+    const int width = gtk_widget_get_allocated_width(widget), height = gtk_widget_get_allocated_height(widget);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    gtk_widget_draw(widget, cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    std::vector<unsigned char> pixels(data, data + size_t(cairo_image_surface_get_stride(surface)) * size_t(height));
+    cairo_surface_destroy(surface);
+    return pixels;
+}
+
+TEST_F(ListsTest, AnIndeterminateBarMoves) {
+    RecordingWindow w;
+    Open(w);
+    w.AddProgressBar(kBar, 16, 16, 300);
+    w.PBSetProgressIndeterminateOn(kBar);
+    GtkWidget* bar = GTK_WIDGET(w.GetProgressBarImpl(kBar)->widget().native());
+    Pump(2 * zephon::ui::ProgressBar::kPulseIntervalMs);
+    const std::vector<unsigned char> before = BarPixels(bar);
+    EXPECT_TRUE(WaitFor([&] { return BarPixels(bar) != before; }, 2000)) << "the block moves";
+    w.PBSetProgressIndeterminateOff(kBar);
+    Pump(2 * zephon::ui::ProgressBar::kPulseIntervalMs);
+    const std::vector<unsigned char> stopped = BarPixels(bar);
+    Pump(3 * zephon::ui::ProgressBar::kPulseIntervalMs);
+    EXPECT_EQ(BarPixels(bar), stopped) << "and stands still when determinate";
     w.Close();
 }
 
@@ -351,6 +690,11 @@ TEST_F(ListsTest, AProgressBarFillsByFractionAndPulsesWhileIndeterminate) {
     EXPECT_FALSE(bar->isAnimating());
     EXPECT_DOUBLE_EQ(gtk_progress_bar_get_fraction(native), 0.5) << "the value shows again";
 
+    double grey = 0;
+    if (w.IsDarkThemeEnabled() && w.IsKey()) {
+        ASSERT_TRUE(bar->updateLayer(grey));
+        EXPECT_DOUBLE_EQ(grey, 170.0 / 255) << "light grey in the key dark window";
+    }
     w.AddProgressBar(kBar + 1);
     const LNativeRect parked = w.GetProgressBarImpl(kBar + 1)->frame();
     EXPECT_EQ(parked.origin.x, 0);

@@ -1,0 +1,19 @@
+#include "mac/controls/lists/cocoa_combo_box_number_formatter.h"
+
+#include <algorithm>
+
+bool LCocoaComboBoxNumberFormatter::getObjectValue(std::string* value, const std::string& text, std::string*) const {
+    if (value != nullptr) *value = text;
+    return true;
+}
+
+bool LCocoaComboBoxNumberFormatter::isPartialStringValid(const std::string& proposed, int proposedSelectionStart,
+                                                         const std::string&, int originalSelectionStart,
+                                                         std::string* error) const {
+    if (proposed.empty()) return true;
+    if (proposedSelectionStart == originalSelectionStart) return true;
+    // Digits only: no sign, no white space before or after.
+    if (std::all_of(proposed.begin(), proposed.end(), [](char c) { return c >= '0' && c <= '9'; })) return true;
+    if (error != nullptr) *error = kNotANumber;
+    return false;
+}
