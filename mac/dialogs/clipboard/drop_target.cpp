@@ -37,7 +37,7 @@ int LDropTarget::EvDraggingEntered(const LDraggingInfo& info, LNativeView* view)
         // Promised files are written on the drop: the pointer belongs to the
         // source for the whole drag, so nobody could answer a question now.
         promisedPaths.Clear();
-        if (LMacPasteBoardGetPromisedFilePaths(&info, pWindow->GetWindowHandle(), false, promisedPaths) != 0) {
+        if (LMacPasteBoardGetPromisedFilePaths(&info, view, false, promisedPaths) != 0) {
             promisedPaths.Clear();
             return 0;
         }
@@ -116,8 +116,7 @@ bool LDropTarget::EvPerformDragOperation(const LDraggingInfo& info, LNativeView*
         data.reset(new LDropDataByteArray(bytes));
     } else {
         if (bPromised && promisedPaths.IsEmpty() &&
-            LMacPasteBoardGetPromisedFilePaths(&info, pWindow != nullptr ? pWindow->GetWindowHandle() : view, true,
-                                               promisedPaths) != 0) {
+            LMacPasteBoardGetPromisedFilePaths(&info, view, true, promisedPaths) != 0) {
             promisedPaths.Clear();
             return false;
         }

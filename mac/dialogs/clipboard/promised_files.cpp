@@ -14,6 +14,7 @@
 #include "library/system/settings/user_settings.h"
 #include "mac/dialogs/alert_with_button_text.h"
 #include "mac/dialogs/clipboard/mac_paste_board.h"
+#include "mac/dialogs/process_dialog.h"
 #include "mac/shell/native_view.h"
 #include "platform/ui/direct_save.h"
 #include "platform/ui/pasteboard.h"

@@ -32,7 +32,12 @@ std::string Label(GtkWidget* dialog, int response) {
 class Driver {
 public:
     using Step = std::function<void(GtkWidget*)>;
-    void Then(std::function<GtkWidget*()> which, Step step) { steps_.push_back({std::move(which), std::move(step)}); }
+    // A step on the next dialog of the kind; with sameDialog on the one the
+    // last step handled. A file chooser is ready once its folder has loaded.
+    void Then(std::function<GtkWidget*()> which, Step step, bool sameDialog = false,
+              std::function<bool(GtkWidget*)> ready = nullptr) {
+        steps_.push_back({std::move(which), std::move(step), sameDialog, std::move(ready)});
+    }
     void Start() {
         tick_.StartRepeating(50, [this] { Tick(); });
     }
@@ -41,8 +46,16 @@ public:
 private:
     void Tick() {
         if (steps_.empty()) return;
-        GtkWidget* dialog = steps_.front().which();
-        if (dialog == nullptr || !gtk_widget_get_mapped(dialog) || dialog == last_) {
+        const Entry& next = steps_.front();
+        GtkWidget* dialog = next.which();
+        bool ready = dialog != nullptr && gtk_widget_get_mapped(dialog) && (next.sameDialog || dialog != last_);
+        if (ready && GTK_IS_FILE_CHOOSER(dialog)) {
+            gchar* folder = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(dialog));
+            ready = folder != nullptr;
+            g_free(folder);
+        }
+        if (ready && next.ready) ready = next.ready(dialog);
+        if (!ready) {
             if (dialog == nullptr) last_ = nullptr;
             if (++waited_ > 200) {
                 ADD_FAILURE() << "the expected dialog did not come";
@@ -62,6 +75,8 @@ private:
     struct Entry {
         std::function<GtkWidget*()> which;
         Step step;
+        bool sameDialog = false;
+        std::function<bool(GtkWidget*)> ready;
     };
     std::deque<Entry> steps_;
     GtkWidget* last_ = nullptr;
@@ -72,6 +87,9 @@ private:
 class PanelsTest : public GuiTest {
 protected:
     void SetUp() override {
+        // The choosers keep their settings; nothing of them is to reach the
+        // user's store.
+        setenv("GSETTINGS_BACKEND", "memory", 1);
         GuiTest::SetUp();
         folder_ = g_dir_make_tmp("zephon-panels-XXXXXX", nullptr);
     }
@@ -177,8 +195,15 @@ TEST_F(PanelsTest, AFolderPanelWithoutAStartOpensDocumentsAndReadsChoose) {
         accept = Label(chooser, GTK_RESPONSE_ACCEPT);
         canCreate = gtk_file_chooser_get_create_folders(GTK_FILE_CHOOSER(chooser));
         gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), folder_.c_str());
-        gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
     });
+    driver.Then(
+        RunningChooser, [](GtkWidget* chooser) { gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT); }, true,
+        [this](GtkWidget* chooser) {
+            gchar* current = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(chooser));
+            const bool there = current != nullptr && folder_ == current;
+            g_free(current);
+            return there;
+        });
     driver.Start();
     char path[kLPathSize] = "";
     EXPECT_TRUE(LFile::BrowseFolder(nullptr, path, "Recordings Folder", nullptr, nullptr));
