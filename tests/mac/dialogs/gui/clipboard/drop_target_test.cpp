@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "gui_fixture.h"
+#include "library/system/files/file.h"
+#include "platform/runloop/timer.h"
+#include "platform/ui/dialogs/alert.h"
 #include "mac/dialogs/clipboard/drop_data.h"
 #include "mac/shell/cocoa_window_content_view.h"
 #include "test_window.h"
@@ -72,7 +75,77 @@ private:
     std::vector<std::string> uris_;
 };
 
-class DropTargetTest : public GuiTest {};
+// A window of the test that saves its file where the receiver says
+// (XdndDirectSave0), as a file manager or an archive program does.
+class DirectSaveSource {
+public:
+    DirectSaveSource(std::string name, std::string content) : name_(std::move(name)), content_(std::move(content)) {
+        window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        gtk_window_set_decorated(GTK_WINDOW(window_), FALSE);
+        GtkWidget* box = gtk_event_box_new();
+        gtk_container_add(GTK_CONTAINER(window_), box);
+        static const GtkTargetEntry kSave[] = {{const_cast<gchar*>("XdndDirectSave0"), 0, 0}};
+        gtk_drag_source_set(box, GDK_BUTTON1_MASK, kSave, 1, GDK_ACTION_COPY);
+        g_signal_connect(box, "drag-begin", G_CALLBACK(&DirectSaveSource::Begin), this);
+        g_signal_connect(box, "drag-data-get", G_CALLBACK(&DirectSaveSource::Get), this);
+        gtk_window_set_default_size(GTK_WINDOW(window_), 120, 120);
+    }
+    ~DirectSaveSource() { gtk_widget_destroy(window_); }
+    void ShowAt(int x, int y) {
+        gtk_window_move(GTK_WINDOW(window_), x, y);
+        gtk_widget_show_all(window_);
+    }
+    std::string saved;  // where the receiver had it saved
+
+private:
+    static GdkAtom Property() { return gdk_atom_intern_static_string("XdndDirectSave0"); }
+    static void Begin(GtkWidget*, GdkDragContext* context, gpointer p) {
+        auto* self = static_cast<DirectSaveSource*>(p);
+        gdk_property_change(gdk_drag_context_get_source_window(context), Property(),
+                            gdk_atom_intern_static_string("text/plain"), 8, GDK_PROP_MODE_REPLACE,
+                            reinterpret_cast<const guchar*>(self->name_.data()), gint(self->name_.size()));
+    }
+    static void Get(GtkWidget*, GdkDragContext* context, GtkSelectionData* data, guint, guint, gpointer p) {
+        auto* self = static_cast<DirectSaveSource*>(p);
+        GdkAtom type;
+        gint format = 0, length = 0;
+        guchar* uri = nullptr;
+        char answer = 'E';
+        if (gdk_property_get(gdk_drag_context_get_source_window(context), Property(),
+                             gdk_atom_intern_static_string("text/plain"), 0, 4096, FALSE, &type, &format, &length, &uri)) {
+            const std::string text(reinterpret_cast<char*>(uri), size_t(length));
+            gchar* path = g_filename_from_uri(text.c_str(), nullptr, nullptr);
+            if (path != nullptr && g_file_set_contents(path, self->content_.data(), gssize(self->content_.size()), nullptr)) {
+                self->saved = path;
+                answer = 'S';
+            }
+            g_free(path);
+            g_free(uri);
+        }
+        gtk_selection_data_set(data, gtk_selection_data_get_target(data), 8, reinterpret_cast<const guchar*>(&answer), 1);
+    }
+    GtkWidget* window_;
+    std::string name_, content_;
+};
+
+class DropTargetTest : public GuiTest {
+protected:
+    // Drags from a point right of the view (in its points) onto the view.
+    void DragOnto(LNativeView& view, FileTarget& target, double fromX) {
+        MovePointerTo(view, fromX, 80);
+        Pump(50);
+        Button(1, true);
+        Pump(50);
+        for (double x = fromX - 10; x >= 150; x -= 25) {
+            MovePointerTo(view, x, 90);
+            Pump(30);
+        }
+        ASSERT_TRUE(WaitFor([&] { return target.enters > 0; })) << "the drag entered the target";
+        MovePointerTo(view, 140, 100);
+        Pump(100);
+        Button(1, false);
+    }
+};
 
 TEST_F(DropTargetTest, ThreeDraggedFilesArriveInTheDragsOrder) {
     const std::vector<std::string> paths = {"/tmp/zephon drop/b.wav", "/tmp/zephon drop/A.wav", "/tmp/c.wav"};
@@ -96,22 +169,57 @@ TEST_F(DropTargetTest, ThreeDraggedFilesArriveInTheDragsOrder) {
     ASSERT_TRUE(WaitFor([&] { return source.Placed(sx, sy); }));
     Pump(100);
 
-    // Press on the source, move past the drag threshold, over the target, release.
-    MovePointerTo(view, 460, 80);
-    Pump(50);
-    Button(1, true);
-    Pump(50);
-    for (double x = 450; x >= 150; x -= 25) {
-        MovePointerTo(view, x, 90);
-        Pump(30);
-    }
-    ASSERT_TRUE(WaitFor([&] { return target.enters > 0; })) << "the drag entered the target";
-    MovePointerTo(view, 140, 100);
-    Pump(100);
-    Button(1, false);
+    DragOnto(view, target, 460);
     ASSERT_TRUE(WaitFor([&] { return target.drops > 0; }));
     EXPECT_EQ(target.droppedFormat, kDragFormatFilePaths);
     EXPECT_EQ(target.paths, paths);
+    view.setDropTarget(nullptr);
+    w.Close();
+}
+
+TEST_F(DropTargetTest, ADirectSaveSourceDeliversItsFileIntoTheReceivingFolder) {
+    RecordingWindow w;
+    ShowAt(w, 40, 40, 300, 200);
+    auto& view = *dynamic_cast<LCocoaWindowContentView*>(w.GetWindowHandle());
+    FileTarget target(&w);
+    view.setDropTarget(&target);
+    zephon::ui::Point origin;
+    ASSERT_TRUE(view.rootOrigin(origin));
+    const int sx = int(origin.x) + 400, sy = int(origin.y) + 20;
+    DirectSaveSource source("notes.txt", "saved by the source");
+    source.ShowAt(sx, sy);
+    Pump(300);
+
+    // The questions of the reception: keep the files where the source
+    // writes them, then do not open the file manager.
+    std::vector<std::string> captions;
+    zephon::runloop::Timer answer;
+    std::function<void()> poll = [&] {
+        auto* alert = static_cast<GtkWidget*>(zephon::ui::RunningAlertWindow());
+        if (alert != nullptr && gtk_widget_get_mapped(alert)) {
+            gchar* text = nullptr;
+            g_object_get(alert, "text", &text, nullptr);
+            captions.push_back(text != nullptr ? text : "");
+            g_free(text);
+            gtk_dialog_response(GTK_DIALOG(alert), captions.size() == 1 ? 1 : 2);
+        }
+        if (captions.size() < 2) answer.Start(50, poll);
+    };
+    answer.Start(50, poll);
+
+    DragOnto(view, target, 460);
+    ASSERT_TRUE(WaitFor([&] { return target.drops > 0; }, 20000));
+    EXPECT_EQ(captions, (std::vector<std::string>{"Source Application Destination Folder",
+                                                  "Successful Copy From Source Application"}));
+    ASSERT_EQ(target.paths.size(), 1u);
+    EXPECT_EQ(target.paths[0], source.saved);
+    gchar* content = nullptr;
+    ASSERT_TRUE(g_file_get_contents(target.paths[0].c_str(), &content, nullptr, nullptr));
+    EXPECT_STREQ(content, "saved by the source");
+    g_free(content);
+    char folder[kLPathSize];
+    LFile::GetFolderFromPath(folder, target.paths[0].c_str());
+    LFile::DeleteFolderAndFiles(folder);
     view.setDropTarget(nullptr);
     w.Close();
 }
