@@ -38,20 +38,22 @@ struct FileTarget : LDropTarget {
     std::vector<std::string> paths;
 };
 
-// A window of the test that offers a list of files when dragged.
-class FileSource {
+// An undecorated window of the test whose one widget starts drags offering
+// one target.
+class SourceWindow {
 public:
-    explicit FileSource(std::vector<std::string> uris) : uris_(std::move(uris)) {
+    explicit SourceWindow(const char* target) {
         window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
         gtk_window_set_decorated(GTK_WINDOW(window_), FALSE);
-        GtkWidget* box = gtk_event_box_new();
-        gtk_container_add(GTK_CONTAINER(window_), box);
-        static const GtkTargetEntry kUris[] = {{const_cast<gchar*>("text/uri-list"), 0, 0}};
-        gtk_drag_source_set(box, GDK_BUTTON1_MASK, kUris, 1, GDK_ACTION_COPY);
-        g_signal_connect(box, "drag-data-get", G_CALLBACK(&FileSource::Get), this);
+        box_ = gtk_event_box_new();
+        gtk_container_add(GTK_CONTAINER(window_), box_);
+        const GtkTargetEntry entry{const_cast<gchar*>(target), 0, 0};
+        gtk_drag_source_set(box_, GDK_BUTTON1_MASK, &entry, 1, GDK_ACTION_COPY);
         gtk_window_set_default_size(GTK_WINDOW(window_), 120, 120);
     }
-    ~FileSource() { gtk_widget_destroy(window_); }
+    ~SourceWindow() { gtk_widget_destroy(window_); }
+    SourceWindow(const SourceWindow&) = delete;
+    SourceWindow& operator=(const SourceWindow&) = delete;
     void ShowAt(int x, int y) {
         gtk_window_move(GTK_WINDOW(window_), x, y);
         gtk_widget_show_all(window_);
@@ -63,6 +65,20 @@ public:
         return ox == x && oy == y;
     }
 
+protected:
+    GtkWidget* box_;
+
+private:
+    GtkWidget* window_;
+};
+
+// Offers a list of files.
+class FileSource : public SourceWindow {
+public:
+    explicit FileSource(std::vector<std::string> uris) : SourceWindow("text/uri-list"), uris_(std::move(uris)) {
+        g_signal_connect(box_, "drag-data-get", G_CALLBACK(&FileSource::Get), this);
+    }
+
 private:
     static void Get(GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, guint, gpointer p) {
         auto* self = static_cast<FileSource*>(p);
@@ -71,29 +87,17 @@ private:
         uris.push_back(nullptr);
         gtk_selection_data_set_uris(data, uris.data());
     }
-    GtkWidget* window_;
     std::vector<std::string> uris_;
 };
 
 // A window of the test that saves its file where the receiver says
 // (XdndDirectSave0), as a file manager or an archive program does.
-class DirectSaveSource {
+class DirectSaveSource : public SourceWindow {
 public:
-    DirectSaveSource(std::string name, std::string content) : name_(std::move(name)), content_(std::move(content)) {
-        window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-        gtk_window_set_decorated(GTK_WINDOW(window_), FALSE);
-        GtkWidget* box = gtk_event_box_new();
-        gtk_container_add(GTK_CONTAINER(window_), box);
-        static const GtkTargetEntry kSave[] = {{const_cast<gchar*>("XdndDirectSave0"), 0, 0}};
-        gtk_drag_source_set(box, GDK_BUTTON1_MASK, kSave, 1, GDK_ACTION_COPY);
-        g_signal_connect(box, "drag-begin", G_CALLBACK(&DirectSaveSource::Begin), this);
-        g_signal_connect(box, "drag-data-get", G_CALLBACK(&DirectSaveSource::Get), this);
-        gtk_window_set_default_size(GTK_WINDOW(window_), 120, 120);
-    }
-    ~DirectSaveSource() { gtk_widget_destroy(window_); }
-    void ShowAt(int x, int y) {
-        gtk_window_move(GTK_WINDOW(window_), x, y);
-        gtk_widget_show_all(window_);
+    DirectSaveSource(std::string name, std::string content)
+        : SourceWindow("XdndDirectSave0"), name_(std::move(name)), content_(std::move(content)) {
+        g_signal_connect(box_, "drag-begin", G_CALLBACK(&DirectSaveSource::Begin), this);
+        g_signal_connect(box_, "drag-data-get", G_CALLBACK(&DirectSaveSource::Get), this);
     }
     std::string saved;  // where the receiver had it saved
 
@@ -124,7 +128,6 @@ private:
         }
         gtk_selection_data_set(data, gtk_selection_data_get_target(data), 8, reinterpret_cast<const guchar*>(&answer), 1);
     }
-    GtkWidget* window_;
     std::string name_, content_;
 };
 
@@ -188,7 +191,8 @@ TEST_F(DropTargetTest, ADirectSaveSourceDeliversItsFileIntoTheReceivingFolder) {
     const int sx = int(origin.x) + 400, sy = int(origin.y) + 20;
     DirectSaveSource source("notes.txt", "saved by the source");
     source.ShowAt(sx, sy);
-    Pump(300);
+    ASSERT_TRUE(WaitFor([&] { return source.Placed(sx, sy); }));
+    Pump(100);
 
     // The questions of the reception: keep the files where the source
     // writes them, then do not open the file manager.
