@@ -9,6 +9,7 @@
 #include "mac/controls/statics/cocoa_image_control_impl.h"
 #include "mac/controls/statics/cocoa_text_static_impl.h"
 #include "mac/controls/control_bezel.h"
+#include "mac/controls/text_field_additions.h"
 #include "mac/paint/font_size.h"
 #include "mac/paint/gui_font.h"
 #include "mac/shell/cocoa_view_base.h"
@@ -184,25 +185,36 @@ void LMacWindow::SetControlFont(LNativeView* view, LGuiFont& font) {
     zephon::ui::AssertMainThread();
     if (!font.IsValid()) return;
     view = ControlsContentViewOf(view);
-    if (view == nullptr || !zephon::ui::ControlFont::Answers(view->widget())) return;
+    if (view == nullptr) return;
     const double scale = GetBackingScaleFactor(view);
     const NSFont converted = font.GetCocoaFont()->WithSize(font.GetCocoaFont()->PointSize() / scale);
-    // Static texts keep a third of the size between their lines.
-    const bool isStatic = dynamic_cast<LCocoaTextStaticImpl*>(view) != nullptr;
-    const double spacing = isStatic ? std::floor(converted.PointSize() / 3) : -1;
-    zephon::ui::ControlFont::Set(view->widget(), converted, font.IsUnderlined(), font.IsStrikeout(), spacing);
+    // Texts that draw themselves keep their font.
+    if (auto* field = dynamic_cast<LTextFieldAdditions*>(view); field != nullptr && field->drawsOwnText()) {
+        field->setFont(converted);
+        field->setAttributedUnderline(font.IsUnderlined());
+        return;
+    }
+    if (!zephon::ui::ControlFont::Answers(view->widget())) return;
+    zephon::ui::ControlFont::Set(view->widget(), converted, font.IsUnderlined(), font.IsStrikeout(), -1);
 }
 
 void LMacWindow::GetControlFont(LNativeView* view, LGuiFont& font) {
     zephon::ui::AssertMainThread();
     std::optional<NSFont> own;
-    if (view != nullptr) own = zephon::ui::ControlFont::Get(view->widget());
+    auto* field = dynamic_cast<LTextFieldAdditions*>(view);
+    const bool drawn = field != nullptr && field->drawsOwnText();
+    if (drawn) {
+        own = field->font();
+    } else if (view != nullptr) {
+        own = zephon::ui::ControlFont::Get(view->widget());
+    }
     const NSFont platform = own ? *own : NSFont::System(0, false);
     const std::string family = platform.FamilyName();
     char face[260] = {};
     std::snprintf(face, sizeof face, "%s", family.c_str());
-    const bool underline = view != nullptr && zephon::ui::ControlFont::Underlined(view->widget());
-    const bool strikeout = view != nullptr && zephon::ui::ControlFont::StruckOut(view->widget());
+    const bool underline = drawn ? field->attributedUnderline()
+                                 : view != nullptr && zephon::ui::ControlFont::Underlined(view->widget());
+    const bool strikeout = !drawn && view != nullptr && zephon::ui::ControlFont::StruckOut(view->widget());
     const int pixels = int(LMacFontPixelsFromSize(float(platform.PointSize())) * GetBackingScaleFactor(view));
     font.SetFont(LGuiFont(pixels, platform.IsBold(), underline, platform.IsItalic(), face, strikeout));
 }

@@ -44,6 +44,12 @@ public:
     bool IsOpaque() const { return bOpaque; }
 
 protected:
+    // Before Init: whether the view paints its whole area.
+    void SetOpaque(bool opaque) { bOpaque = opaque; }
+    void MoveEmbeddedPixels(int x, int y, int width, int height) override { MovePixels(x, y, width, height); }
+    void SizeEmbeddedPixels(int width, int height) override { SetContentSize(width, height); }
+
+protected:
     bool HasScrollBars() const { return bHorizontalScrollBar || bVerticalScrollBar; }
 
 private:

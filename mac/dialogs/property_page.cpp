@@ -2,7 +2,8 @@
 
 #include "mac/dialogs/property_sheet.h"
 
-LPropertyPage::LPropertyPage() : LEmbeddedWindow(false, false, false) {}
+// A page shows the sheet's background through it.
+LPropertyPage::LPropertyPage() : LEmbeddedWindow(false, false, false) { SetOpaque(false); }
 
 LPropertyPage::~LPropertyPage() = default;
 

@@ -4,7 +4,7 @@
 #include "mac/dialogs/wizard.h"
 #include "mac/dialogs/wizard_page_view_item_impl.h"
 
-LWizardPage::LWizardPage() = default;
+LWizardPage::LWizardPage() { SetOpaque(true); }
 
 LWizardPage::~LWizardPage() {
     // The item view may outlive the page in a tab view.

@@ -580,6 +580,13 @@ public:
     // product's name (defined with the alerts, mac/dialogs).
     void PopupBoxError(const char* text) const;
 
+    // Popup menus at the mouse or at a client point in pixels, left or
+    // right aligned (defined with the menus, mac/dialogs/menus).
+    void DisplayPopupMenu(class LPopupMenu& menu);
+    void DisplayPopupMenu(LPopupMenu& menu, bool rightAlign);
+    void DisplayPopupMenuAtPointLeftAlign(LPopupMenu& menu, const LPoint& clientPixels);
+    void DisplayPopupMenuAtPointRightAlign(LPopupMenu& menu, const LPoint& clientPixels);
+
     // The dark theme's caption.
     bool IsDarkThemeEnabled() const;
     void SetCaption(const char* text);
@@ -592,6 +599,11 @@ public:
     std::string GetCaptionText() const { return strCaption; }
 
 protected:
+    // An embedded window moves and sizes itself through its own view and
+    // scroll view; the dialog layer that builds them overrides these.
+    virtual void MoveEmbeddedPixels(int x, int y, int width, int height);
+    virtual void SizeEmbeddedPixels(int width, int height);
+
     BubbleTip bubbleTip;
     // Device notifications: no part of the system installs them; released
     // by HandlersUninstallAll.

@@ -166,9 +166,7 @@ LNativePoint LMacWindow::ConvertToCocoaPointScreen(int x, int y) const {
 void LMacWindow::MoveWindowPixels(int x, int y, int width, int height, bool restrictToScreen) {
     zephon::ui::AssertMainThread();
     if (!bRealWindow) {
-        // The embedded window's own view: its scroll view when it has one.
-        LNativeView* view = GetEmbeddedScrollView() != nullptr ? GetEmbeddedScrollView() : hWindow;
-        if (view != nullptr) view->setFrame(ConvertToCocoaRect(view, x, y, width, height));
+        MoveEmbeddedPixels(x, y, width, height);
         return;
     }
     iCenterMode = 3;
@@ -192,10 +190,20 @@ void LMacWindow::MoveWindowPixels(int x, int y, int width, int height, bool rest
 void LMacWindow::SizeDialogPixels(int width, int height) {
     zephon::ui::AssertMainThread();
     if (!bRealWindow) {
-        if (hWindow != nullptr) hWindow->setFrameSize(LNativeSize{GetLogicalPointsFromPixels(width), GetLogicalPointsFromPixels(height)});
+        SizeEmbeddedPixels(width, height);
         return;
     }
     SizeDialogPixelsMac(width, height, false);
+}
+
+void LMacWindow::MoveEmbeddedPixels(int x, int y, int width, int height) {
+    // The embedded window's own view: its scroll view when it has one.
+    LNativeView* view = GetEmbeddedScrollView() != nullptr ? GetEmbeddedScrollView() : hWindow;
+    if (view != nullptr) view->setFrame(ConvertToCocoaRect(view, x, y, width, height));
+}
+
+void LMacWindow::SizeEmbeddedPixels(int width, int height) {
+    if (hWindow != nullptr) hWindow->setFrameSize(LNativeSize{GetLogicalPointsFromPixels(width), GetLogicalPointsFromPixels(height)});
 }
 
 void LMacWindow::SizeDialogPixelsMac(int width, int height, bool) {

@@ -168,6 +168,9 @@ void TextLayout::Configure(PangoLayout* layout, const std::string& text, LineBre
     pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
     if (style_.underline) pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
     if (style_.strikethrough) pango_attr_list_insert(attributes, pango_attr_strikethrough_new(TRUE));
+    if (style_.lineHeight > 0) {
+        pango_attr_list_insert(attributes, pango_attr_line_height_new_absolute(ToPango(style_.lineHeight)));
+    }
     pango_layout_set_attributes(layout, attributes);
     pango_attr_list_unref(attributes);
     pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);

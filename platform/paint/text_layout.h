@@ -47,6 +47,9 @@ struct TextStyle {
     Rgba color;
     bool underline = false;
     bool strikethrough = false;
+    // Each line this many points high (a paragraph's maximum line height
+    // plus its spacing); 0 keeps the font's own line height.
+    double lineHeight = 0;
     // Strokes the glyphs with the outline colour, then fills them; the width
     // is a percentage of the font size.
     bool outline = false;

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "mac/controls/statics/cocoa_label_view.h"
+#include "mac/controls/text_field_additions.h"
 #include "mac/controls/statics/cocoa_text_static_impl.h"
 #include "mac/controls/dark_theme/dark_theme_keys.h"
 #include "mac/shell/dark_theme.h"
@@ -52,7 +52,7 @@ void LDarkThemeStaticInit(LWindow&, LNativeView* view, const LStaticFlags&, LGui
     zephon::ui::AssertMainThread();
     if (view == nullptr) return;
     view->enableDarkTheme(true);
-    auto* label = dynamic_cast<LCocoaLabelView*>(view);
+    auto* label = dynamic_cast<LTextFieldAdditions*>(view);
     if (label == nullptr) return;
     label->setTextColor(textColor.GetRed(), textColor.GetGreen(), textColor.GetBlue());
     const LGuiColorAlpha& back = background.GetColor();

@@ -2,16 +2,21 @@
 
 #include <cstring>
 
+#include "mac/controls/control_command_keys.h"
 #include "mac/controls/inputs/cocoa_text_input_field_editor.h"
+#include "mac/controls/inputs/number_value_formatter.h"
 #include "mac/controls/inputs/text_command_keys.h"
+#include "mac/paint/font_size.h"
 #include "mac/shell/field_editor.h"
 #include "mac/shell/mac_window.h"
 #include "mac/shell/native_window.h"
 #include "mac/shell/notification_center.h"
+#include "platform/ui/controls/control_font.h"
 #include "platform/ui/thread_check.h"
 
 const char kTextInputChangedNotification[] = "LCocoaTextInputChanged";
 const char kTextInputSetTextNotification[] = "LCocoaTextInputSetText";
+const char kTextDidEndEditingNotification[] = "NSTextDidEndEditingNotification";
 
 namespace detail_text_input {
 
@@ -24,13 +29,21 @@ constexpr unsigned kKeyLeftTab = 0xFE20;
 constexpr unsigned kKeyLowerZ = 'z';
 constexpr unsigned kKeyUpperZ = 'Z';
 
+// The prompt starts this far from the left edge.
+constexpr double kPromptLeft = 7;
+// The platform's light grey and control shadow.
+constexpr zephon::paint::Rgba kPromptColor{2.0 / 3, 2.0 / 3, 2.0 / 3, 1};
+constexpr zephon::paint::Rgba kFrameColor{0.5, 0.5, 0.5, 1};
+constexpr zephon::paint::Rgba kDarkFrameColor{0, 0, 0, 1};
+
 }  // namespace detail_text_input
 
 LCocoaTextInputImpl::LCocoaTextInputImpl(const LNativeRect& rect, LMacWindow* window)
-    : LCocoaTextInputBase(rect, window, std::make_unique<zephon::ui::Entry>()) {
-    // A set text shows at once, also over the prompt.
+    : LCocoaTextInputBase(rect, window, zephon::ui::Entry::Kind::kPlain) {
+    // A set text reports like a typed one.
     observer_ = LNotificationCenter::Default().addObserver(kTextInputSetTextNotification, this,
-                                                           [this](const void*) { setNeedsDisplay(true); });
+                                                           [this](const void*) { textDidChange(entry_.Text()); });
+    entry_.onDrawn = [this](zephon::ui::DrawContext& context) { drawOver(context); };
 }
 
 LCocoaTextInputImpl::~LCocoaTextInputImpl() { LNotificationCenter::Default().removeObserver(observer_); }
@@ -42,12 +55,31 @@ void LCocoaTextInputImpl::setText(const char* text) {
 
 void LCocoaTextInputImpl::setPrompt(const char* prompt) {
     zephon::ui::AssertMainThread();
-    entry_.SetPrompt(prompt != nullptr ? prompt : "");
+    prompt_ = prompt != nullptr ? prompt : "";
+    setNeedsDisplay(true);
+}
+
+void LCocoaTextInputImpl::setFormatDecimal(bool decimal) {
+    zephon::ui::AssertMainThread();
+    auto number = std::make_shared<LNumberValueFormatter>();
+    number->setDecimalFormat(decimal);
+    setFormatter(std::move(number));
+}
+
+void LCocoaTextInputImpl::setEnabled(bool enabled) {
+    zephon::ui::AssertMainThread();
+    LNativeView::setEnabled(enabled);
+    setSelectable(enabled);
+    if (!bReadOnlyFlag) setEditable(enabled);
+    setNeedsDisplay(true);
 }
 
 void LCocoaTextInputImpl::textDidChange(const std::string& before) {
     zephon::ui::AssertMainThread();
-    LCocoaTextInputBase::textDidChange(before);
+    if (reporting_) return;
+    if (LCocoaTextInputFieldEditor* editor = detail_text_input::EditorOf(this)) {
+        editor->noteTextChange(before, entry_.Text());
+    }
     // The command may remove the control; it lives until the end of this.
     const std::shared_ptr<LNativeView> keep = weak_from_this().lock();
     if (pWindow != nullptr) {
@@ -55,9 +87,40 @@ void LCocoaTextInputImpl::textDidChange(const std::string& before) {
         const std::shared_ptr<LNativeView> pointedAt = tip.control.lock();
         if (pointedAt.get() != this) pWindow->BubbleTipHide();
     }
-    changed_ = true;
+    _textChanged = true;
+    reporting_ = true;
     sendCommand(hasCommandId(&keyCmdTextChanged) ? getCommandId(&keyCmdTextChanged) : tag(), pWindow);
     LNotificationCenter::Default().post(kTextInputChangedNotification, this);
+    reporting_ = false;
+    setNeedsDisplay(true);
+}
+
+void LCocoaTextInputImpl::textDidEndEditing() {
+    zephon::ui::AssertMainThread();
+    const std::shared_ptr<LNativeView> keep = weak_from_this().lock();
+    sendCommand(hasCommandId(&keyCmdTextFocusLost) ? getCommandId(&keyCmdTextFocusLost) : tag(), pWindow);
+    LNotificationCenter::Default().post(kTextDidEndEditingNotification, this);
+}
+
+void LCocoaTextInputImpl::drawOver(zephon::ui::DrawContext& context) {
+    using namespace detail_text_input;
+    if (hasEmptyVisibleRect()) return;
+    const LNativeRect b = bounds();
+    auto graphics = zephon::paint::GraphicsContext::CreateForCairo(context.native(), b.size.height);
+    if (graphics == nullptr) return;
+    const zephon::paint::Rgba& frame = isDarkThemeEnabled() ? kDarkFrameColor : kFrameColor;
+    graphics->SetRGBStrokeColor(frame.red, frame.green, frame.blue, frame.alpha);
+    graphics->SetLineWidth(1);
+    graphics->StrokeRect(zephon::paint::MakeRect(0.5, 0.5, b.size.width - 1, b.size.height - 1));
+    if (prompt_.empty() || !entry_.Text().empty()) return;
+    const zephon::paint::Font font = zephon::ui::ControlFont::Get(widget()).value_or(this->font());
+    const double fontHeight = LMacFontPixelsFromSize(float(font.PointSize()));
+    zephon::paint::TextStyle style;
+    style.font = font;
+    style.color = kPromptColor;
+    const LNativeRect place = LMakeRect(kPromptLeft, (b.size.height - fontHeight) / 2, b.size.width - kPromptLeft,
+                                        fontHeight);
+    drawTextAt(context, prompt_, style, place.origin.x, place.origin.y);
 }
 
 bool LCocoaTextInputImpl::mouseDown(const LNativeEvent& event) {

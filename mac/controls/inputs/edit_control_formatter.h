@@ -1,7 +1,7 @@
 #pragma once
 // LEditControlFormatter: a formatter that asks a filter of the window
-// whether the text an input would hold is allowed; without a filter no
-// edit is allowed. Object values are the strings themselves.
+// whether the text a field would hold is allowed; without a filter no edit
+// is allowed. It gives no error text.
 
 #include <string>
 
@@ -13,14 +13,14 @@ using LEditControlFilter = bool (*)(LWindow&, const char*);
 
 class LEditControlFormatter : public LTextFormatter {
 public:
-    void setFilterFunction(LEditControlFilter filter) { filter_ = filter; }
-    void setLlibWindow(LWindow* window) { window_ = window; }
-    LEditControlFilter filterFunction() const { return filter_; }
-    bool isPartialStringValid(const std::string& text) const override;
-    // The object value of a string, and the string of an object value.
-    static std::string stringForObjectValue(const std::string& value) { return value; }
+    void setFilterFunction(LEditControlFilter filter) { pFunc = filter; }
+    LEditControlFilter filterFunction() const { return pFunc; }
+    void setLlibWindow(LWindow* window) { pWindow = window; }
+    LWindow* llibWindow() const { return pWindow; }
+    bool isPartialStringValid(const std::string& text, std::string* errorDescription) override;
+    using LTextFormatter::isPartialStringValid;
 
 private:
-    LEditControlFilter filter_ = nullptr;
-    LWindow* window_ = nullptr;
+    LEditControlFilter pFunc = nullptr;
+    LWindow* pWindow = nullptr;
 };

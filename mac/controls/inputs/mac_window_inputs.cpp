@@ -63,7 +63,7 @@ void LMacWindow::AddInput(int id, const LInputFlags& flags) {
     input->setID(id);
     if (flags.IsReadOnly()) {
         input->setEditable(false);
-        if (auto* plain = dynamic_cast<LCocoaTextInputImpl*>(input.get())) plain->setReadOnlyFlag(true);
+        input->setReadOnlyFlag(true);
     }
     hWindow->addSubview(input);
     if (IsDarkThemeEnabled()) LDarkThemeInputInit(static_cast<LWindow&>(*this), id);
@@ -169,14 +169,14 @@ void LMacWindow::HandleEditRightClickMenuPaste(int id, int command) {
 
 void LMacWindow::HandleEditControlFilter(int id, bool (*filter)(LWindow&, const char*)) {
     zephon::ui::AssertMainThread();
-    auto* input = dynamic_cast<LCocoaTextInputBase*>(GetControlHandle(id));
-    if (input == nullptr) return;
-    // Number-only inputs keep their number formatter.
-    if (input->formatter() != nullptr && input->formatter()->isNumberFormatter()) return;
+    auto* field = dynamic_cast<LTextFieldAdditions*>(GetControlHandle(id));
+    if (field == nullptr) return;
+    // Number fields keep their number formatter.
+    if (field->formatter() != nullptr && field->formatter()->isNumberFormatter()) return;
     auto formatter = std::make_shared<LEditControlFormatter>();
     formatter->setFilterFunction(filter);
     formatter->setLlibWindow(GetThisProperty(hWindow));
-    input->setFormatter(std::move(formatter));
+    field->setFormatter(std::move(formatter));
 }
 
 bool LMacWindow::IsEditControlFocus() const {

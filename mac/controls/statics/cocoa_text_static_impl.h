@@ -1,18 +1,32 @@
 #pragma once
-// LCocoaTextStaticImpl: a static text of a window.
+// LCocoaTextStaticImpl: a static text of a window: a text field that is
+// neither editable nor selectable and reports nothing, whose text it draws
+// itself (drawStatic), so that colours, alignment and vertical placement
+// are the same in both themes. Main thread only.
 
 #include <memory>
 
-#include "mac/controls/statics/cocoa_label_view.h"
+#include "mac/controls/text_field_additions.h"
 
-class LCocoaTextStaticImpl : public LCocoaLabelView {
+class LCocoaTextStaticImpl : public LTextFieldAdditions {
 public:
-    LCocoaTextStaticImpl(const LNativeRect& rect, LMacWindow* window) : LCocoaLabelView(rect, window, false) {}
-    // A static text at the rectangle (points) showing the text.
+    // initStaticWithRect:llibWindow: (frame in points): the label font at
+    // the system size, the standard text colour, the static setup.
+    LCocoaTextStaticImpl(const LNativeRect& rect, LMacWindow* window);
+    // staticWithStringandRect:rect:llibWindow: (a null text is empty).
     static std::shared_ptr<LCocoaTextStaticImpl> staticWithStringandRect(const char* text, const LNativeRect& rect,
-                                                                         LMacWindow* window) {
-        auto view = std::make_shared<LCocoaTextStaticImpl>(rect, window);
-        view->setText(text);
-        return view;
-    }
+                                                                         LMacWindow* window);
+
+    LMacWindow* llibWindow() const { return pWindow; }
+    void setLlibWindow(LMacWindow* window) { pWindow = window; }
+    // 0 leaves the line-break mode, 1 shortens in the middle, 2 at the end.
+    void setEllipsis(int ellipsis);
+
+    bool drawsOwnText() const override { return true; }
+    bool respondsToIsEnabled() const override { return true; }
+    void setEnabled(bool enabled) override;
+    void drawRect(zephon::ui::DrawContext& context, const LNativeRect& dirty) override;
+
+private:
+    LMacWindow* pWindow = nullptr;
 };

@@ -27,7 +27,7 @@ namespace {
 
 constexpr int kStaticsParkedY = -300;
 
-void ApplyStaticFlags(LCocoaLabelView& view, const LStaticFlags& flags) {
+void ApplyStaticFlags(LCocoaTextStaticImpl& view, const LStaticFlags& flags) {
     if (flags.IsLeftAligned()) {
         view.setTextAlignmentLeft();
     } else if (flags.IsRightAligned()) {

@@ -27,11 +27,23 @@ LNativeView* MeasuredControl(const LMacWindow& window, int id) {
     return scroll != nullptr ? scroll->documentView() : view;
 }
 
+// The text a control shows: a text field's own, else its widget's.
+bool MeasuredText(LNativeView& view, std::string& text) {
+    if (auto* field = dynamic_cast<LTextFieldAdditions*>(&view)) {
+        text = field->text();
+        return true;
+    }
+    return ControlFont::Text(view.widget(), text);
+}
+
 // The measuring font of an id: the label font for ids of 0 or less;
 // nothing when the id names no control that answers font.
 std::optional<Font> MeasuringFont(const LMacWindow& window, int id) {
     if (id <= 0) return MeasureLabelFont();
     LNativeView* view = MeasuredControl(window, id);
+    if (auto* field = dynamic_cast<LTextFieldAdditions*>(view); field != nullptr && field->drawsOwnText()) {
+        return field->font();
+    }
     if (view == nullptr || !ControlFont::Answers(view->widget())) return std::nullopt;
     std::optional<Font> font = ControlFont::Get(view->widget());
     return font ? font : MeasureLabelFont();
@@ -55,7 +67,7 @@ int LMacWindow::MeasureTextWidth(int id) const {
     LNativeView* view = MeasuredControl(*this, id);
     const std::optional<Font> font = MeasuringFont(*this, id);
     std::string text;
-    if (view == nullptr || !font || !ControlFont::Text(view->widget(), text)) return 0;
+    if (view == nullptr || !font || !MeasuredText(*view, text)) return 0;
     return LMeasureTextWidthPixels(*font, text.c_str(), GetBackingScaleFactor());
 }
 
@@ -84,7 +96,7 @@ int LMacWindow::MeasureTextHeight(int id, int width) const {
     LNativeView* view = MeasuredControl(*this, id);
     const std::optional<Font> font = MeasuringFont(*this, id);
     std::string text;
-    if (view == nullptr || !font || !ControlFont::Text(view->widget(), text)) return 0;
+    if (view == nullptr || !font || !MeasuredText(*view, text)) return 0;
     return MeasureTextHeight(*font, text.c_str(), width);
 }
 
@@ -98,8 +110,6 @@ int LMacWindow::MeasureStaticTextHeightPixels(int id, int width) const {
 void LMacWindow::GetTextMetricsPixels(int id, int& ascent, int& descent) const {
     zephon::ui::AssertMainThread();
     ascent = descent = 0;
-    LNativeView* view = MeasuredControl(*this, id);
-    if (view == nullptr || !ControlFont::Answers(view->widget())) return;
     const std::optional<Font> font = MeasuringFont(*this, id);
     if (!font) return;
     const zephon::paint::FontMetrics metrics = font->Metrics();

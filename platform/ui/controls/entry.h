@@ -1,24 +1,27 @@
 #pragma once
-// A single-line text input over a GtkEntry: its text, a password mode
-// (characters not shown), alignment, read-only, a prompt shown while it is
-// empty, and hooks for the control layer: every edit by the user can be
-// refused by a check of the text the entry would hold, changes by the user
-// are reported (not those made through SetText), and pasting can be taken
-// over. An edit is checked once the event that made it has been handled (a
-// typed character that replaces a selection is one edit); a refused one is
-// taken back before anything is drawn.
+// A single-line text input over a frameless GtkEntry: its text, a password
+// mode (characters never shown, nothing cut or copied out), alignment,
+// read-only, a prompt, and hooks for the control layer: each insertion and
+// deletion by the user is first offered to a check with the text the entry
+// would hold (a refused one never happens; a character typed over a
+// selection that is refused leaves the selection as it was), changes by the
+// user are reported once the event that made them has been handled (not
+// those made through SetText), pasting can be taken over, the context menu
+// never opens, and the control draws over what GTK drew.
 
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/ui/draw_context.h"
 #include "platform/ui/widget.h"
 
 namespace zephon::ui {
 
 class Entry {
 public:
-    Entry();
+    enum class Kind { kPlain, kPassword };
+    explicit Entry(Kind kind = Kind::kPlain);
     ~Entry();
     Entry(const Entry&) = delete;
     Entry& operator=(const Entry&) = delete;
@@ -29,14 +32,14 @@ public:
     // Sets the text without reporting a change.
     void SetText(const std::string& text);
     std::string Text() const;
-    void SetPassword(bool password);
-    bool IsPassword() const;
+    // A password entry stays one.
+    bool IsPassword() const { return kind_ == Kind::kPassword; }
     // 0 left, 1 centre, 2 right.
     void SetAlignment(int alignment);
     void SetEditable(bool editable);
     bool IsEditable() const;
-    void SetPrompt(const std::string& prompt);
-    std::string Prompt() const;
+    // The height of a line of the entry's font, in points.
+    double FontLineHeight() const;
     // The character range selected (start, length); moving the cursor
     // collapses it.
     void SelectRange(int start, int length);
@@ -61,21 +64,36 @@ public:
     std::function<void(const std::string& before)> onUserChange;
     // The user pastes: true takes the paste over (nothing is inserted).
     std::function<bool()> onPaste;
+    // The keyboard focus went to another widget (not: the window stopped
+    // being active).
+    std::function<void()> onFocusMoved;
+    // After GTK drew the entry, in the entry's points.
+    std::function<void(DrawContext&)> onDrawn;
 
     // For the signal callbacks.
-    void NoteUserEdit();
-    void HandleChanged();
-    void CheckEdit();
+    bool OfferInsert(const std::string& text, int position);
+    bool OfferDelete(int start, int end);
+    void ReportEdit();
     bool HandlePaste();
+    void HandleDrawn(DrawContext& context);
+    void HandleFocusOut();
+    void CheckFocusMoved();
 
 private:
+    // Starts an edit of the user's: the text and selection before it.
+    void BeginUserEdit();
+
+    Kind kind_;
     void* entry_ = nullptr;  // GtkEntry*, one reference held
     int silent_ = 0;         // changes made by SetText
     bool pendingUser_ = false;
-    unsigned checkPending_ = 0;  // the idle source that checks the edit
+    unsigned reportPending_ = 0;  // the idle source that reports the edit
+    unsigned focusPending_ = 0;   // the idle source that checks a focus-out
     std::string before_;
     int beforeStart_ = 0;
     int beforeLength_ = 0;
+    bool deletedInEdit_ = false;
+    bool restore_ = false;
 };
 
 }  // namespace zephon::ui

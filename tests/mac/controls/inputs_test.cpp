@@ -1,13 +1,16 @@
-// The parts of the text inputs that need no window: formatters, the digit
-// filter of text views, cutting texts into buffers and the holder of a
-// library object.
+// The parts of the text inputs that need no window: formatters with their
+// error texts, the digit filter of text views, cutting texts into buffers
+// and the holder of a library object.
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "mac/controls/inputs/cocoa_text_view_delegate.h"
 #include "mac/controls/inputs/db_edit_destroyer.h"
+#include "mac/controls/inputs/cocoa_text_field_formatter.h"
 #include "mac/controls/inputs/edit_control_formatter.h"
 #include "mac/controls/inputs/edit_flags.h"
 #include "mac/controls/inputs/number_value_formatter.h"
@@ -42,18 +45,88 @@ TEST(TextCopy, CutsToTheBufferAndNeverHalvesACharacter) {
     LControlTextCopy("abc", nullptr, 8);
 }
 
-TEST(NumberValueFormatter, TakesTheStartOfADecimalNumberOnly) {
-    const LNumberValueFormatter any;
-    for (const char* good : {"", "0", "123", "-", "-12", "3.", "3.25", "-0.5"}) {
-        EXPECT_TRUE(any.isPartialStringValid(good)) << good;
+TEST(NumberValueFormatter, AnIntegerFieldTakesOneIntegerAndNamesWhatItRefuses) {
+    struct Case {
+        const char* text;
+        bool decimal;
+        uint64_t limit;
+        bool accepted;
+        const char* error;
+    };
+    const char* const number = "You can only type a number here.";
+    const Case cases[] = {
+        {"", false, 0, true, ""},
+        {"-", false, 0, true, ""},
+        {"123", false, 0, true, ""},
+        {" 12 ", false, 0, true, ""},
+        {"-12", false, 0, true, ""},
+        {"007", false, 0, true, ""},
+        {"12a", false, 0, false, number},
+        {"3.5", false, 0, false, number},
+        {"--1", false, 0, false, number},
+        {"1 2", false, 0, false, number},
+        {"a", false, 0, false, number},
+        {"1234", false, 3, false, ""},  // over the limit: silently
+        {"123", false, 3, true, ""},
+        {"3.5x", true, 0, true, ""},  // decimal: characters not examined
+        {"3.25", true, 4, true, ""},
+        {"3.255", true, 4, false, ""},
+    };
+    for (const Case& c : cases) {
+        LNumberValueFormatter formatter;
+        formatter.setDecimalFormat(c.decimal);
+        formatter.setMaximumTextLength(c.limit);
+        std::string error;
+        EXPECT_EQ(formatter.isPartialStringValid(c.text, &error), c.accepted) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
     }
-    for (const char* bad : {"a", "12a", "1-2", "1.2.3", " 1", "--1"}) {
-        EXPECT_FALSE(any.isPartialStringValid(bad)) << bad;
+}
+
+TEST(NumberValueFormatter, RemembersTheLastAcceptedTextUntilCleared) {
+    LNumberValueFormatter formatter;
+    EXPECT_TRUE(formatter.isNumberFormatter());
+    EXPECT_EQ(formatter.minimumValue(), 0);
+    EXPECT_FALSE(formatter.editingStringForObjectValue(std::nullopt)) << "no value, no text";
+    EXPECT_EQ(formatter.editingStringForObjectValue(7.0), "7");
+    ASSERT_TRUE(formatter.isPartialStringValid("007"));
+    EXPECT_EQ(formatter.editingStringForObjectValue(7.0), "007") << "the text as typed";
+    EXPECT_TRUE(formatter.isPartialStringValid(""));
+    EXPECT_EQ(formatter.partialString(), "007") << "deleting everything keeps the recorded text";
+    EXPECT_FALSE(formatter.isPartialStringValid("007x"));
+    EXPECT_EQ(formatter.partialString(), "007");
+    formatter.clearPartialString();
+    EXPECT_EQ(formatter.editingStringForObjectValue(7.0), "7");
+    EXPECT_EQ(formatter.objectValueForString(" -12 "), -12.0);
+    EXPECT_FALSE(formatter.objectValueForString("1.5"));
+    formatter.setDecimalFormat(true);
+    EXPECT_EQ(formatter.objectValueForString("1.5"), 1.5);
+}
+
+TEST(CocoaTextFieldFormatter, LimitsTheLengthInCharactersWithoutAnErrorText) {
+    struct Case {
+        uint64_t limit;
+        const char* text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {0, "any length at all, since there is no limit", true},
+        {5, "12345", true},
+        {5, "123456", false},
+        {2, "\xC3\xA9\xC3\xA9", true},  // two characters of two bytes
+        {2, "\xF0\x9F\x8E\xB5\xC3\xA9x", false},
+    };
+    for (const Case& c : cases) {
+        LCocoaTextFieldFormatter formatter;
+        EXPECT_EQ(formatter.maximumTextLength(), 0u) << "no limit after init";
+        formatter.setMaximumTextLength(c.limit);
+        std::string error;
+        EXPECT_EQ(formatter.isPartialStringValid(c.text, &error), c.accepted) << c.text;
+        EXPECT_EQ(error, "");
+        EXPECT_FALSE(formatter.isNumberFormatter());
     }
-    EXPECT_TRUE(any.isNumberFormatter());
-    const LNumberValueFormatter three(3);
-    EXPECT_TRUE(three.isPartialStringValid("123"));
-    EXPECT_FALSE(three.isPartialStringValid("1234")) << "keeps the maximum length";
+    std::string value;
+    EXPECT_TRUE(LCocoaTextFieldFormatter::getObjectValue(value, "as is"));
+    EXPECT_EQ(value, "as is");
 }
 
 LWindow* gFilterWindow = nullptr;
@@ -77,7 +150,9 @@ TEST(EditControlFormatter, AsksTheFilterWithTheWindowAndRefusesAllWithoutOne) {
     EXPECT_TRUE(formatter.isPartialStringValid("12 3"));
     EXPECT_EQ(gFiltered, "12 3");
     EXPECT_EQ(gFilterWindow, &window);
-    EXPECT_FALSE(formatter.isPartialStringValid("12a"));
+    std::string error;
+    EXPECT_FALSE(formatter.isPartialStringValid("12a", &error));
+    EXPECT_EQ(error, "") << "the filter gives no error text";
     EXPECT_FALSE(formatter.isNumberFormatter());
     EXPECT_EQ(LEditControlFormatter::stringForObjectValue("as is"), "as is");
 }

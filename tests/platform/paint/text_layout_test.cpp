@@ -111,6 +111,19 @@ TEST(TextLayout, OnlyLinesThatFitTheHeightAreLaidOut) {
     EXPECT_EQ(locations[4].byteOffset, 4u);
 }
 
+TEST(TextLayout, AGivenLineHeightSpacesEveryLine) {
+    TextLayout layout;
+    Styled(layout, kSentence);
+    layout.SetContainerSize({60, TextLayout::kUnbounded});
+    const int lines = layout.LineCount();
+    ASSERT_GT(lines, 2);
+    TextStyle spaced = layout.GetStyle();
+    spaced.lineHeight = 30;
+    layout.SetStyle(spaced);
+    EXPECT_EQ(layout.LineCount(), lines) << "the same breaks";
+    EXPECT_NEAR(layout.UsedSize().height, 30.0 * lines, 0.5);
+}
+
 TEST(TextLayout, WordsBrokenBetweenCharactersFillTheLineWithoutAHyphen) {
     TextLayout layout;
     TextStyle style;

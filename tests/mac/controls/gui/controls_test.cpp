@@ -297,16 +297,16 @@ TEST_F(ControlsTest, FontsAreSetOverTheWholeTextAndReadBack) {
     LMacWindow::GetControlFont(label, read);
     EXPECT_TRUE(read.IsUnderlined());
     EXPECT_FALSE(read.IsStrikeout());
-    // Underlined only in part: read as not underlined.
-    GtkLabel* gtkLabel = GTK_LABEL(label->widget().native());
+    // A title underlined only in part: read as not underlined.
+    w.SetControlFont(71, underlined);
     PangoAttrList* list = pango_attr_list_new();
     PangoAttribute* part = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
     part->start_index = 0;
-    part->end_index = 5;
+    part->end_index = 2;
     pango_attr_list_insert(list, part);
-    gtk_label_set_attributes(gtkLabel, list);
+    gtk_label_set_attributes(title, list);
     pango_attr_list_unref(list);
-    LMacWindow::GetControlFont(label, read);
+    LMacWindow::GetControlFont(button.get(), read);
     EXPECT_FALSE(read.IsUnderlined());
     // A view that shows no text keeps no font.
     w.AddHLine(72);

@@ -14,6 +14,7 @@
 
 #include "gui_fixture.h"
 #include "mac/controls/buttons/button_flags.h"
+#include "mac/controls/control_command_keys.h"
 #include "mac/controls/inputs/cocoa_edit_view_impl.h"
 #include "mac/controls/lists/cocoa_list_control_click_handler.h"
 #include "mac/controls/inputs/cocoa_text_input_field_editor.h"
@@ -21,6 +22,7 @@
 #include "mac/controls/inputs/cocoa_text_input_passwd_impl.h"
 #include "mac/controls/statics/cocoa_text_static_impl.h"
 #include "mac/controls/tips/cocoa_tooltip_impl.h"
+#include "mac/controls/inputs/edit_control_formatter.h"
 #include "mac/controls/inputs/edit_flags.h"
 #include "mac/controls/inputs/input_flags.h"
 #include "mac/controls/inputs/text_command_keys.h"
@@ -102,11 +104,11 @@ TEST_F(InputsTest, TypingSendsTheChangeCommandOrElseTheInputsId) {
     ASSERT_TRUE(WaitFor([&] { return Sent(w, 500); }));
     EXPECT_FALSE(Sent(w, 200));
     EXPECT_EQ(Text(w, 200), "ab");
-    // Text set by the window is no change of the user's.
+    // Text set by the window reports as typing does.
     w.commands.clear();
     w.SetText(200, "set");
     Pump(100);
-    EXPECT_FALSE(Sent(w, 500));
+    EXPECT_TRUE(Sent(w, 500));
     w.Close();
 }
 
@@ -161,8 +163,154 @@ TEST_F(InputsTest, AFilterRefusingLettersKeepsTheField) {
     w.HandleEditControlFilter(211, NoLetters);
     EXPECT_TRUE(w.GetInputImpl(211)->formatter()->isNumberFormatter());
     Focus(w, 211);
-    TypeText("4 5");
+    TypeText("4a5");
     EXPECT_EQ(Text(w, 211), "45");
+    w.Close();
+}
+
+TEST_F(InputsTest, ALetterInANumberOnlyInputIsRefusedAndTheErrorTipNamesWhy) {
+    RecordingWindow w;
+    Open(w);
+    LInputFlags number;
+    number.SetNumber();
+    Input(w, 212, 0, number);
+    Focus(w, 212);
+    TypeText("12a");
+    EXPECT_EQ(Text(w, 212), "12");
+    auto* tip = dynamic_cast<LCocoaTooltipImpl*>(w.GetBubbleTip().panel.get());
+    ASSERT_NE(tip, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return tip->isVisible(); }));
+    EXPECT_EQ(tip->text(), "You can only type a number here.");
+    EXPECT_EQ(w.GetBubbleTip().control.lock().get(), w.GetControlHandle(212)) << "the tip points at the input";
+    // A refused length (no error text) shows nothing.
+    tip->hide();
+    Input(w, 213, 1)->setMaximumTextLength(2);
+    Focus(w, 213);
+    TypeText("abc");
+    EXPECT_EQ(Text(w, 213), "ab");
+    Pump(100);
+    EXPECT_FALSE(tip->isVisible());
+    w.Close();
+}
+
+TEST_F(InputsTest, WithoutCommandsAPlainInputSendsItsIdAndAPasswordInputNothing) {
+    RecordingWindow w;
+    Open(w);
+    Input(w, 214, 0);
+    LInputFlags password;
+    password.SetPassword();
+    w.AddInput(215, password, 20, 50, 200);
+    Focus(w, 214);
+    TypeText("a");
+    ASSERT_TRUE(WaitFor([&] { return Sent(w, 214); })) << "a change";
+    w.commands.clear();
+    Focus(w, 215);
+    ASSERT_TRUE(WaitFor([&] { return Sent(w, 214); })) << "the end of editing";
+    w.commands.clear();
+    TypeText("pw");
+    w.SetText(215, "set");
+    Focus(w, 214);
+    Pump(150);
+    EXPECT_EQ(std::count(w.commands.begin(), w.commands.end(), 215), 0);
+    EXPECT_TRUE(w.commands.empty()) << "the password input sent " << w.commands.front();
+    // A registered change command is sent.
+    w.HandleEditTextChange(215, 520);
+    Focus(w, 215);
+    TypeText("x");
+    EXPECT_TRUE(WaitFor([&] { return Sent(w, 520); }));
+    w.Close();
+}
+
+// A menu of GTK's shown anywhere.
+bool AnyMenuShown() {
+    bool shown = false;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* item = windows; item != nullptr; item = item->next) {
+        GtkWidget* top = GTK_WIDGET(item->data);
+        GtkWidget* child = GTK_IS_BIN(top) ? gtk_bin_get_child(GTK_BIN(top)) : nullptr;
+        if (child != nullptr && GTK_IS_MENU(child) && gtk_widget_get_visible(top)) shown = true;
+    }
+    g_list_free(windows);
+    return shown;
+}
+
+TEST_F(InputsTest, ARightClickSendsItsCommandAndOpensNoMenu) {
+    RecordingWindow w;
+    Open(w);
+    Input(w, 216, 0)->setCommandId(530, &keyCmdCtrlRightClick);
+    LInputFlags password;
+    password.SetPassword();
+    w.AddInput(217, password, 20, 50, 200);
+    for (int id : {216, 217}) {
+        SCOPED_TRACE(id);
+        w.SetText(id, "some text");
+        Focus(w, id);
+        Click(*w.GetControlHandle(id), 60, 10, 3);
+        Pump(200);
+        EXPECT_FALSE(AnyMenuShown());
+        Type(GDK_KEY_Menu);
+        Pump(200);
+        EXPECT_FALSE(AnyMenuShown()) << "nor from the keyboard";
+        if (AnyMenuShown()) Type(GDK_KEY_Escape);
+    }
+    EXPECT_EQ(std::count(w.commands.begin(), w.commands.end(), 530), 1);
+    w.Close();
+}
+
+TEST_F(InputsTest, APasswordStaysMaskedHasNoUndoAndNeverReachesTheClipboard) {
+    RecordingWindow w;
+    Open(w);
+    LInputFlags password;
+    password.SetPassword();
+    w.AddInput(218, password, 20, 20, 200);
+    // A paste command gives the password input a field editor as well.
+    w.HandleEditRightClickMenuPaste(218, 540);
+    w.SetText(218, "secret");
+    Focus(w, 218);
+    ASSERT_NE(LAssociatedData::GetDataDirect(w.GetControlHandle(218), &kFieldEditorKey), nullptr);
+    auto* entry = GTK_ENTRY(w.GetControlHandle(218)->widget().native());
+    EXPECT_FALSE(gtk_entry_get_visibility(entry));
+    const std::string shown = pango_layout_get_text(gtk_entry_get_layout(entry));
+    EXPECT_EQ(shown.find("secret"), std::string::npos) << "bullets, not the password";
+    EXPECT_EQ(g_utf8_strlen(shown.c_str(), -1), 6);
+    GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+    gtk_clipboard_set_text(clipboard, "before", -1);
+    Pump(50);
+    Type(GDK_KEY_a, {GDK_KEY_Control_L});
+    Type(GDK_KEY_c, {GDK_KEY_Control_L});
+    Type(GDK_KEY_x, {GDK_KEY_Control_L});
+    Pump(150);
+    gchar* text = gtk_clipboard_wait_for_text(clipboard);
+    EXPECT_STREQ(text, "before");
+    g_free(text);
+    EXPECT_EQ(Text(w, 218), "secret") << "nothing cut";
+    // No undo history.
+    Type(GDK_KEY_End);
+    TypeText("9");
+    ASSERT_TRUE(WaitFor([&] { return Text(w, 218) == "secret9"; })) << Text(w, 218);
+    Type(GDK_KEY_z, {GDK_KEY_Control_L});
+    Pump(100);
+    EXPECT_EQ(Text(w, 218), "secret9");
+    EXPECT_FALSE(gtk_entry_get_visibility(entry)) << "still masked while edited";
+    w.Close();
+}
+
+TEST_F(InputsTest, APasswordInputGivesItsLengthLimitOnlyToALengthOrNumberFormatter) {
+    RecordingWindow w;
+    Open(w);
+    LInputFlags password;
+    password.SetPassword();
+    w.AddInput(219, password, 20, 20, 200);
+    auto* hidden = dynamic_cast<LCocoaTextInputPasswdImpl*>(w.GetControlHandle(219));
+    ASSERT_NE(hidden, nullptr);
+    hidden->setMaximumTextLength(4);
+    EXPECT_EQ(hidden->formatterMaximumTextLength(), 4u);
+    w.HandleEditControlFilter(219, NoLetters);
+    hidden->setMaximumTextLength(2);  // the filter has no limit: left alone
+    EXPECT_NE(dynamic_cast<LEditControlFormatter*>(hidden->formatter()), nullptr);
+    Focus(w, 219);
+    TypeText("123a");
+    EXPECT_EQ(Text(w, 219), "123");
     w.Close();
 }
 
@@ -277,7 +425,7 @@ TEST_F(InputsTest, TheEmptyInputShowsItsPromptAndReadOnlyInputsRefuseTyping) {
     password.SetPassword();
     w.AddInput(251, password);
     w.TextPromptSet(251, "nothing");  // not a plain input: nothing changes
-    EXPECT_EQ(dynamic_cast<LCocoaTextInputPasswdImpl*>(w.GetControlHandle(251))->entry().Prompt(), "");
+    EXPECT_EQ(w.GetInputImpl(251), nullptr);
     // The prompt is drawn while the input is empty: on the line through the
     // middle of the input the prompt's letters differ from the background;
     // once a character is typed the prompt's place is background again.

@@ -22,12 +22,10 @@
 #include "mac/paint/gui_resources.h"
 #include "mac/shell/custom_cocoa_scroll_view.h"
 #include "platform/shell/desktop.h"
-#include "platform/ui/controls/label.h"
+#include "platform/ui/cursor.h"
 #include "test_window.h"
 
 namespace {
-
-using zephon::ui::Label;
 
 class RecordingLauncher : public platform::shell::DesktopLauncher {
 public:
@@ -84,42 +82,39 @@ TEST_F(StaticsTest, AStaticTextWithoutAPlaceIsParkedAboveTheContent) {
     EXPECT_EQ(x, 10 * s);
     EXPECT_EQ(y, 20 * s);
     EXPECT_EQ(width, 120 * s) << "points";
-    EXPECT_EQ(Label::Alignment(w.GetStaticImpl(2)->widget()), Label::Align::kCenter);
+    EXPECT_EQ(w.GetStaticImpl(2)->alignment(), LTextAlignment::kCenter);
 }
 
 TEST_F(StaticsTest, TheEllipsisShortensALongTextInItsMiddleOrAtItsEnd) {
     Make();
+    using zephon::paint::LineBreak;
     const struct {
         int ellipsis;
-        Label::Ellipsis mode;
-    } cases[] = {{0, Label::Ellipsis::kNone}, {1, Label::Ellipsis::kMiddle}, {2, Label::Ellipsis::kEnd}};
+        LineBreak mode;
+    } cases[] = {{0, LineBreak::WordWrap}, {1, LineBreak::TruncateMiddle}, {2, LineBreak::TruncateTail}};
     int id = 10;
     for (const auto& c : cases) {
         LStaticFlags flags;
         flags.ellipsis = c.ellipsis;
         w.AddStatic(id, "/home/user/Music/a rather long folder name/and a file.wav", flags, 10, 10, 80, 17);
-        EXPECT_EQ(Label::GetEllipsis(w.GetStaticImpl(id)->widget()), c.mode) << c.ellipsis;
+        EXPECT_EQ(w.GetStaticImpl(id)->lineBreakMode(), c.mode) << c.ellipsis;
         ++id;
     }
-    // A long text shortened in its middle keeps its start and end in view.
-    ShowAt(w, 100, 100, 400, 300);
-    auto* middle = GTK_LABEL(w.GetStaticImpl(11)->widget().native());
-    EXPECT_TRUE(pango_layout_is_ellipsized(gtk_label_get_layout(middle)));
 }
 
 TEST_F(StaticsTest, AHyperlinkStyleOutsideZeroToTwoIsLeftAligned) {
     Make();
     const struct {
         int style;
-        Label::Align align;
-    } cases[] = {{7, Label::Align::kLeft}, {0, Label::Align::kLeft}, {1, Label::Align::kCenter},
-                 {2, Label::Align::kRight}};
+        LTextAlignment align;
+    } cases[] = {{7, LTextAlignment::kLeft}, {0, LTextAlignment::kLeft}, {1, LTextAlignment::kCenter},
+                 {2, LTextAlignment::kRight}};
     int id = 20;
     for (const auto& c : cases) {
         LNativeView* view = w.AddHyperLinkWithStyle(id, "Link", "https://example.org/", c.style, 10, 10, 100);
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view, w.GetHyperLinkImpl(id));
-        EXPECT_EQ(Label::Alignment(view->widget()), c.align) << c.style;
+        EXPECT_EQ(w.GetHyperLinkImpl(id)->alignment(), c.align) << c.style;
         ++id;
     }
 }
@@ -166,9 +161,16 @@ TEST_F(StaticsTest, AClickOpensOnlyAWebAddressAndWithoutOneSendsTheId) {
         }
         EXPECT_EQ(std::count(w.commands.begin(), w.commands.end(), 30), c.command ? 1 : 0);
     }
-    // A disabled link does nothing.
+    // The pointing hand over an enabled link.
+    using zephon::ui::Cursor;
+    using zephon::ui::CursorKind;
+    MovePointerTo(*link, 10, 8);
+    ASSERT_TRUE(WaitFor([&] { return link->widget().CurrentCursor() == Cursor::Named(CursorKind::kHand); }));
+    // A disabled link does nothing, under the arrow.
     w.HLInit(30);
     w.EnableControl(30, false);
+    EXPECT_FALSE(w.IsControlEnabled(30));
+    EXPECT_TRUE(link->widget().CurrentCursor().IsEmpty());
     w.commands.clear();
     click();
     EXPECT_EQ(std::count(w.commands.begin(), w.commands.end(), 30), 0);
@@ -221,6 +223,39 @@ TEST_F(StaticsTest, ATransparentBackgroundIsNotDrawnButItsColourIsKept) {
     EXPECT_EQ(p.r, 200);
     EXPECT_EQ(p.g, 0);
     if (HasFailure()) SaveScreenshot("StaticsTest.Background");
+}
+
+TEST_F(StaticsTest, AStaticTextIsDrawnInItsColourWhereItsAlignmentPutsIt) {
+    Make();
+    w.DisableDarkTheme();
+    LStaticFlags right;
+    right.SetAlignRight();
+    w.AddStatic(55, "MMMM", LStaticFlags(), 20, 20, 200, 17);
+    w.AddStatic(56, "MMMM", right, 20, 60, 200, 17);
+    w.SetStaticTextColor(55, LGuiColor(200, 0, 0));
+    w.SetStaticTextColor(56, LGuiColor(200, 0, 0));
+    ShowAt(w, 100, 100, 400, 300);
+    Pump(150);
+    // Red ink in each half of a view, along the line through its middle.
+    const Picture picture;
+    auto inkIn = [&picture](LNativeView& view, double from, double to) {
+        int count = 0;
+        for (double x = from; x < to; x += 0.5) {
+            const Rgb p = picture.AtView(view, x, view.bounds().size.height / 2);
+            if (p.r > 120 && p.g < 80 && p.b < 80) ++count;
+        }
+        return count;
+    };
+    LNativeView& left = *w.GetStaticImpl(55);
+    LNativeView& rightView = *w.GetStaticImpl(56);
+    EXPECT_GT(inkIn(left, 0, 100), 0) << "left aligned";
+    EXPECT_EQ(inkIn(left, 100, 200), 0);
+    EXPECT_EQ(inkIn(rightView, 0, 100), 0);
+    EXPECT_GT(inkIn(rightView, 100, 200), 0) << "right aligned";
+    // Nothing above the centred line's letters.
+    const Rgb top = picture.AtView(left, 5, 0.5);
+    EXPECT_FALSE(top.r > 120 && top.g < 80) << "centred vertically";
+    if (HasFailure()) SaveScreenshot("StaticsTest.Drawn");
 }
 
 TEST_F(StaticsTest, IconsShowTheirImageResourceAndTakeItsSizeWhenTheyHaveNone) {

@@ -37,19 +37,8 @@ protected:
         answer_ = std::move(answer);
         Poll();
     }
-    // The centre of a widget of the alert, in the root space (points).
-    static void ClickWidget(GtkWidget* widget) {
-        GdkWindow* window = gtk_widget_get_window(gtk_widget_get_toplevel(widget));
-        int ox = 0, oy = 0;
-        gdk_window_get_origin(window, &ox, &oy);
-        int x = 0, y = 0;
-        gtk_widget_translate_coordinates(widget, gtk_widget_get_toplevel(widget), 0, 0, &x, &y);
-        GtkAllocation a;
-        gtk_widget_get_allocation(widget, &a);
-        ClickAtRoot(ox + x + a.width / 2.0, oy + y + a.height / 2.0);
-    }
     static void ClickButton(GtkWidget* alert, int position) {
-        ClickWidget(gtk_dialog_get_widget_for_response(GTK_DIALOG(alert), position + 1));
+        ClickWidgetCentre(gtk_dialog_get_widget_for_response(GTK_DIALOG(alert), position + 1));
     }
     static void PressEscape() { Type(GDK_KEY_Escape); }
 
@@ -158,7 +147,7 @@ TEST_F(AlertTest, TheCheckBoxStateGoesInAndComesBackHoweverTheAlertEnds) {
                 GtkWidget* check = FindCheckButton(dialog);
                 ASSERT_NE(check, nullptr);
                 shown = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(check));
-                if (c.click) ClickWidget(check);
+                if (c.click) ClickWidgetCentre(check);
             },
             [&](GtkWidget* dialog) {
                 if (c.escape) {

@@ -251,6 +251,18 @@ TEST_F(ScrollViewTest, AnEmbeddedWindowTallerThanItsViewScrollsAndGivesHelpToIts
     EXPECT_EQ(cw, width) << "the elastic control fills the width left by the bar";
     EXPECT_EQ(page.GetClientAreaWidth(), 300 * Scale());
 
+    // The window's own forms act through the embedded window: the move lays
+    // the controls out again, the size sets the scrolled content.
+    page.MoveWindowPixels(0, 0, 400 * Scale(), 200 * Scale(), false);
+    EXPECT_EQ(page.GetClientAreaWidth(), 400 * Scale());
+    ASSERT_TRUE(page.GetControlPixels(70, x, y, cw, ch));
+    EXPECT_EQ(cw, 400 * Scale() - page.GetScrollView().GetVScrollBarWidthPixels());
+    page.SizeDialogPixels(350 * Scale(), 1200);
+    page.GetContentSize(width, height);
+    EXPECT_EQ(width, 350 * Scale());
+    EXPECT_EQ(height, 1200);
+    EXPECT_EQ(page.GetClientAreaWidth(), 400 * Scale()) << "the view keeps its frame";
+
     page.SetContentSize(0, 0);
     int parentWidth = 0, parentHeight = 0;
     w.GetClientSize(parentWidth, parentHeight);

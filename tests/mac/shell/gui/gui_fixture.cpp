@@ -146,6 +146,18 @@ void GuiTest::ClickAtRoot(double x, double y, int button) {
     Button(button, false);
 }
 
+void GuiTest::ClickWidgetCentre(void* gtkWidget) {
+    GtkWidget* widget = GTK_WIDGET(gtkWidget);
+    GdkWindow* window = gtk_widget_get_window(gtk_widget_get_toplevel(widget));
+    int ox = 0, oy = 0;
+    gdk_window_get_origin(window, &ox, &oy);
+    int x = 0, y = 0;
+    gtk_widget_translate_coordinates(widget, gtk_widget_get_toplevel(widget), 0, 0, &x, &y);
+    GtkAllocation a;
+    gtk_widget_get_allocation(widget, &a);
+    ClickAtRoot(ox + x + a.width / 2.0, oy + y + a.height / 2.0);
+}
+
 void GuiTest::Button(int button, bool down) {
     XTestFakeButtonEvent(XDisplay(), unsigned(button), down ? True : False, CurrentTime);
     SyncInput();

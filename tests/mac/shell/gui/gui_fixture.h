@@ -59,6 +59,9 @@ protected:
     // The same at a point of the root space, in points (GTK's own windows:
     // menus, lists).
     static void ClickAtRoot(double x, double y, int button = 1);
+    // A left click in the middle of a GtkWidget of any window, ours or
+    // GTK's own.
+    static void ClickWidgetCentre(void* gtkWidget);
     // A key of the keyboard (an X key symbol) goes down or up through the
     // X server, to the window that has the focus.
     static void Key(unsigned keysym, bool down);

@@ -1,0 +1,120 @@
+#include "mac/dialogs/menus/dialog_menu.h"
+
+#include <algorithm>
+#include <string>
+
+
+namespace {
+
+// A choice's caption: its title over its note.
+std::string LinkText(const LDialogMenuItem& choice) {
+    std::string text = choice.title != nullptr ? choice.title : "";
+    if (choice.note != nullptr && choice.note[0] != 0) text.append("\n").append(choice.note);
+    return text;
+}
+
+}  // namespace
+
+LDialogMenu::LDialogMenu(LNativeView* parent, const char* caption, const char* message, const char* secondText,
+                         const LDialogMenuItem* choices, int defaultId, bool closeStyle)
+    : pParentView(parent),
+      szCaption(caption),
+      szMessage(message),
+      szSecondText(secondText != nullptr ? secondText : ""),
+      pChoices(choices),
+      iDefaultId(defaultId),
+      bCloseStyle(closeStyle) {
+    while (pChoices != nullptr && pChoices[iCount].id > 0) ++iCount;
+}
+
+void LDialogMenu::NoCancel() {
+    bCanCancel = false;
+    bShowCloseButton = false;
+}
+
+int LDialogMenu::Run() {
+    iResult = -1;
+    OpenBlank(pParentView);
+    return iResult;
+}
+
+int LDialogMenu::LinkHeight(int index, int width) const {
+    // The text wraps in the button less its padding, plus that padding.
+    const int padding = MapCharacterUnitsToPixelsY(0.8f);
+    const std::string text = LinkText(pChoices[index]);
+    return std::max(GetButtonHeightPixels(), MeasureTextHeight(text.c_str(), std::max(1, width - 2 * padding)) + padding);
+}
+
+void LDialogMenu::InitDialog() {
+    DisableDarkTheme();
+    if (!bCanCancel) bShowCloseButton = false;
+    SetCaption(szCaption);
+    AddStatic(kMessageId, szMessage);
+    messageFont.CreateFromDialog(GetWindowHandle(), 1.3f, nullptr, kLFontStyleOn, kLFontStyleFromControl,
+                                 kLFontStyleFromControl, kLFontStyleFromControl);
+    SetControlFont(kMessageId, messageFont);
+    if (szSecondText[0] != 0) AddStatic(kSecondTextId, szSecondText);
+
+    const int minimum = 2 * GetMarginWidthPixels() + MapCharacterUnitsToPixelsX(50.0f);
+    int width = minimum;
+    int defaultLink = kFirstChoiceId;
+    for (int i = 0; i < iCount; ++i) {
+        AddPushButton(kFirstChoiceId + i, LinkText(pChoices[i]).c_str(), 0, -300, 100, GetButtonHeightPixels());
+        width = std::max(width, MeasureButtonWidthPixels(kFirstChoiceId + i));
+        if (pChoices[i].id == iDefaultId) defaultLink = kFirstChoiceId + i;
+    }
+    if (bShowCloseButton) {
+        AddCancelButton(bCloseStyle ? "Close" : "Cancel");
+        AddHLine(kSeparatorId);
+        width = std::max(width, MeasureCancelButtonWidthPixels() + GetSpacerWidthPixels());
+    }
+    width = std::clamp(width, minimum, 100000);
+
+    const int height = Place(width);
+    const int clientWidth = width + 2 * GetMarginWidthPixels() + 2 * GetSpacerWidthPixels();
+    const int clientHeight = height + GetBottomLayoutInset();
+    SizeDialogPixels(clientWidth, clientHeight);
+    CenterDialog();
+    if (bShowCloseButton) LayoutOkCancelHelp(0, 0, clientWidth, clientHeight);
+    if (iCount > 0) _SetButtonStyleOk(defaultLink);
+    SetWindowCloseButton(bCloseStyle && bCanCancel);
+}
+
+int LDialogMenu::Place(int width) {
+    const int x = GetMarginWidthPixels();
+    int y = GetMarginHeightPixels();
+    const int messageHeight = MeasureTextHeight(kMessageId, szMessage, width);
+    MoveControlPixels(kMessageId, x, y, width, messageHeight);
+    y += messageHeight + 2 * GetSpacerHeightPixels();
+    if (szSecondText[0] != 0) {
+        const int secondHeight = MeasureTextHeight(kSecondTextId, szSecondText, width);
+        MoveControlPixels(kSecondTextId, x, y, width, secondHeight);
+        y += secondHeight + GetSpacerHeightPixels();
+    }
+    for (int i = 0; i < iCount; ++i) {
+        const int h = LinkHeight(i, width);
+        MoveControlPixels(kFirstChoiceId + i, x, y, width, h);
+        y += h + GetSpacerHeightPixels();
+    }
+    if (bShowCloseButton) {
+        MoveControlPixels(kSeparatorId, x, y, width, 1);
+        y += GetSpacerHeightPixels() + 1 + GetButtonHeightPixels();
+    }
+    return y + GetMarginHeightPixels();
+}
+
+void LDialogMenu::LayoutControls(int x, int y, int width, int height) {
+    // The texts take the height they need at the width the dialog has now.
+    const int contentWidth = width - 2 * GetMarginWidthPixels() - 2 * GetSpacerWidthPixels();
+    if (contentWidth > 0) Place(contentWidth);
+    if (bShowCloseButton) LayoutOkCancelHelp(x, y, width, height);
+}
+
+void LDialogMenu::Command(int id, int notify) {
+    if (id >= kFirstChoiceId && id < kFirstChoiceId + iCount) {
+        iResult = pChoices[id - kFirstChoiceId].id;
+        CloseOk();
+        return;
+    }
+    LMacWindow::Command(id, notify);
+}
