@@ -133,6 +133,15 @@ private:
 
 class DropTargetTest : public GuiTest {
 protected:
+    // The source 400 points right of the view's corner, where DragOnto starts.
+    void PlaceBeside(LNativeView& view, SourceWindow& source) {
+        zephon::ui::Point origin;
+        ASSERT_TRUE(view.rootOrigin(origin));
+        const int x = int(origin.x) + 400, y = int(origin.y) + 20;
+        source.ShowAt(x, y);
+        ASSERT_TRUE(WaitFor([&] { return source.Placed(x, y); }));
+        Pump(100);
+    }
     // Drags from a point right of the view (in its points) onto the view.
     void DragOnto(LNativeView& view, FileTarget& target, double fromX) {
         MovePointerTo(view, fromX, 80);
@@ -164,13 +173,8 @@ TEST_F(DropTargetTest, ThreeDraggedFilesArriveInTheDragsOrder) {
     FileTarget target(&w);
     view.setDropTarget(&target);
 
-    zephon::ui::Point origin;
-    ASSERT_TRUE(view.rootOrigin(origin));
-    const int sx = int(origin.x) + 400, sy = int(origin.y) + 20;
     FileSource source(uris);
-    source.ShowAt(sx, sy);
-    ASSERT_TRUE(WaitFor([&] { return source.Placed(sx, sy); }));
-    Pump(100);
+    PlaceBeside(view, source);
 
     DragOnto(view, target, 460);
     ASSERT_TRUE(WaitFor([&] { return target.drops > 0; }));
@@ -186,13 +190,8 @@ TEST_F(DropTargetTest, ADirectSaveSourceDeliversItsFileIntoTheReceivingFolder) {
     auto& view = *dynamic_cast<LCocoaWindowContentView*>(w.GetWindowHandle());
     FileTarget target(&w);
     view.setDropTarget(&target);
-    zephon::ui::Point origin;
-    ASSERT_TRUE(view.rootOrigin(origin));
-    const int sx = int(origin.x) + 400, sy = int(origin.y) + 20;
     DirectSaveSource source("notes.txt", "saved by the source");
-    source.ShowAt(sx, sy);
-    ASSERT_TRUE(WaitFor([&] { return source.Placed(sx, sy); }));
-    Pump(100);
+    PlaceBeside(view, source);
 
     // The questions of the reception: keep the files where the source
     // writes them, then do not open the file manager.
