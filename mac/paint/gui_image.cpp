@@ -10,15 +10,6 @@
 
 namespace {
 
-// The representation with the most pixels gives the sharpest result at any size.
-const CGImage* BestRepresentation(const NSImage& image) {
-    const CGImage* best = nullptr;
-    for (const CGImage& rep : image.representations) {
-        if (best == nullptr || double(rep.Width()) * rep.Height() > double(best->Width()) * best->Height()) best = &rep;
-    }
-    return best;
-}
-
 bool IsRegularFile(const char* path) {
     struct stat info {};
     return path[0] != 0 && stat(path, &info) == 0 && S_ISREG(info.st_mode);
@@ -125,9 +116,17 @@ void LGuiCocoaImage::GetSize(int& width, int& height) const {
     height = image ? int(image->size.height) : 0;
 }
 
+const CGImage* LGuiLargestRepresentation(const NSImage& image) {
+    const CGImage* best = nullptr;
+    for (const CGImage& rep : image.representations) {
+        if (best == nullptr || double(rep.Width()) * rep.Height() > double(best->Width()) * best->Height()) best = &rep;
+    }
+    return best;
+}
+
 void LGuiCocoaImage::Draw(CGContext* context, CGRect destination, CGRect source, double alpha) const {
     if (context == nullptr || !image) return;
-    const CGImage* rep = BestRepresentation(*image);
+    const CGImage* rep = LGuiLargestRepresentation(*image);
     if (rep == nullptr || !(destination.size.width > 0) || !(destination.size.height > 0)) return;
     const bool whole = source.size.width == 0 && source.size.height == 0;
     if (!whole && (!(source.size.width > 0) || !(source.size.height > 0))) return;

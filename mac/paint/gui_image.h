@@ -21,6 +21,10 @@ struct NSImage {
     CGSize size;
 };
 
+// The representation with the most pixels (the first of equals): the
+// sharpest at any size; null when there is none.
+const CGImage* LGuiLargestRepresentation(const NSImage& image);
+
 class LGuiCocoaImage {
 public:
     LGuiCocoaImage() = default;

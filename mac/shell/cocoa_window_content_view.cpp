@@ -43,20 +43,7 @@ void LCocoaWindowContentView::setEnabled(bool enabled) {
     zephon::ui::AssertMainThread();
     if (enabled == enabled_) return;
     enabled_ = enabled;
-    if (!enabled) arrDisabledChildren.clear();
-    for (const auto& child : subviews()) {
-        if (!child->respondsToIsEnabled()) continue;
-        if (!enabled) {
-            if (child->isEnabled()) {
-                child->setEnabled(false);
-            } else {
-                arrDisabledChildren.push_back(child);
-            }
-        } else if (std::none_of(arrDisabledChildren.begin(), arrDisabledChildren.end(),
-                                [&child](const std::weak_ptr<LNativeView>& held) { return held.lock() == child; })) {
-            child->setEnabled(true);
-        }
-    }
+    LSetEnabledKeepingDisabled(*this, enabled, arrDisabledChildren);
     setNeedsDisplay(true);
 }
 

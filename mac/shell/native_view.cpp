@@ -562,6 +562,25 @@ void LNativeView::setIsWindowView(bool isWindowView) {
     LAssociatedData::SetDataDirect(std::make_shared<LBoolData>(isWindowView), this, kIsWindowViewKey);
 }
 
+void LSetEnabledKeepingDisabled(LNativeView& container, bool enabled,
+                                std::vector<std::weak_ptr<LNativeView>>& disabled) {
+    zephon::ui::AssertMainThread();
+    if (!enabled) disabled.clear();
+    for (const auto& child : container.subviews()) {
+        if (!child->respondsToIsEnabled()) continue;
+        if (!enabled) {
+            if (child->isEnabled()) {
+                child->setEnabled(false);
+            } else {
+                disabled.push_back(child);
+            }
+        } else if (std::none_of(disabled.begin(), disabled.end(),
+                                [&child](const std::weak_ptr<LNativeView>& held) { return held.lock() == child; })) {
+            child->setEnabled(true);
+        }
+    }
+}
+
 void LMacInvalidateHierarchy(LNativeView* view) {
     zephon::ui::AssertMainThread();
     if (view == nullptr) return;

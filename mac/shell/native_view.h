@@ -254,3 +254,9 @@ private:
 
 // LMacInvalidateHierarchy: the view and every view below it need display.
 void LMacInvalidateHierarchy(LNativeView* view);
+
+// The subviews that answer isEnabled follow a container's enabled state:
+// disabling notes in `disabled` those that already were and disables the
+// others; enabling enables all but those noted.
+void LSetEnabledKeepingDisabled(LNativeView& container, bool enabled,
+                                std::vector<std::weak_ptr<LNativeView>>& disabled);

@@ -1,6 +1,7 @@
 #include "mac/controls/buttons/button_dark.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "mac/controls/buttons/cocoa_button_impl.h"
@@ -8,6 +9,7 @@
 #include "mac/controls/dark_theme/dark_theme_draw.h"
 #include "mac/controls/dark_theme/dark_theme_images.h"
 #include "mac/paint/gui_font.h"
+#include "mac/paint/gui_image.h"
 #include "mac/paint/paint_context.h"
 #include "mac/paint/paint_surface.h"
 #include "mac/shell/window.h"
@@ -33,11 +35,7 @@ std::string ButtonDarkTitle(const LCocoaButtonImpl& view) {
     return text;
 }
 
-LGuiFont ButtonDarkFont(LCocoaButtonImpl* view) {
-    LGuiFont font;
-    font.CreateFromControl(view, 0, false, false);
-    return font;
-}
+LGuiFont ButtonDarkFont(LCocoaButtonImpl* view) { return LDarkThemeControlFont(view); }
 
 void ButtonDarkImage(CGContext& ctx, const LGuiJPG& image, const RECT& box) {
     if (!image.IsValid()) return;
@@ -102,15 +100,26 @@ void LButtonDark::DrawCoolButton(CGContext& ctx, const RECT& rect) {
     LDarkThemeDrawFrameRounded(ctx, rect, kButtonDarkFrame, 0.0f);
 
     const LGuiFont font = ButtonDarkFont(view_);
-    double points = font.IsValid() ? font.GetCocoaFont()->PointSize() : 0;
-    if (points <= 0) points = 13;
-    const int fontSize = window_->GetPixelsFromLogicalPoints(points);
+    // The font is at the backing scale already: its size is in pixels.
+    const double pixels = font.IsValid() ? font.GetCocoaFont()->PointSize() : 0;
+    const int fontSize = pixels > 0 ? int(pixels + 0.5) : window_->GetPixelsFromLogicalPoints(13.0);
     const std::string title = ButtonDarkTitle(*view_);
-    // The buttons of this layer keep their image in the toolkit's widget:
-    // the title is laid out as without one.
+    const NSImage* image = view_->image().get();
+    const bool hasImage = image != nullptr && !image->representations.empty();
+    const CGImage* largest = hasImage ? LGuiLargestRepresentation(*image) : nullptr;
+    const int wide = largest != nullptr ? largest->Width() : 0;
+    const int high = largest != nullptr ? largest->Height() : 0;
     const LDarkCoolButtonGeometry g = LDarkCoolButtonLayout(rect, ButtonDarkUnits(view_), fontSize, !title.empty(),
-                                                            view_->imagePosition(), false, 0, 0);
+                                                            view_->imagePosition(), hasImage, wide, high);
     if (!g.drawsContent) return;
+    if (g.hasImage && largest != nullptr) {
+        // Only the chosen picture, drawn whole into the image box.
+        LGuiCocoaImage chosen;
+        chosen.AssignAndRetain(std::make_shared<NSImage>(NSImage{{*largest}, CGSize{double(wide), double(high)}}));
+        chosen.Draw(&ctx, zephon::paint::MakeRect(g.image.left, g.image.top, g.image.right - g.image.left,
+                                                  g.image.bottom - g.image.top),
+                    CGRect{}, 1.0);
+    }
     if (!title.empty()) {
         // Centred unless the button was aligned left.
         LDrawTextFormat format(kLAlignCenterX, kLAlignCenterY, kLTextSingleLine, kLTextTrimNone, true);
@@ -158,10 +167,14 @@ void LCheckBoxDark::Draw(CGContext& ctx, const RECT& rect) {
     if (enabled && checked) face = LGuiColorAlpha(32, 32, 32, 255);
     else if (enabled && hot_) face = LGuiColorAlpha(64, 64, 64, 255);
     LDarkThemeFillRounded(ctx, g.box, face, 0.0f);
-    // Mixed is only ever set on buttons that allow it.
-    const int state = view_->state();
-    if (state == -1) ButtonDarkImage(ctx, LDarkThemeSharedImage(kDarkThemeImageIndeterminate), g.mark);
-    else if (checked) ButtonDarkImage(ctx, LDarkThemeSharedImage(kDarkThemeImageCheck), g.mark);
+    if (view_->allowsMixedState()) {
+        const int tri = window_ != nullptr ? window_->GetCheckTriState(view_->tag())
+                                           : (view_->state() == 1 ? 2 : view_->state() == -1 ? 1 : 0);
+        if (tri == 2) ButtonDarkImage(ctx, LDarkThemeSharedImage(kDarkThemeImageCheck), g.mark);
+        else if (tri == 1) ButtonDarkImage(ctx, LDarkThemeSharedImage(kDarkThemeImageIndeterminate), g.mark);
+    } else if (checked) {
+        ButtonDarkImage(ctx, LDarkThemeSharedImage(kDarkThemeImageCheck), g.mark);
+    }
     const std::string title = ButtonDarkTitle(*view_);
     if (!title.empty()) {
         const LDrawTextFormat format(kLAlignLeft, kLAlignCenterY, kLTextSingleLine, kLTextTrimNone, true);

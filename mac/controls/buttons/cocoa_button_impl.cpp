@@ -10,6 +10,8 @@
 #include "platform/paint/graphics_context.h"
 #include "platform/ui/thread_check.h"
 
+#include <optional>
+
 using zephon::ui::Button;
 
 LCocoaButtonImpl::LCocoaButtonImpl(const LNativeRect& rect, LMacWindow* window, bool radio)
@@ -25,9 +27,12 @@ LCocoaButtonImpl::LCocoaButtonImpl(const LNativeRect& rect, LMacWindow* window, 
     button_.onPressed = [this] { mouseDownButton(); };
     button_.onReleased = [this] { mouseUpButton(); };
     button_.onHover = [this](bool inside) {
-        if (!isDarkThemeEnabled()) return;
-        if (inside) mouseEnteredDarkTheme();
-        else mouseExitedDarkTheme();
+        if (isDarkThemeEnabled()) {
+            if (inside) mouseEnteredDarkTheme();
+            else mouseExitedDarkTheme();
+        }
+        // A container paints the hot look itself.
+        if (customDraw_) setNeedsDisplay(true);
     };
 }
 
@@ -37,6 +42,34 @@ LCocoaButtonImpl::~LCocoaButtonImpl() {
     button_.onReleased = nullptr;
     button_.onHover = nullptr;
     deallocDarkTheme();
+}
+
+std::shared_ptr<LCocoaButtonImpl> LCocoaButtonImpl::coolButtonWithID(int id, LMacWindow* window) {
+    auto button = std::make_shared<LCocoaButtonImpl>(LMakeRect(0, -300, 500, 30), window);
+    button->setID(id);
+    button->setTypeCoolButton();
+    return button;
+}
+
+std::shared_ptr<LCocoaButtonImpl> LCocoaButtonImpl::checkButtonWithID(int id, LMacWindow* window) {
+    auto button = std::make_shared<LCocoaButtonImpl>(LMakeRect(0, -300, 500, 30), window);
+    button->setID(id);
+    button->setTypeCheckButton();
+    return button;
+}
+
+LCocoaButtonImpl* LCocoaButtonImpl::radioButtonWithID(int id, const LNativeRect& rect, LMacWindow* window,
+                                                      const char* text, LCocoaRadioButtonGroupImpl* group) {
+    zephon::ui::AssertMainThread();
+    if (group == nullptr) return nullptr;
+    auto button = std::make_shared<LCocoaButtonImpl>(rect, window, true);
+    button->setID(id);
+    button->setTypeRadioButton();
+    button->setText(text);
+    button->button_.JoinRadioGroup(group->toolkitGroup());
+    group->addSubview(button);
+    button->setFrame(rect);
+    return button.get();
 }
 
 void LCocoaButtonImpl::setID(int id) {
@@ -76,10 +109,6 @@ void LCocoaButtonImpl::sendCommandUp() {
 void LCocoaButtonImpl::handleClick() {
     zephon::ui::AssertMainThread();
     const std::shared_ptr<LNativeView> keep = weak_from_this().lock();
-    // The buttons of a radio group take turns.
-    if (isTypeRadioButton() && state() == 1) {
-        if (LCocoaRadioButtonGroupImpl* group = radioButtonGroup()) group->radioButtonChosen(this);
-    }
     if (getCommandId(&keyCmdCoolButtonCommandDown) == -1) sendCommandUp();
     if (isTypeCheckButton()) updateCheckTypeTextColor();
 }
@@ -110,7 +139,13 @@ void LCocoaButtonImpl::handleCustomDrawWith(LCoolButtonContainer* container) {
 void LCocoaButtonImpl::drawRect(zephon::ui::DrawContext& context, const LNativeRect& dirty) {
     zephon::ui::AssertMainThread();
     if (!customDraw_) {
-        if (isDarkThemeEnabled()) drawRectDarkTheme(context, bounds());
+        if (!isDarkThemeEnabled()) return;
+        drawRectDarkTheme(context, bounds());
+        LNativeRect mask;
+        if (button_.HasVisibleFocus() && focusRingMaskBounds(mask)) {
+            auto graphics = zephon::paint::GraphicsContext::CreateForCairo(context.native(), frame().size.height);
+            if (graphics != nullptr) drawFocusRingMask(*graphics);
+        }
         return;
     }
     // The container paints it all, or nothing is drawn.
@@ -158,12 +193,69 @@ void LCocoaButtonImpl::setTextAlignmentLeft() {
     button_.SetAlignLeft(true);
 }
 
-void LCocoaButtonImpl::setTextBelowImage() { setImagePosition(2); }
+void LCocoaButtonImpl::setTextBelowImage() { setImagePosition(kImageAbove); }
+
+void LCocoaButtonImpl::setTextLeftOfImage() { setImagePosition(kImageRight); }
 
 void LCocoaButtonImpl::setImagePosition(int position) {
     zephon::ui::AssertMainThread();
+    if (position < kImageNone || position > kImageOverlaps) position = kImageNone;
     imagePosition_ = position;
-    button_.SetImagePosition(position);
+    button_.SetImagePosition(static_cast<Button::ImagePosition>(position));
+    setNeedsDisplay(true);
+}
+
+void LCocoaButtonImpl::setImageWithResourceID(int number) {
+    LGuiCocoaImage loaded;
+    loaded.LoadFromResource(number);
+    setImage(loaded.GetImage());
+}
+
+void LCocoaButtonImpl::setImageWithResourceName(const char* name) {
+    LGuiCocoaImage loaded;
+    if (name != nullptr) loaded.LoadFromResource(name);
+    setImage(loaded.GetImage());
+}
+
+void LCocoaButtonImpl::setImage(std::shared_ptr<NSImage> image) {
+    zephon::ui::AssertMainThread();
+    image_.AssignAndRetain(std::move(image));
+    const NSImage* shown = image_.GetImage().get();
+    // The toolkit shows the largest picture at the image's size in points.
+    const CGImage* largest = shown != nullptr ? LGuiLargestRepresentation(*shown) : nullptr;
+    if (largest != nullptr) {
+        button_.SetImage(*largest, shown->size.width, shown->size.height);
+    } else {
+        button_.SetImage(zephon::paint::Image(), 0, 0);
+    }
+    setNeedsDisplay(true);
+}
+
+void LCocoaButtonImpl::setTextColor(const NSColor& color) {
+    zephon::ui::AssertMainThread();
+    const std::optional<NSColor> rgb = color.InDeviceRGB();
+    if (!rgb) return;
+    button_.SetTextColor(rgb->Red(), rgb->Green(), rgb->Blue());
+}
+
+bool LCocoaButtonImpl::focusRingMaskBounds(LNativeRect& mask) const {
+    if (!isDarkThemeEnabled() || isTypeCheckBox() || isTypeRadioButton()) return false;
+    mask = bounds();
+    return true;
+}
+
+void LCocoaButtonImpl::drawFocusRingMask(zephon::paint::GraphicsContext& context) const {
+    LNativeRect mask;
+    if (!focusRingMaskBounds(mask)) return;
+    // The ring follows the mask's outline, inside the button's frame (the
+    // toolkit clips a widget to its own frame).
+    context.SaveGState();
+    // The keyboard focus colour of the dark appearance.
+    context.SetRGBStrokeColor(26 / 255.0, 169 / 255.0, 1.0, 0.75);
+    context.SetLineWidth(2);
+    context.StrokeRect(zephon::paint::MakeRect(mask.origin.x + 1, mask.origin.y + 1, mask.size.width - 2,
+                                               mask.size.height - 2));
+    context.RestoreGState();
 }
 
 void LCocoaButtonImpl::updateCheckTypeTextColor() {

@@ -7,8 +7,11 @@
 // release once a down command is set; a disabled button sends nothing.
 // Main thread only.
 
+#include <memory>
 #include <string>
 
+#include "mac/paint/cg_types.h"
+#include "mac/paint/gui_image.h"
 #include "mac/shell/native_view.h"
 #include "platform/ui/controls/button.h"
 
@@ -32,6 +35,15 @@ public:
     // a radio button when radio is true (the radio buttons of a group).
     LCocoaButtonImpl(const LNativeRect& rect, LMacWindow* window, bool radio = false);
     ~LCocoaButtonImpl() override;
+    // A cool (check) button with the id, parked at 0, -300, 500 x 30 points
+    // until it is placed.
+    static std::shared_ptr<LCocoaButtonImpl> coolButtonWithID(int id, LMacWindow* window);
+    static std::shared_ptr<LCocoaButtonImpl> checkButtonWithID(int id, LMacWindow* window);
+    // A radio button with the id and the text at the rectangle (points in
+    // the group), made a subview of the group and joined to its buttons;
+    // the group holds it.
+    static LCocoaButtonImpl* radioButtonWithID(int id, const LNativeRect& rect, LMacWindow* window, const char* text,
+                                               LCocoaRadioButtonGroupImpl* group);
 
     // The tag, which is also the up command.
     void setID(int id);
@@ -88,10 +100,26 @@ public:
     LCocoaRadioButtonGroupImpl* radioButtonGroup() const;
 
     void setTextAlignmentLeft();
+    // The image above the title (position 5).
     void setTextBelowImage();
-    // 0 no image, 1 image left of the title, 2 above it, 3 image only.
+    // The image right of the title (position 3).
+    void setTextLeftOfImage();
+    // 0 no image, 1 image only, 2 image left of the title, 3 right of it,
+    // 4 below it, 5 above it, 6 over it.
+    enum : int { kImageNone, kImageOnly, kImageLeft, kImageRight, kImageBelow, kImageAbove, kImageOverlaps };
     void setImagePosition(int position);
     int imagePosition() const { return imagePosition_; }
+    // The button's image: the resource with the number or the name, or the
+    // image given; nothing shown when it does not load.
+    void setImageWithResourceID(int number);
+    void setImageWithResourceName(const char* name);
+    void setImage(std::shared_ptr<NSImage> image);
+    const std::shared_ptr<NSImage>& image() const { return image_.GetImage(); }
+    // The title's colour over its whole length.
+    void setTextColor(const NSColor& color);
+    // A check box that allows it cycles on, off, mixed (GetCheckTriState).
+    void setAllowsMixedState(bool allows) { button_.SetAllowsMixedState(allows); }
+    bool allowsMixedState() const { return button_.AllowsMixedState(); }
     bool isTextAlignedLeft() const { return alignLeft_; }
     // Blue text while a check button is on, the theme's colour otherwise.
     void updateCheckTypeTextColor();
@@ -109,6 +137,11 @@ public:
     double intrinsicContentWidth() const { return button_.NaturalWidth(); }
 
     void drawRect(zephon::ui::DrawContext& context, const LNativeRect& dirty) override;
+    // In the dark theme a button other than a check box or radio button
+    // rings its whole bounds while it has the focus; otherwise the
+    // toolkit's own ring (false).
+    bool focusRingMaskBounds(LNativeRect& mask) const;
+    void drawFocusRingMask(zephon::paint::GraphicsContext& context) const;
 
     // LCocoaButtonImpl(LDarkTheme): the painter of the button's kind, kept
     // under that kind's key while the button is in the dark theme.
@@ -140,7 +173,8 @@ private:
     LMacWindow* pWindow = nullptr;
     int type_ = kTypeMomentaryLight;
     int bezel_ = kBezelRounded;
-    int imagePosition_ = 0;
+    int imagePosition_ = kImageNone;
+    LGuiCocoaImage image_;
     LCoolButtonContainer* container_ = nullptr;
     bool customDraw_ = false;
     bool down_ = false;

@@ -18,17 +18,13 @@ std::shared_ptr<LCocoaRadioButtonGroupImpl> LCocoaRadioButtonGroupImpl::make(con
 
 LCocoaButtonImpl* LCocoaRadioButtonGroupImpl::addRadioButton(int id, const char* title, const LNativeRect& rect) {
     zephon::ui::AssertMainThread();
-    auto button = std::make_shared<LCocoaButtonImpl>(rect, pWindow, true);
-    button->setID(id);
-    button->setText(title);
-    addSubview(button);
-    return button.get();
+    return LCocoaButtonImpl::radioButtonWithID(id, rect, pWindow, title, this);
 }
 
-void LCocoaRadioButtonGroupImpl::radioButtonChosen(LCocoaButtonImpl* chosen) {
+void LCocoaRadioButtonGroupImpl::setEnabled(bool enabled) {
     zephon::ui::AssertMainThread();
-    for (const auto& view : subviews()) {
-        auto* button = dynamic_cast<LCocoaButtonImpl*>(view.get());
-        if (button != nullptr && button != chosen && button->isTypeRadioButton()) button->setState(0);
-    }
+    if (enabled == enabled_) return;
+    enabled_ = enabled;
+    LSetEnabledKeepingDisabled(*this, enabled, arrDisabledChildren);
+    setNeedsDisplay(true);
 }

@@ -1,12 +1,17 @@
 #pragma once
 // LCocoaRadioButtonGroupImpl: the view that holds the radio buttons of one
-// group. Its buttons are found by id as if they were the window's own, and
-// choosing one of them turns the others off. It registers itself with the
-// window's content view as the group being filled. Main thread only.
+// group, joined in one toolkit radio group: a click on one turns the others
+// off. Its buttons are found by id as if they were the window's own. The
+// group keeps no selection of its own; disabling it disables its buttons
+// and enabling it again leaves disabled those that already were. It
+// registers itself with the window's content view as the group being
+// filled. Main thread only.
 
 #include <memory>
+#include <vector>
 
 #include "mac/shell/native_view.h"
+#include "platform/ui/controls/radio_group.h"
 
 class LCocoaButtonImpl;
 
@@ -19,12 +24,25 @@ public:
 
     bool isControlContainer() const override { return true; }
 
-    // Makes a radio button of the group with the id and the title, at the
-    // rectangle (points in the group).
+    // radioButtonWithID:rect:llibWindow:text:radioGroup: a radio button of
+    // the group with the id and the title, at the rectangle (points in the
+    // group).
     LCocoaButtonImpl* addRadioButton(int id, const char* title, const LNativeRect& rect);
-    // The user chose the button: every other button of the group goes off.
-    void radioButtonChosen(LCocoaButtonImpl* chosen);
+
+    // The toolkit group its radio buttons join.
+    zephon::ui::RadioGroup& toolkitGroup() { return radioGroup_; }
+
+    // The group's own enabled state (YES at first).
+    bool respondsToIsEnabled() const override { return true; }
+    bool isEnabled() const override { return enabled_; }
+    void setEnabled(bool enabled) override;
+    // A click on an inactive window acts on the radio button at once.
+    bool acceptsFirstMouse() const { return true; }
 
 private:
     LMacWindow* pWindow = nullptr;
+    zephon::ui::RadioGroup radioGroup_;
+    bool enabled_ = true;
+    // Buttons that were already disabled when the group was disabled.
+    std::vector<std::weak_ptr<LNativeView>> arrDisabledChildren;
 };

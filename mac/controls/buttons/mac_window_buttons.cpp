@@ -31,14 +31,14 @@ void ButtonInit(LCocoaButtonImpl& button, const LButtonFlags& flags) {
                 return;
             }
             if (flags.IsTextAlignLeft()) button.setTextAlignmentLeft();
-            button.setImagePosition(1);
+            button.setImagePosition(LCocoaButtonImpl::kImageLeft);
             return;
         }
-        button.setImagePosition(3);
+        button.setImagePosition(LCocoaButtonImpl::kImageOnly);
         return;
     }
     if (flags.IsTextAlignLeft()) button.setTextAlignmentLeft();
-    button.setImagePosition(0);
+    button.setImagePosition(LCocoaButtonImpl::kImageNone);
 }
 
 }  // namespace detail_buttons

@@ -71,9 +71,13 @@ void LDarkThemeCheckBoxInit(LWindow& window, int id) { LDarkThemeCheckBoxInit(wi
 
 void LDarkThemeCheckBoxInit(LWindow& window, LNativeView* view) { DarkThemeControlInit(window, view); }
 
-void LDarkThemeHLineInit(LWindow& window, int id) { DarkThemeControlInit(window, window.GetControlHandle(id)); }
+void LDarkThemeHLineInit(LWindow& window, int id) { LDarkThemeHLineInit(window, window.GetControlHandle(id)); }
 
-void LDarkThemeInputInit(LWindow& window, int id) { DarkThemeControlInit(window, window.GetControlHandle(id)); }
+void LDarkThemeHLineInit(LWindow& window, LNativeView* view) { DarkThemeControlInit(window, view); }
+
+void LDarkThemeInputInit(LWindow& window, int id) { LDarkThemeInputInit(window, window.GetControlHandle(id)); }
+
+void LDarkThemeInputInit(LWindow& window, LNativeView* view) { DarkThemeControlInit(window, view); }
 
 void LDarkThemeComboBoxInit(LWindow& window, int id) { DarkThemeControlInit(window, window.GetControlHandle(id)); }
 

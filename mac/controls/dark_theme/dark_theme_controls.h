@@ -30,8 +30,12 @@ void LDarkThemeButtonInit(LWindow& window, int id);
 void LDarkThemeButtonInit(LWindow& window, LNativeView* view);
 void LDarkThemeCheckBoxInit(LWindow& window, int id);
 void LDarkThemeCheckBoxInit(LWindow& window, LNativeView* view);
+// While the window's dark theme is on, the separator (text or password
+// input) with the id enters the theme; the view forms send it to the view.
 void LDarkThemeHLineInit(LWindow& window, int id);
+void LDarkThemeHLineInit(LWindow& window, LNativeView* view);
 void LDarkThemeInputInit(LWindow& window, int id);
+void LDarkThemeInputInit(LWindow& window, LNativeView* view);
 void LDarkThemeComboBoxInit(LWindow& window, int id);
 void LDarkThemePullDownListInit(LWindow& window, int id);
 // The edit view is given (the document view of its host).

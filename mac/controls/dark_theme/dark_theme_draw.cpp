@@ -8,6 +8,7 @@
 #include "mac/controls/statics/static_flags.h"
 #include "mac/paint/gui_brush.h"
 #include "mac/paint/gui_font.h"
+#include "mac/shell/mac_window.h"
 #include "mac/paint/paint_context.h"
 #include "mac/paint/paint_surface.h"
 #include "platform/paint/gradient.h"
@@ -183,4 +184,16 @@ void LDarkThemeDrawTextShadow(CGContext& ctx, const RECT& rect, const char* text
 void LDarkThemeDrawTextShadow(CGContext& ctx, const RECT& rect, const char* text, LGuiColor color, LGuiColor shadow,
                               const LGuiFont& font) {
     LDarkThemeDrawTextShadow(ctx, rect, text, color, shadow, LStaticFlags(), font);
+}
+
+LGuiFont LDarkThemeControlFont(LNativeView* view) {
+    LGuiFont control;
+    control.CreateFromControl(view, 0, false, false);
+    char face[260] = {};
+    if (!control.GetName(face, sizeof(face))) face[0] = 0;
+    LGuiFont font;
+    font.CreateFromControl(view, float(LMacWindow::GetBackingScaleFactor(view)), face[0] != 0 ? face : nullptr,
+                           kLFontStyleFromControl, kLFontStyleFromControl, kLFontStyleFromControl,
+                           kLFontStyleFromControl);
+    return font;
 }

@@ -10,7 +10,9 @@
 #include "mac/paint/draw_text_format.h"
 #include "mac/paint/gui_color.h"
 
-class LGuiFont;
+#include "mac/paint/gui_font.h"
+
+class LNativeView;
 class LStaticFlags;
 
 void LDarkThemeFill(CGContext& ctx, const RECT& rect, const LGuiColorAlpha& color);
@@ -50,3 +52,8 @@ void LDarkThemeDrawTextShadow(CGContext& ctx, const RECT& rect, const char* text
 // Left aligned, no ellipsis.
 void LDarkThemeDrawTextShadow(CGContext& ctx, const RECT& rect, const char* text, LGuiColor color, LGuiColor shadow,
                               const LGuiFont& font);
+
+// The control's font (face, size and styles) at its window's backing scale:
+// painters draw in backing pixels, so the text keeps the size it has in
+// points.
+LGuiFont LDarkThemeControlFont(LNativeView* view);

@@ -46,6 +46,11 @@ public:
 protected:
     LCocoaTextInputBase(const LNativeRect& rect, LMacWindow* window, zephon::ui::Entry::Kind kind);
 
+    // LCocoaTextInputImpl(LDarkTheme), LCocoaTextInputPasswdImpl(LDarkTheme):
+    // white text and insertion point on grey 48 in the theme, the system's
+    // colours out of it.
+    void enableDarkThemeForView(bool on) override;
+
     void setStringValue(const std::string& text) override { entry_.SetText(text); }
     void textFieldStateChanged() override;
     void didFailToValidatePartialString(const std::string& partial, const std::string& error) override;

@@ -27,6 +27,15 @@ public:
     void setEnabled(bool enabled) override;
     void drawRect(zephon::ui::DrawContext& context, const LNativeRect& dirty) override;
 
+    // LCocoaTextStaticImpl(LDarkTheme): a text in the standard colour of
+    // its theme (white in the dark one, the system's out of it) turns grey
+    // 160 while disabled and back; a colour the window chose stays.
+    void setEnabledDarkTheme(bool enabled);
+
+protected:
+    // White on 75, 75, 75 in the theme; the system's colours out of it.
+    void enableDarkThemeForView(bool on) override;
+
 private:
     LMacWindow* pWindow = nullptr;
 };

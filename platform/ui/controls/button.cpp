@@ -2,6 +2,10 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
+
+#include "platform/ui/controls/image_view.h"
+#include "platform/ui/controls/radio_group.h"
 #include "platform/ui/thread_check.h"
 
 namespace zephon::ui {
@@ -37,12 +41,12 @@ Button::Button(bool radio) : radio_(radio) {
     AssertMainThread();
     if (radio) {
         // A hidden sibling of its own group holds the "on" while the button
-        // is off: GTK never turns the only active radio button off, and the
-        // buttons of a group are made exclusive by their group view instead.
+        // is off (GTK never turns the only active radio button off) until
+        // the button joins the group of its group view.
         GtkWidget* off = gtk_radio_button_new(nullptr);
         g_object_ref_sink(off);
         button_ = gtk_radio_button_new_from_widget(GTK_RADIO_BUTTON(off));
-        g_object_set_data_full(G_OBJECT(button_), "zephon-radio-off", off, g_object_unref);
+        radioOff_ = off;
         kind_ = Kind::kRadio;
     } else {
         button_ = gtk_check_button_new();
@@ -69,9 +73,23 @@ Button::~Button() {
     AssertMainThread();
     g_signal_handlers_disconnect_matched(button_, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
     g_object_unref(button_);
+    if (radioOff_ != nullptr) g_object_unref(radioOff_);
 }
 
 std::unique_ptr<Widget> Button::TakeWidget() { return std::make_unique<Widget>(button_); }
+
+void Button::JoinRadioGroup(RadioGroup& group) {
+    AssertMainThread();
+    if (!radio_) return;
+    settingState_ = true;
+    gtk_radio_button_join_group(GTK_RADIO_BUTTON(button_), GTK_RADIO_BUTTON(group.none()));
+    settingState_ = false;
+    // The button holds the group's hidden member too, so that either may go first.
+    g_object_ref(group.none());
+    g_object_unref(radioOff_);
+    radioOff_ = group.none();
+    lastState_ = State();
+}
 
 void Button::SetKind(Kind kind) {
     AssertMainThread();
@@ -112,12 +130,16 @@ void Button::UpdateLabel() {
     } else {
         gtk_label_set_text(label, title_.c_str());
     }
+    using P = ImagePosition;
     const bool hasImage = kind_ == Kind::kDisclosure ||
-                          (imagePosition_ != 0 && gtk_image_get_storage_type(image) != GTK_IMAGE_EMPTY);
+                          (imagePosition_ != P::kNone && gtk_image_get_storage_type(image) != GTK_IMAGE_EMPTY);
     gtk_widget_set_visible(GTK_WIDGET(image), hasImage);
-    gtk_widget_set_visible(GTK_WIDGET(label), !(hasImage && imagePosition_ == 3) && kind_ != Kind::kDisclosure);
-    gtk_orientable_set_orientation(GTK_ORIENTABLE(box_),
-                                   imagePosition_ == 2 ? GTK_ORIENTATION_VERTICAL : GTK_ORIENTATION_HORIZONTAL);
+    gtk_widget_set_visible(GTK_WIDGET(label), !(hasImage && imagePosition_ == P::kOnly) && kind_ != Kind::kDisclosure);
+    const bool stacked = imagePosition_ == P::kAbove || imagePosition_ == P::kBelow;
+    gtk_orientable_set_orientation(GTK_ORIENTABLE(box_), stacked ? GTK_ORIENTATION_VERTICAL : GTK_ORIENTATION_HORIZONTAL);
+    // The image after the title when it goes right of it or below it.
+    const bool imageLast = imagePosition_ == P::kRight || imagePosition_ == P::kBelow;
+    gtk_box_reorder_child(GTK_BOX(box_), GTK_WIDGET(image), imageLast ? 1 : 0);
     const bool left = alignLeft_ || kind_ == Kind::kCheckBox || kind_ == Kind::kRadio;
     gtk_widget_set_halign(GTK_WIDGET(box_), left ? GTK_ALIGN_START : GTK_ALIGN_CENTER);
     gtk_label_set_xalign(label, left ? 0.0f : 0.5f);
@@ -127,16 +149,18 @@ void Button::SetState(int state) {
     AssertMainThread();
     settingState_ = true;
     GtkToggleButton* toggle = GTK_TOGGLE_BUTTON(button_);
-    gtk_toggle_button_set_inconsistent(toggle, state < 0);
+    gtk_toggle_button_set_inconsistent(toggle, !radio_ && state < 0);
     if (state > 0) {
         gtk_toggle_button_set_active(toggle, TRUE);
     } else if (radio_) {
-        auto* off = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(button_), "zephon-radio-off"));
-        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(off), TRUE);
+        // Only the button that is on hands the "on" to the hidden member;
+        // turning another off leaves the group as it is.
+        if (gtk_toggle_button_get_active(toggle)) gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(radioOff_), TRUE);
     } else {
         gtk_toggle_button_set_active(toggle, FALSE);
     }
     settingState_ = false;
+    lastState_ = State();
     if (kind_ == Kind::kDisclosure) UpdateLabel();
 }
 
@@ -152,21 +176,34 @@ void Button::SetAlignLeft(bool left) {
     UpdateLabel();
 }
 
-void Button::SetImagePosition(int position) {
+void Button::SetImagePosition(ImagePosition position) {
     AssertMainThread();
     imagePosition_ = position;
     UpdateLabel();
 }
 
-void Button::SetImage(void* gdkPixbuf) {
+void Button::SetImage(const paint::Image& image, double width, double height) {
     AssertMainThread();
-    if (gdkPixbuf == nullptr) {
-        gtk_image_clear(GTK_IMAGE(image_));
-    } else {
-        gtk_image_set_from_pixbuf(GTK_IMAGE(image_), GDK_PIXBUF(gdkPixbuf));
-    }
+    ImageView::ShowScaled(image_, image, width, height);
     UpdateLabel();
 }
+
+void Button::SetTextColor(double red, double green, double blue) {
+    AssertMainThread();
+    hasTextColor_ = true;
+    textColor_[0] = red;
+    textColor_[1] = green;
+    textColor_[2] = blue;
+    UpdateLabelColour();
+}
+
+void Button::ResetTextColor() {
+    AssertMainThread();
+    hasTextColor_ = false;
+    UpdateLabelColour();
+}
+
+bool Button::HasVisibleFocus() const { return gtk_widget_has_visible_focus(GTK_WIDGET(button_)); }
 
 void Button::SetDefault(bool isDefault) {
     AssertMainThread();
@@ -183,13 +220,24 @@ void Button::SetDefault(bool isDefault) {
 
 void Button::SetHighlightText(bool blue) {
     AssertMainThread();
+    highlighted_ = blue;
+    UpdateLabelColour();
+}
+
+void Button::UpdateLabelColour() {
     GtkLabel* label = GTK_LABEL(label_);
-    if (!blue) {
+    if (!highlighted_ && !hasTextColor_) {
         gtk_label_set_attributes(label, nullptr);
         return;
     }
+    auto component = [](double c) { return guint16(std::clamp(c, 0.0, 1.0) * 0xFFFF + 0.5); };
     PangoAttrList* attributes = pango_attr_list_new();
-    pango_attr_list_insert(attributes, pango_attr_foreground_new(0, 0x7A7A, 0xFFFF));
+    if (highlighted_) {
+        pango_attr_list_insert(attributes, pango_attr_foreground_new(0, 0x7A7A, 0xFFFF));
+    } else {
+        pango_attr_list_insert(attributes, pango_attr_foreground_new(component(textColor_[0]), component(textColor_[1]),
+                                                                     component(textColor_[2])));
+    }
     gtk_label_set_attributes(label, attributes);
     pango_attr_list_unref(attributes);
 }
@@ -209,15 +257,20 @@ double Button::NaturalWidth() const {
 
 void Button::HandleClicked() {
     if (settingState_) return;
+    // A radio button that goes off does so because another of its group
+    // went on: only that one was clicked.
+    if (radio_ && State() == 0) return;
     // Momentary kinds press in and come out again.
     if ((kind_ == Kind::kPush || kind_ == Kind::kCool || kind_ == Kind::kHelp) && State() != 0) {
         settingState_ = true;
         gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(button_), FALSE);
         settingState_ = false;
     }
-    if (kind_ != Kind::kRadio && gtk_toggle_button_get_inconsistent(GTK_TOGGLE_BUTTON(button_))) {
-        gtk_toggle_button_set_inconsistent(GTK_TOGGLE_BUTTON(button_), FALSE);
+    if (kind_ == Kind::kCheckBox || kind_ == Kind::kCheckButton) {
+        const int before = lastState_;
+        SetState(allowsMixed_ ? (before == 1 ? 0 : before == 0 ? -1 : 1) : (before == 1 ? 0 : 1));
     }
+    lastState_ = State();
     if (kind_ == Kind::kDisclosure) UpdateLabel();
     if (onClicked) onClicked();
 }

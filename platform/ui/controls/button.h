@@ -12,9 +12,12 @@
 #include <memory>
 #include <string>
 
+#include "platform/paint/image.h"
 #include "platform/ui/widget.h"
 
 namespace zephon::ui {
+
+class RadioGroup;
 
 class Button {
 public:
@@ -33,24 +36,40 @@ public:
     void SetKind(Kind kind);
     Kind kind() const { return kind_; }
     bool IsRadio() const { return radio_; }
+    // A radio button joins the group, off.
+    void JoinRadioGroup(RadioGroup& group);
 
     void SetTitle(const std::string& title);
     std::string Title() const;
-    // 0 off, 1 on, -1 mixed. Setting it sends no click.
+    // 0 off, 1 on, -1 mixed. Setting it sends no click. Turning a radio
+    // button on turns the others of its group off.
     void SetState(int state);
     int State() const;
+    // A click on a check box or check button that allows the mixed state
+    // goes from on to off, off to mixed and mixed to on; without it, from
+    // mixed or off to on and from on to off.
+    void SetAllowsMixedState(bool allows) { allowsMixed_ = allows; }
+    bool AllowsMixedState() const { return allowsMixed_; }
 
     // Title aligned left instead of centred.
     void SetAlignLeft(bool left);
-    // Where the image goes: 0 none, 1 left of the title, 2 above it, 3 alone.
-    void SetImagePosition(int position);
-    void SetImage(void* gdkPixbuf);
+    // Where the image goes.
+    enum class ImagePosition { kNone, kOnly, kLeft, kRight, kBelow, kAbove, kOverlaps };
+    void SetImagePosition(ImagePosition position);
+    // The image shown at the size in points (an empty image: none).
+    void SetImage(const paint::Image& image, double width, double height);
+    // The title's colour (components 0 to 1); Reset goes back to the theme's.
+    void SetTextColor(double red, double green, double blue);
+    void ResetTextColor();
+    // The keyboard focus is on the button and shown.
+    bool HasVisibleFocus() const;
 
     // The default button of its window (Return); false undoes it.
     void SetDefault(bool isDefault);
     bool IsDefault() const { return default_; }
 
-    // Text in blue while on (check buttons), the theme's colour otherwise.
+    // Text in blue while on (check buttons), the colour set or the theme's
+    // otherwise.
     void SetHighlightText(bool blue);
 
     // The size the button asks for with its title, in points.
@@ -72,6 +91,8 @@ public:
 
 private:
     void UpdateLabel();
+    void UpdateLabelColour();
+    bool highlighted_ = false;
 
     void* button_ = nullptr;  // GtkToggleButton*, one reference held
     void* label_ = nullptr;   // GtkLabel* of the title
@@ -81,7 +102,12 @@ private:
     bool radio_ = false;
     bool default_ = false;
     bool alignLeft_ = false;
-    int imagePosition_ = 0;
+    ImagePosition imagePosition_ = ImagePosition::kNone;
+    bool allowsMixed_ = false;
+    int lastState_ = 0;
+    bool hasTextColor_ = false;
+    double textColor_[3] = {0, 0, 0};
+    void* radioOff_ = nullptr;  // GtkRadioButton* that holds the "on" while this is off, one reference held
     bool settingState_ = false;
     std::string title_;
 };

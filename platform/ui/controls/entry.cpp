@@ -2,6 +2,9 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "platform/ui/thread_check.h"
 
 namespace zephon::ui {
@@ -277,5 +280,37 @@ void Entry::HandleDrawn(DrawContext& context) {
 }
 
 bool Entry::HandlePaste() { return onPaste && onPaste(); }
+
+namespace {
+
+const char kColoursKey[] = "zephon-entry-colours";
+
+int EntryChannel(double c) { return int(std::clamp(c, 0.0, 1.0) * 255 + 0.5); }
+
+}  // namespace
+
+void Entry::SetColours(const double text[3], const double background[3], const double caret[3]) {
+    AssertMainThread();
+    ResetColours();
+    char css[256];
+    std::snprintf(css, sizeof(css),
+                  "entry { color: rgb(%d,%d,%d); background-color: rgb(%d,%d,%d); caret-color: rgb(%d,%d,%d); }",
+                  EntryChannel(text[0]), EntryChannel(text[1]), EntryChannel(text[2]), EntryChannel(background[0]),
+                  EntryChannel(background[1]), EntryChannel(background[2]), EntryChannel(caret[0]),
+                  EntryChannel(caret[1]), EntryChannel(caret[2]));
+    GtkCssProvider* provider = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(provider, css, -1, nullptr);
+    GtkStyleContext* style = gtk_widget_get_style_context(GTK_WIDGET(entry_));
+    gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(provider), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
+    g_object_set_data_full(G_OBJECT(entry_), kColoursKey, provider, g_object_unref);
+}
+
+void Entry::ResetColours() {
+    AssertMainThread();
+    auto* provider = static_cast<GtkCssProvider*>(g_object_get_data(G_OBJECT(entry_), kColoursKey));
+    if (provider == nullptr) return;
+    gtk_style_context_remove_provider(gtk_widget_get_style_context(GTK_WIDGET(entry_)), GTK_STYLE_PROVIDER(provider));
+    g_object_set_data(G_OBJECT(entry_), kColoursKey, nullptr);
+}
 
 }  // namespace zephon::ui

@@ -38,6 +38,10 @@ public:
     void SetAlignment(int alignment);
     void SetEditable(bool editable);
     bool IsEditable() const;
+    // The text, background and insertion point colours (components 0 to
+    // 1); Reset goes back to the theme's.
+    void SetColours(const double text[3], const double background[3], const double caret[3]);
+    void ResetColours();
     // The height of a line of the entry's font, in points.
     double FontLineHeight() const;
     // The character range selected (start, length); moving the cursor

@@ -13,6 +13,7 @@
 #include "mac/controls/statics/static_flags.h"
 #include "mac/paint/gui_font.h"
 #include "mac/paint/gui_resources.h"
+#include "tests/mac/controls/flipped_bitmap.h"
 #include "tests/platform/paint/support/paint_test_support.h"
 #include "tests/test_folders.h"
 
@@ -21,16 +22,6 @@ namespace {
 using zephon::test::Bitmap;
 using zephon::test::Near;
 using zephon::test::Pixel;
-
-// A bitmap whose user space is a flipped view's: y down, one unit a pixel.
-class FlippedBitmap : public Bitmap {
-public:
-    FlippedBitmap(int width, int height) : Bitmap(width, height) {
-        Context().TranslateCTM(0, height);
-        Context().ScaleCTM(1, -1);
-    }
-    ~FlippedBitmap() { zephon::test::SavePictureIfFailed(Data(), Width(), Height(), RowBytes()); }
-};
 
 constexpr Pixel kRed{255, 0, 0, 255};
 

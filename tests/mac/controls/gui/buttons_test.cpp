@@ -15,6 +15,7 @@
 #include "mac/controls/inputs/input_flags.h"
 #include "mac/paint/paint_context.h"
 #include "platform/paint/graphics_context.h"
+#include "platform/paint/color.h"
 #include "test_window.h"
 
 namespace {
@@ -188,14 +189,28 @@ TEST_F(ButtonsTest, KindsStatesAndTexts) {
     w.SetButtonText(402, "Renamed");
     char text[260];
     EXPECT_STREQ(w.GetButtonText(402, text), "Renamed");
-    // Images: only the image without a title; above the title when asked.
+    // Images: only the image without a title; left of the title, or above
+    // it when asked.
     LButtonFlags image;
     image.SetImageIcon();
     w.AddButton(403, "", image);
-    EXPECT_EQ(w.GetButtonImpl(403)->imagePosition(), 3);
+    EXPECT_EQ(w.GetButtonImpl(403)->imagePosition(), LCocoaButtonImpl::kImageOnly);
+    w.AddButton(405, "Title", image);
+    EXPECT_EQ(w.GetButtonImpl(405)->imagePosition(), LCocoaButtonImpl::kImageLeft);
     image.SetTextBelowImage();
     w.AddButton(404, "Title", image);
-    EXPECT_EQ(w.GetButtonImpl(404)->imagePosition(), 2);
+    EXPECT_EQ(w.GetButtonImpl(404)->imagePosition(), LCocoaButtonImpl::kImageAbove);
+    w.GetButtonImpl(404)->setTextLeftOfImage();
+    EXPECT_EQ(w.GetButtonImpl(404)->imagePosition(), LCocoaButtonImpl::kImageRight);
+    // Made whole by id, parked until placed.
+    const auto cool = LCocoaButtonImpl::coolButtonWithID(406, &w);
+    EXPECT_TRUE(cool->isTypeCoolButton());
+    EXPECT_EQ(cool->tag(), 406);
+    EXPECT_DOUBLE_EQ(cool->frame().origin.y, -300);
+    EXPECT_DOUBLE_EQ(cool->frame().size.width, 500);
+    EXPECT_TRUE(LCocoaButtonImpl::checkButtonWithID(407, &w)->isTypeCheckButton());
+    EXPECT_EQ(LCocoaButtonImpl::radioButtonWithID(408, LMakeRect(0, 0, 10, 10), &w, "R", nullptr), nullptr)
+        << "a radio button needs its group";
     w.Close();
 }
 
@@ -223,25 +238,140 @@ TEST_F(ButtonsTest, PlacedButtonsWidenOnlyWithoutTheDarkThemeAndCheckBoxesNever)
     w.Close();
 }
 
-TEST_F(ButtonsTest, RadioButtonsOfAGroupAreFoundAndTakeTurnsOnlyWhenTheUserChooses) {
+TEST_F(ButtonsTest, RadioButtonsOfAGroupAreFoundAndTakeTurns) {
     RecordingWindow w;
     Open(w);
     auto group = Group(w, 600);
     ASSERT_NE(w.GetButtonImpl(601), nullptr) << "found inside its group";
     EXPECT_TRUE(w.GetButtonImpl(601)->isTypeRadioButton());
     EXPECT_EQ(w.GetButtonImpl(601)->radioButtonGroup(), group.get());
-    w.SetCheck(601, true);
-    w.SetCheck(602, true);
-    EXPECT_TRUE(w.GetRadioCheck(601)) << "setting one leaves the others";
-    EXPECT_TRUE(w.GetRadioCheck(602));
-    w.SetRadioCheck(602, false);
+    EXPECT_FALSE(w.GetRadioCheck(601)) << "none is on at first";
     EXPECT_FALSE(w.GetRadioCheck(602));
+    w.SetCheck(601, true);
+    EXPECT_TRUE(w.GetRadioCheck(601));
+    // Turning off a button that is off leaves the one that is on.
+    w.SetRadioCheck(602, false);
+    EXPECT_TRUE(w.GetRadioCheck(601));
+    w.SetCheck(602, true);
+    EXPECT_TRUE(w.GetRadioCheck(602));
+    EXPECT_FALSE(w.GetRadioCheck(601)) << "one group: one button on";
+    w.SetRadioCheck(602, false);
+    EXPECT_FALSE(w.GetRadioCheck(602)) << "and none at all when it goes off";
+    EXPECT_FALSE(w.GetRadioCheck(601));
+    w.SetCheck(601, true);
     Pump(50);
+    w.commands.clear();
     Click(*w.GetButtonImpl(602), 8, 12);
     ASSERT_TRUE(WaitFor([&] { return Sent(w, 602); }));
     EXPECT_TRUE(w.GetRadioCheck(602));
     EXPECT_FALSE(w.GetRadioCheck(601)) << "the user's choice turns the other off";
+    EXPECT_FALSE(Sent(w, 601)) << "the button that went off was not clicked";
+    // A click on the button already on keeps it on and sends it again.
+    w.commands.clear();
+    Click(*w.GetButtonImpl(602), 8, 12);
+    ASSERT_TRUE(WaitFor([&] { return Sent(w, 602); }));
+    EXPECT_TRUE(w.GetRadioCheck(602));
+    // Keys move within the group.
+    w.commands.clear();
+    Type(GDK_KEY_Up);
+    ASSERT_TRUE(WaitFor([&] { return Sent(w, 601); }));
+    EXPECT_TRUE(w.GetRadioCheck(601));
+    EXPECT_FALSE(w.GetRadioCheck(602));
     w.Close();
+}
+
+TEST_F(ButtonsTest, DisablingARadioGroupKeepsItsDisabledButtonsDisabled) {
+    RecordingWindow w;
+    Open(w);
+    auto group = Group(w, 630);
+    EXPECT_TRUE(group->isEnabled()) << "enabled at first";
+    w.EnableControl(632, false);
+    w.EnableControl(630, false);
+    EXPECT_FALSE(group->isEnabled());
+    EXPECT_FALSE(w.IsControlEnabled(631));
+    EXPECT_FALSE(w.IsControlEnabled(632));
+    // Again: nothing changes, the list of those already disabled included.
+    w.EnableControl(630, false);
+    w.EnableControl(630, true);
+    EXPECT_TRUE(group->isEnabled());
+    EXPECT_TRUE(w.IsControlEnabled(631));
+    EXPECT_FALSE(w.IsControlEnabled(632)) << "it was disabled before the group";
+    // A disabled group's buttons take no clicks.
+    w.EnableControl(630, false);
+    Pump(50);
+    w.commands.clear();
+    Click(*w.GetButtonImpl(631), 8, 12);
+    Pump(200);
+    EXPECT_FALSE(Sent(w, 631));
+    EXPECT_FALSE(w.GetRadioCheck(631));
+    w.Close();
+}
+
+TEST_F(ButtonsTest, ACheckBoxAllowingTheMixedStateCyclesOnOffMixed) {
+    RecordingWindow w;
+    Open(w);
+    w.AddCheckBox(640, "Three", 20, 20, 150, 24);
+    w.AddCheckBox(641, "Two", 20, 60, 150, 24);
+    LCocoaButtonImpl* three = w.GetButtonImpl(640);
+    LCocoaButtonImpl* two = w.GetButtonImpl(641);
+    three->setAllowsMixedState(true);
+    EXPECT_TRUE(three->allowsMixedState());
+    EXPECT_FALSE(two->allowsMixedState());
+    Pump(50);
+    auto clickAndRead = [&](LCocoaButtonImpl& box, int id) {
+        w.commands.clear();
+        Click(box, 10, 12);
+        EXPECT_TRUE(WaitFor([&] { return Sent(w, id); }));
+        return w.GetCheckTriState(id);
+    };
+    w.SetCheck(640, true);
+    EXPECT_EQ(clickAndRead(*three, 640), 0) << "on, then off";
+    EXPECT_EQ(clickAndRead(*three, 640), 1) << "then mixed";
+    EXPECT_EQ(clickAndRead(*three, 640), 2) << "then on";
+    // Without it a mixed box goes on, and then off and on.
+    two->setState(-1);
+    EXPECT_EQ(clickAndRead(*two, 641), 2);
+    EXPECT_EQ(clickAndRead(*two, 641), 0);
+    EXPECT_EQ(clickAndRead(*two, 641), 2);
+    w.Close();
+}
+
+TEST_F(ButtonsTest, TheTitleTakesTheTextColourAndTheDarkFocusRingTheBounds) {
+    RecordingWindow light;
+    Open(light);
+    light.DisableDarkTheme();
+    light.AddButton(650, "WWWWWW", LButtonFlags(), 20, 20, 160, 30, false);
+    LCocoaButtonImpl* button = light.GetButtonImpl(650);
+    button->setTextColor(NSColor::DeviceRGB(1, 0, 0, 1));
+    button->setNeedsDisplay(true);
+    auto redInk = [&] {
+        const Picture picture;
+        int red = 0;
+        for (double y = 5; y < 25; y += 0.5) {
+            for (double x = 10; x < 150; x += 0.5) {
+                const Rgb p = picture.AtView(*button, x, y);
+                if (p.r > 180 && p.g < 80 && p.b < 80) ++red;
+            }
+        }
+        return red;
+    };
+    Pump(100);
+    EXPECT_TRUE(WaitFor([&] { return redInk() > 5; })) << "red title";
+    if (HasFailure()) SaveScreenshot("ButtonsTest.RedTitle");
+    LNativeRect mask;
+    EXPECT_FALSE(button->focusRingMaskBounds(mask)) << "the toolkit's ring outside the dark theme";
+    light.Close();
+
+    RecordingWindow dark;
+    Open(dark);
+    dark.AddButton(651, "Cool", LButtonFlags(), 20, 20, 100, 24, false);
+    dark.AddCheckBox(652, "Box", 20, 60, 100, 24);
+    ASSERT_TRUE(dark.GetButtonImpl(651)->isDarkThemeEnabled());
+    ASSERT_TRUE(dark.GetButtonImpl(651)->focusRingMaskBounds(mask));
+    EXPECT_DOUBLE_EQ(mask.size.width, 100);
+    EXPECT_DOUBLE_EQ(mask.size.height, 24);
+    EXPECT_FALSE(dark.GetButtonImpl(652)->focusRingMaskBounds(mask)) << "check boxes keep the toolkit's";
+    dark.Close();
 }
 
 TEST_F(ButtonsTest, ShowingARadioButtonShowsItsGroupAndHidingItLeavesTheGroupVisible) {

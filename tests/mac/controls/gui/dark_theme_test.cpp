@@ -4,10 +4,16 @@
 #include <gtk/gtk.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "gui_fixture.h"
+#include "mac/controls/buttons/button_flags.h"
+#include "mac/controls/buttons/cocoa_button_impl.h"
+#include "mac/controls/statics/static_flags.h"
+#include "mac/paint/gui_resources.h"
+#include "red_resource.h"
 #include "mac/shell/cocoa_window_content_view.h"
 #include "mac/shell/dark_theme.h"
 #include "mac/shell/native_view.h"
@@ -151,6 +157,91 @@ TEST_F(DarkThemeTest, DarkButtonsAndCheckBoxesArePaintedByTheirPainters) {
     Pump(200);
     EXPECT_TRUE(faceFound(32));
     if (HasFailure()) SaveScreenshot("dark-buttons");
+}
+
+// What a user sees of a dark dialog: the window's grey, the theme's
+// background behind a text, buttons in the 92 over 64 gradient and white
+// titles with their grey 48 shadow. The screenshot is kept.
+TEST_F(DarkThemeTest, ADarkDialogShowsTheThemesColours) {
+    Make();
+    ASSERT_TRUE(w.IsDarkThemeEnabled());
+    // Placed in points.
+    w.AddButton(90, "Apply", LButtonFlags(), 20, 20, 100, 24, false);
+    w.AddPushButton(92, "Close", 140, 20, 100, 24);
+    w.AddCheckBox(91, "Remember", 20, 60, 150, 20);
+    w.AddStatic(93, "Some text", LStaticFlags(), 20, 100, 200, 20);
+    ShowAt(w, 100, 100, 400, 300);
+    MovePointerTo(*w.GetWindowHandle(), 390, 290);
+    Pump(300);
+    const Picture picture;
+    LNativeView* content = w.GetWindowHandle();
+    EXPECT_TRUE(NearGrey(picture.AtView(*content, 300, 250), 75, 2)) << "the window's own grey";
+    // Right of its words the text shows the theme's background.
+    const Rgb behind = picture.AtView(*w.GetControlHandle(93), 195, 10);
+    EXPECT_EQ(behind.r, 55);
+    EXPECT_EQ(behind.g, 56);
+    EXPECT_EQ(behind.b, 64);
+    for (int id : {90, 92}) {
+        SCOPED_TRACE(id);
+        LNativeView* button = w.GetControlHandle(id);
+        EXPECT_TRUE(NearGrey(picture.AtView(*button, 3, 1.5), 91, 4));
+        EXPECT_TRUE(NearGrey(picture.AtView(*button, 3, 22.5), 65, 4));
+    }
+    // White ink and its grey 48 shadow in each title.
+    auto inks = [&](int id, int& white, int& shadow) {
+        LNativeView* view = w.GetControlHandle(id);
+        const LNativeRect b = view->bounds();
+        white = shadow = 0;
+        for (double y = 2; y < b.size.height - 2; y += 0.5) {
+            for (double x = 2; x < b.size.width - 2; x += 0.5) {
+                const Rgb p = picture.AtView(*view, x, y);
+                if (NearGrey(p, 255, 12)) ++white;
+                if (NearGrey(p, 48, 5)) ++shadow;
+            }
+        }
+    };
+    for (int id : {90, 91, 92}) {
+        SCOPED_TRACE(id);
+        int white = 0, shadow = 0;
+        inks(id, white, shadow);
+        EXPECT_GT(white, 5);
+        EXPECT_GT(shadow, 3);
+    }
+    SaveScreenshot("DarkThemeTest.ADarkDialog");
+}
+
+TEST_F(DarkThemeTest, ACoolButtonPaintsItsImageLeftOfItsTitle) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zephon-dark-button-resources";
+    ASSERT_TRUE(WriteRedImageResource(folder, 7, 32, 32));
+    LGuiSetResourcesFolder(folder.c_str());
+    Make();
+    LButtonFlags flags;
+    flags.SetImageIcon();
+    w.AddButton(94, "Image", flags, 20, 20, 200, 60, false);
+    auto* button = dynamic_cast<LCocoaButtonImpl*>(w.GetControlHandle(94));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->imagePosition(), LCocoaButtonImpl::kImageLeft);
+    button->setImageWithResourceID(7);
+    ASSERT_NE(button->image(), nullptr);
+    ShowAt(w, 100, 100, 400, 300);
+    MovePointerTo(*w.GetWindowHandle(), 390, 290);
+    Pump(300);
+    // 60 high: a margin of 12 at scale 1 (25 pixels at scale 2), the image
+    // square inside it, the title right of it.
+    const Picture picture;
+    const Rgb middle = picture.AtView(*button, 30, 30);
+    EXPECT_GT(middle.r, 220);
+    EXPECT_LT(middle.g, 40);
+    EXPECT_LT(picture.AtView(*button, 5, 30).g - picture.AtView(*button, 5, 30).r, 5) << "the margin is grey";
+    EXPECT_TRUE(NearGrey(picture.AtView(*button, 30, 5), 90, 6)) << "above the image";
+    int white = 0;
+    for (double x = 50; x < 195; x += 0.5) {
+        for (double y = 20; y < 40; y += 0.5) white += NearGrey(picture.AtView(*button, x, y), 255, 12) ? 1 : 0;
+    }
+    EXPECT_GT(white, 5) << "the title";
+    if (HasFailure()) SaveScreenshot("DarkThemeTest.CoolButtonImage");
+    LGuiSetResourcesFolder(nullptr);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
