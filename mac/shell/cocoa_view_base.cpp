@@ -77,7 +77,7 @@ void LCocoaViewBase::updateTrackingAreas() {
     if (pMouseHandler != nullptr) createTrackingArea();
 }
 
-void LCocoaViewBase::setDropTarget(LDropTarget* target) {
+void LCocoaViewBase::setDropTarget(LDropTargetBase* target) {
     zephon::ui::AssertMainThread();
     pDropTarget = target;
     widget().SetDropTarget(target != nullptr || pDragDropHandler != nullptr, target != nullptr);
@@ -336,7 +336,7 @@ bool LCocoaViewBase::performDragOperation(const LDraggingInfo& info) {
 int LCocoaViewBase::draggingEvent(const zephon::ui::DragEvent& event) {
     zephon::ui::AssertMainThread();
     using zephon::ui::DragPhase;
-    const LDraggingInfo info{event.fromThisApplication, event.root, event.context};
+    const LDraggingInfo info{event.fromThisApplication, event.root, event.context, event.time};
     switch (event.phase) {
         case DragPhase::kEnter: return draggingEntered(info);
         case DragPhase::kMotion: return draggingUpdated(info);

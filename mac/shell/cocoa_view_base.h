@@ -25,9 +25,9 @@ public:
     void setKeyHandler(LKeyHandler* handler);
     LDragSource* dragSource() const { return pDragSource; }
     void setDragSource(LDragSource* source) { pDragSource = source; }
-    LDropTarget* dropTarget() const { return pDropTarget; }
+    LDropTargetBase* dropTarget() const { return pDropTarget; }
     // The view takes drags while a target is attached.
-    void setDropTarget(LDropTarget* target);
+    void setDropTarget(LDropTargetBase* target);
     LDragDropHandler* dragDropHandler() const { return pDragDropHandler; }
     // With a handler the view takes drags of files, without it none.
     void setDragDropHandler(LDragDropHandler* handler);
@@ -91,7 +91,7 @@ private:
     LMouseHandler* pMouseHandler = nullptr;
     LKeyHandler* pKeyHandler = nullptr;
     LDragSource* pDragSource = nullptr;
-    LDropTarget* pDropTarget = nullptr;
+    LDropTargetBase* pDropTarget = nullptr;
     LDragDropHandler* pDragDropHandler = nullptr;
     bool bMouseDown = false;
     bool bMouseIn = false;

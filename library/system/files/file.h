@@ -24,12 +24,37 @@
 #include "library/system/threads/process_interface.h"
 
 class LFileGetUserRecentFilesData;
+class LNativeView;
+class LBrowseFolderFlags;
 
 // Size of every path buffer of the library.
 inline constexpr size_t kLPathSize = 260;
 
 class LFile {
 public:
+    // --- File and folder panels (built with the dialogs: mac/dialogs/panels) ---
+    // Modal over the window of the parent view; true when the user chose.
+    // Paths are cut at 259 characters.
+
+    // One folder into path; a null prompt reads "Choose".
+    static bool BrowseFolder(LNativeView* parent, char* path, const char* title, const LBrowseFolderFlags& flags,
+                             const char* prompt, const char* startFolder);
+    static bool BrowseFolder(LNativeView* parent, char* path, const char* title, const char* prompt,
+                             const char* startFolder);
+    // One existing file; folder is the start and the chosen file's folder;
+    // group (may be null) the group to preselect and the one selected.
+    static bool BrowseReadFilePath(LNativeView* parent, char* path, const char* title, char* folder,
+                                   const char* filter, const char* defaultExtension, const char* prompt, int* group,
+                                   const char* unused);
+    // A name to save to; path is the proposal and the choice; group receives
+    // the selected group (0 without a group pop-up).
+    static bool BrowseSaveFilePathOverwrite(LNativeView* parent, char* path, const char* title, char* folder,
+                                            const char* filter, const char* defaultExtension, int& group);
+    static bool BrowseSaveFilePath(LNativeView* parent, char* path, const char* title, char* folder,
+                                   const char* filter, const char* defaultExtension);
+    static bool BrowseSaveFilePathOverwrite(LNativeView* parent, char* path, const char* title, char* folder,
+                                            const char* filter, const char* defaultExtension);
+
     // --- Path text (outputs are 260-byte buffers; each returns its output) ---
 
     // The last component.

@@ -211,7 +211,7 @@ TEST_F(ViewTest, TheKeysOfACustomDrawnViewGoToItsControl) {
 }
 
 // Receivers of drags that record what reaches them.
-struct Target : LDropTarget {
+struct Target : LDropTargetBase {
     explicit Target(unsigned format) { dropFormat = format; }
     int EvDraggingEntered(const LDraggingInfo&, LNativeView*) override {
         calls.push_back("entered");
