@@ -4,7 +4,6 @@
 #include "mac/controls/dark_theme/dark_theme_keys.h"
 #include "mac/controls/lists/cocoa_combo_box_manager.h"
 #include "mac/controls/lists/combo_box_dark.h"
-#include "mac/controls/text_copy.h"
 #include "mac/shell/mac_window.h"
 #include "mac/shell/native_window.h"
 #include "platform/paint/graphics_context.h"
@@ -18,7 +17,8 @@ LCocoaComboBoxImpl::LCocoaComboBoxImpl(const LNativeRect& rect, LMacWindow* wind
 
 LCocoaComboBoxImpl::LCocoaComboBoxImpl(const LNativeRect& rect, LMacWindow* window,
                                        std::unique_ptr<zephon::ui::ComboBox> box)
-    : LNativeView(rect, box->MakeWidget()), box_(std::move(box)), pWindow(window) {
+    : LTextFieldAdditions(rect, box->MakeWidget()), box_(std::move(box)), pWindow(window) {
+    box_->acceptEdit = [this](const std::string& proposed, int, int, std::string&) { return validateEdit(proposed); };
     box_->onTextChanged = [this] { textDidChange(); };
     box_->onEditingEnded = [this] { textDidEndEditing(); };
     box_->onPress = [this](double x) { return pressAt(x); };
@@ -45,18 +45,17 @@ void LCocoaComboBoxImpl::setManager(const std::shared_ptr<LCocoaComboBoxManager>
 
 void LCocoaComboBoxImpl::setIsNumeric(bool numeric) {
     bNumeric = numeric;
-    formatter_ = std::make_unique<LCocoaComboBoxNumberFormatter>();
-    box_->acceptEdit = [this](const std::string& proposed, int oldStart, int newStart, std::string& error) {
-        return formatter_->isPartialStringValid(proposed, newStart, box_->Text(), oldStart, &error);
-    };
-    box_->onRefused = [this](const std::string& error) {
-        if (manager_) manager_->controlDidFailToValidatePartialString(error);
-    };
+    setFormatter(std::make_shared<LCocoaComboBoxNumberFormatter>());
 }
 
-void LCocoaComboBoxImpl::setEditable(bool editable) { box_->SetEditable(editable); }
+void LCocoaComboBoxImpl::didFailToValidatePartialString(const std::string&, const std::string& error) {
+    if (manager_) manager_->controlDidFailToValidatePartialString(error);
+}
 
-bool LCocoaComboBoxImpl::isEditable() const { return box_->IsEditable(); }
+void LCocoaComboBoxImpl::textFieldStateChanged() {
+    box_->SetEditable(LTextFieldAdditions::isEditable());
+    setNeedsDisplay(true);
+}
 
 void LCocoaComboBoxImpl::setPrompt(const char* prompt) {
     _prompt = prompt != nullptr ? prompt : "";
@@ -67,13 +66,9 @@ void LCocoaComboBoxImpl::pasteTextOverSelection(const char* text) { box_->Replac
 
 void LCocoaComboBoxImpl::selectTextFromIndex(int from, int to) { box_->SelectRange(from, to + 1); }
 
-void LCocoaComboBoxImpl::setLWindowText(const char* text) { box_->SetText(text != nullptr ? text : ""); }
+void LCocoaComboBoxImpl::setStringValue(const std::string& text) { box_->SetText(text); }
 
-void LCocoaComboBoxImpl::getLWindowText(char* buffer, unsigned long bufferSize) const {
-    LControlTextCopy(box_->Text(), buffer, bufferSize);
-}
-
-std::string LCocoaComboBoxImpl::getLWindowText() const { return box_->Text(); }
+std::string LCocoaComboBoxImpl::stringValue() const { return box_->Text(); }
 
 bool LCocoaComboBoxImpl::isBeingEdited() const { return box_->HasFocus(); }
 

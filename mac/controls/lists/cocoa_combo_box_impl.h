@@ -14,13 +14,13 @@
 #include "mac/controls/lists/cocoa_combo_box_impl_cell.h"
 #include "mac/controls/lists/cocoa_combo_box_manager.h"
 #include "mac/controls/lists/cocoa_combo_box_number_formatter.h"
-#include "mac/shell/native_view.h"
+#include "mac/controls/text_field_additions.h"
 
 namespace zephon::ui {
 class ComboBox;
 }
 
-class LCocoaComboBoxImpl : public LNativeView, public LCocoaComboBoxManager::Host {
+class LCocoaComboBoxImpl : public LTextFieldAdditions, public LCocoaComboBoxManager::Host {
 public:
     // The arrow part at the right end, in points.
     static constexpr double kArrowWidthPoints = 20;
@@ -29,18 +29,14 @@ public:
     LCocoaComboBoxImpl(const LNativeRect& rect, LMacWindow* window);
     ~LCocoaComboBoxImpl() override;
 
-    void setID(int id) { setTag(id); }
     // Kept by the combo box.
     void setManager(const std::shared_ptr<LCocoaComboBoxManager>& manager);
     LCocoaComboBoxManager* manager() const { return manager_.get(); }
     // Stored, and a number formatter installed whatever the value.
     void setIsNumeric(bool numeric);
     bool isNumeric() const { return bNumeric; }
-    const LCocoaComboBoxNumberFormatter* formatter() const { return formatter_.get(); }
     bool isExtended() const { return _isExtended; }
     void setIsExtended(bool extended) { _isExtended = extended; }
-    void setEditable(bool editable);
-    bool isEditable() const;
     // Shown in light grey while the text is empty.
     void setPrompt(const char* prompt);
     const std::string& prompt() const { return _prompt; }
@@ -65,13 +61,10 @@ public:
     void setFieldEditor(LNativeFieldEditor* editor) override { _fieldEditor = editor; }
     LNativeFieldEditor* fieldEditor() const { return _fieldEditor; }
     bool isTextControl() const override { return true; }
-    bool isTextField() const override { return true; }
     bool respondsToIsEnabled() const override { return true; }
     bool isEnabled() const override { return widget().IsSensitive(); }
-    // The text of the field.
-    void setLWindowText(const char* text) override;
-    void getLWindowText(char* buffer, unsigned long bufferSize) const override;
-    std::string getLWindowText() const override;
+    // LTextFieldAdditions: the text is the entry's.
+    std::string stringValue() const override;
     // The user is typing in it (its entry has the focus).
     bool isBeingEdited() const;
 
@@ -100,6 +93,9 @@ public:
     void sendToWindow(int command, LMacWindow* window) override { sendCommand(command, window); }
 
 protected:
+    void setStringValue(const std::string& text) override;
+    void textFieldStateChanged() override;
+    void didFailToValidatePartialString(const std::string& partial, const std::string& error) override;
     void enableDarkThemeForView(bool on) override;
     void drawRectDarkThemeWithContext(const RECT& rect, zephon::paint::GraphicsContext& context) override;
 
@@ -109,7 +105,6 @@ private:
 
     std::unique_ptr<zephon::ui::ComboBox> box_;
     std::shared_ptr<LCocoaComboBoxManager> manager_;
-    std::unique_ptr<LCocoaComboBoxNumberFormatter> formatter_;
     LCocoaComboBoxImplCell cell_{this};
     LMacWindow* pWindow = nullptr;
     LNativeFieldEditor* _fieldEditor = nullptr;

@@ -435,6 +435,14 @@ TEST_F(ListsTest, ALetterInANumericComboBoxShowsTheUnacceptableCharacterTip) {
     w.AddComboBox(kCombo, 16, 16, 200);
     LCocoaComboBoxImpl* box = w.GetComboBoxImpl(kCombo);
     box->setIsNumeric(true);
+    LTextFieldAdditions* field = box;
+    ASSERT_NE(field->formatter(), nullptr);
+    EXPECT_TRUE(field->formatter()->isNumberFormatter()) << "the shared formatter slot holds the number formatter";
+    EXPECT_FALSE(field->formatter()->isPartialStringValid("1x"));
+    field->setEditable(false);
+    EXPECT_FALSE(box->platformComboBox().IsEditable()) << "the field's state reaches the entry";
+    field->setEditable(true);
+    EXPECT_TRUE(box->platformComboBox().IsEditable());
     Pump(100);
     gtk_widget_grab_focus(GTK_WIDGET(box->platformComboBox().entry()));
     Pump(100);
