@@ -1,8 +1,9 @@
 #pragma once
 // The images the dark painters share, one per resource number, loaded from
 // the application's resources the first time a painter asks and kept until
-// the process ends. An image that cannot be loaded stays empty (painters
-// test it before drawing).
+// the process ends, at the same address. An image that cannot be loaded is
+// empty (painters test it before drawing) and is tried again when the
+// resources folder has changed since.
 
 #include "mac/paint/gui_image.h"
 

@@ -236,4 +236,31 @@ TEST(DarkThemeImages, EveryPainterImageLoadsOnceFromTheResources) {
     }
 }
 
+TEST(DarkThemeImages, AnImageMissedBeforeTheResourcesWereFoundLoadsOnceTheyAre) {
+    const std::string built = zephon_test::BinaryDir() + "/resources/png/337.png";
+    if (!std::filesystem::exists(built)) GTEST_SKIP() << "resources not made";
+    // A resource number no other test asks for, so the first ask is this one.
+    constexpr auto kUnasked = LDarkThemeImageResource(kDarkThemeImageIndeterminate + 1000);
+    const std::string empty = ::testing::TempDir() + "/dark_theme_no_resources";
+    const std::string folder = ::testing::TempDir() + "/dark_theme_resources";
+    std::filesystem::create_directories(empty);
+    std::filesystem::create_directories(folder + "/png");
+    std::filesystem::copy_file(built, folder + "/png/" + std::to_string(int(kUnasked)) + ".png",
+                               std::filesystem::copy_options::overwrite_existing);
+    char previous[260] = {};
+    LGuiGetResourcesFolder(previous);
+    LGuiSetResourcesFolder(empty.c_str());
+    const LGuiJPG& missed = LDarkThemeSharedImage(kUnasked);
+    EXPECT_FALSE(missed.IsValid());
+    LGuiSetResourcesFolder(folder.c_str());
+    const LGuiJPG& found = LDarkThemeSharedImage(kUnasked);
+    EXPECT_EQ(&found, &missed) << "painters keep one image per resource";
+    EXPECT_TRUE(found.IsValid()) << "the miss was not kept once the resources were there";
+    // A loaded image stays, whatever the folder does later.
+    LGuiSetResourcesFolder(empty.c_str());
+    EXPECT_TRUE(LDarkThemeSharedImage(kUnasked).IsValid());
+    LGuiSetResourcesFolder(previous);
+    std::filesystem::remove_all(folder);
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include "mac/controls/statics/static_flags.h"
 #include "mac/paint/gui_resources.h"
 #include "red_resource.h"
+#include "tests/test_folders.h"
 #include "mac/shell/cocoa_window_content_view.h"
 #include "mac/shell/dark_theme.h"
 #include "mac/shell/native_view.h"
@@ -157,6 +158,46 @@ TEST_F(DarkThemeTest, DarkButtonsAndCheckBoxesArePaintedByTheirPainters) {
     Pump(200);
     EXPECT_TRUE(faceFound(32));
     if (HasFailure()) SaveScreenshot("dark-buttons");
+}
+
+// The mixed mark is the shared image of resource 337, drawn over the box's face.
+TEST_F(DarkThemeTest, ADarkMixedCheckBoxDrawsItsMark) {
+    const std::string folder = zephon_test::BinaryDir() + "/resources";
+    if (!std::filesystem::exists(folder + "/png/337.png")) GTEST_SKIP() << "resources not made";
+    char previous[260] = {};
+    LGuiGetResourcesFolder(previous);
+    LGuiSetResourcesFolder(folder.c_str());
+    Make();
+    w.AddCheckBox(96, "Some", 20, 60, 150, 20);
+    LCocoaButtonImpl* box = w.GetButtonImpl(96);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->isDarkThemeEnabled());
+    box->setAllowsMixedState(true);
+    ShowAt(w, 100, 100, 400, 300);
+    MovePointerTo(*w.GetWindowHandle(), 390, 290);
+    Pump(300);
+    auto boxPixels = [&] {
+        std::vector<Rgb> pixels;
+        for (double y = 0.5; y < box->frame().size.height; y += 0.5) {
+            for (double x = 0.5; x < 20; x += 0.5) pixels.push_back(ViewPixel(*box, x, y));
+        }
+        return pixels;
+    };
+    const std::vector<Rgb> off = boxPixels();
+    box->setState(-1);
+    ASSERT_EQ(w.GetCheckTriState(96), 1);
+    box->setNeedsDisplay(true);
+    Pump(200);
+    const std::vector<Rgb> mixed = boxPixels();
+    ASSERT_EQ(off.size(), mixed.size());
+    int changed = 0;
+    for (size_t i = 0; i < off.size(); ++i) {
+        changed += std::abs(off[i].r - mixed[i].r) + std::abs(off[i].g - mixed[i].g) + std::abs(off[i].b - mixed[i].b) > 60;
+    }
+    EXPECT_GT(changed, 4) << "the mark shows in the box";
+    if (HasFailure()) SaveScreenshot("dark-mixed-check-box");
+    w.Close();
+    LGuiSetResourcesFolder(previous);
 }
 
 // What a user sees of a dark dialog: the window's grey, the theme's
