@@ -191,7 +191,10 @@ void LMacWindow::SetControlFont(LNativeView* view, LGuiFont& font) {
     // Texts that draw themselves keep their font.
     if (auto* field = dynamic_cast<LTextFieldAdditions*>(view); field != nullptr && field->drawsOwnText()) {
         field->setFont(converted);
-        field->setAttributedUnderline(font.IsUnderlined());
+        // The font's underline and strike-out are added; a plain font leaves
+        // those the text has (a hyperlink's own underline).
+        if (font.IsUnderlined()) field->setAttributedUnderline(true);
+        if (font.IsStrikeout()) field->setAttributedStrikethrough(true);
         return;
     }
     if (!zephon::ui::ControlFont::Answers(view->widget())) return;
@@ -214,7 +217,8 @@ void LMacWindow::GetControlFont(LNativeView* view, LGuiFont& font) {
     std::snprintf(face, sizeof face, "%s", family.c_str());
     const bool underline = drawn ? field->attributedUnderline()
                                  : view != nullptr && zephon::ui::ControlFont::Underlined(view->widget());
-    const bool strikeout = !drawn && view != nullptr && zephon::ui::ControlFont::StruckOut(view->widget());
+    const bool strikeout = drawn ? field->attributedStrikethrough()
+                                 : view != nullptr && zephon::ui::ControlFont::StruckOut(view->widget());
     const int pixels = int(LMacFontPixelsFromSize(float(platform.PointSize())) * GetBackingScaleFactor(view));
     font.SetFont(LGuiFont(pixels, platform.IsBold(), underline, platform.IsItalic(), face, strikeout));
 }

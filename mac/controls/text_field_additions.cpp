@@ -97,6 +97,7 @@ void LTextFieldAdditions::setText(const char* text) {
         attributedFont_ = font_;
         foreground_.reset();
         underline_ = false;
+        strikethrough_ = false;
         paragraph_.lineSpacing = std::floor(zephon::paint::Font::kSystemFontSize / 3);
         paragraph_.maximumLineHeight = font_.PointSize();
         paragraph_.lineBreak = lineBreak_;
@@ -197,6 +198,11 @@ void LTextFieldAdditions::setAttributedUnderline(bool underline) {
     textFieldStateChanged();
 }
 
+void LTextFieldAdditions::setAttributedStrikethrough(bool strikethrough) {
+    strikethrough_ = strikethrough;
+    textFieldStateChanged();
+}
+
 LNativeRect LTextFieldAdditions::titleRectForBounds(const LNativeRect& bounds) const {
     double inset = kTextFieldTitleInset;
     double edge = 0;
@@ -239,6 +245,7 @@ zephon::paint::TextStyle LTextFieldAdditions::attributedStyle(const zephon::pain
     style.font = attributed_ && attributedFont_ ? *attributedFont_ : font_;
     style.color = color;
     style.underline = underline;
+    style.strikethrough = attributed_ && strikethrough_;
     return style;
 }
 

@@ -128,6 +128,9 @@ public:
     const std::optional<zephon::paint::Rgba>& attributedForeground() const { return foreground_; }
     void setAttributedUnderline(bool underline);
     bool attributedUnderline() const { return underline_; }
+    // A strike-through over the whole attributed text.
+    void setAttributedStrikethrough(bool strikethrough);
+    bool attributedStrikethrough() const { return strikethrough_; }
 
     // The field draws its text itself (static texts, hyperlinks) rather
     // than through a toolkit widget, and so keeps its font here.
@@ -169,7 +172,8 @@ protected:
     // control:didFailToValidatePartialString:errorDescription:
     virtual void didFailToValidatePartialString(const std::string& /*partial*/, const std::string& /*error*/) {}
 
-    // The style of the attributed text (font, given colour, underline).
+    // The style of the attributed text (font, given colour, underline, the
+    // text's strike-through).
     zephon::paint::TextStyle attributedStyle(const zephon::paint::Rgba& color, bool underline) const;
     // The size of the text laid out in one line per paragraph.
     static LNativeSize measureText(const std::string& text, const zephon::paint::TextStyle& style);
@@ -204,4 +208,5 @@ private:
     std::optional<zephon::paint::Font> attributedFont_;
     std::optional<zephon::paint::Rgba> foreground_;
     bool underline_ = false;
+    bool strikethrough_ = false;
 };

@@ -297,6 +297,17 @@ TEST_F(ControlsTest, FontsAreSetOverTheWholeTextAndReadBack) {
     LMacWindow::GetControlFont(label, read);
     EXPECT_TRUE(read.IsUnderlined());
     EXPECT_FALSE(read.IsStrikeout());
+    // A struck-out font adds its strike-through; a plain one takes nothing away.
+    LGuiFont struck(pixels, false, false, false, nullptr, true);
+    w.SetControlFont(70, struck);
+    LMacWindow::GetControlFont(label, read);
+    EXPECT_TRUE(read.IsStrikeout());
+    EXPECT_TRUE(read.IsUnderlined()) << "the underline stays";
+    LGuiFont plain(pixels, false, false, false, nullptr, false);
+    w.SetControlFont(70, plain);
+    LMacWindow::GetControlFont(label, read);
+    EXPECT_TRUE(read.IsStrikeout());
+    EXPECT_TRUE(read.IsUnderlined());
     // A title underlined only in part: read as not underlined.
     w.SetControlFont(71, underlined);
     PangoAttrList* list = pango_attr_list_new();
