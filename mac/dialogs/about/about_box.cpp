@@ -77,10 +77,11 @@ void LAboutBox::InitDialog() {
     const char* linkText = "Zephon Web Page";
     char url[260];
     LCustomGetURLWithProtocol(url);
-    AddHyperLink(kLinkId, linkText);
-    const int linkWidth = MeasureTextWidth(kLinkId, linkText);
+    const int linkWidth = MeasureStaticTextWidthPixels(linkText);
     const int linkX = int(std::floor((w - linkWidth) / 2.0)) + 12;
-    MoveControlPixels(kLinkId, linkX, y - 3, linkWidth, MeasureTextHeight(kLinkId, linkText, linkWidth + 1));
+    // The field keeps a small inset on each side; without room for it the
+    // last word wraps out of sight.
+    AddHyperLink(kLinkId, linkText, url, linkX, y - 3, linkWidth + GetPixelsFromLogicalPoints(6));
     HLInit(kLinkId, url);
 
     LEditFlags textFlags;
