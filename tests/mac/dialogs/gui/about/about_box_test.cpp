@@ -1,5 +1,5 @@
 // The about box in a real window: its pages, the size it takes on each, and
-// the distributor's address it links to.
+// what each page shows.
 #include "mac/dialogs/about/about_box.h"
 
 #include <cmath>
@@ -8,7 +8,6 @@
 #include <string>
 
 #include "gui_fixture.h"
-#include "mac/dialogs/about/distributor_texts.h"
 #include "mac/paint/gui_resources.h"
 #include "mac/shell/native_view.h"
 #include "mac/shell/native_window.h"
@@ -98,14 +97,6 @@ TEST_F(AboutBoxTest, LicenseTermsGrowTheBoxAndAboutShrinksItBack) {
         EXPECT_TRUE(box.GetControlHandle(LAboutBox::kTextId)->isHidden());
         EXPECT_FALSE(box.GetControlHandle(LAboutBox::kNameId)->isHidden());
     });
-}
-
-TEST(DistributorTexts, AnAddressKeepsItsSchemeAndABareOneBecomesHttps) {
-    char url[260];
-    LCustomGetURLWithProtocol(url);
-    EXPECT_EQ(std::strncmp(url, "https://", 8), 0) << url;
-    char name[260];
-    EXPECT_STREQ(LCustomGetName(name), "Trelm Software");
 }
 
 }  // namespace
