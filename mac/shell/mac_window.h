@@ -465,6 +465,10 @@ public:
     int GetCheckTriState(int id) const;
     bool DisclosureTriangleIsOpen(int id) const;
     int MeasureButtonWidthPixels(int id) const;
+    // Command links (mac/dialogs/about): a bulleted title over a wrapped note;
+    // a click posts the id. 0 x 0 for an id that is no command link.
+    void AddCommandLink(int id, const char* title, const char* note);
+    void MeasureCommandLinkButtonSizePixels(int id, int& width, int& height) const;
     int MeasureOkButtonWidthPixels() const;
     int MeasureCancelButtonWidthPixels() const;
     int MeasureCheckBoxWidthPixels(const char* text) const;

@@ -1,19 +1,6 @@
 #include "mac/dialogs/menus/dialog_menu.h"
 
 #include <algorithm>
-#include <string>
-
-
-namespace {
-
-// A choice's caption: its title over its note.
-std::string LinkText(const LDialogMenuItem& choice) {
-    std::string text = choice.title != nullptr ? choice.title : "";
-    if (choice.note != nullptr && choice.note[0] != 0) text.append("\n").append(choice.note);
-    return text;
-}
-
-}  // namespace
 
 LDialogMenu::LDialogMenu(LNativeView* parent, const char* caption, const char* message, const char* secondText,
                          const LDialogMenuItem* choices, int defaultId, bool closeStyle)
@@ -38,11 +25,10 @@ int LDialogMenu::Run() {
     return iResult;
 }
 
-int LDialogMenu::LinkHeight(int index, int width) const {
-    // The text wraps in the button less its padding, plus that padding.
-    const int padding = MapCharacterUnitsToPixelsY(0.8f);
-    const std::string text = LinkText(pChoices[index]);
-    return std::max(GetButtonHeightPixels(), MeasureTextHeight(text.c_str(), std::max(1, width - 2 * padding)) + padding);
+int LDialogMenu::LinkHeight(int index) const {
+    int width = 0, height = 0;
+    MeasureCommandLinkButtonSizePixels(kFirstChoiceId + index, width, height);
+    return height;
 }
 
 void LDialogMenu::InitDialog() {
@@ -59,8 +45,10 @@ void LDialogMenu::InitDialog() {
     int width = minimum;
     int defaultLink = kFirstChoiceId;
     for (int i = 0; i < iCount; ++i) {
-        AddPushButton(kFirstChoiceId + i, LinkText(pChoices[i]).c_str(), 0, -300, 100, GetButtonHeightPixels());
-        width = std::max(width, MeasureButtonWidthPixels(kFirstChoiceId + i));
+        AddCommandLink(kFirstChoiceId + i, pChoices[i].title, pChoices[i].note != nullptr ? pChoices[i].note : "");
+        int linkWidth = 0, linkHeight = 0;
+        MeasureCommandLinkButtonSizePixels(kFirstChoiceId + i, linkWidth, linkHeight);
+        width = std::max(width, linkWidth);
         if (pChoices[i].id == iDefaultId) defaultLink = kFirstChoiceId + i;
     }
     if (bShowCloseButton) {
@@ -92,7 +80,7 @@ int LDialogMenu::Place(int width) {
         y += secondHeight + GetSpacerHeightPixels();
     }
     for (int i = 0; i < iCount; ++i) {
-        const int h = LinkHeight(i, width);
+        const int h = LinkHeight(i);
         MoveControlPixels(kFirstChoiceId + i, x, y, width, h);
         y += h + GetSpacerHeightPixels();
     }

@@ -1,6 +1,6 @@
 #pragma once
-// LDialogMenu: a small modal dialog offering a list of choices as large
-// two-line buttons (a title and a note); Run returns the chosen id, or -1
+// LDialogMenu: a small modal dialog offering a list of choices as command
+// links (a title and a note); Run returns the chosen id, or -1
 // when the dialog was closed. Lives on its caller's stack.
 
 #include "mac/dialogs/dialog.h"
@@ -36,7 +36,8 @@ public:
 private:
     // Places the controls for a content width; answers the height used.
     int Place(int width);
-    int LinkHeight(int index, int width) const;
+    // The height the link's texts need.
+    int LinkHeight(int index) const;
 
     LNativeView* pParentView;
     const char* szCaption;
