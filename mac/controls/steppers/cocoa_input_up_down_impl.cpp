@@ -61,6 +61,8 @@ std::shared_ptr<LCocoaInputUpDownImpl> LCocoaInputUpDownImpl::Create(const LNati
                                                   [self](const void*) { self->handleTextFieldChanged(); }));
     view->observers_.push_back(center.addObserver(kTextDidEndEditingNotification, view->textField_.get(),
                                                   [self](const void*) { self->handleEndEditing(); }));
+    view->keys_ = std::make_unique<zephon::ui::KeyWatch>(
+        view->textField_->widget().native(), [self](const LNativeEvent& event) { return self->performKeyEquivalent(event); });
     view->stepper_->setAction([self] { self->stepperAction(); });
     view->stepper_->setValueWraps(false);
     view->textField_->setFormatter(std::make_shared<LNumberValueFormatter>());
@@ -71,6 +73,7 @@ std::shared_ptr<LCocoaInputUpDownImpl> LCocoaInputUpDownImpl::Create(const LNati
 }
 
 LCocoaInputUpDownImpl::~LCocoaInputUpDownImpl() {
+    keys_.reset();
     for (int token : observers_) LNotificationCenter::Default().removeObserver(token);
     if (stepper_ != nullptr) stepper_->setAction(nullptr);
 }

@@ -16,6 +16,7 @@
 
 #include "mac/shell/native_view.h"
 #include "platform/paint/font.h"
+#include "platform/ui/controls/key_watch.h"
 
 class LCocoaStepperImpl;
 class LCocoaTextInputImpl;
@@ -98,8 +99,8 @@ public:
     void setFrame(const LNativeRect& frame) override;
 
     // Return, Up and Down while the input is being edited; true when taken.
+    // The input's key presses come here before the input's own handling.
     bool performKeyEquivalent(const LNativeEvent& event);
-    bool keyDown(const LNativeEvent& event) override { return performKeyEquivalent(event); }
     // The input has the keyboard focus of its window.
     bool isEditing() const;
 
@@ -122,4 +123,5 @@ private:
     LDecimalInputControlNotify* pNotify = nullptr;
     LMacWindow* pWindow = nullptr;
     std::vector<int> observers_;
+    std::unique_ptr<zephon::ui::KeyWatch> keys_;
 };
