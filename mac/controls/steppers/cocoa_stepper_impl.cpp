@@ -231,17 +231,19 @@ void LCocoaStepperImpl::drawRectDarkThemeWithContext(const RECT& rect, zephon::p
     if (LUpDownDark* painter = darkPainter()) painter->Draw(context, rect);
 }
 
-void LCocoaStepperImpl::mouseEnteredDarkTheme(const LNativeEvent& event) {
+void LCocoaStepperImpl::markHalfDarkTheme(const LNativeEvent& event, bool press) {
     LUpDownDark* painter = darkPainter();
     if (painter == nullptr) return;
     const LNativePoint p = pointOf(event);
     painter->Reset();
     if (painter->IsPointInsideUpBounds(p)) {
-        painter->SetUpHot(true);
+        press ? painter->SetUpClicked(true) : painter->SetUpHot(true);
     } else if (painter->IsPointInsideDownBounds(p)) {
-        painter->SetDownHot(true);
+        press ? painter->SetDownClicked(true) : painter->SetDownHot(true);
     }
 }
+
+void LCocoaStepperImpl::mouseEnteredDarkTheme(const LNativeEvent& event) { markHalfDarkTheme(event, false); }
 
 void LCocoaStepperImpl::mouseMovedDarkTheme(const LNativeEvent& event) { mouseEnteredDarkTheme(event); }
 
@@ -251,17 +253,7 @@ void LCocoaStepperImpl::mouseExitedDarkTheme() {
     if (LUpDownDark* painter = darkPainter()) painter->Reset();
 }
 
-void LCocoaStepperImpl::mouseDownDarkTheme(const LNativeEvent& event) {
-    LUpDownDark* painter = darkPainter();
-    if (painter == nullptr) return;
-    const LNativePoint p = pointOf(event);
-    painter->Reset();
-    if (painter->IsPointInsideUpBounds(p)) {
-        painter->SetUpClicked(true);
-    } else if (painter->IsPointInsideDownBounds(p)) {
-        painter->SetDownClicked(true);
-    }
-}
+void LCocoaStepperImpl::mouseDownDarkTheme(const LNativeEvent& event) { markHalfDarkTheme(event, true); }
 
 void LCocoaStepperImpl::handleFrameChangeDarkTheme() {
     if (LUpDownDark* painter = darkPainter()) painter->SetBoundsFromView(bounds());

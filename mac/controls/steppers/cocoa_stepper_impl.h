@@ -90,6 +90,8 @@ private:
     bool repeat(const std::weak_ptr<LNativeView>& weak);
     void stopTracking();
     void drawLight(zephon::paint::GraphicsContext& context) const;
+    // Every flag cleared, then the half under the event hot (or pressed).
+    void markHalfDarkTheme(const LNativeEvent& event, bool press);
 
     double value_ = kDefaultMinValue;
     double min_ = kDefaultMinValue;

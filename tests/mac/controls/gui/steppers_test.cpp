@@ -306,6 +306,30 @@ TEST_F(SteppersTest, InTheDarkThemeTheHalfUnderThePointerIsHotAndTheOnePressedCl
     EXPECT_EQ(arrows->darkPainter(), nullptr);
 }
 
+TEST_F(SteppersTest, OutsideTheThemeTheArrowsAreDrawnLightAndThePressedHalfDarkens) {
+    LCocoaInputUpDownImpl* upDown = Open();
+    LCocoaStepperImpl* arrows = upDown->stepper();
+    ASSERT_FALSE(arrows->isDarkThemeEnabled());
+    const LNativeRect f = arrows->frame();
+    Pump(100);
+    // The up arrow's middle, the body beside it, and the down half.
+    EXPECT_LT(ViewPixel(*arrows, f.size.width / 2, 7).r, 120);
+    EXPECT_GT(ViewPixel(*arrows, 3.5, 4).r, 230);
+    EXPECT_GT(ViewPixel(*arrows, 3.5, 17).r, 230);
+    MovePointerTo(*arrows, f.size.width / 2, f.size.height * 3 / 4);
+    Button(1, true);
+    // Polling the screen at scale 2 leaves the window little time to paint.
+    Pump(300);
+    ASSERT_TRUE(WaitFor([&] {
+        const int g = ViewPixel(*arrows, 3.5, 17).r;
+        return g > 180 && g < 215;
+    })) << ViewPixel(*arrows, 3.5, 17).r;
+    EXPECT_GT(ViewPixel(*arrows, 3.5, 4).r, 230) << "the other half stays";
+    Button(1, false);
+    Pump(300);
+    ASSERT_TRUE(WaitFor([&] { return ViewPixel(*arrows, 3.5, 17).r > 230; }));
+}
+
 // ---- Date pickers -----------------------------------------------------------
 
 class DatePickerTest : public SteppersTest {
