@@ -23,14 +23,15 @@ void LTabbedToolBar::ShareLinkBarShow() {
     if (d != nullptr) d->ShareLinkBarShow();
 }
 
-void LTabbedToolBar::Attach(LWindow& window, int id, const LTabbedToolBarTab* tabs) {
+void LTabbedToolBar::Attach(LWindow& window, int id, const LTabbedToolBarTab* tabs, const LKeyToCommandMap* keys,
+                            unsigned long keyCount) {
     if (d == nullptr) return;
     d->Init(window, id);
     d->iToolID = id;
     LTabbedToolBarMacWindow::MakeFonts(window, *d);
     windowLink = std::make_unique<LTabbedToolBarMacWindow>(window, *d);
     d->AttachWindow(windowLink.get());
-    d->SetTabs(tabs);
+    d->SetTabs(tabs, keys, keyCount);
     d->UpdateSize();
     d->Update();
 }

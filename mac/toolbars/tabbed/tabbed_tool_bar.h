@@ -10,6 +10,7 @@
 class LTabbedToolBarPrivate;
 class LTabbedToolBarWindow;
 class LWindow;
+struct LKeyToCommandMap;
 
 class LTabbedToolBar {
 public:
@@ -26,7 +27,8 @@ public:
 
     // Binds the toolbar to the paint-control view of the window under id and
     // gives it its tabs (null for none).
-    void Attach(LWindow& window, int id, const LTabbedToolBarTab* tabs);
+    void Attach(LWindow& window, int id, const LTabbedToolBarTab* tabs, const LKeyToCommandMap* keys = nullptr,
+                unsigned long keyCount = 0);
     LTabbedToolBarPrivate* GetPrivate() const { return d; }
 
 private:

@@ -97,7 +97,8 @@ void LTabbedToolBarPrivate::AttachWindow(LTabbedToolBarWindow* window) {
     UpdateToolBarSizes();
 }
 
-void LTabbedToolBarPrivate::SetTabs(const LTabbedToolBarTab* list) {
+void LTabbedToolBarPrivate::SetTabs(const LTabbedToolBarTab* list, const LKeyToCommandMap* keys,
+                                    unsigned long keyCount) {
     tabs.clear();
     iHotTab = iPressedTab = -1;
     pCapturedItem = nullptr;
@@ -118,6 +119,11 @@ void LTabbedToolBarPrivate::SetTabs(const LTabbedToolBarTab* list) {
                 item.sIconID = int16_t(std::abs(record.iconID));
                 item.text = record.text != nullptr ? record.text : "";
                 item.tip = record.tip != nullptr ? record.tip : "";
+                unsigned long row = 0;
+                if (keys != nullptr && FindKey(keys, keyCount, record.commandID, row)) {
+                    item.shortCutKey = keys[row].key;
+                    LKeyGetDescription(item.shortCutKey, item.szShortCutKeyDescription);
+                }
             }
         }
         LToolBarItemInternal& chevron = tab->AddItem();

@@ -26,6 +26,7 @@
 #include "mac/toolbars/tabbed/tabbed_tool_bar_window.h"
 
 class LTabbedToolBar;
+struct LKeyToCommandMap;
 
 inline constexpr int kTabbedToolBarHelpButton = 1;
 
@@ -69,7 +70,8 @@ public:
     void SetTextMeasure(TextMeasure measure) { textMeasure = std::move(measure); }
 
     // Tabs and items from record tables; each tab's items end with a chevron.
-    void SetTabs(const LTabbedToolBarTab* list);
+    // With a key table, an item's command finds its shortcut there.
+    void SetTabs(const LTabbedToolBarTab* list, const LKeyToCommandMap* keys = nullptr, unsigned long keyCount = 0);
     int GetTabCount() const { return int(tabs.size()); }
     LTabbedToolBarTabInternal* Tab(int index) const {
         return index >= 0 && index < GetTabCount() ? tabs[size_t(index)].get() : nullptr;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "library/system/key_to_command_map.h"
 #include "library/system/threads/tick_count.h"
 #include "platform/runloop/main_loop.h"
 #include "platform/runloop/timer.h"
@@ -41,12 +42,12 @@ protected:
     explicit TabbedToolBarMouseTest(int width = 1000) : toolbar(width) {}
     void SetUp() override {
         LetTheRepeatGuardPass();
-        toolbar.SetTabs(kTabs);
+        const LKeyToCommandMap keys[] = {{LKey(LKey::kCommand | 'A'), 11}};
+        toolbar.SetTabs(kTabs, keys, 1);
         toolbar.iCurrentTab = 1;
         toolbar.Arrange();
         Item(1).iMenuCommandID = 112;
-        Item(0).szShortCutKeyDescription[0] = 0;
-        strcpy(Item(0).szShortCutKeyDescription, "Cmd-A");
+        LKeyGetDescription(keys[0].key, alphaKey);
     }
     LToolBarItemInternal& Item(int i) { return *toolbar.Tab(1)->Item(i); }
     void Click(int x, int y) {
@@ -55,6 +56,7 @@ protected:
         toolbar.EvLButtonUp(x, y);
     }
     TestToolBar toolbar;
+    char alphaKey[260] = {};
 };
 
 TEST_F(TabbedToolBarMouseTest, ADropDownsMenuPartPostsOnPressAndItsLookClearsAfterTheTimer) {
@@ -188,10 +190,13 @@ TEST_F(TabbedToolBarMouseTest, TheHelpButtonCallsHelpWhenReleasedOverIt) {
 }
 
 TEST_F(TabbedToolBarMouseTest, ItemTipsCarryTheirShortcut) {
+    ASSERT_NE(alphaKey[0], 0);
+    EXPECT_EQ(Item(0).GetShortCutKey(), LKey(LKey::kCommand | 'A'));
+    const std::string alphaTip = std::string("Alpha tip (") + alphaKey + ")";
     const struct {
         int x;
         const char* tip;  // null: the tip is removed
-    } table[] = {{10, "Alpha tip (Cmd-A)"}, {140, "Charlie"}, {300, nullptr}, {70, "Bravo tip"}};
+    } table[] = {{10, alphaTip.c_str()}, {140, "Charlie"}, {300, nullptr}, {70, "Bravo tip"}};
     for (const auto& row : table) {
         const size_t tips = toolbar.window.tips.size();
         const int removed = toolbar.window.tipsRemoved;
