@@ -686,64 +686,56 @@ void LTabbedToolBarPrivate::EvLButtonDown(int x, int y) {
     }
 }
 
-bool LTabbedToolBarPrivate::OpenPopupMenu(int x, int y, uint32_t& lastClick) {
+LToolBarItemInternal* LTabbedToolBarPrivate::ItemToPress(int x, int y, uint32_t lastClick) {
     LTabbedToolBarTabInternal* tab = CurrentTab();
-    if (tab == nullptr || WithinGuard(gTab0Pressed, lastClick) || !IsInRow(y)) return false;
-    bool taken = false;
+    if (tab == nullptr || WithinGuard(gTab0Pressed, lastClick) || !IsInRow(y)) return nullptr;
+    LToolBarItemInternal* under = nullptr;
     for (auto& owned : tab->items) {
         LToolBarItemInternal& item = *owned;
         if (!item.IsShown() || item.IsHidden() || item.IsSeparator() || !item.IsEnabled()) continue;
-        if (!item.IsXHit(x)) {
-            if (item.IsHot()) {
-                item.ClearHot();
-                UpdateItem(item);
-            }
-            continue;
+        if (item.IsXHit(x)) {
+            if (under == nullptr) under = &item;
+        } else if (item.IsHot()) {
+            item.ClearHot();
+            UpdateItem(item);
         }
-        const bool menuPart = item.IsDropDown() && item.IsXMenuHit(x);
-        if (!item.IsDropDownWhole() && !menuPart && !item.IsChevron()) continue;
-        if (menuPart) {
-            item.MakeMenuDown();
-        } else {
-            item.MakeDown();
-        }
-        item.KeepButtonDown(true);
-        UpdateItem(item);
-        if (item.IsChevron()) {
-            ShowChevronMenu();
-        } else {
-            pWindow->PostCommand(item.IsDropDownWhole() ? item.GetCommandID() : item.GetMenuCommandID());
-            timer.TimerSet(kDropDownDelayMs, this);
-        }
-        item.KeepButtonDown(false);
-        taken = true;
     }
-    return taken;
+    return under;
+}
+
+bool LTabbedToolBarPrivate::OpenPopupMenu(int x, int y, uint32_t& lastClick) {
+    LToolBarItemInternal* item = ItemToPress(x, y, lastClick);
+    if (item == nullptr) return false;
+    const bool menuPart = item->IsDropDown() && item->IsXMenuHit(x);
+    if (!item->IsDropDownWhole() && !menuPart && !item->IsChevron()) return false;
+    if (menuPart) {
+        item->MakeMenuDown();
+    } else {
+        item->MakeDown();
+    }
+    item->KeepButtonDown(true);
+    UpdateItem(*item);
+    if (item->IsChevron()) {
+        ShowChevronMenu();
+    } else {
+        pWindow->PostCommand(item->IsDropDownWhole() ? item->GetCommandID() : item->GetMenuCommandID());
+        // The menu-pressed look goes shortly after the command.
+        timer.TimerSet(kDropDownDelayMs, this);
+    }
+    item->KeepButtonDown(false);
+    return true;
 }
 
 bool LTabbedToolBarPrivate::DepressToolbarButton(int x, int y, uint32_t& lastClick) {
-    LTabbedToolBarTabInternal* tab = CurrentTab();
-    if (tab == nullptr || WithinGuard(gTab0Pressed, lastClick) || !IsInRow(y)) return false;
-    bool pressed = false;
-    for (auto& owned : tab->items) {
-        LToolBarItemInternal& item = *owned;
-        if (!item.IsShown() || item.IsHidden() || item.IsSeparator() || !item.IsEnabled()) continue;
-        if (!item.IsXHit(x)) {
-            if (item.IsHot()) {
-                item.ClearHot();
-                UpdateItem(item);
-            }
-            continue;
-        }
-        if (item.IsDropDownWhole() || (item.IsDropDown() && item.IsXMenuHit(x)) || item.IsChevron()) continue;
-        CaptureMouse();
-        pCapturedItem = &item;
-        item.MakeDown();
-        item.ClearHot();
-        UpdateItem(item);
-        pressed = true;
-    }
-    return pressed;
+    LToolBarItemInternal* item = ItemToPress(x, y, lastClick);
+    if (item == nullptr) return false;
+    if (item->IsDropDownWhole() || (item->IsDropDown() && item->IsXMenuHit(x)) || item->IsChevron()) return false;
+    CaptureMouse();
+    pCapturedItem = item;
+    item->MakeDown();
+    item->ClearHot();
+    UpdateItem(*item);
+    return true;
 }
 
 void LTabbedToolBarPrivate::EvLButtonUp(int x, int y) {

@@ -176,6 +176,9 @@ private:
     void ShowTipText(const char* text);
     void RemoveTip();
     bool TabHit(const LTabbedToolBarTabInternal& tab, int x, int y) const;
+    // The shown, enabled item under x in the row, every other item's hot look
+    // cleared; null off the row and right after a press of tab 0.
+    LToolBarItemInternal* ItemToPress(int x, int y, uint32_t lastClick);
     void DrawTab(LPaintContext& context, int index, const TabColours* colours);
     void DrawToolbar(LPaintContext& context);
     void DrawButton(LPaintContext& context, LToolBarItemInternal& item);
