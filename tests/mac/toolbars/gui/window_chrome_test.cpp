@@ -7,6 +7,7 @@
 #include "mac/gui/cocoa_paint_control_impl.h"
 #include "mac/gui/gui_init.h"
 #include "mac/shell/cocoa_window.h"
+#include "mac/shell/dark_theme.h"
 #include "mac/shell/native_window.h"
 #include "mac/toolbars/records/status_bar.h"
 #include "mac/toolbars/records/tool_bar.h"
@@ -119,6 +120,18 @@ TEST_F(WindowChromeTest, TheTabbedToolBarPaintsItsRowsInAWindow) {
     ASSERT_TRUE(WaitFor([&] { return d.CurrentTab()->Item(0)->IsShown(); })) << "painted and laid out";
     EXPECT_GT(d.iTabRowHeight, 0);
     EXPECT_EQ(d.GetTabbedToolBarHeight(), d.iTabRowHeight + d.iButtonRowHeight);
+    Pump(100);
+    // Tab 0, neither hot nor current, is filled black left of its title;
+    // the tab row's background shows at the right end.
+    const double s = Scale();
+    const LTabbedToolBarTabInternal& first = *d.Tab(0);
+    const Rgb fill = ViewPixel(*d.GetControlHandle(), (first.iX + s + 2) / s, (d.iTabTop + s + 2) / s);
+    EXPECT_LT(fill.r + fill.g + fill.b, 40) << fill.r << "," << fill.g << "," << fill.b;
+    const Rgb row = ViewPixel(*d.GetControlHandle(), 400 - 1.5, 1);
+    const bool dark = LDarkThemeIsEnabledGlobal();
+    EXPECT_NEAR(row.r, dark ? 48 : 211, 3);
+    EXPECT_NEAR(row.b, dark ? 48 : 215, 3);
+    if (HasFailure()) SaveScreenshot("tabbed_tool_bar");
     toolbar.TabHide(1);
     toolbar.TabHide(7);
     Pump(100);
