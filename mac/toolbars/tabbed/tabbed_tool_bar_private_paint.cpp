@@ -18,8 +18,6 @@ LGuiColor Scaled(const LGuiColor& colour, double factor) {
                      uint8_t(colour.GetBlue() * factor));
 }
 
-int MakeOdd(int value) { return value % 2 == 0 ? value + 1 : value; }
-
 }  // namespace
 
 void LTabbedToolBarPrivate::SetThemeColours() {
@@ -200,8 +198,7 @@ void LTabbedToolBarPrivate::DrawButtonDropdown(LPaintContext& context, const LTo
     const int a = units.Points(7);
     const int k = (a + units.Points(1)) / 2;
     const int top = item.iY + (item.iHeight - k) / 2;
-    const int left = (item.iX + item.iWidth - 1) - MakeOdd(units.X(1.375f)) +
-                     int(std::lround((units.X(1.875f) - a) / 2.0)) - units.X(0.5f) + 1;
+    const int left = LTabbedToolBarDropDownArrowLeft(units, item.iX, item.iWidth, a);
     if (LDarkThemeIsEnabledGlobal()) SetPenColor(context, item.IsEnabled() ? Grey(205) : Grey(160));
     LTabbedToolBarPaintArrowOrChevron(context, left, top, a);
 }
@@ -295,7 +292,7 @@ void LTabbedToolBarPrivate::DrawButton(LPaintContext& context, LToolBarItemInter
             int left = item.iX + shift;
             int labelWidth = item.iWidth;
             if (item.IsDropDown()) {
-                const int menuLeft = (item.iX + item.iWidth - 1) - MakeOdd(units.X(1.375f)) - units.X(0.5f);
+                const int menuLeft = LTabbedToolBarMenuPartLeft(units, item.iX, item.iWidth);
                 left = item.iX + 4 + shift;
                 labelWidth = menuLeft - (item.iX + 3);
             }
