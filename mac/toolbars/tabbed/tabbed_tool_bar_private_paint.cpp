@@ -37,7 +37,6 @@ void LTabbedToolBarPrivate::SetThemeColours() {
 
 void LTabbedToolBarPrivate::Prepaint(LPaintContext& context) {
     SetThemeColours();
-    const bool dark = LDarkThemeIsEnabledGlobal();
     const int width = GetWidthPixels();
     measuringContext = &context;
     FillRect(context, crTabRow, 0, 0, width, iTabRowHeight);
@@ -58,14 +57,11 @@ void LTabbedToolBarPrivate::Prepaint(LPaintContext& context) {
         }
         DrawTab(context, i, colours);
     }
-    if (HasWindow()) {
-        if (helpButton.image.IsValid()) {
-            const bool pressed = helpButton.pressedButton != 0 && helpButton.pressedLook;
-            DrawImage(context, pressed ? helpButton.image.GetPressed() : helpButton.image.GetNormal(), helpButton.x,
-                      helpButton.y, helpButton.width, helpButton.height);
-        }
+    if (HasWindow() && helpButton.image.IsValid()) {
+        const bool pressed = helpButton.pressedButton != 0 && helpButton.pressedLook;
+        DrawImage(context, pressed ? helpButton.image.GetPressed() : helpButton.image.GetNormal(), helpButton.x,
+                  helpButton.y, helpButton.width, helpButton.height);
     }
-    (void)dark;
     DrawToolbar(context);
     bar.Draw(context);
     measuringContext = nullptr;
@@ -192,8 +188,8 @@ void LTabbedToolBarPrivate::DrawChevron(LPaintContext& context, const LToolBarIt
     }
 }
 
-void LTabbedToolBarPrivate::DrawButtonDropdown(LPaintContext& context, const LToolBarItemInternal& item, bool hot) {
-    (void)hot;
+// The arrow looks the same hot or not.
+void LTabbedToolBarPrivate::DrawButtonDropdown(LPaintContext& context, const LToolBarItemInternal& item, bool) {
     const LToolBarUnits units = Units();
     const int a = units.Points(7);
     const int k = (a + units.Points(1)) / 2;
