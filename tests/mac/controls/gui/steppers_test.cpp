@@ -300,6 +300,11 @@ TEST_F(SteppersTest, InTheDarkThemeTheHalfUnderThePointerIsHotAndTheOnePressedCl
     ASSERT_TRUE(WaitFor([&] { return !painter->IsUpClicked() && painter->IsUpHot(); }));
     MovePointerTo(*w.GetControlHandle(kOtherInputId), 10, 10);
     ASSERT_TRUE(WaitFor([&] { return !painter->IsUpHot() && !painter->IsDownHot(); }));
+    // On the screen: each half runs from a lighter top to a darker bottom.
+    Pump(300);
+    const double x = 3.5, s = f.size.height / 23;
+    EXPECT_GT(ViewPixel(*arrows, x, 2.5 * s).r, ViewPixel(*arrows, x, 10 * s).r + 10);
+    EXPECT_GT(ViewPixel(*arrows, x, 12.5 * s).r, ViewPixel(*arrows, x, 21 * s).r + 10);
     upDown->enableDarkTheme(false);
     EXPECT_FALSE(arrows->isDarkThemeEnabled());
     EXPECT_FALSE(upDown->textField()->isDarkThemeEnabled());
