@@ -25,4 +25,9 @@ public:
     static LNativePoint KeepInsideScreen(LNativePoint point, LNativeSize size, const LNativeRect& screen);
 
     LCocoaMenu menu;
+
+private:
+    // While the menu is open, a key that is one of its items' key
+    // equivalents closes it and chooses that item; answers the monitor.
+    int WatchKeyEquivalents(NSMenuItem*& chosen);
 };

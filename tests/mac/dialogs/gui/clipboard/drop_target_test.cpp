@@ -3,7 +3,9 @@
 #include "mac/dialogs/clipboard/drop_target.h"
 
 #include <gtk/gtk.h>
+#include <stdlib.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -225,6 +227,62 @@ TEST_F(DropTargetTest, ADirectSaveSourceDeliversItsFileIntoTheReceivingFolder) {
     LFile::DeleteFolderAndFiles(folder);
     view.setDropTarget(nullptr);
     w.Close();
+}
+
+// The receiving folder of promised files is made for a drop, not for a drag
+// that only passes over the window.
+TEST_F(DropTargetTest, ADirectSaveDragThatOnlyPassesOverMakesNoFolder) {
+    // A cache folder of this test alone, where temporary folders are made.
+    char cache[] = "/tmp/zephon-cache-XXXXXX";
+    ASSERT_NE(mkdtemp(cache), nullptr);
+    const char* before = getenv("XDG_CACHE_HOME");
+    const std::string kept = before != nullptr ? before : "";
+    setenv("XDG_CACHE_HOME", cache, 1);
+    char temp[kLPathSize];
+    LFile::GetTempFolder(temp);
+    ASSERT_EQ(std::string(temp).rfind(cache, 0), 0u) << temp;
+
+    RecordingWindow w;
+    ShowAt(w, 40, 40, 300, 200);
+    auto& view = *dynamic_cast<LCocoaWindowContentView*>(w.GetWindowHandle());
+    FileTarget target(&w);
+    view.setDropTarget(&target);
+    DirectSaveSource source("notes.txt", "saved by the source");
+    PlaceBeside(view, source);
+
+    MovePointerTo(view, 460, 80);
+    Pump(50);
+    Button(1, true);
+    Pump(50);
+    for (double x = 450; x >= 150; x -= 25) {
+        MovePointerTo(view, x, 90);
+        Pump(30);
+    }
+    EXPECT_TRUE(WaitFor([&] { return target.enters > 0; })) << "the drag entered the target";
+    // Back onto the source, where nothing takes it.
+    for (double x = 175; x <= 460; x += 25) {
+        MovePointerTo(view, x, 90);
+        Pump(30);
+    }
+    Button(1, false);
+    Pump(300);
+    EXPECT_EQ(target.drops, 0);
+    int folders = 0;
+    LFile::FolderIterator it;
+    if (it.Open(temp, "*")) {
+        do {
+            if (strcmp(it.GetFile(), ".") != 0 && strcmp(it.GetFile(), "..") != 0) ++folders;
+        } while (it.Next());
+    }
+    EXPECT_EQ(folders, 0) << "a folder was made in " << temp;
+
+    view.setDropTarget(nullptr);
+    w.Close();
+    if (kept.empty())
+        unsetenv("XDG_CACHE_HOME");
+    else
+        setenv("XDG_CACHE_HOME", kept.c_str(), 1);
+    LFile::DeleteFolderAndFiles(cache);
 }
 
 }  // namespace
