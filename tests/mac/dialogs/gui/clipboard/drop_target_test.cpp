@@ -13,7 +13,11 @@
 #include "library/system/files/file.h"
 #include "platform/runloop/timer.h"
 #include "platform/ui/dialogs/alert.h"
+#include "mac/controls/statics/paint_control_flags.h"
+#include "mac/dialogs/clipboard/drag_format.h"
+#include "mac/dialogs/clipboard/drag_source_data_provider.h"
 #include "mac/dialogs/clipboard/drop_data.h"
+#include "mac/gui/paint_control.h"
 #include "mac/shell/cocoa_window_content_view.h"
 #include "test_window.h"
 
@@ -226,6 +230,93 @@ TEST_F(DropTargetTest, ADirectSaveSourceDeliversItsFileIntoTheReceivingFolder) {
     LFile::GetFolderFromPath(folder, target.paths[0].c_str());
     LFile::DeleteFolderAndFiles(folder);
     view.setDropTarget(nullptr);
+    w.Close();
+}
+
+// A target of one type of data of the application's own.
+struct BytesTarget : LDropTarget {
+    BytesTarget(LWindow* window, unsigned format) : LDropTarget(window), format(format) { SetDropFormat(format); }
+    bool IsDropFormatAccepted(unsigned offered) override { return offered == format; }
+    bool EvDragEnter(LPointTemplate<int>) override { return true; }
+    bool EvDragOver(LPointTemplate<int>) override { return true; }
+    void EvDragLeave() override {}
+    void EvDrop(unsigned dropped, LPtr<LDropData>& data, LPointTemplate<int> at) override {
+        droppedFormat = dropped;
+        where = at;
+        if (auto* array = dynamic_cast<LDropDataByteArray*>(data.get()))
+            bytes.assign(reinterpret_cast<const char*>(array->array.get()), array->array.GetSize());
+        ++drops;
+    }
+    unsigned format;
+    int drops = 0;
+    unsigned droppedFormat = 0;
+    LPointTemplate<int> where{-1, -1};
+    std::string bytes;
+};
+
+// A custom-drawn control that starts a drag of its bytes when the mouse
+// moves with the left button held.
+struct DraggingControl : LPaintControl {
+    void Paint(LPaintContext&) override {}
+    void EvLButtonDown(int, int) override { down = true; }
+    void EvLButtonUp(int, int) override { down = false; }
+    void EvMouseMove(int, int) override {
+        if (!down || started) return;
+        auto* view = dynamic_cast<LCocoaViewBase*>(GetControlHandle());
+        started = view != nullptr && LDragSourceDataProvider::BeginDraggingSession(*view, format, payload.data(),
+                                                                                    payload.size());
+    }
+    unsigned format = 0;
+    std::string payload;
+    bool down = false, started = false;
+};
+
+TEST_F(DropTargetTest, ADragStartedInTheWindowDropsItsBytesOnTheWindowsTarget) {
+    const unsigned format = GetDragFormatIdFromString("application/x-zephon-chain");
+    RecordingWindow w;
+    ShowAt(w, 40, 40, 300, 200);
+    auto& content = *dynamic_cast<LCocoaWindowContentView*>(w.GetWindowHandle());
+    BytesTarget target(&w, format);
+    content.setDropTarget(&target);
+
+    constexpr int kPainted = 77;
+    const int s = Scale();
+    ASSERT_NE(w.AddPaintControl(kPainted, 10 * s, 10 * s, 100 * s, 60 * s, LPaintControlFlags()), nullptr);
+    DraggingControl control;
+    control.Init(w, kPainted);
+    ASSERT_TRUE(control.IsValid());
+    control.format = format;
+    control.payload = "gain 3 dB; reverb hall";
+    auto* sourceView = dynamic_cast<LCocoaViewBase*>(w.GetControlHandle(kPainted));
+    ASSERT_NE(sourceView, nullptr);
+    LDragSource source;
+    sourceView->setDragSource(&source);
+    Pump(100);
+
+    MovePointerTo(content, 50, 40);
+    Pump(50);
+    Button(1, true);
+    Pump(50);
+    for (double x = 60; x <= 220; x += 20) {
+        MovePointerTo(content, x, 40 + (x - 50) / 2);
+        Pump(30);
+    }
+    EXPECT_TRUE(WaitFor([&] { return control.started; })) << "the control started its drag";
+    EXPECT_NE(source.GetDraggingSession(), nullptr);
+    MovePointerTo(content, 230, 130);
+    Pump(100);
+    MovePointerTo(content, 240, 140);
+    Pump(100);
+    Button(1, false);
+    ASSERT_TRUE(WaitFor([&] { return target.drops > 0; }));
+    EXPECT_EQ(target.droppedFormat, format);
+    EXPECT_EQ(target.bytes, control.payload);
+    EXPECT_NEAR(target.where.x, 240 * s, 2 * s);
+    EXPECT_NEAR(target.where.y, 140 * s, 2 * s);
+    EXPECT_TRUE(WaitFor([&] { return source.GetDraggingSession() == nullptr; })) << "the source heard the end";
+
+    sourceView->setDragSource(nullptr);
+    content.setDropTarget(nullptr);
     w.Close();
 }
 
