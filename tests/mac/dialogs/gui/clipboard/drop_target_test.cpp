@@ -148,6 +148,15 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return source.Placed(x, y); }));
         Pump(100);
     }
+    // The window shown with the target on its content view, the source
+    // beside it.
+    LCocoaWindowContentView& OpenBeside(RecordingWindow& w, FileTarget& target, SourceWindow& source) {
+        ShowAt(w, 40, 40, 300, 200);
+        auto& view = *dynamic_cast<LCocoaWindowContentView*>(w.GetWindowHandle());
+        view.setDropTarget(&target);
+        PlaceBeside(view, source);
+        return view;
+    }
     // Drags from a point right of the view (in its points) onto the view.
     void DragOnto(LNativeView& view, FileTarget& target, double fromX) {
         MovePointerTo(view, fromX, 80);
@@ -174,13 +183,9 @@ TEST_F(DropTargetTest, ThreeDraggedFilesArriveInTheDragsOrder) {
         g_free(uri);
     }
     RecordingWindow w;
-    ShowAt(w, 40, 40, 300, 200);
-    auto& view = *dynamic_cast<LCocoaWindowContentView*>(w.GetWindowHandle());
     FileTarget target(&w);
-    view.setDropTarget(&target);
-
     FileSource source(uris);
-    PlaceBeside(view, source);
+    LCocoaWindowContentView& view = OpenBeside(w, target, source);
 
     DragOnto(view, target, 460);
     ASSERT_TRUE(WaitFor([&] { return target.drops > 0; }));
@@ -192,12 +197,9 @@ TEST_F(DropTargetTest, ThreeDraggedFilesArriveInTheDragsOrder) {
 
 TEST_F(DropTargetTest, ADirectSaveSourceDeliversItsFileIntoTheReceivingFolder) {
     RecordingWindow w;
-    ShowAt(w, 40, 40, 300, 200);
-    auto& view = *dynamic_cast<LCocoaWindowContentView*>(w.GetWindowHandle());
     FileTarget target(&w);
-    view.setDropTarget(&target);
     DirectSaveSource source("notes.txt", "saved by the source");
-    PlaceBeside(view, source);
+    LCocoaWindowContentView& view = OpenBeside(w, target, source);
 
     // The questions of the reception: keep the files where the source
     // writes them, then do not open the file manager.
@@ -334,12 +336,9 @@ TEST_F(DropTargetTest, ADirectSaveDragThatOnlyPassesOverMakesNoFolder) {
     ASSERT_EQ(std::string(temp).rfind(cache, 0), 0u) << temp;
 
     RecordingWindow w;
-    ShowAt(w, 40, 40, 300, 200);
-    auto& view = *dynamic_cast<LCocoaWindowContentView*>(w.GetWindowHandle());
     FileTarget target(&w);
-    view.setDropTarget(&target);
     DirectSaveSource source("notes.txt", "saved by the source");
-    PlaceBeside(view, source);
+    LCocoaWindowContentView& view = OpenBeside(w, target, source);
 
     MovePointerTo(view, 460, 80);
     Pump(50);
