@@ -16,9 +16,11 @@ const char* const kMenuParentWindowKey = "zephon-menu-parent-window";
 
 LWindow* LCocoaMenuImpl::pCurrentPopupMenuWindow = nullptr;
 std::weak_ptr<LNativeView> LCocoaMenuImpl::currentPopupPaintView;
+bool LCocoaMenuImpl::bPopupForPaintControl = false;
 
 void LCocoaMenuImpl::setCurrentPopupMenuPaintControlView(LNativeView* view) {
     currentPopupPaintView = view != nullptr ? view->weak_from_this() : std::weak_ptr<LNativeView>();
+    bPopupForPaintControl = view != nullptr;
 }
 
 namespace {
@@ -403,9 +405,10 @@ void LCocoaMenuImpl::handleItemClick(NSMenuItem* item) {
     if (item == nullptr) return;
     const int tag = Kit().ItemTag(item);
     if (tag < 0) return;
-    // A choice of a custom-drawn control's popup menu is that control's.
-    if (LNativeView* paintView = currentPopupMenuPaintControlView()) {
-        paintView->paintControlCommand(tag, 0);
+    // A choice of a custom-drawn control's popup menu is that control's;
+    // nobody else's once the control has gone.
+    if (bPopupForPaintControl) {
+        if (LNativeView* paintView = currentPopupMenuPaintControlView()) paintView->paintControlCommand(tag, 0);
         return;
     }
     LWindow* window = pCurrentPopupMenuWindow;

@@ -82,7 +82,8 @@ public:
     static void setCurrentPopupMenuWindow(LWindow* window) { pCurrentPopupMenuWindow = window; }
     static LWindow* currentPopupMenuWindow() { return pCurrentPopupMenuWindow; }
     // The view of the custom-drawn control whose popup menu is shown: its
-    // choices go to that control. Null for none; held weakly.
+    // choices go to that control (none once the view has gone). Null for
+    // none; held weakly.
     static void setCurrentPopupMenuPaintControlView(LNativeView* view);
     static LNativeView* currentPopupMenuPaintControlView() { return currentPopupPaintView.lock().get(); }
 
@@ -100,4 +101,5 @@ private:
     static void AttachSubmenu(NSMenuItem* item, NSMenu* subMenu);
     static LWindow* pCurrentPopupMenuWindow;
     static std::weak_ptr<LNativeView> currentPopupPaintView;
+    static bool bPopupForPaintControl;
 };

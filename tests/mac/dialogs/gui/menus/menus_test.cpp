@@ -230,13 +230,17 @@ TEST_F(MenusGuiTest, AMenuRightAlignedAtAClientPointEndsThere) {
     EXPECT_TRUE(w.commands.empty()) << "Escape chose nothing";
 }
 
-// While a popup menu is open its items' key equivalents choose them; a
-// disabled item's key does nothing and the menu stays open.
+// While a popup menu is open its items' key equivalents choose them, once
+// even when the window maps the key too; a disabled item's key does nothing
+// and the menu stays open.
 TEST_F(MenusGuiTest, AKeyEquivalentOfAnOpenPopupChoosesItsItemOnce) {
     constexpr int kDuplicate = 5003;
     const LKey ctrlD(LKey::kCommand | 'D', false);
     static LKeyToCommandMap keys[1];
     keys[0] = LKeyToCommandMap{ctrlD, kDuplicate};
+    windowKeys[0] = keys[0];
+    w.table = windowKeys;
+    w.tableSize = 1;
     for (bool enabled : {true, false}) {
         SCOPED_TRACE(enabled ? "enabled" : "disabled");
         w.commands.clear();
