@@ -8,16 +8,17 @@
 #include <string>
 
 #include "gui_fixture.h"
-#include "mac/shell/native_window.h"
 #include "library/foundation/string_helpers.h"
 #include "library/system/files/file.h"
 #include "mac/dialogs/panels/browse_folder_flags.h"
 #include "mac/dialogs/panels/cocoa_color_picker_delegate.h"
+#include "mac/shell/native_window.h"
 #include "platform/runloop/timer.h"
 #include "platform/ui/dialogs/alert.h"
 #include "platform/ui/dialogs/file_chooser.h"
 #include "platform/ui/window.h"
 #include "test_window.h"
+#include "tests/mac/dialogs/gui/panel_runs.h"
 
 namespace {
 
@@ -220,32 +221,7 @@ TEST_F(PanelsTest, AFolderPanelWithoutAStartOpensDocumentsAndReadsChoose) {
 // modal child. (Which window has the focus is the window manager's to
 // decide; these displays have none.)
 TEST_F(PanelsTest, APanelOverAHiddenWindowShowsItAndRunsAsItsModalChild) {
-    struct Case {
-        const char* name;
-        std::function<bool(LNativeView*)> run;
-    } cases[] = {
-        {"folder",
-         [](LNativeView* parent) {
-             char path[kLPathSize] = "";
-             return LFile::BrowseFolder(parent, path, "Recordings Folder", nullptr, nullptr);
-         }},
-        {"open",
-         [this](LNativeView* parent) {
-             char path[kLPathSize] = "";
-             char folder[kLPathSize];
-             tstrlcpy(folder, folder_.c_str(), kLPathSize);
-             return LFile::BrowseReadFilePath(parent, path, "Open Preset", folder, "", "", nullptr, nullptr, nullptr);
-         }},
-        {"save",
-         [this](LNativeView* parent) {
-             char path[kLPathSize] = "";
-             char folder[kLPathSize];
-             tstrlcpy(folder, folder_.c_str(), kLPathSize);
-             int group = 0;
-             return LFile::BrowseSaveFilePathOverwrite(parent, path, "Save Preset", folder, "", "", group);
-         }},
-    };
-    for (const Case& c : cases) {
+    for (const PanelRun& c : PanelRuns(folder_)) {
         SCOPED_TRACE(c.name);
         RecordingWindow w;
         ASSERT_TRUE(w.CreateNonResizableModelessWindow(300 * Scale(), 200 * Scale(), nullptr));

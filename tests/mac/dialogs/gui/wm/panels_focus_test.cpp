@@ -6,12 +6,12 @@
 #include <functional>
 #include <string>
 
-#include "library/foundation/string_helpers.h"
 #include "library/system/files/file.h"
 #include "mac/shell/native_window.h"
 #include "platform/runloop/timer.h"
 #include "platform/ui/dialogs/file_chooser.h"
 #include "platform/ui/window.h"
+#include "tests/mac/dialogs/gui/panel_runs.h"
 #include "tests/mac/shell/gui/gui_fixture.h"
 #include "tests/mac/shell/gui/test_window.h"
 
@@ -36,24 +36,11 @@ protected:
 };
 
 TEST_F(PanelsFocusTest, APanelOverAWindowWithoutTheFocusTakesItInFront) {
-    char folder[kLPathSize];
-    LFile::GetUserDocumentsFolder(folder);
-    struct Case {
-        const char* name;
-        std::function<bool(LNativeView*)> run;
-    } cases[] = {
-        {"folder",
-         [](LNativeView* parent) {
-             char path[kLPathSize] = "";
-             return LFile::BrowseFolder(parent, path, "Recordings Folder", nullptr, nullptr);
-         }},
-        {"open",
-         [&folder](LNativeView* parent) {
-             char path[kLPathSize] = "";
-             return LFile::BrowseReadFilePath(parent, path, "Open Preset", folder, "", "", nullptr, nullptr, nullptr);
-         }},
-    };
-    for (const Case& c : cases) {
+    char documents[kLPathSize];
+    LFile::GetUserDocumentsFolder(documents);
+    // The folder panel also activates the application; the file panels
+    // only come to the front.
+    for (const PanelRun& c : PanelRuns(documents)) {
         SCOPED_TRACE(c.name);
         RecordingWindow parent, other;
         Show(parent, 60);
