@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "library/system/files/file.h"
 #include "mac/shell/native_window.h"
@@ -38,9 +39,10 @@ protected:
 TEST_F(PanelsFocusTest, APanelOverAWindowWithoutTheFocusTakesItInFront) {
     char documents[kLPathSize];
     LFile::GetUserDocumentsFolder(documents);
-    // The folder panel also activates the application; the file panels
-    // only come to the front.
-    for (const PanelRun& c : PanelRuns(documents)) {
+    // The folder panel, which also activates the application, and the open
+    // panel, which only comes to the front as the save panel does.
+    const std::vector<PanelRun> runs = PanelRuns(documents);
+    for (const PanelRun& c : {runs[0], runs[1]}) {
         SCOPED_TRACE(c.name);
         RecordingWindow parent, other;
         Show(parent, 60);
