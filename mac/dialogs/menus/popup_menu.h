@@ -1,7 +1,9 @@
 #pragma once
 // LPopupMenu: a context menu built on demand and shown at a point, kept 10
 // points inside the screen; the chosen item's command goes to the window it
-// was shown for. ShowPopupMenu returns once the menu has closed.
+// was shown for, or to the custom-drawn control whose view it was shown
+// for. While it is open its items' key equivalents choose them.
+// ShowPopupMenu returns once the menu has closed.
 
 #include "mac/dialogs/menus/cocoa_menu.h"
 #include "mac/shell/native_geometry.h"
