@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gui_fixture.h"
+#include "prompt_ink.h"
 #include "mac/controls/buttons/button_flags.h"
 #include "mac/controls/buttons/cocoa_button_impl.h"
 #include "mac/controls/lists/cocoa_combo_box_impl.h"
@@ -179,9 +180,11 @@ TEST_F(DarkThemeTest, ADarkMixedCheckBoxDrawsItsMark) {
     MovePointerTo(*w.GetWindowHandle(), 390, 290);
     Pump(300);
     auto boxPixels = [&] {
+        // One picture for all of them: a grab per pixel takes minutes.
+        const Picture picture;
         std::vector<Rgb> pixels;
         for (double y = 0.5; y < box->frame().size.height; y += 0.5) {
-            for (double x = 0.5; x < 20; x += 0.5) pixels.push_back(ViewPixel(*box, x, y));
+            for (double x = 0.5; x < 20; x += 0.5) pixels.push_back(picture.AtView(*box, x, y));
         }
         return pixels;
     };
@@ -305,14 +308,7 @@ TEST_F(DarkThemeTest, ADarkComboShowsItsPromptItsColoursAndItsOwnFocusRing) {
     // The prompt's light grey starts 7 points from the left.
     auto promptInk = [&](double from, double to) {
         const Picture picture;
-        int ink = 0;
-        for (double x = from; x < to; x += 0.5) {
-            for (double y = middle - 4; y <= middle + 4; y += 0.5) {
-                const Rgb p = picture.AtView(*combo, x, y);
-                if (p.r > 120 && p.r < 215 && std::abs(p.r - p.b) < 12) ++ink;
-            }
-        }
-        return ink;
+        return PromptInk([&](double x, double y) { return picture.AtView(*combo, x, y); }, from, to, middle);
     };
     EXPECT_EQ(promptInk(2, 6.5), 0) << "nothing left of 7 points";
     EXPECT_GT(promptInk(7, 60), 10) << "the prompt";

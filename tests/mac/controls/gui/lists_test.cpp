@@ -12,6 +12,7 @@
 #include <gtk/gtk.h>
 
 #include "gui_fixture.h"
+#include "prompt_ink.h"
 #include "mac/controls/lists/cocoa_combo_box_impl.h"
 #include "mac/controls/lists/cocoa_combo_box_manager.h"
 #include "mac/controls/lists/cocoa_progress_bar_impl.h"
@@ -359,14 +360,7 @@ TEST_F(ListsTest, AnEmptyComboShowsItsPromptSevenPointsFromTheLeft) {
     const double middle = combo->bounds().size.height / 2;
     auto greyInk = [&](double from, double to) {
         const Picture picture;
-        int ink = 0;
-        for (double x = from; x < to; x += 0.5) {
-            for (double y = middle - 4; y <= middle + 4; y += 0.5) {
-                const Rgb p = picture.AtView(*combo, x, y);
-                if (p.r > 120 && p.r < 215 && std::abs(p.r - p.b) < 12) ++ink;
-            }
-        }
-        return ink;
+        return PromptInk([&](double x, double y) { return picture.AtView(*combo, x, y); }, from, to, middle);
     };
     EXPECT_EQ(greyInk(2, 6.5), 0);
     EXPECT_GT(greyInk(7, 60), 10) << "the prompt in light grey";
