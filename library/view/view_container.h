@@ -437,6 +437,7 @@ public:
     bool IsCaptureActive() const { return captureActive; }
     int GetScrollStep() const { return scrollStep; }
     bool IsChildrenClip() const { return clipChildren; }
+    bool IsTextAntialias() const { return textAntialias; }
     Handle GetTooltipChild() const { return tooltipChild; }
     int GetTooltipOwner() const { return tooltipOwner; }
 
