@@ -230,6 +230,7 @@ public:
     const Box& GetFirstArrow() const { return firstArrow; }
     const Box& GetSecondArrow() const { return secondArrow; }
     const Box& GetThumb() const { return thumb; }
+    auto& GetRepeatTimer() { return repeatTimer; }
 
 protected:
     void PositionUpdateAlong(int p) {
