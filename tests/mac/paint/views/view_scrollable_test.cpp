@@ -314,4 +314,37 @@ TEST(ViewScrollable, PaintsTheContentShiftedAndTheBarsOnTop) {
     EXPECT_NE(canvas.At(10 + 176 + 1, 10 + 24 + 5), thumb);
 }
 
+TEST(ViewScrollbar, PaintsArrowsAndThumbInTheColoursOfTheirState) {
+    Hosted host;
+    auto& bar = host.surface.AddNewChildView<Placed<VBar>>(1, Box(0, 0, 24, 100));
+    bar.MessageSendSetViewPos(kViewMsgScrollbarSetContentLength, 400.0f);
+    const paint_test::Pixel disabledArrow{135, 137, 142, 255};
+    const paint_test::Pixel arrow{192, 194, 200, 255};
+    const paint_test::Pixel thumb{94, 96, 108, 255};
+    const paint_test::Pixel thumbActive{135, 137, 142, 255};
+    auto paint = [&] {
+        auto canvas = std::make_unique<paint_test::Canvas>(24, 100);
+        canvas->ctx().SetBounds(zephon::paint::MakeRect(0, 0, 24, 100));
+        bar.Paint(canvas->ctx());
+        return canvas;
+    };
+    {
+        auto canvas = paint();
+        EXPECT_EQ(canvas->At(12, 13), disabledArrow);  // at the start: the first arrow cannot scroll
+        EXPECT_EQ(canvas->At(12, 87), arrow);
+        EXPECT_EQ(canvas->At(2, 2), (paint_test::Pixel{55, 56, 64, 255}));
+        EXPECT_EQ(canvas->At(12, 30), thumb);
+        EXPECT_EQ(canvas->At(1, 30), (paint_test::Pixel{55, 56, 64, 255}));  // 2 pixels in from the side
+    }
+    bar.EventSendPosition(kViewEvMouseMove, 12, 30);
+    EXPECT_EQ(paint()->At(12, 30), thumbActive);
+    // Dragged, it keeps the pressed colour even when the pointer leaves.
+    bar.EventSendPosition(kViewEvLButtonDown, 12, 30);
+    bar.EventSend(kViewEvMouseOut);
+    EXPECT_EQ(bar.GetHoverPart(), 3);
+    EXPECT_EQ(paint()->At(12, 30), thumbActive);
+    bar.EventSendPosition(kViewEvLButtonUp, 12, 30);
+    EXPECT_EQ(paint()->At(12, 30), thumb);
+}
+
 }  // namespace view_test
