@@ -42,6 +42,7 @@ public:
     }
 
     void Destroy() {
+        if (destroyed) return;
         this->ViewDestroy();
         HandleTable::GetInstance().RemoveItem(this->GetViewHandle());
         window = nullptr;
@@ -51,6 +52,7 @@ public:
     LWindow* GetWindow() const { return window; }
     Adapter& GetPaintAdapter() { return adapter; }
     int GetControlId() const { return controlId; }
+    TrackableTip& GetTooltip() { return tooltip; }
 
     void Paint(LPaintContext& context) override {
         Platform::FillContextAliased(context, this->GetBackgroundColor());
