@@ -78,7 +78,14 @@ struct LPaintViewPlatform {
     }
     static void ClipStackPush(PaintContext& context) { LPaintSurface::ClipStackPush(context); }
     static void ClipStackPop(PaintContext& context) { LPaintSurface::ClipStackPop(context); }
+    // Inside a pushed clip a box clips as a plain rectangle, with no path
+    // to build: a tree of many views clips once for each.
     static void ClipIntersect(PaintContext& context, const LBoundingBox2T<float>& box) {
+        CGContext* cg = context.GetCGContext();
+        if (cg != nullptr && context.GetClipDepth() > 0) {
+            cg->ClipToRect(zephon::paint::MakeRect(box.GetLeft(), box.GetTop(), box.GetWidth(), box.GetHeight()));
+            return;
+        }
         const LPaintRegion region(box);
         LPaintSurface::ClipIntersect(context, region);
     }
