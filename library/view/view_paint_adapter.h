@@ -43,9 +43,11 @@ public:
     bool EvKeyDown(LKey key) override { return surface.EventSendKey(kViewEvKeyDown, key) == 1; }
     bool EvKeyUp(LKey key) override { return surface.EventSendKey(kViewEvKeyUp, key) == 1; }
     bool EvKeyRepeat(LKey key) override { return surface.EventSendKey(kViewEvKeyRepeat, key) == 1; }
-    // The character byte widened with its sign, as the key record takes it.
+    // The platform offers characters up to U+00FF as one byte holding the
+    // code point: widened without its sign, "é" arrives as U+00E9 (with its
+    // sign it would read as a key code).
     bool EvChar(char c) override {
-        return surface.EventSendKey(kViewEvChar, LKey(static_cast<unsigned int>(static_cast<int>(c)), false)) == 1;
+        return surface.EventSendKey(kViewEvChar, LKey(static_cast<unsigned char>(c), false)) == 1;
     }
     bool EvFocusLost() override { return surface.EventSend(kViewEvFocusLost) == 1; }
     void EvSize() override {

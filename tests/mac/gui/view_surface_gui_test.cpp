@@ -3,7 +3,12 @@
 // wheel and a dragged thumb, and a control's tip shows after the pointer
 // rests on it. Positions come from the window's character cell, so the test
 // holds at every backing scale.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <gdk/gdkx.h>
+
 #include <memory>
+#include <vector>
 
 #include "gui_fixture.h"
 #include "library/view/view_container_scrollable.h"
@@ -33,6 +38,12 @@ public:
 class TipLabel : public LViewControlWithTipTemplate<P> {
 public:
     TipLabel(LViewContainerTemplate<P>& parent, int id, const Box& rect) : LViewControlWithTipTemplate(parent, id, rect) {}
+    int EventHandler(LViewEvent event) override {
+        if (event.IdGet() != kViewEvChar) return LViewControlWithTipTemplate::EventHandler(event);
+        chars.push_back(event.KeyGet().GetCharUCS2());
+        return 1;
+    }
+    std::vector<unsigned> chars;
     void Paint(LPaintContext& context) override {
         context.FillRect(LGuiColor(60, 160, 60), int(GetRect().GetLeft()), int(GetRect().GetTop()),
                          int(GetRect().GetWidth()), int(GetRect().GetHeight()));
@@ -189,4 +200,39 @@ TEST_F(ViewSurfaceGuiTest, AResting500MsShowsTheTrackableTip) {
     Pump(200);
     EXPECT_EQ(surface.GetTooltip().panel, nullptr) << "not before the delay";
     EXPECT_TRUE(WaitFor([&] { return surface.GetTooltip().panel != nullptr; }, 2000));
+}
+
+// A key code the keyboard leaves free types "é" for the test.
+TEST_F(ViewSurfaceGuiTest, AnAccentedCharacterArrivesOnceAsItsCodePoint) {
+    Open(w);
+    Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    int low = 0, high = 0;
+    XDisplayKeycodes(display, &low, &high);
+    int perCode = 0;
+    KeySym* map = XGetKeyboardMapping(display, KeyCode(low), high - low + 1, &perCode);
+    int spare = 0;
+    for (int code = high; code >= low && spare == 0; --code) {
+        bool empty = true;
+        for (int i = 0; i < perCode; ++i) empty = empty && map[(code - low) * perCode + i] == NoSymbol;
+        if (empty) spare = code;
+    }
+    XFree(map);
+    ASSERT_NE(spare, 0) << "no free key code";
+    KeySym eacute = XK_eacute;
+    XChangeKeyboardMapping(display, spare, 1, &eacute, 1);
+    XSync(display, False);
+    Pump(200);
+
+    const Box r = tip->GetRect();
+    Click(*view, (r.GetLeft() + 5) / Scale(), (r.GetTop() + 5) / Scale());
+    ASSERT_TRUE(WaitFor([&] { return surface.GetKeyboardFocus() == tip->GetViewHandle(); }));
+    Key(XK_eacute, true);
+    Key(XK_eacute, false);
+    EXPECT_TRUE(WaitFor([&] { return !tip->chars.empty(); }));
+    Pump(100);
+    EXPECT_EQ(tip->chars, (std::vector<unsigned>{0x00E9}));
+
+    KeySym none = NoSymbol;
+    XChangeKeyboardMapping(display, spare, 1, &none, 1);
+    XSync(display, False);
 }

@@ -22,7 +22,10 @@ public:
         if (event.IdGet() == kViewEvMouseWheel) entry += " delta " + std::to_string(event.DataGet<LViewEventMouseWheelData>()->delta);
         if (event.IdGet() == kViewEvMouseHWheel)
             entry += " delta " + std::to_string(event.DataGet<LViewEventMouseHWheelData>()->delta);
-        if (event.PayloadGet() == LViewEvent::kPayloadKey) entry += " key " + std::to_string(event.KeyGet().GetKeyCode());
+        if (event.PayloadGet() == LViewEvent::kPayloadKey) {
+            lastKey = event.KeyGet();
+            entry += " key " + std::to_string(lastKey.GetKeyCode());
+        }
         events.push_back(entry);
         return answer;
     }
@@ -35,6 +38,7 @@ public:
 
     std::vector<std::string> events;
     std::vector<std::string> messages;
+    LKey lastKey;
     int answer = 1;
 };
 
@@ -138,6 +142,16 @@ TEST(ViewSurface, KeysReachTheFocusedViewAndGoBackUnhandledWithoutOne) {
     EXPECT_EQ(probe.events[3].substr(0, 5), "38927");
     probe.answer = 0;
     EXPECT_FALSE(adapter.EvKeyDown(LKey(0x41)));
+}
+
+TEST(ViewSurface, ACharacterAboveAsciiArrivesOnceAsItsCodePoint) {
+    Hosted host;
+    SurfaceProbe& probe = host.surface.AddNewChildView<SurfaceProbe>(1, Box(0, 0, 10, 10));
+    host.surface.KeyboardFocusSet(probe.GetViewHandle(), true);
+    EXPECT_TRUE(host.surface.GetPaintAdapter().EvChar('\xE9'));
+    ASSERT_EQ(probe.events.size(), 1u);
+    EXPECT_EQ(probe.lastKey.GetCharUCS2(), 0x00E9);
+    EXPECT_EQ(probe.lastKey.GetKeyCode(), 0);
 }
 
 TEST(ViewSurface, FocusMovesWithLostAndGainedAndFocusLossTellsTheFocusedView) {
