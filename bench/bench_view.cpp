@@ -18,6 +18,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/bench_pair.h"
 #include "library/foundation/rectangle.h"
 #include "library/view/layout/layout_root_table.h"
 #include "library/view/view.h"
@@ -358,32 +359,12 @@ struct PaintedTree {
     PaintRoot root;
 };
 
-template <class Ours, class Plain>
-void RunPair(benchmark::State& state, Ours ours, Plain plain, const char* oursName, const char* plainName) {
-    using Clock = std::chrono::steady_clock;
-    Clock::duration oursTime{};
-    Clock::duration plainTime{};
-    for (auto _ : state) {
-        const auto started = Clock::now();
-        ours();
-        const auto between = Clock::now();
-        plain();
-        const auto ended = Clock::now();
-        oursTime += between - started;
-        plainTime += ended - between;
-    }
-    const double oursUs = std::chrono::duration<double, std::micro>(oursTime).count() / double(state.iterations());
-    const double plainUs = std::chrono::duration<double, std::micro>(plainTime).count() / double(state.iterations());
-    state.counters[oursName] = oursUs;
-    state.counters[plainName] = plainUs;
-    state.counters["ratio"] = oursUs / plainUs;
-}
 
 void BM_FullRepaint10000ControlsVsCairo(benchmark::State& state) {
     PaintedTree tree;
     const LRectangle screen(0, 0, kScreenWidth, kScreenHeight);
     RunPair(
-        state, [&] { tree.PaintOurs(screen); }, [&] { tree.PaintPlain(); }, "views_us", "cairo_us");
+        state, [&] { tree.PaintOurs(screen); }, [&] { tree.PaintPlain(); }, "views_ms", "cairo_ms");
 }
 BENCHMARK(BM_FullRepaint10000ControlsVsCairo)->Unit(benchmark::kMillisecond);
 
@@ -395,7 +376,7 @@ void BM_OneControlRepaintVsFull(benchmark::State& state) {
     const LRectangle one(int(leaf.GetLeft()), int(leaf.GetTop()), int(leaf.GetRight()), int(leaf.GetBottom()));
     const LRectangle screen(0, 0, kScreenWidth, kScreenHeight);
     RunPair(
-        state, [&] { tree.PaintOurs(one); }, [&] { tree.PaintOurs(screen); }, "one_us", "full_us");
+        state, [&] { tree.PaintOurs(one); }, [&] { tree.PaintOurs(screen); }, "one_ms", "full_ms");
 }
 BENCHMARK(BM_OneControlRepaintVsFull)->Unit(benchmark::kMillisecond);
 
@@ -454,7 +435,7 @@ void BM_RoutingScrolled10000ViewsVsFlatScan(benchmark::State& state) {
                 break;
             }
         },
-        "views_us", "flat_us");
+        "views_ms", "flat_ms");
     benchmark::DoNotOptimize(hits);
 }
 BENCHMARK(BM_RoutingScrolled10000ViewsVsFlatScan)->Unit(benchmark::kMicrosecond);
