@@ -80,7 +80,7 @@ struct Surfaces {
 
 template <class Ours, class Plain>
 void RunPair(benchmark::State& state, Ours ours, Plain plain) {
-    RunPair(state, ours, plain, "zephon_ms", "cairo_ms");
+    ::RunPair(state, ours, plain, "zephon_ms", "cairo_ms");
 }
 
 void BM_FillRectangles(benchmark::State& state) {
