@@ -18,6 +18,7 @@
 #include "mac/gui/view_platform_paint_control.h"
 #include "test_window.h"
 
+namespace view_surface_gui {
 namespace {
 
 constexpr int kSurfaceControl = 52;
@@ -236,3 +237,5 @@ TEST_F(ViewSurfaceGuiTest, AnAccentedCharacterArrivesOnceAsItsCodePoint) {
     XChangeKeyboardMapping(display, spare, 1, &none, 1);
     XSync(display, False);
 }
+
+}  // namespace view_surface_gui

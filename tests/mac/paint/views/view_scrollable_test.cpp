@@ -347,4 +347,40 @@ TEST(ViewScrollbar, PaintsArrowsAndThumbInTheColoursOfTheirState) {
     EXPECT_EQ(paint()->At(12, 30), thumb);
 }
 
+TEST(ViewScrollable, RefusedRecordsAndDisabledScrollingChangeNothing) {
+    ScrollHost host;
+    host.box->MessageSendSetInt(kViewMsgSetScrollOffsetY, -40);
+    int wrong = 0;
+    EXPECT_EQ(host.box->MessageSendGetData(kViewMsgGetClientRect, wrong), 5);
+    // A wheel event without its record.
+    EXPECT_EQ(host.box->EventSendPosition(kViewEvMouseWheel, 5, 5), 6);
+    EXPECT_EQ(host.Offset(), -40);
+    host.box->ScrollVEnabledSet(false);
+    EXPECT_EQ(host.box->MessageSendSetInt(kViewMsgSetScrollOffsetY, -100), 1);
+    EXPECT_EQ(host.Offset(), -40);
+    // Offsets add up along nested scrollers, up to the surface's 0.
+    EXPECT_EQ(host.box->ScrollOffsetGetY(), -40);
+}
+
+TEST(ViewScrollable, ThePointerOverABarLeavesTheChildrenAndHoversTheBar) {
+    ScrollHost host;
+    Control& adapter = host.surface.GetPaintAdapter();
+    adapter.EvMouseMove(10 + 20, 10 + 20);
+    EXPECT_TRUE(host.item->IsMouseIn());
+    host.Move(12, 30);  // onto the thumb
+    EXPECT_FALSE(host.item->IsMouseIn());
+    EXPECT_TRUE(host.Bar().IsMouseIn());
+    EXPECT_EQ(host.Bar().GetHoverPart(), 0);
+    host.Move(12, 90);  // onto the second arrow
+    EXPECT_EQ(host.Bar().GetHoverPart(), 2);
+    adapter.EvMouseMove(10 + 20, 10 + 20);
+    EXPECT_FALSE(host.Bar().IsMouseIn());
+    EXPECT_EQ(host.Bar().GetHoverPart(), 3);
+    EXPECT_TRUE(host.item->IsMouseIn());
+    // Leaving the surface leaves everything.
+    host.Move(12, 90);
+    adapter.EvMouseOut();
+    EXPECT_EQ(host.Bar().GetHoverPart(), 3);
+}
+
 }  // namespace view_test
