@@ -7,8 +7,8 @@
 
 #include "gui_fixture.h"
 #include "library/system/key_to_command_map.h"
-#include "mac/controls/tips/cocoa_tooltip_impl.h"
 #include "mac/shell/child_view_tooltips.h"
+#include "mac/toolbars/tips/cocoa_tooltip_impl.h"
 #include "platform/runloop/timer.h"
 #include "platform/ui/controls/tip_panel.h"
 #include "platform/ui/controls/tooltip_text.h"
@@ -53,7 +53,7 @@ TEST_F(TipsTest, TheOneBubbleMovesFromControlToControlWithTheNewTextAndNoTitle) 
     EXPECT_EQ(panel->text(), "Out of range") << "the title does not appear";
     EXPECT_EQ(panel->parentWindow(), w.GetPlatformWindow());
     EXPECT_EQ(panel->level(), LNativeWindow::kPopUpMenuLevel);
-    EXPECT_TRUE(panel->arrowOnTop());
+    EXPECT_EQ(panel->arrowSide(), LCocoaTooltipView::kTop) << "below the control, the arrow on top";
     EXPECT_NEAR(panel->origin().y, Below(w, kFirst).y, 4) << "just below the first control";
     EXPECT_EQ(w.GetBubbleTip().control.lock().get(), w.GetControlHandle(kFirst));
 
