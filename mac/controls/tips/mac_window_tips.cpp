@@ -6,9 +6,9 @@
 #include <string>
 
 #include "library/system/key_to_command_map.h"
+#include "mac/controls/tips/cocoa_tooltip_impl.h"
 #include "mac/shell/mac_window.h"
 #include "mac/shell/native_window.h"
-#include "mac/toolbars/tips/cocoa_tooltip_impl.h"
 #include "platform/ui/controls/tooltip_text.h"
 #include "platform/ui/thread_check.h"
 

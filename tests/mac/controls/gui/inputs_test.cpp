@@ -21,7 +21,7 @@
 #include "mac/controls/inputs/cocoa_text_input_impl.h"
 #include "mac/controls/inputs/cocoa_text_input_passwd_impl.h"
 #include "mac/controls/statics/cocoa_text_static_impl.h"
-#include "mac/toolbars/tips/cocoa_tooltip_impl.h"
+#include "mac/controls/tips/cocoa_tooltip_impl.h"
 #include "mac/controls/inputs/edit_control_formatter.h"
 #include "mac/controls/inputs/edit_flags.h"
 #include "mac/controls/inputs/input_flags.h"

@@ -16,7 +16,7 @@
 #include "mac/controls/lists/cocoa_pull_down_list_impl.h"
 #include "mac/controls/lists/cocoa_pull_down_list_menu_delegate.h"
 #include "mac/controls/lists/cocoa_tab_view_impl.h"
-#include "mac/toolbars/tips/cocoa_tooltip_impl.h"
+#include "mac/controls/tips/cocoa_tooltip_impl.h"
 #include "mac/shell/field_editor.h"
 #include "platform/ui/controls/combo_box.h"
 #include "platform/ui/controls/progress_bar.h"

@@ -7,8 +7,8 @@
 
 #include "gui_fixture.h"
 #include "library/system/key_to_command_map.h"
+#include "mac/controls/tips/cocoa_tooltip_impl.h"
 #include "mac/shell/child_view_tooltips.h"
-#include "mac/toolbars/tips/cocoa_tooltip_impl.h"
 #include "platform/runloop/timer.h"
 #include "platform/ui/controls/tip_panel.h"
 #include "platform/ui/controls/tooltip_text.h"

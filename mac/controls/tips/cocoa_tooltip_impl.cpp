@@ -1,9 +1,9 @@
-#include "mac/toolbars/tips/cocoa_tooltip_impl.h"
+#include "mac/controls/tips/cocoa_tooltip_impl.h"
 
+#include "mac/controls/tips/tooltip_placement.h"
 #include "mac/shell/native_application.h"
 #include "mac/shell/native_window.h"
 #include "mac/shell/screen_space.h"
-#include "mac/toolbars/tips/tooltip_placement.h"
 #include "platform/ui/controls/tip_panel.h"
 #include "platform/ui/event_monitor.h"
 #include "platform/ui/screens.h"

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <string>
 
+#include "mac/controls/tips/cocoa_tooltip_view.h"
 #include "mac/paint/font_size.h"
-#include "mac/toolbars/tips/cocoa_tooltip_view.h"
 #include "tests/mac/controls/flipped_bitmap.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "mac/toolbars/tips/tooltip_placement.h"
+#include "mac/controls/tips/tooltip_placement.h"
 
 #include <cmath>
 #include <limits>

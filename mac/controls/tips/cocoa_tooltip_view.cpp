@@ -1,4 +1,4 @@
-#include "mac/toolbars/tips/cocoa_tooltip_view.h"
+#include "mac/controls/tips/cocoa_tooltip_view.h"
 
 #include "mac/paint/font_size.h"
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "mac/toolbars/tips/tooltip_placement.h"
+#include "mac/controls/tips/tooltip_placement.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "gui_fixture.h"
-#include "mac/toolbars/tips/cocoa_tooltip_impl.h"
+#include "mac/controls/tips/cocoa_tooltip_impl.h"
 #include "test_window.h"
 
 namespace {

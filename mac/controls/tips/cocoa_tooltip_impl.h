@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "mac/controls/tips/cocoa_tooltip_view.h"
 #include "mac/shell/mac_window.h"
-#include "mac/toolbars/tips/cocoa_tooltip_view.h"
 #include "platform/runloop/timer.h"
 #include "platform/ui/geometry.h"
 
