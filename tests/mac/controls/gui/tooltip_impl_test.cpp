@@ -130,7 +130,8 @@ TEST_F(TooltipImplTest, ABubbleAtAControlShowsItsArrowAtTheControlsBottomEdge) {
     const Rgb box = shot.AtView(content, 116, 52);
     const bool ok = arrow.r != background.r && arrow.r == arrow.g && arrow.g == arrow.b &&
                     beside.r == background.r && beside.g == background.g && box.r > 225 && box.r < 245;
-    if (!ok) SaveScreenshot("bubble_arrow");
+    // Kept for a look at the bubble, whether the check passed or not.
+    SaveScreenshot("bubble_arrow");
     EXPECT_TRUE(ok) << "arrow " << arrow.r << " beside " << beside.r << " box " << box.r << " background "
                     << background.r;
     tip.hide();
