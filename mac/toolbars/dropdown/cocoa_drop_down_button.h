@@ -44,6 +44,9 @@ public:
     bool isSplitTypeArrowClicked() const { return arrowClicked_; }
     int dropDownCommand() const { return dropDownCommand_; }
     void setDropDownCommand(int command) { dropDownCommand_ = command; }
+    // The button's state (1 on, 0 off): a selected toolbar item is on.
+    void setState(int state) { state_ = state; }
+    int state() const { return state_; }
     // A press is under way and the pointer is over the button.
     bool isClicked() const { return clicked_; }
 
@@ -100,6 +103,7 @@ private:
     bool hasColors_ = false;
     Colors colors_{};
     int iconID_ = 0;
+    int state_ = 0;
     int dropDownCommand_ = 0;
     LGuiCocoaImage imgNormal_, imgHighlighted_, imgDisabled_;
 };
