@@ -96,6 +96,7 @@ std::shared_ptr<LCocoaToolbarItemImpl> LCocoaToolbarItemImpl::initWithButton(
     button->setFrame(LMakeRect(0, 0, w, h));
     if (auto* plain = dynamic_cast<LCocoaButtonImpl*>(button.get())) {
         plain->setImagePosition(LCocoaButtonImpl::kImageOnly);
+        plain->button().SetBordered(false);
     }
     auto caption = std::make_shared<ToolbarCaption>(LMakeRect(0, h, w, kCaptionHeight));
     item->view_->addSubview(caption);

@@ -76,6 +76,8 @@ TEST_F(ToolbarImplTest, ALineSeparatorMakesNoItemAndAFlexibleOneTheFlexibleSpace
     EXPECT_EQ(Item(9401)->toolTip(), "Open a file");
     EXPECT_TRUE(toolbar->isToolbarVisible());
     EXPECT_TRUE(toolbar->toolbarSelectableItemIdentifiers().empty());
+    // Kept for a look at the items over their captions.
+    SaveScreenshot("native_toolbar");
     w.Close();
 }
 
@@ -154,6 +156,14 @@ TEST_F(ToolbarImplTest, LabelsSelectionAndTheCheckItemsHighlight) {
     EXPECT_DOUBLE_EQ(open->button()->frame().size.width, open->minSize().width);
     EXPECT_EQ(open->itemString(), "A much longer caption for this item");
     EXPECT_EQ(toolbar->toolbarSelectableItemIdentifiers(), (std::vector<std::string>{"Main_Group_9406"}));
+    open->setIconID(0);
+    EXPECT_EQ(open->iconID(), -1) << "0 changes nothing";
+    open->setIconID(999999);
+    EXPECT_EQ(open->iconID(), 999999) << "kept, though no image has the number";
+    EXPECT_EQ(LCocoaToolbarItemImpl::initWithButton(std::make_shared<LNativeView>(LMakeRect(0, 0, 48, 42)), "x",
+                                                    nullptr, &w),
+              nullptr)
+        << "no record, no item";
 
     toolbar->selectItem(9403, false);
     EXPECT_TRUE(toolbar->isItemSelected(9403)) << "selected even with NO";
