@@ -5,6 +5,7 @@
 
 #include "mac/controls/buttons/cocoa_button_impl.h"
 #include "mac/shell/mac_window.h"
+#include "mac/shell/mac_window_manager.h"
 #include "mac/shell/native_window.h"
 #include "mac/toolbars/dropdown/cocoa_drop_down_button.h"
 #include "mac/toolbars/native/cocoa_toolbar_item_impl.h"
@@ -142,7 +143,10 @@ void LCocoaToolbarImpl::createItems() {
 void LCocoaToolbarImpl::showToolbar(bool show) {
     zephon::ui::AssertMainThread();
     LNativeWindow* window = window_ != nullptr ? window_->GetPlatformWindow() : nullptr;
-    if (window != nullptr && window->toolbarView() == view_.get()) window->setToolbarVisible(show);
+    if (window == nullptr || window->toolbarView() != view_.get()) return;
+    window->setToolbarVisible(show);
+    // The client area changed height: the window lays its controls out anew.
+    if (LMacWindowManager* manager = window_->GetWindowManager()) manager->relayoutControls();
 }
 
 bool LCocoaToolbarImpl::isToolbarVisible() const {

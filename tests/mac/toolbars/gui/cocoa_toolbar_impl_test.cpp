@@ -76,8 +76,15 @@ TEST_F(ToolbarImplTest, ALineSeparatorMakesNoItemAndAFlexibleOneTheFlexibleSpace
     EXPECT_EQ(Item(9401)->toolTip(), "Open a file");
     EXPECT_TRUE(toolbar->isToolbarVisible());
     EXPECT_TRUE(toolbar->toolbarSelectableItemIdentifiers().empty());
+    EXPECT_GT(LToolBar::GetToolBarHeight(w.GetWindowHandle()), 0);
     // Kept for a look at the items over their captions.
     SaveScreenshot("native_toolbar");
+    toolbar->showToolbar(false);
+    EXPECT_FALSE(toolbar->isToolbarVisible());
+    EXPECT_EQ(LToolBar::GetToolBarHeight(w.GetWindowHandle()), 0) << "hidden: no height";
+    toolbar->destroyToolbar();
+    EXPECT_EQ(w.GetPlatformWindow()->toolbarView(), nullptr) << "taken off the window";
+    EXPECT_EQ(toolbar->shownItemCount(), 0);
     w.Close();
 }
 
