@@ -229,20 +229,20 @@ void LCocoaToolbarImpl::showItem(int id, bool visible) {
     }
 }
 
+bool LCocoaToolbarImpl::hasRecord(int id) const {
+    return items_ != nullptr && std::any_of(items_->begin(), items_->end(), [&](const LToolBar::ToolBarItem* r) {
+               return r != nullptr && r->commandID == id;
+           });
+}
+
 void LCocoaToolbarImpl::setItemLabel(int id, const char* label) {
     LCocoaToolbarItemImpl* item = find(id);
-    if (item == nullptr || items_ == nullptr) return;
-    const bool inTable = std::any_of(items_->begin(), items_->end(),
-                                     [&](const LToolBar::ToolBarItem* r) { return r != nullptr && r->commandID == id; });
-    if (inTable) item->setItemString(label != nullptr ? label : "");
+    if (item != nullptr && hasRecord(id)) item->setItemString(label != nullptr ? label : "");
 }
 
 void LCocoaToolbarImpl::setItemIcon(int id, int icon) {
     LCocoaToolbarItemImpl* item = find(id);
-    if (item == nullptr || items_ == nullptr) return;
-    const bool inTable = std::any_of(items_->begin(), items_->end(),
-                                     [&](const LToolBar::ToolBarItem* r) { return r != nullptr && r->commandID == id; });
-    if (inTable) item->setIconID(icon);
+    if (item != nullptr && hasRecord(id)) item->setIconID(icon);
 }
 
 void LCocoaToolbarImpl::setItemTooltip(int id, const char* tip) {

@@ -81,6 +81,8 @@ public:
 
 private:
     LCocoaToolbarItemImpl* find(int id) const;
+    // The table holds a record with the command id.
+    bool hasRecord(int id) const;
     void insert(const std::shared_ptr<LCocoaToolbarItemImpl>& item, int position);
     void remove(LCocoaToolbarItemImpl& item);
     bool windowUsable() const;
