@@ -53,14 +53,19 @@ void LCocoaTooltipView::setText(const char* text) {
     if (text_ && *text_ == text) return;
     text_ = text;
     shown_ = text;
+    measured_.reset();
 }
 
 void LCocoaTooltipView::setMaxWidthPts(float width) {
-    if (width > 2 * textMargin_) maxTextWidth_ = width - 2 * textMargin_;
+    if (width <= 2 * textMargin_) return;
+    maxTextWidth_ = width - 2 * textMargin_;
+    measured_.reset();
 }
 
 void LCocoaTooltipView::setFontSizePts(float size) {
-    if (size > 0) fontSize_ = LMacFontSizeFromPixels(int(size));
+    if (size <= 0) return;
+    fontSize_ = LMacFontSizeFromPixels(int(size));
+    measured_.reset();
 }
 
 double LCocoaTooltipView::fontPointSize() const { return fontSize_; }
@@ -77,9 +82,12 @@ void LCocoaTooltipView::measureInto(zephon::paint::TextLayout& layout) const {
 
 CGSize LCocoaTooltipView::sizeText() const {
     if (!text_) return {};
-    zephon::paint::TextLayout layout;
-    measureInto(layout);
-    return layout.UsedSize();
+    if (!measured_) {
+        zephon::paint::TextLayout layout;
+        measureInto(layout);
+        measured_ = layout.UsedSize();
+    }
+    return *measured_;
 }
 
 CGSize LCocoaTooltipView::sizeTextContainer() const {

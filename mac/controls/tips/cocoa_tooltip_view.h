@@ -84,6 +84,9 @@ public:
 private:
     void measureInto(zephon::paint::TextLayout& layout) const;
 
+    // The measured text, kept until the text, font or width changes: the
+    // placement asks for the size of several sides at each move.
+    mutable std::optional<CGSize> measured_;
     std::optional<std::string> text_;
     std::string shown_;
     bool bubble_ = false;
