@@ -23,8 +23,7 @@ int GetToolBarHeight(LNativeView* view) {
     return LMacWindow::GetToolbarHeightPixels(view);
 }
 
-void ToolBarLayout(LNativeView* view, int& top, int& height) {
-    (void)height;
+void ToolBarLayout(LNativeView* view, int& top, int&) {
     top += GetToolBarHeight(view);
 }
 

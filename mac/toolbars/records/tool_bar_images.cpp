@@ -3,8 +3,7 @@
 #include "mac/paint/gui_bitmap_enabled_disabled.h"
 #include "mac/paint/gui_image.h"
 
-bool LGuiBitmapLoadFromBitmapOrIcon(LGuiJPG& image, int id, LWindow* window) {
-    (void)window;
+bool LGuiBitmapLoadFromBitmapOrIcon(LGuiJPG& image, int id, LWindow*) {
     image.Release();
     LGuiIcon icon;
     if (icon.LoadFromResource(id)) {

@@ -39,6 +39,24 @@ std::vector<LTabbedToolBarStroke> LTabbedToolBarChevronStrokes(int x, int y, int
     return strokes;
 }
 
+namespace {
+
+int MenuPartWidth(const LToolBarUnits& units) {
+    const int width = units.X(1.375f);
+    return width % 2 == 0 ? width + 1 : width;
+}
+
+}  // namespace
+
+int LTabbedToolBarMenuPartLeft(const LToolBarUnits& units, int x, int width) {
+    return (x + width - 1) - MenuPartWidth(units) - units.X(0.5f);
+}
+
+int LTabbedToolBarDropDownArrowLeft(const LToolBarUnits& units, int x, int width, int a) {
+    return (x + width - 1) - MenuPartWidth(units) + int(std::lround((units.X(1.875f) - a) / 2.0)) - units.X(0.5f) +
+           1;
+}
+
 void LTabbedToolBarPaintArrow(LPaintContext& context, int x, int y, int w) {
     Stroke(context, LTabbedToolBarArrowStrokes(x, y, w));
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "library/foundation/point.h"
+#include "mac/toolbars/records/tool_bar_units.h"
 
 class LPaintContext;
 
@@ -21,6 +22,12 @@ struct LTabbedToolBarStroke {
 std::vector<LTabbedToolBarStroke> LTabbedToolBarArrowStrokes(int x, int y, int w);
 // The same rows, only their two ends, each round(w / 4) long and at least 2.
 std::vector<LTabbedToolBarStroke> LTabbedToolBarChevronStrokes(int x, int y, int w);
+
+// The left edge of a drop-down item's menu part (x, width: the item's), and
+// where the part's arrow of width a starts; the part's width is made odd so
+// that the arrow has a middle.
+int LTabbedToolBarMenuPartLeft(const LToolBarUnits& units, int x, int width);
+int LTabbedToolBarDropDownArrowLeft(const LToolBarUnits& units, int x, int width, int a);
 
 void LTabbedToolBarPaintArrow(LPaintContext& context, int x, int y, int w);
 void LTabbedToolBarPaintChevron(LPaintContext& context, int x, int y, int w);

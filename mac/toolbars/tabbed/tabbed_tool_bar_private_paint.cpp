@@ -18,8 +18,6 @@ LGuiColor Scaled(const LGuiColor& colour, double factor) {
                      uint8_t(colour.GetBlue() * factor));
 }
 
-int MakeOdd(int value) { return value % 2 == 0 ? value + 1 : value; }
-
 }  // namespace
 
 void LTabbedToolBarPrivate::SetThemeColours() {
@@ -39,7 +37,6 @@ void LTabbedToolBarPrivate::SetThemeColours() {
 
 void LTabbedToolBarPrivate::Prepaint(LPaintContext& context) {
     SetThemeColours();
-    const bool dark = LDarkThemeIsEnabledGlobal();
     const int width = GetWidthPixels();
     measuringContext = &context;
     FillRect(context, crTabRow, 0, 0, width, iTabRowHeight);
@@ -60,14 +57,11 @@ void LTabbedToolBarPrivate::Prepaint(LPaintContext& context) {
         }
         DrawTab(context, i, colours);
     }
-    if (HasWindow()) {
-        if (helpButton.image.IsValid()) {
-            const bool pressed = helpButton.pressedButton != 0 && helpButton.pressedLook;
-            DrawImage(context, pressed ? helpButton.image.GetPressed() : helpButton.image.GetNormal(), helpButton.x,
-                      helpButton.y, helpButton.width, helpButton.height);
-        }
+    if (HasWindow() && helpButton.image.IsValid()) {
+        const bool pressed = helpButton.pressedButton != 0 && helpButton.pressedLook;
+        DrawImage(context, pressed ? helpButton.image.GetPressed() : helpButton.image.GetNormal(), helpButton.x,
+                  helpButton.y, helpButton.width, helpButton.height);
     }
-    (void)dark;
     DrawToolbar(context);
     bar.Draw(context);
     measuringContext = nullptr;
@@ -194,14 +188,13 @@ void LTabbedToolBarPrivate::DrawChevron(LPaintContext& context, const LToolBarIt
     }
 }
 
-void LTabbedToolBarPrivate::DrawButtonDropdown(LPaintContext& context, const LToolBarItemInternal& item, bool hot) {
-    (void)hot;
+// The arrow looks the same hot or not.
+void LTabbedToolBarPrivate::DrawButtonDropdown(LPaintContext& context, const LToolBarItemInternal& item, bool) {
     const LToolBarUnits units = Units();
     const int a = units.Points(7);
     const int k = (a + units.Points(1)) / 2;
     const int top = item.iY + (item.iHeight - k) / 2;
-    const int left = (item.iX + item.iWidth - 1) - MakeOdd(units.X(1.375f)) +
-                     int(std::lround((units.X(1.875f) - a) / 2.0)) - units.X(0.5f) + 1;
+    const int left = LTabbedToolBarDropDownArrowLeft(units, item.iX, item.iWidth, a);
     if (LDarkThemeIsEnabledGlobal()) SetPenColor(context, item.IsEnabled() ? Grey(205) : Grey(160));
     LTabbedToolBarPaintArrowOrChevron(context, left, top, a);
 }
@@ -295,7 +288,7 @@ void LTabbedToolBarPrivate::DrawButton(LPaintContext& context, LToolBarItemInter
             int left = item.iX + shift;
             int labelWidth = item.iWidth;
             if (item.IsDropDown()) {
-                const int menuLeft = (item.iX + item.iWidth - 1) - MakeOdd(units.X(1.375f)) - units.X(0.5f);
+                const int menuLeft = LTabbedToolBarMenuPartLeft(units, item.iX, item.iWidth);
                 left = item.iX + 4 + shift;
                 labelWidth = menuLeft - (item.iX + 3);
             }

@@ -1,6 +1,7 @@
 // The toolbar and status bar of a real window: shown, hidden, toggled by
 // command 9500 and measured at the display's scale; the painted tabbed
 // toolbar in a window.
+#include <algorithm>
 #include <memory>
 
 #include "gui_fixture.h"
@@ -132,6 +133,12 @@ TEST_F(WindowChromeTest, TheTabbedToolBarPaintsItsRowsInAWindow) {
     EXPECT_NEAR(row.r, dark ? 48 : 211, 3);
     EXPECT_NEAR(row.b, dark ? 48 : 215, 3);
     if (HasFailure()) SaveScreenshot("tabbed_tool_bar");
+
+    // A click on tab 0 makes it current and sends its command to the window.
+    Click(*d.GetControlHandle(), (first.iX + first.iWidth / 2) / s, (d.iTabTop + d.iTabHeight / 2) / s);
+    ASSERT_TRUE(WaitFor([&] { return d.iCurrentTab == 0; }));
+    EXPECT_NE(std::find(w.commands.begin(), w.commands.end(), 2100), w.commands.end());
+    d.iCurrentTab = 1;
     toolbar.TabHide(1);
     toolbar.TabHide(7);
     Pump(100);

@@ -22,6 +22,16 @@ TEST(TabbedToolBarArrowsTest, TheChevronKeepsTheRowEndsAtLeastTwoPixelsLong) {
     EXPECT_EQ(rows[1], (LTabbedToolBarStroke{LPoint(9, 0), LPoint(12, 0)}));
 }
 
+TEST(TabbedToolBarArrowsTest, AnEvenMenuPartIsMadeOdd) {
+    // A cell 7.3 pixels wide: the menu part maps to 10 pixels and counts as 11.
+    const LToolBarUnits units{7.3f, 17, 1.0};
+    ASSERT_EQ(units.X(1.375f), 10);
+    EXPECT_EQ(LTabbedToolBarMenuPartLeft(units, 0, 100), 99 - 11 - 4);
+    EXPECT_EQ(LTabbedToolBarDropDownArrowLeft(units, 0, 100, 7), 99 - 11 + 4 - 4 + 1);
+    const LToolBarUnits oddUnits{8, 17, 1.0};  // 11 already
+    EXPECT_EQ(LTabbedToolBarMenuPartLeft(oddUnits, 0, 100), 99 - 11 - 4);
+}
+
 int gAsked = 0;
 
 TEST(TabbedToolBarArrowsTest, TheVariantIsAskedOncePerRunAndAnswersOffUntilServed) {

@@ -167,6 +167,23 @@ TEST_F(TabbedToolBarMouseTest, ASecondPressOnTabZeroWithinTwoMillisecondsCountsO
     EXPECT_EQ(toolbar.pCapturedItem, &Item(0));
 }
 
+TEST_F(TabbedToolBarMouseTest, TabsOtherThanTheCurrentOneTurnHot) {
+    toolbar.Tab(0)->szTip[0] = 'T';
+    toolbar.EvMouseMove(20, 10);
+    EXPECT_EQ(toolbar.iHotTab, 0);
+    ASSERT_FALSE(toolbar.window.tips.empty());
+    EXPECT_EQ(toolbar.window.tips.back(), "T");
+    toolbar.EvMouseMove(100, 10);
+    EXPECT_EQ(toolbar.iHotTab, -1) << "over the current tab no tab is hot";
+    toolbar.EvMouseMove(20, 10);
+    EXPECT_EQ(toolbar.iHotTab, 0);
+    toolbar.EvMouseMove(10, kRowY);
+    EXPECT_EQ(toolbar.iHotTab, -1);
+    toolbar.EvMouseMove(20, 10);
+    toolbar.EvMouseOut();
+    EXPECT_EQ(toolbar.iHotTab, -1);
+}
+
 TEST_F(TabbedToolBarMouseTest, ADisabledTabCannotBePressed) {
     toolbar.Tab(0)->flags.Set(LTabbedToolBarTabInternal::Flags::kDisabled);
     toolbar.EvLButtonDown(20, 10);
