@@ -170,7 +170,7 @@ TEST_F(InputsTest, AFilterRefusingLettersKeepsTheField) {
     EXPECT_TRUE(w.GetInputImpl(211)->formatter()->isNumberFormatter());
     Focus(w, 211);
     TypeText("4a5");
-    EXPECT_EQ(Text(w, 211), "45");
+    EXPECT_TRUE(WaitFor([&] { return Text(w, 211) == "45"; })) << Text(w, 211);
     w.Close();
 }
 
