@@ -546,6 +546,16 @@ public:
     void PBSetProgressIndeterminateOn(int id);
     void PBSetProgressIndeterminateOff(int id);
 
+    // Track bars, stand-alone scroll bars and volume sliders
+    // (mac_window_sliders.cpp). Frames in points; a volume slider is 23
+    // points high and shows the image resources iconMin and iconMax.
+    class LCocoaTrackBarImpl* GetTrackBarImpl(int id) const;
+    class LCocoaScrollBarImpl* GetScrollBarImpl(int id) const;
+    class LCocoaVolumeSliderImpl* GetVolumeSliderImpl(int id) const;
+    LNativeView* AddTrackBar(int id, int x, int y, int width, int height);
+    LNativeView* AddScrollBar(int id, int x, int y, int width, int height);
+    LNativeView* AddVolumeSlider(int id, int iconMin, int iconMax, int x, int y, int width);
+
     // Bubble tips, trackable tips and tooltips (mac_window_tips.cpp).
     // Kinds: 1 information, 2 warning, 3 error; the panel shows the text
     // only. Positions are screen pixels unless said otherwise.
