@@ -2,6 +2,7 @@
 
 #include "mac/controls/dark_theme/dark_theme_draw.h"
 #include "mac/controls/sliders/cocoa_scroll_bar_impl.h"
+#include "mac/shell/custom_cocoa_scroll_view.h"
 #include "mac/shell/mac_window.h"
 #include "mac/shell/window.h"
 
@@ -55,3 +56,22 @@ void LDarkThemeScrollBarDraw(CGContext* ctx, LNativeView* view, const RECT& rect
     }
     LDarkThemeScrollBarDraw(*ctx, rect, look);
 }
+
+namespace {
+
+bool ScrollHostScrollerDraw(CGContext& ctx, LNativeView* host, const RECT& rect, const LNativeRect& knob,
+                            bool enabled) {
+    LMacWindow* window = LMacWindow::GetControlParent(host);
+    if (window == nullptr || !window->IsWindowValid()) return false;
+    LScrollBarDarkLook look;
+    look.enabled = enabled && host->isEnabled();
+    look.knob = zephon::paint::MakeRect(knob.origin.x, knob.origin.y, knob.size.width, knob.size.height);
+    look.scale = window->GetBackingScaleFactor();
+    look.charWidthPixels = window->GetCharWidthPixels();
+    LDarkThemeScrollBarDraw(ctx, rect, look);
+    return true;
+}
+
+}  // namespace
+
+void LDarkThemeScrollHostInstall() { LSetScrollHostScrollerDraw(ScrollHostScrollerDraw); }

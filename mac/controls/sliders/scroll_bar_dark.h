@@ -24,3 +24,6 @@ void LDarkThemeScrollBarDraw(CGContext& ctx, const RECT& rect, const LScrollBarD
 // The view's look (LCocoaScrollBarImpl); nothing when it lies in no valid
 // window.
 void LDarkThemeScrollBarDraw(CGContext* ctx, LNativeView* view, const RECT& rect);
+// The scroll bars of scroll-view hosts in the dark theme are drawn with
+// this look from now on (LSetScrollHostScrollerDraw).
+void LDarkThemeScrollHostInstall();

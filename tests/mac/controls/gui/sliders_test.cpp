@@ -13,12 +13,15 @@
 #include "mac/paint/gui_resources.h"
 #include "tests/test_folders.h"
 #include "mac/controls/control_command_keys.h"
+#include "mac/controls/inputs/edit_flags.h"
 #include "mac/controls/sliders/cocoa_scroll_bar_impl.h"
 #include "mac/controls/sliders/cocoa_track_bar_impl.h"
 #include "mac/controls/sliders/cocoa_volume_slider_impl.h"
 #include "mac/controls/statics/cocoa_image_control_impl.h"
 #include "mac/controls/tips/cocoa_tooltip_impl.h"
 #include "platform/ui/controls/tip_panel.h"
+#include "mac/shell/custom_cocoa_scroll_view.h"
+#include "platform/ui/widget.h"
 #include "test_window.h"
 
 namespace {
@@ -286,6 +289,35 @@ TEST_F(SlidersTest, OutsideTheDarkThemeTenHairlinesStandUnderTheBar) {
         EXPECT_NEAR(ink, 64, 8) << line.x1;
         EXPECT_GT(std::abs(picture.AtView(*bar, line.x1 + 3, line.y1 + 1).r - 64), 8) << "a hairline, " << line.x1;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SlidersTest, ADarkScrollHostDrawsItsScrollBarInTheDarkLook) {
+    Open();
+    ASSERT_TRUE(w.IsDarkThemeEnabled());
+    LEditFlags flags;
+    flags.SetVScroll();
+    w.AddEdit(kScroll, flags, 20, 20, 200, 120);
+    std::string text;
+    for (int i = 0; i < 60; ++i) text += "line " + std::to_string(i) + "\n";
+    w.SetText(kScroll, text.c_str());
+    auto* host = dynamic_cast<LCustomCocoaScrollView*>(w.GetControlHandle(kScroll));
+    ASSERT_NE(host, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return host->isVerticalScrollerShown(); }, 2000));
+    Pump(200);
+    const double bar = zephon::ui::Widget::ScrollerWidth();
+    const LNativeRect frame = host->frame();
+    Picture picture;
+    // Low on the track, below the knob that stands at the top.
+    const Rgb track = picture.AtView(*host, frame.size.width - bar / 2, frame.size.height - 6);
+    EXPECT_NEAR(track.r, 64, 4);
+    EXPECT_NEAR(track.b, 64, 4);
+    // The knob is grey 100.
+    const Rgb knob = picture.AtView(*host, frame.size.width - bar / 2, 8);
+    EXPECT_NEAR(knob.r, 100, 6);
 }
 
 }  // namespace
