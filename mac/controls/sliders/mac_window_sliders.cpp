@@ -6,6 +6,23 @@
 #include "mac/shell/mac_window.h"
 #include "platform/ui/thread_check.h"
 
+namespace {
+
+// A track bar or scroll bar of the window at a backing-aligned frame.
+template <class Bar>
+LNativeView* SlidersAdd(LMacWindow& window, LNativeView* content, int id, const LNativeRect& frame) {
+    zephon::ui::AssertMainThread();
+    if (content == nullptr) return nullptr;
+    auto bar = std::make_shared<Bar>(LBackingAlignedRect(frame, window.GetBackingScaleFactor(), LAlign::kNearest),
+                                     &window);
+    bar->setID(id);
+    content->addSubview(bar);
+    if (window.IsDarkThemeEnabled()) bar->enableDarkTheme(true);
+    return bar.get();
+}
+
+}  // namespace
+
 LCocoaTrackBarImpl* LMacWindow::GetTrackBarImpl(int id) const { return ControlGetImplById<LCocoaTrackBarImpl>(id); }
 
 LCocoaScrollBarImpl* LMacWindow::GetScrollBarImpl(int id) const { return ControlGetImplById<LCocoaScrollBarImpl>(id); }
@@ -15,25 +32,11 @@ LCocoaVolumeSliderImpl* LMacWindow::GetVolumeSliderImpl(int id) const {
 }
 
 LNativeView* LMacWindow::AddTrackBar(int id, int x, int y, int width, int height) {
-    zephon::ui::AssertMainThread();
-    if (hWindow == nullptr) return nullptr;
-    auto bar = std::make_shared<LCocoaTrackBarImpl>(
-        LBackingAlignedRect(LMakeRect(x, y, width, height), GetBackingScaleFactor(), LAlign::kNearest), this);
-    bar->setID(id);
-    hWindow->addSubview(bar);
-    if (IsDarkThemeEnabled()) bar->enableDarkTheme(true);
-    return bar.get();
+    return SlidersAdd<LCocoaTrackBarImpl>(*this, hWindow, id, LMakeRect(x, y, width, height));
 }
 
 LNativeView* LMacWindow::AddScrollBar(int id, int x, int y, int width, int height) {
-    zephon::ui::AssertMainThread();
-    if (hWindow == nullptr) return nullptr;
-    auto bar = std::make_shared<LCocoaScrollBarImpl>(
-        LBackingAlignedRect(LMakeRect(x, y, width, height), GetBackingScaleFactor(), LAlign::kNearest), this);
-    bar->setID(id);
-    hWindow->addSubview(bar);
-    if (IsDarkThemeEnabled()) bar->enableDarkTheme(true);
-    return bar.get();
+    return SlidersAdd<LCocoaScrollBarImpl>(*this, hWindow, id, LMakeRect(x, y, width, height));
 }
 
 LNativeView* LMacWindow::AddVolumeSlider(int id, int iconMin, int iconMax, int x, int y, int width) {
