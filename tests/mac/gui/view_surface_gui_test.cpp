@@ -121,7 +121,6 @@ protected:
     std::shared_ptr<LCocoaPaintControlImpl> view;
 };
 
-}  // namespace
 
 TEST_F(ViewSurfaceGuiTest, AnArrowClickScrollsTwentyPixelsAndMovesTheThumbOnScreen) {
     Open(w);
@@ -238,4 +237,5 @@ TEST_F(ViewSurfaceGuiTest, AnAccentedCharacterArrivesOnceAsItsCodePoint) {
     XSync(display, False);
 }
 
+}  // namespace
 }  // namespace view_surface_gui
