@@ -21,6 +21,8 @@ LNativeView* LMacWindow::AddInputUpDown(int id, int x, int y, int width, int hei
         LBackingAlignedRect(LMakeRect(x, y, width, height), GetBackingScaleFactor(), LAlign::kNearest), this);
     view->setID(id);
     hWindow->addSubview(view);
+    // Made after the window went dark: the theme's pass over the views is over.
+    if (IsDarkThemeEnabled()) view->enableDarkTheme(true);
     return view.get();
 }
 

@@ -13,6 +13,7 @@
 
 #include "gui_fixture.h"
 #include "prompt_ink.h"
+#include "mac/controls/control_command_keys.h"
 #include "mac/controls/lists/cocoa_combo_box_impl.h"
 #include "mac/controls/lists/cocoa_combo_box_manager.h"
 #include "mac/controls/lists/cocoa_progress_bar_impl.h"

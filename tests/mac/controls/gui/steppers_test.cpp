@@ -313,6 +313,7 @@ TEST_F(SteppersTest, InTheDarkThemeTheHalfUnderThePointerIsHotAndTheOnePressedCl
 
 TEST_F(SteppersTest, OutsideTheThemeTheArrowsAreDrawnLightAndThePressedHalfDarkens) {
     LCocoaInputUpDownImpl* upDown = Open();
+    upDown->enableDarkTheme(false);
     LCocoaStepperImpl* arrows = upDown->stepper();
     ASSERT_FALSE(arrows->isDarkThemeEnabled());
     const LNativeRect f = arrows->frame();
