@@ -50,7 +50,8 @@ void LComboBoxDark::Draw(CGContext& ctx, const char* text, const RECT& rect) {
     look.editing = view_->isBeingEdited();
     look.text = text != nullptr ? text : "";
     look.scale = std::max(1, int(LMacWindow::GetBackingScaleFactor(view_)));
-    look.font.CreateFromControl(view_, 1.0f, nullptr, kLFontStyleFromControl, kLFontStyleFromControl,
+    // The painter draws in backing pixels: the control's font at that scale.
+    look.font.CreateFromControl(view_, float(look.scale), nullptr, kLFontStyleFromControl, kLFontStyleFromControl,
                                 kLFontStyleFromControl, kLFontStyleFromControl);
     // Whole points, then each edge scaled.
     const LNativeRect box = view_->cell().titleRectForBounds(view_->bounds());

@@ -49,8 +49,10 @@ void LPullDownListDark::DrawPopUpButton(CGContext& ctx, const RECT& rect) {
     char title[260] = {};
     window_->PDLGetText(view_->tag(), title);
     look.title = title;
-    look.font.CreateFromDialog(window_->GetWindowHandle(), 1.0f, nullptr, kLFontStyleFromControl,
-                               kLFontStyleFromControl, kLFontStyleFromControl, kLFontStyleFromControl);
+    // The painter draws in backing pixels: the dialog's font at that scale.
+    look.font.CreateFromDialog(window_->GetWindowHandle(), float(LMacWindow::GetBackingScaleFactor(view_)), nullptr,
+                               kLFontStyleFromControl, kLFontStyleFromControl, kLFontStyleFromControl,
+                               kLFontStyleFromControl);
     look.oneUnit = window_->MapCharacterUnitsToPixelsX(1.0f);
     look.arrowPartWidth = window_->MapCharacterUnitsToPixelsX(2.5f);
     Draw(ctx, rect, look);

@@ -64,6 +64,17 @@ protected:
         return PixelsIn(picture, view, x0, x1, y0, y1, [](Rgb p) { return p.r < 100 && p.g < 100 && p.b < 100; });
     }
 
+    // From the top of the white ink to its bottom, in points.
+    static double InkHeight(const Picture& picture, LNativeView& view, double x0, double x1, double y0, double y1) {
+        double top = -1, bottom = -1;
+        for (double y = y0; y < y1; y += 0.5) {
+            if (PixelsIn(picture, view, x0, x1, y, y + 0.5, [](Rgb p) { return GreyNear(p, 255, 60); }) == 0) continue;
+            if (top < 0) top = y;
+            bottom = y + 0.5;
+        }
+        return top < 0 ? 0 : bottom - top;
+    }
+
     RecordingWindow w;
 };
 
@@ -81,6 +92,7 @@ TEST_F(DarkDialogTest, EachListSliderStepperTabAndScrollKindShowsItsDarkLook) {
     w.PDLSetCurSel(kPullDown, 0);
     w.AddComboBox(kCombo, 200, 20, 200);
     w.CBAddString(w.GetComboBoxImpl(kCombo), "One");
+    w.CBSetText(kCombo, "Alpha");
     w.AddTrackBar(kTrack, 20, 60, 200, 30);
     LCocoaTrackBarImpl* track = w.GetTrackBarImpl(kTrack);
     ASSERT_NE(track, nullptr);
@@ -135,6 +147,7 @@ TEST_F(DarkDialogTest, EachListSliderStepperTabAndScrollKindShowsItsDarkLook) {
     EXPECT_TRUE(GreyNear(at(pullDown, 140, 18), 67, 5)) << Channels(at(pullDown, 140, 18));
     EXPECT_EQ(WhiteIn(picture, *pullDown, 1, 7, 2, 18), 0) << "nothing left of the title";
     EXPECT_GT(WhiteIn(picture, *pullDown, 8, 120, 2, 18), 5) << "the white title";
+    const double titleHeight = InkHeight(picture, *pullDown, 8, 120, 1, 19);
 
     // The combo box: the same face, its arrow part in the rightmost 20.
     LNativeView* combo = w.GetControlHandle(kCombo);
@@ -187,6 +200,14 @@ TEST_F(DarkDialogTest, EachListSliderStepperTabAndScrollKindShowsItsDarkLook) {
     LNativeView* date = w.GetControlHandle(kDate);
     EXPECT_GT(DarkIn(picture, *date, 1, 359, 1, 29), HalfPointsIn(1, 359, 1, 29) * 3 / 4);
     EXPECT_GT(WhiteIn(picture, *date, 1, 359, 1, 29), 10) << "the figures";
+    // The titles of the pull-down and the combo in the dialog's font at any
+    // scale: "Alpha", ascender to descender, stands taller than the
+    // toolkit's figures "2026".
+    const double figuresHeight = InkHeight(picture, *date, 2, 40, 1, 29);
+    const double comboHeight = InkHeight(picture, *combo, 2, 170, 1, 20);
+    EXPECT_GT(figuresHeight, 4);
+    EXPECT_GT(titleHeight, figuresHeight) << "the pull-down's title";
+    EXPECT_GT(comboHeight, figuresHeight) << "the combo's text";
 
     // The tab row: grey 48 tabs with white labels.
     LNativeView* tabs = w.GetControlHandle(kTabs);
