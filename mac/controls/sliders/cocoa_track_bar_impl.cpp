@@ -71,6 +71,10 @@ void LCocoaTrackBarImpl::trackBarChanged() {
     zephon::ui::AssertMainThread();
     if (pWindow == nullptr) return;
     if (showToolTip_) cell_->updatetooltip();
+    if (!continuous_ && pressed_) {
+        changedWhilePressed_ = true;
+        return;
+    }
     sendCommandWithKey(&keyCmdTrackBarChanged, pWindow);
 }
 
@@ -84,6 +88,7 @@ bool LCocoaTrackBarImpl::mouseDown(const LNativeEvent&) {
     loseEditControlFocus();
     release_.Cancel();
     pressed_ = true;
+    changedWhilePressed_ = false;
     sendCommandWithKey(&keyCmdTrackBarStart, pWindow);
     cell_->startTracking();
     return false;  // GTK tracks the knob from here
@@ -98,6 +103,10 @@ bool LCocoaTrackBarImpl::mouseUp(const LNativeEvent&) {
 void LCocoaTrackBarImpl::finishTracking() {
     pressed_ = false;
     cell_->stopTracking();
+    if (changedWhilePressed_) {
+        changedWhilePressed_ = false;
+        sendCommandWithKey(&keyCmdTrackBarChanged, pWindow);
+    }
     sendCommandWithKey(&keyCmdTrackBarEnd, pWindow);
 }
 

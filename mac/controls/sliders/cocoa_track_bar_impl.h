@@ -41,6 +41,10 @@ public:
     bool showToolTip() const { return showToolTip_; }
     void setShowToolTip(bool show) { showToolTip_ = show; }
     bool isVertical() const;
+    // On (the default): each change of value while dragged is reported.
+    // Off: a drag reports its change once, as it ends, before the end.
+    bool isContinuous() const { return continuous_; }
+    void setContinuous(bool on) { continuous_ = on; }
 
     // The action: the tip follows the value, then the change is reported.
     void trackBarChanged();
@@ -76,4 +80,7 @@ private:
     int tickMarks_ = kDefaultTickMarks;
     bool showToolTip_ = false;
     bool pressed_ = false;
+    bool continuous_ = true;
+    // A change held back while a non-continuous bar is dragged.
+    bool changedWhilePressed_ = false;
 };

@@ -125,6 +125,33 @@ TEST_F(SlidersTest, ADragSendsStartThenChangesThenEndAndShowsTheValueUnderTheKno
     EXPECT_FALSE(bar->cell().isTracking());
 }
 
+TEST_F(SlidersTest, ANonContinuousBarSendsOneChangeWhenTheDragEnds) {
+    Open();
+    LCocoaTrackBarImpl* bar = AddBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isContinuous()) << "continuous unless told";
+    bar->setContinuous(false);
+    bar->setShowToolTip(true);
+    long changesWhileDragged = 0;
+    bool tipShown = false;
+    Drag(*bar, KnobMiddle(*bar), 100, [&] {
+        changesWhileDragged += std::count(w.commands.begin(), w.commands.end(), kChanged);
+        tipShown = tipShown || bar->cell().valueTip().isVisible();
+    });
+    WaitFor([&] { return std::count(w.commands.begin(), w.commands.end(), kEnd) > 0; }, 2000);
+    EXPECT_EQ(changesWhileDragged, 0);
+    EXPECT_TRUE(tipShown) << "the tip still follows the knob";
+    EXPECT_GT(bar->doubleValue(), 0) << "the knob moved";
+    EXPECT_EQ(w.commands, (std::vector<int>{kStart, kChanged, kEnd}));
+
+    // A press that moves nothing reports no change.
+    w.commands.clear();
+    const LNativePoint knob = KnobMiddle(*bar);
+    Click(*bar, knob.x, knob.y);
+    WaitFor([&] { return std::count(w.commands.begin(), w.commands.end(), kEnd) > 0; }, 2000);
+    EXPECT_EQ(w.commands, (std::vector<int>{kStart, kEnd}));
+}
+
 TEST_F(SlidersTest, ADisabledTrackBarSendsNothingAndDoesNotMove) {
     Open();
     LCocoaTrackBarImpl* bar = AddBar();
