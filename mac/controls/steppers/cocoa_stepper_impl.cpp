@@ -165,7 +165,8 @@ void LCocoaStepperImpl::frameDidChange() {
     if (isDarkThemeEnabled()) handleFrameChangeDarkTheme();
 }
 
-void LCocoaStepperImpl::drawRect(zephon::ui::DrawContext& context, const LNativeRect&) {
+void LCocoaStepperImpl::drawRect(zephon::ui::DrawContext& context, const LNativeRect& dirty) {
+    if (LRectIsEmpty(LRectIntersection(dirty, bounds()))) return;  // none of it shows
     if (isDarkThemeEnabled()) {
         drawRectDarkTheme(context, bounds());
         return;

@@ -21,6 +21,7 @@
 #include "mac/controls/tips/cocoa_tooltip_impl.h"
 #include "mac/shell/cocoa_window_content_view.h"
 #include "mac/shell/native_window.h"
+#include "platform/ui/draw_context.h"
 #include "test_window.h"
 
 namespace {
@@ -309,6 +310,41 @@ TEST_F(SteppersTest, InTheDarkThemeTheHalfUnderThePointerIsHotAndTheOnePressedCl
     EXPECT_FALSE(arrows->isDarkThemeEnabled());
     EXPECT_FALSE(upDown->textField()->isDarkThemeEnabled());
     EXPECT_EQ(arrows->darkPainter(), nullptr);
+}
+
+// The arrows drawn straight into a picture of their size: with nothing of
+// them to show they draw nothing, in either look.
+TEST_F(SteppersTest, ArrowsWithNothingToShowDrawNothing) {
+    LCocoaStepperImpl* arrows = Open()->stepper();
+    const LNativeRect b = arrows->bounds();
+    const struct {
+        bool dark;
+        LNativeRect shown;
+        bool drawn;
+    } cases[] = {
+        {false, b, true},
+        {false, LMakeRect(0, 0, 0, 0), false},
+        {false, LMakeRect(b.size.width + 5, 0, 10, 10), false},
+        {true, b, true},
+        {true, LMakeRect(0, 0, b.size.width, 0), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.dark) + " " + std::to_string(c.shown.origin.x) + " " +
+                     std::to_string(c.shown.size.width) + "x" + std::to_string(c.shown.size.height));
+        arrows->enableDarkTheme(c.dark);
+        ASSERT_EQ(arrows->isDarkThemeEnabled(), c.dark);
+        cairo_surface_t* surface =
+            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(b.size.width), int(b.size.height));
+        cairo_t* cr = cairo_create(surface);
+        zephon::ui::DrawContext context(cr, nullptr);
+        arrows->drawRect(context, c.shown);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        const size_t size = size_t(cairo_image_surface_get_stride(surface)) * size_t(b.size.height);
+        EXPECT_EQ(std::any_of(data, data + size, [](unsigned char v) { return v != 0; }), c.drawn);
+        cairo_surface_destroy(surface);
+    }
 }
 
 TEST_F(SteppersTest, OutsideTheThemeTheArrowsAreDrawnLightAndThePressedHalfDarkens) {
