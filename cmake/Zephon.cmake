@@ -36,7 +36,7 @@ function(zephon_library name)
   set(scope PUBLIC)
   if(srcs)
     add_library(${name} STATIC ${srcs})
-    zephon_unity(${name} ${srcs})
+    zephon_unity(${name} ${ZEPHON_UNITY_BATCH} ${srcs})
   else()
     add_library(${name} INTERFACE)
     set(scope INTERFACE)
@@ -49,9 +49,8 @@ function(zephon_library name)
   endif()
 endfunction()
 
-# zephon_unity(<target> <sources>...)
-# Compiles the target's C++ sources in units of up to ZEPHON_UNITY_BATCH
-# files: each unit is a generated file that includes them by their path from
+# zephon_unity(<target> <batch> <sources>...)
+# Compiles the target's C++ sources in units of up to <batch> files: each unit is a generated file that includes them by their path from
 # the top of the tree, so that it reads the same in every checkout and the
 # compiler cache hits across folders. Two files share a unit only when
 # neither declares a name of its own (a helper in an anonymous namespace, a
@@ -60,9 +59,14 @@ endfunction()
 # the lines that start in the first column, which is where this tree declares
 # them; a name that the file's own headers declare is not its own. A file
 # that must stay alone sets the source property ZEPHON_UNITY_SKIP.
-set(ZEPHON_UNITY_BATCH 8 CACHE STRING "C++ files of one target compiled as one unit (1: each on its own)")
-function(zephon_unity target)
-  if(ZEPHON_UNITY_BATCH LESS_EQUAL 1)
+# Larger units share more of the headers' parsing and of the instantiated
+# templates: 16 files a unit cut the libraries' compile time by a fifth
+# against 8. The test programs' files clash more often by name, and more of
+# them would share a unit only untested, so they stay at 8.
+set(ZEPHON_UNITY_BATCH 16 CACHE STRING "C++ files of one library compiled as one unit (1: each on its own)")
+set(ZEPHON_UNITY_TEST_BATCH 8 CACHE STRING "C++ files of one test program compiled as one unit (1: each on its own)")
+function(zephon_unity target batch)
+  if(batch LESS_EQUAL 1)
     return()
   endif()
   set(batchable "")
@@ -88,7 +92,7 @@ function(zephon_unity target)
     set(unit 0)
     while(unit LESS units AND placed EQUAL -1)
       list(LENGTH unit_${unit}_files size)
-      if(size LESS ZEPHON_UNITY_BATCH)
+      if(size LESS batch)
         set(placed ${unit})
         foreach(name IN LISTS names)
           if(name IN_LIST unit_${unit}_names OR name IN_LIST unit_${unit}_seen)
@@ -288,7 +292,7 @@ function(zephon_test prefix)
   list(FILTER fixtures EXCLUDE REGEX "_test\\.cpp$")
   set(name ${prefix}_tests)
   add_executable(${name} ${tests} ${fixtures})
-  zephon_unity(${name} ${tests} ${fixtures})
+  zephon_unity(${name} ${ZEPHON_UNITY_TEST_BATCH} ${tests} ${fixtures})
   target_link_libraries(${name} PRIVATE ${Z_DEPENDS} GTest::gtest_main GTest::gmock Threads::Threads)
   if(Z_PKG)
     pkg_check_modules(${prefix}_pkg REQUIRED IMPORTED_TARGET ${Z_PKG})
