@@ -147,8 +147,9 @@ TEST_F(DarkThemeTest, DarkButtonsAndCheckBoxesArePaintedByTheirPainters) {
     LNativeView* box = w.GetControlHandle(91);
     ASSERT_TRUE(box->isDarkThemeEnabled());
     auto faceFound = [&](int grey) {
+        const Picture picture;
         for (double x = 0.5; x < 20; x += 0.5) {
-            if (NearGrey(ViewPixel(*box, x, box->frame().size.height / 2), grey, 2)) return true;
+            if (NearGrey(picture.AtView(*box, x, box->frame().size.height / 2), grey, 2)) return true;
         }
         return false;
     };
@@ -176,10 +177,12 @@ TEST_F(DarkThemeTest, ADarkMixedCheckBoxDrawsItsMark) {
     ShowAt(w, 100, 100, 400, 300);
     MovePointerTo(*w.GetWindowHandle(), 390, 290);
     Pump(300);
+    // One picture of the screen for each pass: a grab per pixel took minutes.
     auto boxPixels = [&] {
+        const Picture picture;
         std::vector<Rgb> pixels;
         for (double y = 0.5; y < box->frame().size.height; y += 0.5) {
-            for (double x = 0.5; x < 20; x += 0.5) pixels.push_back(ViewPixel(*box, x, y));
+            for (double x = 0.5; x < 20; x += 0.5) pixels.push_back(picture.AtView(*box, x, y));
         }
         return pixels;
     };
