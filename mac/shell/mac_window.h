@@ -546,6 +546,15 @@ public:
     void PBSetProgressIndeterminateOn(int id);
     void PBSetProgressIndeterminateOff(int id);
 
+    // Number inputs with up/down arrows and date pickers
+    // (mac_window_steppers.cpp). Frames in points; the typed accessors give
+    // null for a missing id or another kind. An up/down input's own input
+    // carries the id + 1.
+    class LCocoaInputUpDownImpl* GetInputUpDownImpl(int id) const;
+    class LCocoaDateTimeImpl* GetDateTimeImpl(int id) const;
+    LNativeView* AddInputUpDown(int id, int x, int y, int width, int height);
+    LNativeView* AddDateTime(int id, int x, int y, int width, int height);
+
     // Bubble tips, trackable tips and tooltips (mac_window_tips.cpp).
     // Kinds: 1 information, 2 warning, 3 error; the panel shows the text
     // only. Positions are screen pixels unless said otherwise.

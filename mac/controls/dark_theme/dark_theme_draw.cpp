@@ -31,6 +31,8 @@ void DarkThemeAddQuarterArc(CGContext& ctx, double cx, double cy, double r, doub
     ctx.AddArcToPoint(cornerX, cornerY, cx + r * std::cos(b), cy + r * std::sin(b), r);
 }
 
+}  // namespace
+
 void LDarkThemeCreateRoundedRectangle(CGContext& ctx, const RECT& rect, float radius) {
     const double l = rect.left, t = rect.top, rt = rect.right, b = rect.bottom, r = radius;
     constexpr double pi = std::numbers::pi;
@@ -46,6 +48,8 @@ void LDarkThemeCreateRoundedRectangle(CGContext& ctx, const RECT& rect, float ra
     DarkThemeAddQuarterArc(ctx, l + r, t + r, r, pi);
     ctx.ClosePath();
 }
+
+namespace {
 
 void DarkThemeStrokeColor(CGContext& ctx, LGuiColor color) {
     ctx.SetRGBStrokeColor(color.GetRedf(), color.GetGreenf(), color.GetBluef(), 1.0);

@@ -15,6 +15,9 @@
 class LNativeView;
 class LStaticFlags;
 
+// The path of the rounded rectangle (quarter-circle corners of the
+// radius) as the context's current path, for filling, stroking or clipping.
+void LDarkThemeCreateRoundedRectangle(CGContext& ctx, const RECT& rect, float radius);
 void LDarkThemeFill(CGContext& ctx, const RECT& rect, const LGuiColorAlpha& color);
 // A radius of 0 fills the plain rectangle; otherwise the corners are
 // quarter circles of the radius.

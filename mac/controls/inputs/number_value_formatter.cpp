@@ -1,5 +1,6 @@
 #include "mac/controls/inputs/number_value_formatter.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -59,4 +60,18 @@ std::optional<std::string> LNumberValueFormatter::editingStringForObjectValue(st
         std::snprintf(text, sizeof text, "%.0f", std::trunc(*value));
     }
     return std::string(text);
+}
+
+std::string LNumberValueFormatter::stringForObjectValue(double value) const {
+    if (!std::isfinite(value)) return std::string();
+    const int digits = int(std::min(maximumFractionDigits(), 15u));
+    char text[400];
+    std::snprintf(text, sizeof text, "%.*f", digits, value);
+    std::string out(text);
+    if (out.find('.') != std::string::npos) {
+        while (out.back() == '0') out.pop_back();
+        if (out.back() == '.') out.pop_back();
+    }
+    if (out == "-0") out = "0";
+    return out;
 }

@@ -24,6 +24,13 @@ public:
 
     void setDecimalFormat(bool decimal) { decimal_ = decimal; }
     bool isDecimalFormat() const { return decimal_; }
+    // The most fraction digits a value is written with: 0 in integer
+    // format; in decimal format 3 until set.
+    unsigned maximumFractionDigits() const { return decimal_ ? maximumFractionDigits_.value_or(3) : 0; }
+    void setMaximumFractionDigits(unsigned digits) { maximumFractionDigits_ = digits; }
+    // A value as the field shows it when set by the program: rounded to
+    // the fraction digits (half to even), without trailing zeros.
+    std::string stringForObjectValue(double value) const;
     // The text shown for a value: nothing for no value, else the text last
     // allowed, else the value written in the current format.
     std::optional<std::string> editingStringForObjectValue(std::optional<double> value) const;
@@ -43,6 +50,7 @@ private:
     int minimumValue_ = 0;
     uint64_t _maximumTextLength = 0;
     bool decimal_ = false;
+    std::optional<unsigned> maximumFractionDigits_;
 };
 
 // Whether the text reads as one integer with optional white space around it.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "library/online/license_terms_and_credits.h"
 #include "mac/controls/inputs/edit_flags.h"
 #include "mac/controls/statics/static_flags.h"
 #include "mac/dialogs/about/distributor_texts.h"
@@ -93,6 +94,7 @@ void LAboutBox::InitDialog() {
     licenseTerms.Clear();
     licenseTerms.Append(kLicenseAgreement);
     credits.Clear();
+    LGetLicenseTermsAndCredits(licenseTerms, credits);
     // Tabs whose text is empty go, the last first so the indices hold.
     if (credits.IsEmpty()) TABRemoveTab(kTabsId, 2);
     if (licenseTerms.IsEmpty()) TABRemoveTab(kTabsId, 1);

@@ -187,14 +187,10 @@ LProcessResult LMacPasteBoardGetPromisedFilePaths(const LDraggingInfo* info, LNa
     }
     bool newPaste = false;
     if (context != dragInfoCached) {
-        char folder[kLPathSize] = {};
-        LFile::GetTempSubFolder(folder);
-        if (folder[0] == 0) return 2;
-        tstrlcpy(szPromisedFilesFolder, folder, sizeof(szPromisedFilesFolder));
-        char target[kLPathSize];
-        LFile::MakeFilePath(target, szPromisedFilesFolder, name.c_str());
-        if (!zephon::ui::DirectSaveSetTarget(context, zephon::ui::FileUriFromPath(target))) return 2;
+        // The receiving folder waits for the drop: a drag that only passes
+        // over leaves nothing behind.
         dragInfoCached = context;
+        szPromisedFilesFolder[0] = 0;
         lslPathsCached.Clear();
         bPasteCanceled = false;
         newPaste = true;
@@ -203,10 +199,27 @@ LProcessResult LMacPasteBoardGetPromisedFilePaths(const LDraggingInfo* info, LNa
     }
 
     if (!fetch) {
-        char target[kLPathSize];
-        LFile::MakeFilePath(target, szPromisedFilesFolder, name.c_str());
-        paths.Add(target);
+        paths.Add(name.c_str());
         return 0;
+    }
+
+    if (szPromisedFilesFolder[0] == 0) {
+        char folder[kLPathSize] = {};
+        LFile::GetTempSubFolder(folder);
+        if (folder[0] == 0) {
+            Forget();
+            return 2;
+        }
+        char target[kLPathSize];
+        LFile::MakeFilePath(target, folder, name.c_str());
+        if (!zephon::ui::DirectSaveSetTarget(context, zephon::ui::FileUriFromPath(target))) {
+            LFile::DeleteFolder(folder);
+            Forget();
+            return 2;
+        }
+        tstrlcpy(szPromisedFilesFolder, folder, sizeof(szPromisedFilesFolder));
+        lslPathsCached.Clear();
+        newPaste = true;
     }
 
     if (!newPaste && !lslPathsCached.IsEmpty()) {

@@ -44,8 +44,10 @@ public:
         std::make_shared<std::atomic<LPromisedFilesSourceState>>(LPromisedFilesSourceState::kDone);
 };
 
-// 0 succeeded, 1 stopped by the user, 2 failed. Without fetching: the path
-// that the source states for its file; with it: the received files.
+// 0 succeeded, 1 stopped by the user, 2 failed. Without fetching: the name
+// that the source states for its file (no receiving folder is made yet);
+// with it: the received files, in a folder made for the drag on its first
+// fetch and reused by later ones.
 LProcessResult LMacPasteBoardGetPromisedFilePaths(const LDraggingInfo* info, LNativeView* parent, bool fetch,
                                                   LStringListTemplate<char>& paths);
 

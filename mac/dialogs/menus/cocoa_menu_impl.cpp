@@ -15,6 +15,13 @@
 const char* const kMenuParentWindowKey = "zephon-menu-parent-window";
 
 LWindow* LCocoaMenuImpl::pCurrentPopupMenuWindow = nullptr;
+std::weak_ptr<LNativeView> LCocoaMenuImpl::currentPopupPaintView;
+bool LCocoaMenuImpl::bPopupForPaintControl = false;
+
+void LCocoaMenuImpl::setCurrentPopupMenuPaintControlView(LNativeView* view) {
+    currentPopupPaintView = view != nullptr ? view->weak_from_this() : std::weak_ptr<LNativeView>();
+    bPopupForPaintControl = view != nullptr;
+}
 
 namespace {
 
@@ -398,6 +405,12 @@ void LCocoaMenuImpl::handleItemClick(NSMenuItem* item) {
     if (item == nullptr) return;
     const int tag = Kit().ItemTag(item);
     if (tag < 0) return;
+    // A choice of a custom-drawn control's popup menu is that control's;
+    // nobody else's once the control has gone.
+    if (bPopupForPaintControl) {
+        if (LNativeView* paintView = currentPopupMenuPaintControlView()) paintView->paintControlCommand(tag, 0);
+        return;
+    }
     LWindow* window = pCurrentPopupMenuWindow;
     if (window == nullptr) window = static_cast<LWindow*>(Kit().MenuData(Kit().ItemMenu(item), kMenuParentWindowKey));
     if (window == nullptr || !window->IsWindowValid()) return;
@@ -414,12 +427,12 @@ void LCocoaMenuImpl::handleItemClick(NSMenuItem* item) {
     window->SendCommand(tag);
 }
 
-bool LCocoaMenuImpl::performKeyEquivalent(NSMenu* menu, const LNativeEvent& event) {
+NSMenuItem* LCocoaMenuImpl::findKeyEquivalentItem(NSMenu* menu, const LNativeEvent& event) {
     zephon::ui::AssertMainThread();
-    if (menu == nullptr || event.type != zephon::ui::EventType::kKeyDown) return false;
+    if (menu == nullptr || event.type != zephon::ui::EventType::kKeyDown) return nullptr;
     unsigned mask = 0;
     const unsigned short character = getKeyEquivalentForLKey(LKeyFromRawKeyEvent(event), &mask);
-    if (character == 0) return false;
+    if (character == 0) return nullptr;
     NSMenuItem* chosen = nullptr;
     Walk(menu, [&](NSMenuItem* item) {
         if (Kit().ItemKeyCharacter(item) != character || Kit().ItemKeyMask(item) != mask) return false;
@@ -427,6 +440,11 @@ bool LCocoaMenuImpl::performKeyEquivalent(NSMenu* menu, const LNativeEvent& even
         chosen = item;
         return true;
     });
+    return chosen;
+}
+
+bool LCocoaMenuImpl::performKeyEquivalent(NSMenu* menu, const LNativeEvent& event) {
+    NSMenuItem* chosen = findKeyEquivalentItem(menu, event);
     if (chosen == nullptr || !Kit().ItemHasAction(chosen)) return chosen != nullptr;
     handleItemClick(chosen);
     return true;

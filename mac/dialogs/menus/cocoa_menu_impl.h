@@ -6,6 +6,7 @@
 // route of shortcuts. Every title it sets passes through
 // LPrepareForMenuItem. Main thread only.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ using NSMenu = zephon::ui::Menu;
 using NSMenuItem = zephon::ui::MenuItem;
 
 class LGuiImage;
+class LNativeView;
 class LWindow;
 namespace zephon::ui {
 struct Event;
@@ -79,10 +81,18 @@ public:
     static bool worksWhenModal() { return true; }
     static void setCurrentPopupMenuWindow(LWindow* window) { pCurrentPopupMenuWindow = window; }
     static LWindow* currentPopupMenuWindow() { return pCurrentPopupMenuWindow; }
+    // The view of the custom-drawn control whose popup menu is shown: its
+    // choices go to that control (none once the view has gone). Null for
+    // none; held weakly.
+    static void setCurrentPopupMenuPaintControlView(LNativeView* view);
+    static LNativeView* currentPopupMenuPaintControlView() { return currentPopupPaintView.lock().get(); }
 
     // Chooses the enabled item of the menu (or of its enabled submenus)
     // whose key equivalent the key-down event is; true when one was chosen.
     static bool performKeyEquivalent(NSMenu* menu, const LNativeEvent& event);
+    // The enabled item whose key equivalent the key-down event is, without
+    // choosing it; null for none.
+    static NSMenuItem* findKeyEquivalentItem(NSMenu* menu, const LNativeEvent& event);
     // A copy of the menu with copies of its items and submenus, one
     // reference for the caller.
     static NSMenu* copyMenu(NSMenu* menu);
@@ -90,4 +100,6 @@ public:
 private:
     static void AttachSubmenu(NSMenuItem* item, NSMenu* subMenu);
     static LWindow* pCurrentPopupMenuWindow;
+    static std::weak_ptr<LNativeView> currentPopupPaintView;
+    static bool bPopupForPaintControl;
 };

@@ -3,6 +3,8 @@
 // links (a title and a note); Run returns the chosen id, or -1
 // when the dialog was closed. Lives on its caller's stack.
 
+#include <vector>
+
 #include "mac/dialogs/dialog.h"
 #include "mac/paint/gui_font.h"
 
@@ -34,10 +36,12 @@ public:
     static constexpr int kSeparatorId = 9501;
 
 private:
+    using LayoutCell = LGUILayoutCellTemplate<LWindow>;
+
     // Places the controls for a content width; answers the height used.
-    int Place(int width);
-    // The height the link's texts need.
-    int LinkHeight(int index) const;
+    int Place(int width, std::vector<int>& linkHeights, int& messageHeight, int& secondHeight);
+    // The table that lays the dialog out again at other sizes.
+    void BuildLayoutTable(int messageHeight, int secondHeight, const std::vector<int>& linkHeights);
 
     LNativeView* pParentView;
     const char* szCaption;
@@ -51,4 +55,6 @@ private:
     bool bCanCancel = true;
     bool bShowCloseButton = true;
     bool bCloseStyle;
+    // The second text's row of the layout table; null without a second text.
+    LayoutCell* pSecondTextRow = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "mac/shell/native_window.h"
 #include "mac/shell/screen_space.h"
 #include "mac/shell/window.h"
+#include "platform/ui/event_monitor.h"
 #include "platform/ui/thread_check.h"
 #include "platform/ui/window.h"
 
@@ -46,6 +47,8 @@ void LPopupMenu::ShowPopupMenu(LWindow& window, LNativeView* view, LNativePoint 
     zephon::ui::AssertMainThread();
     LNativeWindow* platform = window.GetPlatformWindow();
     if (platform == nullptr || !menu.IsValid()) return;
+    // A menu shown for a custom-drawn control's view sends it the choice.
+    LNativeView* paintView = view != nullptr && view->isBoundPaintControlView() ? view : nullptr;
     // A right click in another window of the application shows the menu
     // over that window; the command still goes to the window passed in.
     const LNativeEvent* event = LNativeApplication::Shared().currentEvent();
@@ -75,7 +78,28 @@ void LPopupMenu::ShowPopupMenu(LWindow& window, LNativeView* view, LNativePoint 
     const zephon::ui::Rect root = LRootRectFromGlobal(LMakeRect(point.x, point.y, 0, 0), primary);
 
     LCocoaMenuImpl::setCurrentPopupMenuWindow(&window);
+    LCocoaMenuImpl::setCurrentPopupMenuPaintControlView(paintView);
     if (platform->level() != LNativeWindow::kPopUpMenuLevel) platform->makeKeyAndOrderFront();
+    NSMenuItem* chosenByKey = nullptr;
+    const int keys = WatchKeyEquivalents(chosenByKey);
     zephon::ui::Menus().Popup(menu.GetMenu(), platform->platform().native(), {root.x, root.y});
+    zephon::ui::RemoveEventMonitor(keys);
+    // Chosen once the menu has closed, as a click would be.
+    if (chosenByKey != nullptr) LCocoaMenuImpl::handleItemClick(chosenByKey);
+    LCocoaMenuImpl::setCurrentPopupMenuPaintControlView(nullptr);
     LCocoaMenuImpl::setCurrentPopupMenuWindow(nullptr);
+}
+
+int LPopupMenu::WatchKeyEquivalents(NSMenuItem*& chosen) {
+    NSMenu* shown = menu.GetMenu();
+    return zephon::ui::AddEventMonitor([shown, &chosen](const zephon::ui::Event& event) {
+        // Only while this menu is the one open: a menu nested over it
+        // answers its own keys.
+        if (event.type != zephon::ui::EventType::kKeyDown || zephon::ui::OpenPopupMenu() != shown) return false;
+        NSMenuItem* item = LCocoaMenuImpl::findKeyEquivalentItem(shown, event);
+        if (item == nullptr) return false;
+        if (chosen == nullptr) chosen = item;
+        zephon::ui::Menus().ClosePopup(shown);
+        return true;
+    });
 }

@@ -1,7 +1,9 @@
 #pragma once
 // LPopupMenu: a context menu built on demand and shown at a point, kept 10
 // points inside the screen; the chosen item's command goes to the window it
-// was shown for. ShowPopupMenu returns once the menu has closed.
+// was shown for, or to the custom-drawn control whose view it was shown
+// for. While it is open its items' key equivalents choose them.
+// ShowPopupMenu returns once the menu has closed.
 
 #include "mac/dialogs/menus/cocoa_menu.h"
 #include "mac/shell/native_geometry.h"
@@ -25,4 +27,9 @@ public:
     static LNativePoint KeepInsideScreen(LNativePoint point, LNativeSize size, const LNativeRect& screen);
 
     LCocoaMenu menu;
+
+private:
+    // While the menu is open, a key that is one of its items' key
+    // equivalents closes it and chooses that item; answers the monitor.
+    int WatchKeyEquivalents(NSMenuItem*& chosen);
 };

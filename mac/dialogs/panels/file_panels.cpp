@@ -36,11 +36,13 @@ void* ParentToplevel(LNativeView* parent) {
     return window->platform().native();
 }
 
-// The menu bar is off for the whole modal run.
-bool RunModal(zephon::ui::FileChooser& panel) {
+// The menu bar is off for the whole modal run. The panel runs as the
+// parent's child, in front with the focus; the folder panel also asks for
+// the application to be activated.
+bool RunModal(zephon::ui::FileChooser& panel, bool activate) {
     LNativeMainMenu* menu = LNativeApplication::Shared().mainMenu();
     if (menu != nullptr) menu->DisableMenus();
-    const bool chosen = panel.Run();
+    const bool chosen = panel.Run(activate);
     if (menu != nullptr) menu->EnableMenus();
     return chosen;
 }
@@ -88,7 +90,7 @@ bool LFile::BrowseFolder(LNativeView* parent, char* path, const char* title, con
     panel.SetCreateFolders(flags.IsNewFolderButton());
     panel.SetAcceptLabel(prompt != nullptr ? prompt : "Choose");
     panel.SetCurrentFolder(LBrowseFolderStart(startFolder, path));
-    if (!RunModal(panel)) return false;
+    if (!RunModal(panel, true)) return false;
     CopyPath(path, panel.Path());
     return true;
 }
@@ -113,7 +115,7 @@ bool LFile::BrowseReadFilePath(LNativeView* parent, char* path, const char* titl
     if (!groups.empty() && !types.empty())
         popUp = LSavePanelFileTypesControl::initWithSavePanel(&panel, &groups, &types, &indices, defaultGroup, widest,
                                                               false);
-    if (!RunModal(panel)) return false;
+    if (!RunModal(panel, false)) return false;
     CopyPath(path, panel.Path());
     if (folder != path) GetFolderFromPath(folder, path);
     if (popUp != nullptr && group != nullptr) *group = popUp->getSelectedGroup();
@@ -142,7 +144,7 @@ bool LFile::BrowseSaveFilePathOverwrite(LNativeView* parent, char* path, const c
                                                                   widest, true);
         panel.SetCurrentName(LSavePanelProposedName(path, defaultExtension));
         const LSavePanelDelegate delegate;
-        const bool chosen = RunModal(panel) && delegate.panelValidateURL(panel.Path().c_str());
+        const bool chosen = RunModal(panel, false) && delegate.panelValidateURL(panel.Path().c_str());
         group = popUp != nullptr ? popUp->getSelectedGroup() : 0;
         if (!chosen) return false;
         char chosenPath[kLPathSize] = {};

@@ -33,6 +33,7 @@ FileChooser::FileChooser(FileChooserMode mode, const std::string& title, void* p
                                                     nullptr);
     g_object_ref_sink(dialog);
     dialog_ = dialog;
+    parent_ = parentGtkWindow;
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
     gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog), FALSE);
     gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(dialog), TRUE);
@@ -109,11 +110,19 @@ int FileChooser::SelectedGroup() const {
     return combo_ != nullptr ? gtk_combo_box_get_active(GTK_COMBO_BOX(combo_)) : -1;
 }
 
-bool FileChooser::Run() {
+bool FileChooser::Run(bool activateParent) {
     AssertMainThread();
     FileChooser* outer = runningChooser;
     runningChooser = this;
+    GtkWindow* parent = parent_ != nullptr && GTK_IS_WINDOW(parent_) ? GTK_WINDOW(parent_) : nullptr;
+    GtkWindow* dialog = GTK_WINDOW(dialog_);
+    gtk_window_set_transient_for(dialog, parent);
+    if (activateParent && parent != nullptr) gtk_window_present(parent);
+    gtk_widget_show(GTK_WIDGET(dialog_));
+    gtk_window_present(dialog);
     const int response = gtk_dialog_run(GTK_DIALOG(dialog_));
+    // No longer the parent's child once it has run.
+    gtk_window_set_transient_for(dialog, nullptr);
     runningChooser = outer;
     path_.clear();
     if (response == GTK_RESPONSE_ACCEPT) {

@@ -33,8 +33,11 @@ public:
     int SelectedGroup() const;
     const std::vector<std::string>& AllowedExtensions() const { return allowed_; }
 
-    // True when the user confirmed.
-    bool Run();
+    // True when the user confirmed. The chooser runs as a child of its
+    // parent (transient for it, above it) and is brought to the front with
+    // the keyboard focus; activateParent first asks the window manager to
+    // activate the parent, which it may refuse.
+    bool Run(bool activateParent = false);
     // The chosen path (the first one).
     std::string Path() const;
 
@@ -45,6 +48,7 @@ public:
 
 private:
     void* dialog_ = nullptr;  // GtkWidget*, one reference held
+    void* parent_ = nullptr;  // GtkWindow*, not held
     void* combo_ = nullptr;   // GtkComboBoxText* of the group pop-up
     void* filter_ = nullptr;  // GtkFileFilter*, one reference held
     std::vector<std::string> allowed_;

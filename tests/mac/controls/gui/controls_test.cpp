@@ -7,7 +7,7 @@
 #include <string>
 
 #include "gui_fixture.h"
-#include "mac/controls/inputs/cocoa_input_up_down_impl.h"
+#include "mac/controls/steppers/cocoa_input_up_down_impl.h"
 #include "mac/controls/statics/cocoa_text_static_impl.h"
 #include "mac/controls/control_bezel.h"
 #include "mac/paint/font_size.h"

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "gui_fixture.h"
 #include "mac/paint/gui_resources.h"
@@ -90,6 +91,9 @@ TEST_F(AboutBoxTest, LicenseTermsGrowTheBoxAndAboutShrinksItBack) {
         char text[260] = {};
         box.GetText(LAboutBox::kTextId, text);
         EXPECT_EQ(std::strncmp(text, "Zephon License Agreement", 24), 0) << text;
+        // The optional components' notices follow the agreement.
+        const std::string_view terms = box.GetLicenseTerms().c_str();
+        EXPECT_NE(terms.find("This application may use the FFmpeg component."), std::string_view::npos);
 
         box.TABSetCurSel(LAboutBox::kTabsId, 0);
         box.SendCommand(LAboutBox::kTabsId);

@@ -3,7 +3,9 @@
 #include "mac/dialogs/clipboard/drop_target.h"
 
 #include <gtk/gtk.h>
+#include <stdlib.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,7 +13,11 @@
 #include "library/system/files/file.h"
 #include "platform/runloop/timer.h"
 #include "platform/ui/dialogs/alert.h"
+#include "mac/controls/statics/paint_control_flags.h"
+#include "mac/dialogs/clipboard/drag_format.h"
+#include "mac/dialogs/clipboard/drag_source_data_provider.h"
 #include "mac/dialogs/clipboard/drop_data.h"
+#include "mac/gui/paint_control.h"
 #include "mac/shell/cocoa_window_content_view.h"
 #include "test_window.h"
 
@@ -142,6 +148,15 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return source.Placed(x, y); }));
         Pump(100);
     }
+    // The window shown with the target on its content view, the source
+    // beside it.
+    LCocoaWindowContentView& OpenBeside(RecordingWindow& w, FileTarget& target, SourceWindow& source) {
+        ShowAt(w, 40, 40, 300, 200);
+        auto& view = *dynamic_cast<LCocoaWindowContentView*>(w.GetWindowHandle());
+        view.setDropTarget(&target);
+        PlaceBeside(view, source);
+        return view;
+    }
     // Drags from a point right of the view (in its points) onto the view.
     void DragOnto(LNativeView& view, FileTarget& target, double fromX) {
         MovePointerTo(view, fromX, 80);
@@ -168,13 +183,9 @@ TEST_F(DropTargetTest, ThreeDraggedFilesArriveInTheDragsOrder) {
         g_free(uri);
     }
     RecordingWindow w;
-    ShowAt(w, 40, 40, 300, 200);
-    auto& view = *dynamic_cast<LCocoaWindowContentView*>(w.GetWindowHandle());
     FileTarget target(&w);
-    view.setDropTarget(&target);
-
     FileSource source(uris);
-    PlaceBeside(view, source);
+    LCocoaWindowContentView& view = OpenBeside(w, target, source);
 
     DragOnto(view, target, 460);
     ASSERT_TRUE(WaitFor([&] { return target.drops > 0; }));
@@ -186,12 +197,9 @@ TEST_F(DropTargetTest, ThreeDraggedFilesArriveInTheDragsOrder) {
 
 TEST_F(DropTargetTest, ADirectSaveSourceDeliversItsFileIntoTheReceivingFolder) {
     RecordingWindow w;
-    ShowAt(w, 40, 40, 300, 200);
-    auto& view = *dynamic_cast<LCocoaWindowContentView*>(w.GetWindowHandle());
     FileTarget target(&w);
-    view.setDropTarget(&target);
     DirectSaveSource source("notes.txt", "saved by the source");
-    PlaceBeside(view, source);
+    LCocoaWindowContentView& view = OpenBeside(w, target, source);
 
     // The questions of the reception: keep the files where the source
     // writes them, then do not open the file manager.
@@ -225,6 +233,146 @@ TEST_F(DropTargetTest, ADirectSaveSourceDeliversItsFileIntoTheReceivingFolder) {
     LFile::DeleteFolderAndFiles(folder);
     view.setDropTarget(nullptr);
     w.Close();
+}
+
+// A target of one type of data of the application's own.
+struct BytesTarget : LDropTarget {
+    BytesTarget(LWindow* window, unsigned format) : LDropTarget(window), format(format) { SetDropFormat(format); }
+    bool IsDropFormatAccepted(unsigned offered) override { return offered == format; }
+    bool EvDragEnter(LPointTemplate<int>) override { return true; }
+    bool EvDragOver(LPointTemplate<int>) override { return true; }
+    void EvDragLeave() override {}
+    void EvDrop(unsigned dropped, LPtr<LDropData>& data, LPointTemplate<int> at) override {
+        droppedFormat = dropped;
+        where = at;
+        if (auto* array = dynamic_cast<LDropDataByteArray*>(data.get()))
+            bytes.assign(reinterpret_cast<const char*>(array->array.get()), array->array.GetSize());
+        ++drops;
+    }
+    unsigned format;
+    int drops = 0;
+    unsigned droppedFormat = 0;
+    LPointTemplate<int> where{-1, -1};
+    std::string bytes;
+};
+
+// A custom-drawn control that starts a drag of its bytes when the mouse
+// moves with the left button held.
+struct DraggingControl : LPaintControl {
+    void Paint(LPaintContext&) override {}
+    void EvLButtonDown(int, int) override { down = true; }
+    void EvLButtonUp(int, int) override { down = false; }
+    void EvMouseMove(int, int) override {
+        if (!down || started) return;
+        auto* view = dynamic_cast<LCocoaViewBase*>(GetControlHandle());
+        started = view != nullptr && LDragSourceDataProvider::BeginDraggingSession(*view, format, payload.data(),
+                                                                                    payload.size());
+    }
+    unsigned format = 0;
+    std::string payload;
+    bool down = false, started = false;
+};
+
+TEST_F(DropTargetTest, ADragStartedInTheWindowDropsItsBytesOnTheWindowsTarget) {
+    const unsigned format = GetDragFormatIdFromString("application/x-zephon-chain");
+    RecordingWindow w;
+    ShowAt(w, 40, 40, 300, 200);
+    auto& content = *dynamic_cast<LCocoaWindowContentView*>(w.GetWindowHandle());
+    BytesTarget target(&w, format);
+    content.setDropTarget(&target);
+
+    constexpr int kPainted = 77;
+    const int s = Scale();
+    ASSERT_NE(w.AddPaintControl(kPainted, 10 * s, 10 * s, 100 * s, 60 * s, LPaintControlFlags()), nullptr);
+    DraggingControl control;
+    control.Init(w, kPainted);
+    ASSERT_TRUE(control.IsValid());
+    control.format = format;
+    control.payload = "gain 3 dB; reverb hall";
+    auto* sourceView = dynamic_cast<LCocoaViewBase*>(w.GetControlHandle(kPainted));
+    ASSERT_NE(sourceView, nullptr);
+    LDragSource source;
+    sourceView->setDragSource(&source);
+    Pump(100);
+
+    MovePointerTo(content, 50, 40);
+    Pump(50);
+    Button(1, true);
+    Pump(50);
+    for (double x = 60; x <= 220; x += 20) {
+        MovePointerTo(content, x, 40 + (x - 50) / 2);
+        Pump(30);
+    }
+    EXPECT_TRUE(WaitFor([&] { return control.started; })) << "the control started its drag";
+    EXPECT_NE(source.GetDraggingSession(), nullptr);
+    MovePointerTo(content, 230, 130);
+    Pump(100);
+    MovePointerTo(content, 240, 140);
+    Pump(100);
+    Button(1, false);
+    ASSERT_TRUE(WaitFor([&] { return target.drops > 0; }));
+    EXPECT_EQ(target.droppedFormat, format);
+    EXPECT_EQ(target.bytes, control.payload);
+    EXPECT_NEAR(target.where.x, 240 * s, 2 * s);
+    EXPECT_NEAR(target.where.y, 140 * s, 2 * s);
+    EXPECT_TRUE(WaitFor([&] { return source.GetDraggingSession() == nullptr; })) << "the source heard the end";
+
+    sourceView->setDragSource(nullptr);
+    content.setDropTarget(nullptr);
+    w.Close();
+}
+
+// The receiving folder of promised files is made for a drop, not for a drag
+// that only passes over the window.
+TEST_F(DropTargetTest, ADirectSaveDragThatOnlyPassesOverMakesNoFolder) {
+    // A cache folder of this test alone, where temporary folders are made.
+    char cache[] = "/tmp/zephon-cache-XXXXXX";
+    ASSERT_NE(mkdtemp(cache), nullptr);
+    const char* before = getenv("XDG_CACHE_HOME");
+    const std::string kept = before != nullptr ? before : "";
+    setenv("XDG_CACHE_HOME", cache, 1);
+    char temp[kLPathSize];
+    LFile::GetTempFolder(temp);
+    ASSERT_EQ(std::string(temp).rfind(cache, 0), 0u) << temp;
+
+    RecordingWindow w;
+    FileTarget target(&w);
+    DirectSaveSource source("notes.txt", "saved by the source");
+    LCocoaWindowContentView& view = OpenBeside(w, target, source);
+
+    MovePointerTo(view, 460, 80);
+    Pump(50);
+    Button(1, true);
+    Pump(50);
+    for (double x = 450; x >= 150; x -= 25) {
+        MovePointerTo(view, x, 90);
+        Pump(30);
+    }
+    EXPECT_TRUE(WaitFor([&] { return target.enters > 0; })) << "the drag entered the target";
+    // Back onto the source, where nothing takes it.
+    for (double x = 175; x <= 460; x += 25) {
+        MovePointerTo(view, x, 90);
+        Pump(30);
+    }
+    Button(1, false);
+    Pump(300);
+    EXPECT_EQ(target.drops, 0);
+    int folders = 0;
+    LFile::FolderIterator it;
+    if (it.Open(temp, "*")) {
+        do {
+            if (strcmp(it.GetFile(), ".") != 0 && strcmp(it.GetFile(), "..") != 0) ++folders;
+        } while (it.Next());
+    }
+    EXPECT_EQ(folders, 0) << "a folder was made in " << temp;
+
+    view.setDropTarget(nullptr);
+    w.Close();
+    if (kept.empty())
+        unsetenv("XDG_CACHE_HOME");
+    else
+        setenv("XDG_CACHE_HOME", kept.c_str(), 1);
+    LFile::DeleteFolderAndFiles(cache);
 }
 
 }  // namespace

@@ -9,12 +9,14 @@
 #include <memory>
 
 #include "gui_fixture.h"
+#include "mac/controls/statics/paint_control_flags.h"
 #include "mac/dialogs/alert.h"
 #include "mac/dialogs/menus/dialog_menu.h"
 #include "mac/dialogs/menus/main_menu.h"
 #include "mac/dialogs/menus/menu_item.h"
 #include "mac/dialogs/menus/popup_menu.h"
 #include "mac/dialogs/process_interface_modal.h"
+#include "mac/gui/paint_control.h"
 #include "mac/shell/native_application.h"
 #include "mac/shell/native_view.h"
 #include "mac/shell/screen_space.h"
@@ -228,6 +230,76 @@ TEST_F(MenusGuiTest, AMenuRightAlignedAtAClientPointEndsThere) {
     EXPECT_TRUE(w.commands.empty()) << "Escape chose nothing";
 }
 
+// While a popup menu is open its items' key equivalents choose them, once
+// even when the window maps the key too; a disabled item's key does nothing
+// and the menu stays open.
+TEST_F(MenusGuiTest, AKeyEquivalentOfAnOpenPopupChoosesItsItemOnce) {
+    constexpr int kDuplicate = 5003;
+    const LKey ctrlD(LKey::kCommand | 'D', false);
+    static LKeyToCommandMap keys[1];
+    keys[0] = LKeyToCommandMap{ctrlD, kDuplicate};
+    windowKeys[0] = keys[0];
+    w.table = windowKeys;
+    w.tableSize = 1;
+    for (bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled ? "enabled" : "disabled");
+        w.commands.clear();
+        LPopupMenu popup(keys, 1);
+        popup.menu.AppendMenuItem(5001, "First");
+        popup.menu.AppendMenuItem(kDuplicate, "Duplicate");
+        popup.menu.EnableMenuItem(kDuplicate, enabled);
+        GtkWidget* menu = Widget(popup.menu.GetMenu());
+        bool openAfterKey = false;
+        ShowAndAnswer(
+            menu, [&] { w.DisplayPopupMenuAtPointLeftAlign(popup, LPoint(40 * Scale(), 40 * Scale())); },
+            [&](int, int) {
+                Type(GDK_KEY_d, {GDK_KEY_Control_L});
+                Pump(300);
+                openAfterKey = gtk_widget_get_mapped(menu);
+                if (openAfterKey) Type(GDK_KEY_Escape);
+            });
+        Pump(100);
+        EXPECT_EQ(openAfterKey, !enabled);
+        EXPECT_EQ(Count(kDuplicate), enabled ? 1 : 0);
+        EXPECT_EQ(Count(5001), 0);
+    }
+}
+
+// A custom-drawn control that keeps the commands it is given.
+struct CommandControl : LPaintControl {
+    void Paint(LPaintContext&) override {}
+    void PaintControlCommand(int command, int) override { commands.push_back(command); }
+    std::vector<int> commands;
+};
+
+TEST_F(MenusGuiTest, APopupShownForACustomDrawnControlSendsTheChoiceToTheControl) {
+    constexpr int kPainted = 77;
+    ASSERT_NE(w.AddPaintControl(kPainted, 10 * Scale(), 10 * Scale(), 100 * Scale(), 60 * Scale(), LPaintControlFlags()),
+              nullptr);
+    CommandControl control;
+    control.Init(w, kPainted);
+    ASSERT_TRUE(control.IsValid());
+    LPopupMenu popup;
+    popup.menu.AppendMenuItem(5001, "First");
+    popup.menu.AppendMenuItem(5002, "Second");
+    GtkWidget* menu = Widget(popup.menu.GetMenu());
+    const zephon::ui::Rect primary = LNativeScreens::PrimaryRootGeometry();
+    ShowAndAnswer(
+        menu,
+        [&] {
+            popup.ShowPopupMenu(w, w.GetControlHandle(kPainted), LNativePoint{200, primary.height / 2}, true);
+        },
+        [&](int, int) {
+            GList* items = gtk_container_get_children(GTK_CONTAINER(menu));
+            ClickWidgetCentre(GTK_WIDGET(g_list_nth_data(items, 1)));
+            g_list_free(items);
+        });
+    Pump(100);
+    EXPECT_EQ(control.commands, std::vector<int>{5002});
+    EXPECT_EQ(Count(5002), 0) << "the window is not told";
+    EXPECT_EQ(LCocoaMenuImpl::currentPopupMenuPaintControlView(), nullptr);
+}
+
 // A rating prompt with two choices, answered by a click or a key.
 class DialogMenuTest : public MenusGuiTest {
 protected:
@@ -301,6 +373,76 @@ TEST_F(DialogMenuTest, NoCancelIgnoresEscapeAndHasNoCloseButton) {
     EXPECT_TRUE(barDisabled) << "a modal run disables the bar";
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(result, 5002);
+}
+
+// A later layout places the rows of its table: the second text gets the
+// height it needs at the new width, and the links follow it.
+TEST_F(DialogMenuTest, ALayoutGivesTheSecondTextItsHeightAtTheWidth) {
+    static constexpr char kSecond[] =
+        "Your rating helps other people find Zephon. It takes a moment, and you can change it "
+        "whenever you like from the Help menu.";
+    LDialogMenu dialog(w.GetWindowHandle(), "Rate Zephon", "Enjoying Zephon?", kSecond, kChoices, 5001, true);
+    struct Placed {
+        int width = 0;
+        LNativeRect message, second, first, next, close;
+        int secondNeeds = 0;
+    };
+    std::vector<Placed> placed;
+    int margin = 0, marginHeight = 0, spacer = 0, tallest = 0, scale = 1;
+    std::vector<int> measured;
+    RunAnswered(dialog, [&](LDialogMenu& d) {
+        margin = d.GetMarginWidthPixels();
+        marginHeight = d.GetMarginHeightPixels();
+        spacer = d.GetSpacerHeightPixels();
+        tallest = d.MapCharacterUnitsToPixelsY(6.0f);
+        scale = int(d.GetBackingScaleFactor());
+        for (int id : {200, 201}) {
+            int width = 0, height = 0;
+            d.MeasureCommandLinkButtonSizePixels(id, width, height);
+            measured.push_back(height);
+        }
+        auto pixels = [&](int id) {
+            LNativeRect f = d.GetControlHandle(id)->frame();
+            return LNativeRect{{f.origin.x * scale, f.origin.y * scale}, {f.size.width * scale, f.size.height * scale}};
+        };
+        for (int width : {90 * d.MapCharacterUnitsToPixelsX(1.0f), 40 * d.MapCharacterUnitsToPixelsX(1.0f)}) {
+            const int height = 60 * d.MapCharacterUnitsToPixelsY(1.0f);
+            d.LayoutControls(0, 0, width, height);
+            Placed p;
+            p.width = width;
+            p.message = pixels(101);
+            p.second = pixels(102);
+            p.first = pixels(200);
+            p.next = pixels(201);
+            p.close = pixels(kCmdCancel);
+            p.secondNeeds = d.MeasureTextHeight(102, kSecond, width - 2 * margin);
+            placed.push_back(p);
+        }
+        ClickControl(d, kCmdCancel);
+    });
+    ASSERT_EQ(placed.size(), 2u);
+    ASSERT_EQ(measured.size(), 2u);
+    const double near = scale;  // frames are kept in whole points
+    for (const Placed& p : placed) {
+        SCOPED_TRACE(p.width);
+        const double inner = p.width - 2 * margin;
+        for (const LNativeRect* r : {&p.message, &p.second, &p.first, &p.next}) {
+            EXPECT_NEAR(r->origin.x, margin, near);
+            EXPECT_NEAR(r->size.width, inner, near);
+        }
+        EXPECT_NEAR(p.message.origin.y, marginHeight, near);
+        EXPECT_NEAR(p.second.origin.y, p.message.origin.y + p.message.size.height + 2 * spacer, near);
+        EXPECT_NEAR(p.second.size.height, p.secondNeeds, near);
+        EXPECT_NEAR(p.first.origin.y, p.second.origin.y + p.second.size.height + 3 * spacer, near);
+        EXPECT_NEAR(p.next.origin.y, p.first.origin.y + p.first.size.height + spacer, near);
+        const LNativeRect* links[] = {&p.first, &p.next};
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_GE(links[i]->size.height, measured[i] - near);
+            EXPECT_LE(links[i]->size.height, std::max(measured[i], tallest) + near);
+        }
+        EXPECT_LE(p.next.origin.y + p.next.size.height, p.close.origin.y) << "the links stay above the Close row";
+    }
+    EXPECT_GT(placed[1].secondNeeds, placed[0].secondNeeds) << "the narrower layout wraps the text onto more lines";
 }
 
 TEST_F(DialogMenuTest, NoChoicesShowNoLinks) {

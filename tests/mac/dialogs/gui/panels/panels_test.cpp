@@ -12,9 +12,13 @@
 #include "library/system/files/file.h"
 #include "mac/dialogs/panels/browse_folder_flags.h"
 #include "mac/dialogs/panels/cocoa_color_picker_delegate.h"
+#include "mac/shell/native_window.h"
 #include "platform/runloop/timer.h"
 #include "platform/ui/dialogs/alert.h"
 #include "platform/ui/dialogs/file_chooser.h"
+#include "platform/ui/window.h"
+#include "test_window.h"
+#include "tests/mac/dialogs/gui/panel_runs.h"
 
 namespace {
 
@@ -211,6 +215,36 @@ TEST_F(PanelsTest, AFolderPanelWithoutAStartOpensDocumentsAndReadsChoose) {
     EXPECT_EQ(accept, "Choose");
     EXPECT_TRUE(canCreate) << "the new-folder button by default";
     EXPECT_EQ(std::string(path), folder_);
+}
+
+// Over a hidden window each panel shows the window first and runs as its
+// modal child. (Which window has the focus is the window manager's to
+// decide; these displays have none.)
+TEST_F(PanelsTest, APanelOverAHiddenWindowShowsItAndRunsAsItsModalChild) {
+    for (const PanelRun& c : PanelRuns(folder_)) {
+        SCOPED_TRACE(c.name);
+        RecordingWindow w;
+        ASSERT_TRUE(w.CreateNonResizableModelessWindow(300 * Scale(), 200 * Scale(), nullptr));
+        ASSERT_FALSE(w.IsWindowVisible());
+        GtkWindow* parent = GTK_WINDOW(w.GetPlatformWindow()->platform().native());
+        bool parentShown = false, child = false, modal = false;
+        Driver driver;
+        driver.Then(
+            RunningChooser,
+            [&](GtkWidget* chooser) {
+                parentShown = w.IsWindowVisible();
+                child = gtk_window_get_transient_for(GTK_WINDOW(chooser)) == parent;
+                modal = gtk_window_get_modal(GTK_WINDOW(chooser));
+                gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
+            });
+        driver.Start();
+        EXPECT_FALSE(c.run(w.GetWindowHandle()));
+        EXPECT_TRUE(driver.Done());
+        EXPECT_TRUE(parentShown);
+        EXPECT_TRUE(child);
+        EXPECT_TRUE(modal);
+        w.Close();
+    }
 }
 
 TEST_F(PanelsTest, AColourPanelClosedUnchangedGivesItsFirstColour) {
