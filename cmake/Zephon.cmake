@@ -145,8 +145,13 @@ function(zephon_unity_names out file)
   set(names "")
   set(used "")
   foreach(line IN LISTS lines)
-    if(line MATCHES "^(TEST|TYPED_TEST|INSTANTIATE|namespace|using namespace|template|public:|protected:|private:|static_assert)")
+    if(line MATCHES "^(TEST|TYPED_TEST|INSTANTIATE|namespace|template|public:|protected:|private:|static_assert)")
       continue()
+    elseif(line MATCHES "^using namespace[ \t]+([A-Za-z0-9_:]+)")
+      # A using-directive reaches every file after it in the unit: it stays
+      # one file's own, so that two files opening one namespace (which may
+      # declare what a third file declares too) never meet.
+      list(APPEND names ${CMAKE_MATCH_1})
     elseif(line MATCHES "^#define[ \t]+(${id})")
       list(APPEND names ${CMAKE_MATCH_1})
     elseif(line MATCHES "^(struct|class|union|enum)( class| struct)?[ \t]+(${id})")
