@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_pair.h"
 #include "mac/paint/image_buffer_painter.h"
 #include "mac/paint/paint_context.h"
 #include "mac/paint/paint_surface.h"
@@ -79,23 +80,7 @@ struct Surfaces {
 
 template <class Ours, class Plain>
 void RunPair(benchmark::State& state, Ours ours, Plain plain) {
-    using Clock = std::chrono::steady_clock;
-    Clock::duration oursTime{};
-    Clock::duration plainTime{};
-    for (auto _ : state) {
-        const auto started = Clock::now();
-        ours();
-        const auto between = Clock::now();
-        plain();
-        const auto ended = Clock::now();
-        oursTime += between - started;
-        plainTime += ended - between;
-    }
-    const double oursMs = std::chrono::duration<double, std::milli>(oursTime).count() / double(state.iterations());
-    const double plainMs = std::chrono::duration<double, std::milli>(plainTime).count() / double(state.iterations());
-    state.counters["zephon_ms"] = oursMs;
-    state.counters["cairo_ms"] = plainMs;
-    state.counters["ratio"] = oursMs / plainMs;
+    ::RunPair(state, ours, plain, "zephon_ms", "cairo_ms");
 }
 
 void BM_FillRectangles(benchmark::State& state) {

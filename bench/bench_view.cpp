@@ -1,18 +1,30 @@
-// The view framework's two hot paths, headless: laying out a dialog of 200
+// The view framework's hot paths, headless: laying out a dialog of 200
 // controls (it must stay far below one 16 ms frame) and routing clicks down
 // a tree of 1,000 views. Beside each, the plain work it wraps: moving the
 // same 200 controls to rectangles computed beforehand, and scanning the same
 // 1,000 rectangles in one flat array. Times are in microseconds; compare each
 // pair, and the layout against the frame.
+//
+// Then painting and routing through the paint layer: a full repaint of a
+// 1920 x 1080 tree of 10,000 controls beside the same fills and clips in
+// plain Cairo (ratio at most 1.5), one control's repaint in that tree (under
+// 5 % of the full one), and clicks and moves through a scrolled container of
+// 10,000 views beside a flat scan of their rectangles (within 3 times).
 
 #include <benchmark/benchmark.h>
+#include <cairo.h>
 
+#include <chrono>
 #include <random>
 #include <vector>
 
+#include "bench/bench_pair.h"
 #include "library/foundation/rectangle.h"
 #include "library/view/layout/layout_root_table.h"
 #include "library/view/view.h"
+#include "library/view/view_container_scrollable.h"
+#include "mac/paint/image_buffer_painter.h"
+#include "mac/paint/paint_view_platform.h"
 
 namespace {
 
@@ -206,5 +218,226 @@ void BM_HitTestFlatArray1000Rects(benchmark::State& state) {
     benchmark::DoNotOptimize(hits);
 }
 BENCHMARK(BM_HitTestFlatArray1000Rects)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+// The paint layer's host, with timers that never fire.
+namespace {
+
+struct PaintBenchControl {
+    void SetCursorTypeArrow() {}
+    void SetCursorTypeHandOpen() {}
+    void SetCursorTypeHandClosed() {}
+    void SetCursorTypeIBeam() {}
+};
+
+template <class T>
+struct IdleTimer {
+    void TimerSet(int, T*) {}
+    void TimerReset() {}
+};
+
+}  // namespace
+
+template <>
+struct LViewPlatform<PaintBenchControl> : LPaintViewPlatform {
+    using Window = BenchWindow;
+    using WindowHandle = long;
+    using TimerHandler = BenchTimers;
+    template <class T>
+    using TimerCallBack = IdleTimer<T>;
+    static WindowHandle GetWindowHandle(Window*) { return -1; }
+    static bool DarkThemeIsEnabledGlobal() { return true; }
+    static bool DarkThemeIsMidnightEnabled() { return true; }
+    static Color DarkThemeColorBackground() { return Color(55, 56, 64); }
+};
+
+namespace {
+
+constexpr int kScreenWidth = 1920;
+constexpr int kScreenHeight = 1080;
+using PaintContainer = LViewContainerTemplate<PaintBenchControl>;
+
+class FilledLeaf : public LViewTemplate<PaintBenchControl> {
+public:
+    FilledLeaf(PaintContainer& parent, int id, const Box& rect) : LViewTemplate(parent, id, rect) {}
+    void Paint(LPaintContext& context) override {
+        const Box& r = GetRect();
+        context.FillRect(colour, int(r.GetLeft()), int(r.GetTop()), int(r.GetWidth()), int(r.GetHeight()));
+    }
+    int EventHandler(LViewEvent) override { return 1; }
+    LGuiColor colour = LGuiColor(94, 96, 108);
+};
+
+class PaintPanel : public PaintContainer {
+public:
+    PaintPanel(PaintContainer& parent, int id, const Box& rect) : PaintContainer(parent, id, rect) {}
+};
+
+class PaintRoot : public LViewWindowTemplate<PaintBenchControl> {
+public:
+    explicit PaintRoot(const Box& rect)
+        : LViewWindowTemplate(LViewWindowError<PaintBenchControl>::GetErrorInstance(), 0, rect) {}
+    ~PaintRoot() override { ViewDestroy(); }
+    int MapCharacterUnitsToPixelsX(float units) const override { return static_cast<int>(units * 8 + 0.5f); }
+    int MapCharacterUnitsToPixelsY(float units) const override { return static_cast<int>(units * 16 + 0.5f); }
+    void Paint(LPaintContext& context) override {
+        context.FillRect(LGuiColor(55, 56, 64), 0, 0, kScreenWidth, kScreenHeight);
+        LViewWindowTemplate::Paint(context);
+    }
+};
+
+// 10 x 10 panels of 192 x 108, each with 10 x 10 controls of 18 x 9 on a
+// grid of 19 x 10: 10,000 controls over the whole screen.
+struct PaintedTree {
+    PaintedTree()
+        : buffer(LImageFormat(kPixelFormatB8G8R8A8, kScreenWidth, kScreenHeight), true),
+          painter(buffer),
+          surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kScreenWidth, kScreenHeight)),
+          cr(cairo_create(surface)),
+          root(Box(0, 0, kScreenWidth, kScreenHeight)) {
+        for (int p = 0; p < 100; ++p) {
+            const Box panelBox = PanelBox(p);
+            auto& panel = root.AddNewChildView<PaintPanel>(p, panelBox);
+            for (int k = 0; k < 100; ++k) panel.AddNewChildView<FilledLeaf>(k, LeafBox(k));
+        }
+    }
+    ~PaintedTree() {
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+    }
+    static Box PanelBox(int p) {
+        const float x = float((p % 10) * 192);
+        const float y = float((p / 10) * 108);
+        return Box(x, y, x + 192, y + 108);
+    }
+    static Box LeafBox(int k) {
+        const float x = float((k % 10) * 19);
+        const float y = float((k / 10) * 10);
+        return Box(x, y, x + 18, y + 9);
+    }
+    // Our side: the whole tree, or only what meets the area.
+    void PaintOurs(const LRectangle& area) {
+        LPaintContext& ctx = painter.GetPaintData();
+        ctx.SetBounds(area.GetCGRect<CGRect>());
+        LPaintSurface::ClipStackPush(ctx);
+        LPaintSurface::ClipIntersect(ctx, LPaintRegion(Box(area.left, area.top, area.right, area.bottom)));
+        root.Paint(ctx);
+        LPaintSurface::ClipStackPop(ctx);
+        ctx.GetCGContext()->Flush();
+    }
+    // The plain side: the same background, fills, translations and clips.
+    void PaintPlain() {
+        cairo_set_source_rgb(cr, 55 / 255.0, 56 / 255.0, 64 / 255.0);
+        cairo_rectangle(cr, 0, 0, kScreenWidth, kScreenHeight);
+        cairo_fill(cr);
+        for (int p = 0; p < 100; ++p) {
+            const Box panel = PanelBox(p);
+            cairo_save(cr);
+            cairo_rectangle(cr, panel.GetLeft(), panel.GetTop(), panel.GetWidth(), panel.GetHeight());
+            cairo_clip(cr);
+            cairo_translate(cr, panel.GetLeft(), panel.GetTop());
+            for (int k = 0; k < 100; ++k) {
+                const Box leaf = LeafBox(k);
+                cairo_save(cr);
+                cairo_rectangle(cr, leaf.GetLeft(), leaf.GetTop(), leaf.GetWidth(), leaf.GetHeight());
+                cairo_clip(cr);
+                cairo_set_source_rgb(cr, 94 / 255.0, 96 / 255.0, 108 / 255.0);
+                cairo_rectangle(cr, leaf.GetLeft(), leaf.GetTop(), leaf.GetWidth(), leaf.GetHeight());
+                cairo_fill(cr);
+                cairo_restore(cr);
+            }
+            cairo_restore(cr);
+        }
+        cairo_surface_flush(surface);
+    }
+
+    LImageBuffer buffer;
+    LImageBufferPainterDirect painter;
+    cairo_surface_t* surface;
+    cairo_t* cr;
+    PaintRoot root;
+};
+
+
+void BM_FullRepaint10000ControlsVsCairo(benchmark::State& state) {
+    PaintedTree tree;
+    const LRectangle screen(0, 0, kScreenWidth, kScreenHeight);
+    RunPair(
+        state, [&] { tree.PaintOurs(screen); }, [&] { tree.PaintPlain(); }, "views_ms", "cairo_ms");
+}
+BENCHMARK(BM_FullRepaint10000ControlsVsCairo)->Unit(benchmark::kMillisecond);
+
+// One control in the middle of the screen against the whole tree.
+void BM_OneControlRepaintVsFull(benchmark::State& state) {
+    PaintedTree tree;
+    const Box leaf = PaintedTree::LeafBox(55).GetOffset(PaintedTree::PanelBox(55).GetLeft(),
+                                                         PaintedTree::PanelBox(55).GetTop());
+    const LRectangle one(int(leaf.GetLeft()), int(leaf.GetTop()), int(leaf.GetRight()), int(leaf.GetBottom()));
+    const LRectangle screen(0, 0, kScreenWidth, kScreenHeight);
+    RunPair(
+        state, [&] { tree.PaintOurs(one); }, [&] { tree.PaintOurs(screen); }, "one_ms", "full_ms");
+}
+BENCHMARK(BM_OneControlRepaintVsFull)->Unit(benchmark::kMillisecond);
+
+class BenchScroller : public LViewContainerScrollableTemplate<PaintBenchControl> {
+public:
+    BenchScroller(PaintContainer& parent, int id, const Box& rect) : LViewContainerScrollableTemplate(parent, id, rect) {}
+    void Layout() override { ScrollbarUpdate(); }
+};
+
+// 100 x 100 views of 18 x 18 on a grid of 20 in a 1000 x 1000 scroller,
+// scrolled to (-500, -500).
+struct ScrolledTree {
+    ScrolledTree() : root(Box(0, 0, 1000, 1000)) {
+        scroller = &root.AddNewChildView<BenchScroller>(1, Box(0, 0, 1000, 1000));
+        for (int k = 0; k < 10000; ++k) {
+            const float x = float((k % 100) * 20);
+            const float y = float((k / 100) * 20);
+            const Box cell(x, y, x + 18, y + 18);
+            scroller->AddNewChildView<FilledLeaf>(k, cell);
+            rects.push_back(cell);
+        }
+        scroller->Layout();
+        scroller->MessageSendSetInt(kViewMsgSetScrollOffsetY, -500);
+        scroller->MessageSendSetInt(kViewMsgSetScrollOffsetX, -500);
+        std::mt19937 random(7);
+        std::uniform_int_distribution<int> coordinate(0, 970);
+        for (int i = 0; i < 4096; ++i) points.push_back({coordinate(random), coordinate(random)});
+    }
+    PaintRoot root;
+    BenchScroller* scroller = nullptr;
+    std::vector<Box> rects;
+    std::vector<std::pair<int, int>> points;
+};
+
+void BM_RoutingScrolled10000ViewsVsFlatScan(benchmark::State& state) {
+    ScrolledTree tree;
+    size_t i = 0;
+    int hits = 0;
+    RunPair(
+        state,
+        [&] {
+            const auto& [x, y] = tree.points[i % tree.points.size()];
+            hits += tree.scroller->EventSendPosition(kViewEvMouseMove, x, y);
+            hits += tree.scroller->EventSendPosition(kViewEvLButtonDown, x, y);
+        },
+        [&] {
+            const auto& [x, y] = tree.points[i++ % tree.points.size()];
+            const float cx = float(x + 500);
+            const float cy = float(y + 500);
+            // The move looks at every view (the one the pointer left may be
+            // anywhere); the click searches from the top.
+            for (const Box& r : tree.rects) hits += r.Intersects(cx, cy) ? 1 : 0;
+            for (size_t k = tree.rects.size(); k-- > 0;) {
+                if (!tree.rects[k].Intersects(cx, cy)) continue;
+                ++hits;
+                break;
+            }
+        },
+        "views_ms", "flat_ms");
+    benchmark::DoNotOptimize(hits);
+}
+BENCHMARK(BM_RoutingScrolled10000ViewsVsFlatScan)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

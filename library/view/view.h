@@ -217,6 +217,10 @@ protected:
     explicit LViewTemplate(int id) : id(id) {}
     void SetParent(Container& value) { parent = &value; }
 
+    // Colours a view starts with; no repaint.
+    void SetBackgroundColor(const LGuiColor& colour) { backgroundColor = colour; }
+    void SetBorderColor(const LGuiColor& colour) { borderColor = colour; }
+
     // Repaints the area the view leaves and the area it enters.
     void SetRect(const Box& box) {
         if (box == rect) return;

@@ -62,6 +62,7 @@ public:
     T& AddNewChildView(int childId, const Box& box) {
         T* view = new T(*this, childId, box);
         children.AddBottom(view);
+        childOrder.push_back(view);
         view->SetViewHandle(HandleTable::GetInstance().AddItem(view));
         view->ViewInit();
         return *view;
@@ -328,6 +329,8 @@ public:
             if (it->GetViewHandle() != handle) continue;
             View* child = children.Detach(it);
             children.AddBottom(child);
+            ForgetOrder(child);
+            childOrder.push_back(child);
             return;
         }
     }
@@ -353,6 +356,7 @@ public:
         for (LListIterator<View> it(children); it.IsValid(); it.Next()) {
             if (it->GetId() != childId) continue;
             child = it.GetPtr();
+            ForgetOrder(child);
             if (IsDeleteLocked()) {
                 pendingDelete.AddTop(children.Detach(it));
                 return;
@@ -368,6 +372,7 @@ public:
 
     void ChildrenDestroyAll() {
         TooltipCloseSystemTimed();
+        childOrder.clear();
         while (View* child = children.DetachTop()) {
             if (IsDeleteLocked())
                 pendingDelete.AddTop(child);
@@ -437,27 +442,29 @@ public:
     bool IsCaptureActive() const { return captureActive; }
     int GetScrollStep() const { return scrollStep; }
     bool IsChildrenClip() const { return clipChildren; }
+    bool IsTextAntialias() const { return textAntialias; }
     Handle GetTooltipChild() const { return tooltipChild; }
     int GetTooltipOwner() const { return tooltipOwner; }
 
     // The visible child under the point; without one, the nearest visible
     // child within half a character width (the later one on a tie).
+    // The search runs from the top of the z-order and stops at the first hit.
     Handle FindIntersectingChild(int x, int y) {
-        View* found = nullptr;
-        ForEachChild([&](View& child) {
+        for (auto it = childOrder.rbegin(); it != childOrder.rend(); ++it) {
+            const View& child = **it;
             if (child.IsVisible() && child.GetRect().Intersects(static_cast<float>(x), static_cast<float>(y)))
-                found = &child;
-        });
-        if (found != nullptr) return found->GetViewHandle();
+                return child.GetViewHandle();
+        }
         const int tolerance = this->MapCharacterUnitsToPixelsX(0.5f);
         double best = static_cast<double>(tolerance) * tolerance;
-        ForEachChild([&](View& child) {
-            if (!child.IsVisible()) return;
-            const double distance = SquaredDistance(child.GetRect(), x, y);
-            if (distance > best) return;
+        View* found = nullptr;
+        for (View* child : childOrder) {
+            if (!child->IsVisible()) continue;
+            const double distance = SquaredDistance(child->GetRect(), x, y);
+            if (distance > best) continue;
             best = distance;
-            found = &child;
-        });
+            found = child;
+        }
         return found != nullptr ? found->GetViewHandle() : Handle();
     }
 
@@ -597,11 +604,11 @@ private:
         const int y = event.PosYGet();
         Handle candidate;
         std::vector<Handle> lost;
-        ForEachChild([&](View& child) {
-            const bool contains = child.GetRect().Intersects(static_cast<float>(x), static_cast<float>(y));
-            if (contains && child.IsVisible()) candidate = child.GetViewHandle();
-            if (!contains && child.IsMouseIn()) lost.push_back(child.GetViewHandle());
-        });
+        for (View* child : childOrder) {
+            const bool contains = child->GetRect().Intersects(static_cast<float>(x), static_cast<float>(y));
+            if (contains && child->IsVisible()) candidate = child->GetViewHandle();
+            if (!contains && child->IsMouseIn()) lost.push_back(child->GetViewHandle());
+        }
         LockDelete();
         for (const Handle& handle : lost) {
             if (View* child = ResolveChild(handle)) MouseLeft(*child);
@@ -677,7 +684,18 @@ private:
         if (tip != nullptr && !IsError(tip) && tip->IsVisible()) tip->Paint(context);
     }
 
+    // A view leaves childOrder as it leaves children: the array behind the
+    // hit tests and hover scans, which are read-only and run often.
+    void ForgetOrder(const View* child) {
+        for (auto it = childOrder.begin(); it != childOrder.end(); ++it) {
+            if (*it != child) continue;
+            childOrder.erase(it);
+            return;
+        }
+    }
+
     LList<View> children;
+    std::vector<View*> childOrder;
     LList<View> pendingDelete;
     int deleteLock = 0;
     int scrollStep = 20;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "mac/controls/sliders/cocoa_volume_slider_impl.h"
 #include "mac/controls/statics/cocoa_hyper_link_impl.h"
 #include "mac/controls/statics/cocoa_image_control_impl.h"
 #include "mac/controls/statics/cocoa_text_static_impl.h"
@@ -25,6 +26,7 @@ namespace {
 
 LBezelClass ControlsBezelClassOf(LNativeView& view) {
     using zephon::ui::ControlClass;
+    if (dynamic_cast<LCocoaVolumeSliderImpl*>(&view) != nullptr) return LBezelClass::kVolumeSlider;
     switch (zephon::ui::ClassOfControl(view.widget())) {
         case ControlClass::kToggleButton:
             return view.isTypeCoolButton() ? LBezelClass::kCoolButton : LBezelClass::kCheckButton;
@@ -32,7 +34,6 @@ LBezelClass ControlsBezelClassOf(LNativeView& view) {
         case ControlClass::kButton: return LBezelClass::kOtherButton;
         case ControlClass::kComboBox: return LBezelClass::kComboBox;
         case ControlClass::kPullDownList: return LBezelClass::kPullDownList;
-        case ControlClass::kSlider: return LBezelClass::kVolumeSlider;
         case ControlClass::kTabView: return LBezelClass::kTabView;
         case ControlClass::kGroup: return LBezelClass::kGroup;
         case ControlClass::kScrollBar: return LBezelClass::kScrollBar;

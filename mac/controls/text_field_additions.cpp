@@ -8,6 +8,8 @@
 #include "mac/controls/inputs/cocoa_text_field_formatter.h"
 #include "mac/controls/inputs/number_value_formatter.h"
 #include "mac/controls/text_copy.h"
+#include "mac/paint/font_size.h"
+#include "platform/ui/controls/control_font.h"
 #include "platform/ui/thread_check.h"
 
 namespace {
@@ -267,6 +269,40 @@ void LTextFieldAdditions::drawTextAt(zephon::ui::DrawContext& context, const std
     layout.SetText(text);
     layout.SetLineBreak(zephon::paint::LineBreak::Clip);
     layout.Draw(*graphics, zephon::paint::Point{x, y});
+}
+
+void LTextFieldAdditions::useLabelFont() {
+    zephon::ui::AssertMainThread();
+    const zephon::paint::Font label = zephon::paint::Font::System(font().PointSize(), false);
+    setFont(label);
+    zephon::ui::ControlFont::Set(widget(), label, false, false, -1);
+}
+
+void LTextFieldAdditions::drawPrompt(zephon::ui::DrawContext& context, const std::string& prompt) const {
+    // The prompt starts this far from the left edge, in the platform's light grey.
+    constexpr double kPromptLeft = 7;
+    constexpr zephon::paint::Rgba kPromptColor{2.0 / 3, 2.0 / 3, 2.0 / 3, 1};
+    if (prompt.empty()) return;
+    const zephon::paint::Font shown = zephon::ui::ControlFont::Get(widget()).value_or(font());
+    const double fontHeight = LMacFontPixelsFromSize(float(shown.PointSize()));
+    zephon::paint::TextStyle style;
+    style.font = shown;
+    style.color = kPromptColor;
+    drawTextAt(context, prompt, style, kPromptLeft, (bounds().size.height - fontHeight) / 2);
+}
+
+void LTextFieldAdditions::setFieldColours(bool dark, double ink[3], double paper[3]) {
+    if (dark) {
+        setTextColor(255, 255, 255);
+        setBackgroundColor(48, 48, 48);
+    } else {
+        setTextColor(0, 0, 0);
+        setBackgroundColor(255, 255, 255);
+    }
+    const zephon::paint::Rgba& text = textColor();
+    const zephon::paint::Rgba& back = backgroundColor();
+    ink[0] = text.red, ink[1] = text.green, ink[2] = text.blue;
+    paper[0] = back.red, paper[1] = back.green, paper[2] = back.blue;
 }
 
 void LTextFieldAdditions::drawTextIn(zephon::ui::DrawContext& context, const std::string& text,

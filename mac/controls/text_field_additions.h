@@ -132,6 +132,10 @@ public:
     void setAttributedStrikethrough(bool strikethrough);
     bool attributedStrikethrough() const { return strikethrough_; }
 
+    // The label font at the size of the field's font, given to the
+    // toolkit's text as well (inputs and combo boxes draw in it).
+    void useLabelFont();
+
     // The field draws its text itself (static texts, hyperlinks) rather
     // than through a toolkit widget, and so keeps its font here.
     virtual bool drawsOwnText() const { return false; }
@@ -184,6 +188,12 @@ protected:
                     const LNativeRect& rect) const;
     // Nothing is drawn while no part of the view is shown.
     bool hasEmptyVisibleRect() const;
+    // The prompt of an empty field, in light grey 7 points from the left,
+    // centred on the pixel height of the field's font size.
+    void drawPrompt(zephon::ui::DrawContext& context, const std::string& prompt) const;
+    // White on grey 48 in the dark theme, black on white otherwise; the
+    // components (0 to 1) for the toolkit's entry.
+    void setFieldColours(bool dark, double ink[3], double paper[3]);
     // The start of drawing a drawn field: the background when one is
     // drawn, then the title rectangle and the text; false when there is no
     // text to draw.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "library/system/cf/associated_data.h"
+#include "mac/controls/sliders/scroll_bar_dark.h"
 #include "mac/shell/cocoa_window_content_view.h"
 #include "mac/shell/mac_window_manager.h"
 #include "mac/shell/notification_center.h"
@@ -27,6 +28,7 @@ LEmbeddedWindow::~LEmbeddedWindow() {
 bool LEmbeddedWindow::EmbeddedWindowInitCommon(LWindow& parent) {
     zephon::ui::AssertMainThread();
     bDarkTheme = parent.IsDarkThemeEnabled();
+    LDarkThemeScrollHostInstall();
     LNativeView* view = CreateEmbeddedWindow(parent, bHorizontalScrollBar, bVerticalScrollBar);
     if (view == nullptr) return false;
     if (HasScrollBars()) {

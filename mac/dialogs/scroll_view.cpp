@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "mac/controls/sliders/scroll_bar_dark.h"
 #include "mac/gui/cocoa_paint_control_impl.h"
 #include "mac/shell/cocoa_view_base.h"
 #include "mac/shell/window.h"
@@ -34,6 +35,7 @@ void LScrollView::Init(LWindow& owner, int controlId, int, int) {
         Bind(owner, *found, found->documentView());
         return;
     }
+    LDarkThemeScrollHostInstall();
     auto scroll = std::make_shared<LCustomCocoaScrollView>(view->frame(), controlId);
     Bind(owner, *scroll, nullptr);
     if (controlId < 1) EmbedSubControl(0);

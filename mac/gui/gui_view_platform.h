@@ -9,8 +9,10 @@
 
 #include <cstdint>
 
+#include "library/system/threads/timer_call_back.h"
 #include "library/view/view_platform.h"
 #include "mac/paint/paint_view_platform.h"
+#include "mac/shell/dark_theme.h"
 #include "mac/shell/timer_handler.h"
 #include "mac/shell/window.h"
 
@@ -18,6 +20,17 @@ struct LGuiViewPlatform : LPaintViewPlatform {
     using Window = LWindow;
     using WindowHandle = LNativeView*;
     using TimerHandler = LTimerHandlerNonWindow;
+    using TrackableTip = LMacWindow::TrackableTip;
+    // A one-shot timer of the main loop calling T::tmntfTimer.
+    template <class T>
+    using TimerCallBack = LTimerCallBack<T>;
+
+    static bool DarkThemeIsEnabledGlobal() { return LDarkThemeIsEnabledGlobal(); }
+    static bool DarkThemeIsMidnightEnabled() { return LDarkThemeIsMidnightEnabled(); }
+    // The dark window background: midnight while that palette is on.
+    static Color DarkThemeColorBackground() {
+        return LDarkThemeIsMidnightEnabled() ? Color(55, 56, 64) : Color(75, 75, 75);
+    }
 
     // The handle that names no window.
     static WindowHandle NoWindowHandle() { return reinterpret_cast<WindowHandle>(intptr_t(-1)); }

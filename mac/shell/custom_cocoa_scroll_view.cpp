@@ -5,12 +5,16 @@
 #include "mac/shell/cocoa_view_base.h"
 #include "mac/shell/cocoa_window_content_view.h"
 #include "mac/shell/mac_window.h"
+#include "mac/shell/native_window.h"
+#include "platform/paint/graphics_context.h"
 #include "platform/ui/controls/scrolled_window.h"
 #include "platform/ui/thread_check.h"
 
 namespace {
 
 using zephon::ui::ScrolledWindow;
+
+LScrollHostScrollerDraw gScrollerDraw = nullptr;
 
 // Sizes in points come from pixel conversions: a hair's difference is none.
 constexpr double kSlack = 1e-6;
@@ -22,6 +26,8 @@ LMacWindow* WindowOfDocument(LNativeView* document) {
 }
 
 }  // namespace
+
+void LSetScrollHostScrollerDraw(LScrollHostScrollerDraw draw) { gScrollerDraw = draw; }
 
 LCustomCocoaScrollView::LCustomCocoaScrollView(const LNativeRect& rect, int id)
     : LNativeView(rect, zephon::ui::Widget::CreateScrollView()), corner_(LNativeRect{}) {
@@ -37,6 +43,7 @@ LCustomCocoaScrollView::LCustomCocoaScrollView(const LNativeRect& rect, int id)
 LCustomCocoaScrollView::~LCustomCocoaScrollView() {
     // The area may outlive the host for a moment in GTK's hands.
     ScrolledWindow::OnScrolled(widget(), nullptr);
+    ScrolledWindow::OnDrawScrollers(widget(), nullptr);
     ScrolledWindow::OnDrawnOver(widget(), nullptr);
 }
 
@@ -164,6 +171,21 @@ void LCustomCocoaScrollView::darkThemeChanged() {
         widget().SetBackgroundRGB(1, 1, 1);
     }
     corner_.enableDarkTheme(isDarkThemeEnabled());
+    if (isDarkThemeEnabled() && gScrollerDraw != nullptr) {
+        ScrolledWindow::OnDrawScrollers(widget(), [this](zephon::ui::DrawContext& context,
+                                                         const ScrolledWindow::ScrollerLook& look) {
+            auto graphics = zephon::paint::GraphicsContext::CreateForCairo(context.native(), look.height);
+            if (graphics == nullptr || gScrollerDraw == nullptr) return false;
+            LNativeWindow* w = window();
+            const double s = w != nullptr ? std::max(1.0, w->backingScaleFactor()) : 1.0;
+            graphics->ScaleCTM(1 / s, 1 / s);
+            const RECT pixels{0, 0, int32_t(look.width * s), int32_t(look.height * s)};
+            return gScrollerDraw(*graphics, this, pixels,
+                                 LMakeRect(look.knob.x, look.knob.y, look.knob.width, look.knob.height), look.enabled);
+        });
+    } else {
+        ScrolledWindow::OnDrawScrollers(widget(), nullptr);
+    }
     setNeedsDisplay(true);
 }
 

@@ -11,6 +11,17 @@
 #include "mac/shell/scroller_corner_view.h"
 
 class LScrollView;
+namespace zephon::paint {
+class GraphicsContext;
+}
+
+// Draws a scroll bar of a host in the dark theme, in backing pixels: the
+// bar's rectangle, its knob in the bar's points and whether it is enabled;
+// false when it drew nothing. The controls layer installs it; without it
+// the toolkit draws the bars.
+using LScrollHostScrollerDraw = bool (*)(zephon::paint::GraphicsContext& ctx, LNativeView* host, const RECT& rect,
+                                         const LNativeRect& knob, bool enabled);
+void LSetScrollHostScrollerDraw(LScrollHostScrollerDraw draw);
 
 // What a host and the window layer ask of the scroll view record that owns
 // the host (LScrollView, made by the dialogs layer above this one).

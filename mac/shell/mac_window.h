@@ -546,6 +546,16 @@ public:
     void PBSetProgressIndeterminateOn(int id);
     void PBSetProgressIndeterminateOff(int id);
 
+    // Track bars, stand-alone scroll bars and volume sliders
+    // (mac_window_sliders.cpp). Frames in points; a volume slider is 23
+    // points high and shows the image resources iconMin and iconMax.
+    class LCocoaTrackBarImpl* GetTrackBarImpl(int id) const;
+    class LCocoaScrollBarImpl* GetScrollBarImpl(int id) const;
+    class LCocoaVolumeSliderImpl* GetVolumeSliderImpl(int id) const;
+    LNativeView* AddTrackBar(int id, int x, int y, int width, int height);
+    LNativeView* AddScrollBar(int id, int x, int y, int width, int height);
+    LNativeView* AddVolumeSlider(int id, int iconMin, int iconMax, int x, int y, int width);
+
     // Number inputs with up/down arrows and date pickers
     // (mac_window_steppers.cpp). Frames in points; the typed accessors give
     // null for a missing id or another kind. An up/down input's own input

@@ -51,7 +51,14 @@ const char kStyleSheet[] =
     ".zephon-dark-appearance:disabled, .zephon-dark-appearance *:disabled { color: rgb(160,160,160); }\n"
     ".zephon-dark-appearance menu, .zephon-dark-appearance list, .zephon-dark-appearance treeview {\n"
     "  color: white; background-color: rgb(55,56,64); }\n"
-    ".zephon-dark-appearance *:selected { background-color: rgb(92,92,92); color: white; }\n";
+    ".zephon-dark-appearance *:selected { background-color: rgb(92,92,92); color: white; }\n"
+    // Dark tabs: white labels on grey 48, the chosen tab and the pages on
+    // the window's grey 75.
+    "notebook.zephon-dark-appearance > header { background-color: rgb(48,48,48); border-color: rgb(32,32,32); }\n"
+    "notebook.zephon-dark-appearance > header tab { color: white; background-color: transparent; }\n"
+    "notebook.zephon-dark-appearance > header tab:checked { background-color: rgb(75,75,75); }\n"
+    "notebook.zephon-dark-appearance > header tab:disabled { color: rgb(160,160,160); }\n"
+    "notebook.zephon-dark-appearance > stack { background-color: rgb(75,75,75); }\n";
 
 void InstallStyleSheet() {
     const std::string css = "* { " + paint::SystemFontCss() + " }\n" + kStyleSheet;

@@ -45,18 +45,12 @@ void LCocoaTextInputBase::replaceTextAsUser(const char* text) {
 
 void LCocoaTextInputBase::enableDarkThemeForView(bool on) {
     zephon::ui::AssertMainThread();
+    double ink[3], paper[3];
+    setFieldColours(on, ink, paper);
+    // The insertion point takes the text's colour.
     if (on) {
-        setTextColor(255, 255, 255);
-        setBackgroundColor(48, 48, 48);
-        const zephon::paint::Rgba& text = textColor();
-        const zephon::paint::Rgba& back = backgroundColor();
-        const double ink[3] = {text.red, text.green, text.blue};
-        const double paper[3] = {back.red, back.green, back.blue};
-        // The insertion point takes the text's colour.
         entry_.SetColours(ink, paper, ink);
     } else {
-        setTextColor(0, 0, 0);
-        setBackgroundColor(255, 255, 255);
         entry_.ResetColours();
     }
     setNeedsDisplay(true);

@@ -6,12 +6,10 @@
 #include "mac/controls/inputs/cocoa_text_input_field_editor.h"
 #include "mac/controls/inputs/number_value_formatter.h"
 #include "mac/controls/inputs/text_command_keys.h"
-#include "mac/paint/font_size.h"
 #include "mac/shell/field_editor.h"
 #include "mac/shell/mac_window.h"
 #include "mac/shell/native_window.h"
 #include "mac/shell/notification_center.h"
-#include "platform/ui/controls/control_font.h"
 #include "platform/ui/thread_check.h"
 
 const char kTextInputChangedNotification[] = "LCocoaTextInputChanged";
@@ -29,10 +27,7 @@ constexpr unsigned kKeyLeftTab = 0xFE20;
 constexpr unsigned kKeyLowerZ = 'z';
 constexpr unsigned kKeyUpperZ = 'Z';
 
-// The prompt starts this far from the left edge.
-constexpr double kPromptLeft = 7;
-// The platform's light grey and control shadow.
-constexpr zephon::paint::Rgba kPromptColor{2.0 / 3, 2.0 / 3, 2.0 / 3, 1};
+// The platform's control shadow.
 constexpr zephon::paint::Rgba kFrameColor{0.5, 0.5, 0.5, 1};
 constexpr zephon::paint::Rgba kDarkFrameColor{0, 0, 0, 1};
 
@@ -44,6 +39,7 @@ LCocoaTextInputImpl::LCocoaTextInputImpl(const LNativeRect& rect, LMacWindow* wi
     observer_ = LNotificationCenter::Default().addObserver(kTextInputSetTextNotification, this,
                                                            [this](const void*) { textDidChange(entry_.Text()); });
     entry_.onDrawn = [this](zephon::ui::DrawContext& context) { drawOver(context); };
+    useLabelFont();
 }
 
 LCocoaTextInputImpl::~LCocoaTextInputImpl() { LNotificationCenter::Default().removeObserver(observer_); }
@@ -112,15 +108,7 @@ void LCocoaTextInputImpl::drawOver(zephon::ui::DrawContext& context) {
     graphics->SetRGBStrokeColor(frame.red, frame.green, frame.blue, frame.alpha);
     graphics->SetLineWidth(1);
     graphics->StrokeRect(zephon::paint::MakeRect(0.5, 0.5, b.size.width - 1, b.size.height - 1));
-    if (prompt_.empty() || !entry_.Text().empty()) return;
-    const zephon::paint::Font font = zephon::ui::ControlFont::Get(widget()).value_or(this->font());
-    const double fontHeight = LMacFontPixelsFromSize(float(font.PointSize()));
-    zephon::paint::TextStyle style;
-    style.font = font;
-    style.color = kPromptColor;
-    const LNativeRect place = LMakeRect(kPromptLeft, (b.size.height - fontHeight) / 2, b.size.width - kPromptLeft,
-                                        fontHeight);
-    drawTextAt(context, prompt_, style, place.origin.x, place.origin.y);
+    if (entry_.Text().empty()) drawPrompt(context, prompt_);
 }
 
 bool LCocoaTextInputImpl::mouseDown(const LNativeEvent& event) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "library/foundation/string_trim.h"
+#include "mac/controls/sliders/scroll_bar_dark.h"
 #include "mac/controls/inputs/cocoa_edit_view_impl.h"
 #include "mac/controls/inputs/cocoa_text_input_field_editor.h"
 #include "mac/controls/inputs/cocoa_text_input_impl.h"
@@ -86,6 +87,7 @@ void LMacWindow::AddEdit(int id, const LEditFlags& flags, int x, int y, int widt
     if (hWindow == nullptr) return;
     const LNativeRect rect =
         LBackingAlignedRect(LMakeRect(x, y, width, height), GetBackingScaleFactor(), LAlign::kNearest);
+    LDarkThemeScrollHostInstall();
     auto scroll = std::make_shared<LCustomCocoaScrollView>(rect, id);
     scroll->setHasHorizontalScroller(!flags.IsSingleLine() && flags.IsAutoHScroll());
     scroll->setHasVerticalScroller(!flags.IsSingleLine() && flags.IsAutoVScroll());

@@ -27,6 +27,8 @@ LCocoaComboBoxImpl::LCocoaComboBoxImpl(const LNativeRect& rect, LMacWindow* wind
         const std::shared_ptr<LNativeView> keep = weak_from_this().lock();
         cell_.tableViewSelectionDidChange(row);
     };
+    box_->onDrawn = [this](zephon::ui::DrawContext& context) { drawOver(context); };
+    useLabelFont();
 }
 
 LCocoaComboBoxImpl::~LCocoaComboBoxImpl() {
@@ -38,6 +40,7 @@ LCocoaComboBoxImpl::~LCocoaComboBoxImpl() {
     box_->onRowChosen = nullptr;
     box_->acceptEdit = nullptr;
     box_->onRefused = nullptr;
+    box_->onDrawn = nullptr;
     deallocDarkTheme();
 }
 
@@ -59,7 +62,7 @@ void LCocoaComboBoxImpl::textFieldStateChanged() {
 
 void LCocoaComboBoxImpl::setPrompt(const char* prompt) {
     _prompt = prompt != nullptr ? prompt : "";
-    box_->SetPlaceholder(_prompt);
+    setNeedsDisplay(true);
 }
 
 void LCocoaComboBoxImpl::pasteTextOverSelection(const char* text) { box_->ReplaceSelection(text != nullptr ? text : ""); }
@@ -131,7 +134,9 @@ bool LCocoaComboBoxImpl::mouseExited(const LNativeEvent*) {
 void LCocoaComboBoxImpl::drawRect(zephon::ui::DrawContext& context, const LNativeRect&) {
     if (!isDarkThemeEnabled()) return;
     if (!isBeingEdited()) {
+        // GTK draws nothing after the painter, so the prompt goes here.
         drawRectDarkTheme(context, bounds());
+        if (box_->Text().empty()) drawPrompt(context, _prompt);
         return;
     }
     // While the user types the entry draws over the painter's field.
@@ -139,8 +144,30 @@ void LCocoaComboBoxImpl::drawRect(zephon::ui::DrawContext& context, const LNativ
     if (graphics != nullptr) drawRectDarkTheme(*graphics, bounds());
 }
 
+void LCocoaComboBoxImpl::drawOver(zephon::ui::DrawContext& context) {
+    if (hasEmptyVisibleRect()) return;
+    if (box_->Text().empty()) drawPrompt(context, _prompt);
+    if (!isDarkThemeEnabled() || !isBeingEdited()) return;
+    // The dark face has no ring of the toolkit's: half of this stroke falls
+    // outside the view.
+    constexpr double kFocusRingWidth = 5;
+    auto graphics = zephon::paint::GraphicsContext::CreateForCairo(context.native(), frame().size.height);
+    if (graphics == nullptr) return;
+    graphics->SetRGBStrokeColor(kFocusRingColor.red, kFocusRingColor.green, kFocusRingColor.blue, kFocusRingColor.alpha);
+    graphics->SetLineWidth(kFocusRingWidth);
+    graphics->StrokeRect(zephon::paint::MakeRect(0, 0, frame().size.width, frame().size.height));
+}
+
 void LCocoaComboBoxImpl::enableDarkThemeForView(bool on) {
     widget().SetAppearance(on ? "NSAppearanceNameDarkAqua" : "NSAppearanceNameAqua");
+    double ink[3], paper[3];
+    setFieldColours(on, ink, paper);
+    // The insertion point takes the text's colour.
+    if (on) {
+        box_->SetColours(ink, paper, ink);
+    } else {
+        box_->ResetColours();
+    }
     if (on) {
         LDarkThemeSetPainter(*this, &kControlDarkThemeComboBoxKey, std::make_unique<LComboBoxDark>(this));
     } else {

@@ -24,6 +24,8 @@ class LCocoaComboBoxImpl : public LTextFieldAdditions, public LCocoaComboBoxMana
 public:
     // The arrow part at the right end, in points.
     static constexpr double kArrowWidthPoints = 20;
+    // The keyboard-focus colour of the dark face's own ring.
+    static constexpr zephon::paint::Rgba kFocusRingColor{0.21, 0.52, 0.89, 0.6};
 
     // initWithRect:llibWindow: (frame in points).
     LCocoaComboBoxImpl(const LNativeRect& rect, LMacWindow* window);
@@ -71,6 +73,9 @@ public:
     bool mouseEntered(const LNativeEvent* event) override;
     bool mouseExited(const LNativeEvent* event) override;
     void drawRect(zephon::ui::DrawContext& context, const LNativeRect& dirty) override;
+    // After the toolkit drew: the prompt of an empty text, and the dark
+    // face's focus ring while the text is being edited.
+    void drawOver(zephon::ui::DrawContext& context);
 
     // LCocoaComboBoxImpl(LDarkTheme).
     void mouseEnteredDarkTheme();

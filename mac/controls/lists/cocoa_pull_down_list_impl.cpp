@@ -6,6 +6,7 @@
 #include "mac/controls/lists/pull_down_list_dark.h"
 #include "mac/controls/statics/text_measure.h"
 #include "mac/paint/font_size.h"
+#include "mac/paint/gui_image.h"
 #include "mac/shell/mac_window.h"
 #include "platform/paint/font.h"
 #include "platform/ui/controls/pull_down_list.h"
@@ -70,7 +71,7 @@ int LCocoaPullDownListImpl::addItemWithImage(const char* text, const LGuiJPG* im
     const int index = addItemWithData(text, data);
     LPullDownListMenuItem* item = menu_.itemAtIndex(index);
     if (item == nullptr) return -1;
-    item->image = image;
+    if (image != nullptr) item->image = image->GetCocoaImage();
     return index;
 }
 
@@ -194,6 +195,11 @@ void LCocoaPullDownListImpl::runMenu() {
         row.checked = item.checked;
         row.fontFamily = item.fontName;
         row.baselineOffset = item.baselineOffset;
+        if (const CGImage* picture = item.image ? LGuiLargestRepresentation(*item.image) : nullptr) {
+            row.image = *picture;
+            row.imageWidth = item.image->size.width;
+            row.imageHeight = item.image->size.height;
+        }
         if (!item.keyEquivalent.empty()) {
             LKey key(item.keyEquivalent[0] & 0xFF);
             if (item.keyModifiers & kPullDownCommandMask) key.SetModifier(key.GetModifier() | LKey::kCommand);

@@ -17,6 +17,12 @@ bool LCocoaTabViewItemImpl::drawLabel(bool shorten, const LNativeRect& rect) {
     return tabView_ != nullptr && tabView_->isDarkThemeEnabled() && drawLabelDarkTheme(shorten, rect);
 }
 
+void LCocoaTabViewImpl::enableDarkThemeForView(bool on) {
+    zephon::ui::AssertMainThread();
+    widget().SetAppearance(on ? "NSAppearanceNameDarkAqua" : "NSAppearanceNameAqua");
+    setNeedsDisplay(true);
+}
+
 LCocoaTabViewImpl::LCocoaTabViewImpl() : LCocoaTabViewImpl(LMakeRect(0, 0, 0, 0), 0, nullptr) {}
 
 LCocoaTabViewImpl::LCocoaTabViewImpl(const LNativeRect& rect, int id, LMacWindow* window)

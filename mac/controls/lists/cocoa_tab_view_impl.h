@@ -32,9 +32,11 @@ public:
     std::shared_ptr<LNativeView> view() const { return view_.lock(); }
     // 0 while the tab is the selected one.
     int tabState() const override;
-    // Whether the label was drawn here: only the dark theme draws labels
-    // itself (drawLabelDarkTheme); otherwise the toolkit draws them.
+    // Whether the label was drawn here (drawLabelDarkTheme); otherwise the
+    // toolkit draws it.
     bool drawLabel(bool shorten, const LNativeRect& rect);
+    // Under the dark appearance the toolkit's tabs take the dark palette and
+    // draw readable labels themselves: nothing is drawn here.
     virtual bool drawLabelDarkTheme(bool, const LNativeRect&) { return false; }
 
 private:
@@ -90,6 +92,9 @@ public:
     bool isEnabled() const override { return widget().IsSensitive(); }
     std::vector<LNativeView*> tabItemViews() const override;
     zephon::ui::Notebook& platformNotebook() const { return *notebook_; }
+
+    // The dark appearance while on, the light one otherwise.
+    void enableDarkThemeForView(bool on) override;
 
 protected:
     void placeSubviewWidget(LNativeView& child) override;

@@ -8,10 +8,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-class LGuiJPG;
+struct NSImage;
 
 struct LPullDownListMenuItem {
     std::string title;
@@ -23,7 +24,8 @@ struct LPullDownListMenuItem {
     // The key equivalent (lower case, UTF-8) and its modifier mask.
     std::string keyEquivalent;
     unsigned keyModifiers = 0;
-    const LGuiJPG* image = nullptr;
+    // The item's picture, taken when the item was given it.
+    std::shared_ptr<const NSImage> image;
     // Shown in a font of its own (font lists): the family and the offset of
     // the baseline in points (negative lowers the text).
     std::string fontName;

@@ -5,6 +5,7 @@
 #include <string>
 #include <memory>
 
+#include "mac/controls/sliders/scroll_bar_dark.h"
 #include "mac/controls/statics/cocoa_hyper_link_impl.h"
 #include "mac/controls/statics/cocoa_image_control_impl.h"
 #include "mac/controls/statics/cocoa_separator_impl.h"
@@ -239,6 +240,7 @@ LNativeView* LMacWindow::AddPaintControl(int id, int x, int y, int width, int he
     const LNativeRect rect = LMakeRect(x, y, width, height);
     std::shared_ptr<LNativeView> outer;
     if (flags.IsHScroll() || flags.IsVScroll()) {
+        LDarkThemeScrollHostInstall();
         auto scroll = std::make_shared<LCustomCocoaScrollView>(rect, id);
         scroll->setHasVerticalScroller(flags.IsVScroll());
         scroll->setHasHorizontalScroller(flags.IsHScroll());

@@ -170,6 +170,11 @@ int Button::State() const {
     return gtk_toggle_button_get_active(toggle) ? 1 : 0;
 }
 
+void Button::SetBordered(bool bordered) {
+    AssertMainThread();
+    gtk_button_set_relief(GTK_BUTTON(button_), bordered ? GTK_RELIEF_NORMAL : GTK_RELIEF_NONE);
+}
+
 void Button::SetAlignLeft(bool left) {
     AssertMainThread();
     alignLeft_ = left;

@@ -53,6 +53,8 @@ public:
 
     // Title aligned left instead of centred.
     void SetAlignLeft(bool left);
+    // Without a border the button shows its image alone until pressed.
+    void SetBordered(bool bordered);
     // Where the image goes.
     enum class ImagePosition { kNone, kOnly, kLeft, kRight, kBelow, kAbove, kOverlaps };
     void SetImagePosition(ImagePosition position);

@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/ui/controls/entry.h"
 #include "platform/ui/thread_check.h"
 #include "platform/ui/widget.h"
 
@@ -35,6 +36,7 @@ ComboBox::ComboBox() {
     g_signal_connect(combo, "changed", G_CALLBACK(ComboChanged), this);
     g_signal_connect(combo, "notify::popup-shown", G_CALLBACK(PopupShown), this);
     g_signal_connect(combo, "captured-event", G_CALLBACK(Captured), this);
+    g_signal_connect_after(combo, "draw", G_CALLBACK(Drawn), this);
     gtk_widget_show_all(combo);
 }
 
@@ -116,10 +118,11 @@ bool ComboBox::IsEditable() const {
     return gtk_editable_get_editable(GTK_EDITABLE(entry()));
 }
 
-void ComboBox::SetPlaceholder(const std::string& text) {
-    AssertMainThread();
-    gtk_entry_set_placeholder_text(GTK_ENTRY(entry()), text.empty() ? nullptr : text.c_str());
+void ComboBox::SetColours(const double text[3], const double background[3], const double caret[3]) {
+    Entry::SetColoursOf(entry(), text, background, caret);
 }
+
+void ComboBox::ResetColours() { Entry::ResetColoursOf(entry()); }
 
 void ComboBox::SelectRange(int start, int end) {
     AssertMainThread();
@@ -196,6 +199,14 @@ int ComboBox::Captured(void* combo, void* event, void* self) {
         return FALSE;
     }
     return box->onPress(double(x)) ? TRUE : FALSE;
+}
+
+int ComboBox::Drawn(void* combo, void* cairo, void* self) {
+    auto* box = static_cast<ComboBox*>(self);
+    if (!box->onDrawn) return FALSE;
+    DrawContext context(static_cast<cairo_t*>(cairo), GTK_WIDGET(combo));
+    box->onDrawn(context);
+    return FALSE;
 }
 
 int ComboBox::FocusOut(void*, void*, void* self) {

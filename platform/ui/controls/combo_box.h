@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/draw_context.h"
+
 namespace zephon::ui {
 
 class Widget;
@@ -40,8 +42,10 @@ public:
     void SetText(const std::string& text);
     void SetEditable(bool editable);
     bool IsEditable() const;
-    // Shown in light grey while the text is empty.
-    void SetPlaceholder(const std::string& text);
+    // The entry's text, background and insertion point colours (0 to 1);
+    // Reset goes back to the theme's.
+    void SetColours(const double text[3], const double background[3], const double caret[3]);
+    void ResetColours();
     // Selects the characters [start, end) without moving the focus.
     void SelectRange(int start, int end);
     // The selected characters become the text, which is then selected.
@@ -67,6 +71,8 @@ public:
     // error text, which goes to onRefused.
     std::function<bool(const std::string& proposed, int oldStart, int newStart, std::string& error)> acceptEdit;
     std::function<void(const std::string& error)> onRefused;
+    // After GTK drew the combo box (when it drew it), in its points.
+    std::function<void(DrawContext&)> onDrawn;
 
 private:
     static void EntryChanged(void* entry, void* self);
@@ -75,6 +81,7 @@ private:
     static int Captured(void* combo, void* event, void* self);
     static int FocusOut(void* entry, void* event, void* self);
     static void Activated(void* entry, void* self);
+    static int Drawn(void* combo, void* cairo, void* self);
     static void InsertText(void* entry, const char* text, int length, int* position, void* self);
 
     void* combo_ = nullptr;  // GtkComboBox*, one reference held

@@ -141,7 +141,14 @@ void ControlFont::Set(Widget& widget, const paint::Font& font, bool underline, b
     gtk_css_provider_load_from_data(provider, FontCss(font).c_str(), -1, nullptr);
     void* text = TextWidgetOf(widget);
     if (text == nullptr) return;
-    ChangeAttribute(text, pango_attr_font_desc_new(font.native()));
+    // The drawing layer's points are the style's pixels: a size in points
+    // would be read at the screen's resolution and come out a third larger.
+    PangoFontDescription* shown = pango_font_description_copy(font.native());
+    if (!pango_font_description_get_size_is_absolute(shown)) {
+        pango_font_description_set_absolute_size(shown, pango_font_description_get_size(shown));
+    }
+    ChangeAttribute(text, pango_attr_font_desc_new(shown));
+    pango_font_description_free(shown);
     ChangeAttribute(text, pango_attr_underline_new(underline ? PANGO_UNDERLINE_SINGLE : PANGO_UNDERLINE_NONE));
     ChangeAttribute(text, pango_attr_strikethrough_new(strikeout));
     if (lineSpacing >= 0 && GTK_IS_LABEL(text)) {

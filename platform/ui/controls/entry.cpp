@@ -138,6 +138,13 @@ double Entry::FontLineHeight() const {
     return height;
 }
 
+double Entry::TextWidth() const {
+    AssertMainThread();
+    PangoRectangle logical{};
+    pango_layout_get_extents(gtk_entry_get_layout(GTK_ENTRY(entry_)), nullptr, &logical);
+    return double(logical.width) / PANGO_SCALE;
+}
+
 void Entry::SelectRange(int start, int length) {
     AssertMainThread();
     gtk_editable_select_region(GTK_EDITABLE(entry_), start, start + length);
@@ -289,9 +296,9 @@ int EntryChannel(double c) { return int(std::clamp(c, 0.0, 1.0) * 255 + 0.5); }
 
 }  // namespace
 
-void Entry::SetColours(const double text[3], const double background[3], const double caret[3]) {
+void Entry::SetColoursOf(void* gtkEntry, const double text[3], const double background[3], const double caret[3]) {
     AssertMainThread();
-    ResetColours();
+    ResetColoursOf(gtkEntry);
     char css[256];
     std::snprintf(css, sizeof(css),
                   "entry { color: rgb(%d,%d,%d); background-color: rgb(%d,%d,%d); caret-color: rgb(%d,%d,%d); }",
@@ -300,17 +307,17 @@ void Entry::SetColours(const double text[3], const double background[3], const d
                   EntryChannel(caret[1]), EntryChannel(caret[2]));
     GtkCssProvider* provider = gtk_css_provider_new();
     gtk_css_provider_load_from_data(provider, css, -1, nullptr);
-    GtkStyleContext* style = gtk_widget_get_style_context(GTK_WIDGET(entry_));
+    GtkStyleContext* style = gtk_widget_get_style_context(GTK_WIDGET(gtkEntry));
     gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(provider), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
-    g_object_set_data_full(G_OBJECT(entry_), kColoursKey, provider, g_object_unref);
+    g_object_set_data_full(G_OBJECT(gtkEntry), kColoursKey, provider, g_object_unref);
 }
 
-void Entry::ResetColours() {
+void Entry::ResetColoursOf(void* gtkEntry) {
     AssertMainThread();
-    auto* provider = static_cast<GtkCssProvider*>(g_object_get_data(G_OBJECT(entry_), kColoursKey));
+    auto* provider = static_cast<GtkCssProvider*>(g_object_get_data(G_OBJECT(gtkEntry), kColoursKey));
     if (provider == nullptr) return;
-    gtk_style_context_remove_provider(gtk_widget_get_style_context(GTK_WIDGET(entry_)), GTK_STYLE_PROVIDER(provider));
-    g_object_set_data(G_OBJECT(entry_), kColoursKey, nullptr);
+    gtk_style_context_remove_provider(gtk_widget_get_style_context(GTK_WIDGET(gtkEntry)), GTK_STYLE_PROVIDER(provider));
+    g_object_set_data(G_OBJECT(gtkEntry), kColoursKey, nullptr);
 }
 
 }  // namespace zephon::ui

@@ -40,10 +40,17 @@ public:
     bool IsEditable() const;
     // The text, background and insertion point colours (components 0 to
     // 1); Reset goes back to the theme's.
-    void SetColours(const double text[3], const double background[3], const double caret[3]);
-    void ResetColours();
+    void SetColours(const double text[3], const double background[3], const double caret[3]) {
+        SetColoursOf(entry_, text, background, caret);
+    }
+    void ResetColours() { ResetColoursOf(entry_); }
+    // The same for any GtkEntry (the entry of a combo box).
+    static void SetColoursOf(void* gtkEntry, const double text[3], const double background[3], const double caret[3]);
+    static void ResetColoursOf(void* gtkEntry);
     // The height of a line of the entry's font, in points.
     double FontLineHeight() const;
+    // The width of the text as the entry lays it out, in points.
+    double TextWidth() const;
     // The character range selected (start, length); moving the cursor
     // collapses it.
     void SelectRange(int start, int length);

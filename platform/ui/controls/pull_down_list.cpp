@@ -33,6 +33,31 @@ void PullDownMenuDeactivated(GtkMenuShell*, gpointer data) {
     g_idle_add_full(G_PRIORITY_HIGH, PullDownQuitLoop, data, nullptr);
 }
 
+// The item's title goes into a row after a picture of the row's image.
+void PullDownShowPicture(GtkWidget* item, const PullDownMenuRow& row) {
+    const int width = row.image.Width(), height = row.image.Height();
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_surface(cr, row.image.native(), 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    // The device scale makes the picture as large as asked in points.
+    if (row.imageWidth > 0 && row.imageHeight > 0) {
+        cairo_surface_set_device_scale(surface, width / row.imageWidth, height / row.imageHeight);
+    }
+    GtkWidget* picture = gtk_image_new_from_surface(surface);
+    cairo_surface_destroy(surface);
+    GtkWidget* title = gtk_bin_get_child(GTK_BIN(item));
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
+    g_object_ref(title);
+    gtk_container_remove(GTK_CONTAINER(item), title);
+    gtk_box_pack_start(GTK_BOX(box), picture, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), title, TRUE, TRUE, 0);
+    g_object_unref(title);
+    gtk_container_add(GTK_CONTAINER(item), box);
+}
+
 GtkWidget* PullDownMenuItem(const PullDownMenuRow& row) {
     if (row.separator) return gtk_separator_menu_item_new();
     GtkWidget* item = gtk_check_menu_item_new_with_label(row.title.c_str());
@@ -46,6 +71,7 @@ GtkWidget* PullDownMenuItem(const PullDownMenuRow& row) {
         gtk_label_set_attributes(GTK_LABEL(label), attrs);
         pango_attr_list_unref(attrs);
     }
+    if (row.image.IsValid()) PullDownShowPicture(item, row);
     if (!row.shortcut.empty()) SetMenuItemShortcut(item, row.shortcut);
     return item;
 }

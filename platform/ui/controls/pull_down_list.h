@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/paint/image.h"
+
 namespace zephon::ui {
 
 class Widget;
@@ -27,6 +29,11 @@ struct PullDownMenuRow {
     double baselineOffset = 0;
     // Not shown at all (the title item).
     bool hidden = false;
+    // A picture left of the title, shown at the size in points (its pixel
+    // size when none is given); none when empty.
+    paint::Image image;
+    double imageWidth = 0;
+    double imageHeight = 0;
 };
 
 class PullDownList {

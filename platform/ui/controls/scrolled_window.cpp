@@ -16,6 +16,7 @@ const char kHooksKey[] = "zephon-scrolled-hooks";
 struct Hooks {
     std::function<void()> scrolled;
     std::function<void(DrawContext&)> drawn;
+    std::function<bool(DrawContext&, const ScrolledWindow::ScrollerLook&)> drawScroller;
     bool ignoreWheel = false;
 };
 
@@ -35,6 +36,26 @@ gboolean OnDrawAfter(GtkWidget* widget, cairo_t* cr, gpointer) {
     DrawContext context(cr, widget);
     hooks->drawn(context);
     return FALSE;
+}
+
+// Before GTK draws a scroll bar of the area (data): the owner may draw it
+// instead.
+gboolean OnDrawScroller(GtkWidget* bar, cairo_t* cr, gpointer data) {
+    auto* hooks = static_cast<Hooks*>(g_object_get_data(G_OBJECT(data), kHooksKey));
+    if (hooks == nullptr || !hooks->drawScroller) return FALSE;
+    ScrolledWindow::ScrollerLook look;
+    look.vertical = gtk_orientable_get_orientation(GTK_ORIENTABLE(bar)) == GTK_ORIENTATION_VERTICAL;
+    look.width = gtk_widget_get_allocated_width(bar);
+    look.height = gtk_widget_get_allocated_height(bar);
+    look.enabled = gtk_widget_is_sensitive(bar);
+    GdkRectangle track{0, 0, 0, 0};
+    gtk_range_get_range_rect(GTK_RANGE(bar), &track);
+    int start = 0, end = 0;
+    gtk_range_get_slider_range(GTK_RANGE(bar), &start, &end);
+    look.knob = look.vertical ? Rect{double(track.x), double(start), double(track.width), double(end - start)}
+                              : Rect{double(start), double(track.y), double(end - start), double(track.height)};
+    DrawContext context(cr, bar);
+    return hooks->drawScroller(context, look) ? TRUE : FALSE;
 }
 
 // Runs after the view's own handler, before GTK's scrolling: an ignored
@@ -59,6 +80,9 @@ Hooks& HooksOf(GtkScrolledWindow* area) {
     }
     g_signal_connect_data(area, "draw", G_CALLBACK(OnDrawAfter), nullptr, nullptr, G_CONNECT_AFTER);
     g_signal_connect(area, "scroll-event", G_CALLBACK(OnScrollEvent), nullptr);
+    for (GtkWidget* bar : {gtk_scrolled_window_get_hscrollbar(area), gtk_scrolled_window_get_vscrollbar(area)}) {
+        if (bar != nullptr) g_signal_connect_object(bar, "draw", G_CALLBACK(OnDrawScroller), area, GConnectFlags(0));
+    }
     return *hooks;
 }
 
@@ -139,6 +163,18 @@ void ScrolledWindow::OnScrolled(Widget& area, std::function<void()> scrolled) {
 void ScrolledWindow::OnDrawnOver(Widget& area, std::function<void(DrawContext&)> draw) {
     AssertMainThread();
     if (GtkScrolledWindow* widget = AreaOf(area)) HooksOf(widget).drawn = std::move(draw);
+}
+
+void ScrolledWindow::OnDrawScrollers(Widget& area,
+                                     std::function<bool(DrawContext&, const ScrollerLook&)> draw) {
+    AssertMainThread();
+    if (GtkScrolledWindow* widget = AreaOf(area)) {
+        HooksOf(widget).drawScroller = std::move(draw);
+        for (GtkWidget* bar :
+             {gtk_scrolled_window_get_hscrollbar(widget), gtk_scrolled_window_get_vscrollbar(widget)}) {
+            if (bar != nullptr) gtk_widget_queue_draw(bar);
+        }
+    }
 }
 
 void ScrolledWindow::SetIgnoreWheel(Widget& area, bool ignore) {

@@ -35,6 +35,19 @@ public:
     static void OnScrolled(Widget& area, std::function<void()> scrolled);
     // Called after the area and its bars are drawn, to draw over them.
     static void OnDrawnOver(Widget& area, std::function<void(DrawContext&)> draw);
+    // A scroll bar as it is about to be drawn: its size and its knob in the
+    // bar's points.
+    struct ScrollerLook {
+        bool vertical = false;
+        bool enabled = true;
+        double width = 0;
+        double height = 0;
+        Rect knob;
+    };
+    // Asked before GTK draws each of the area's scroll bars, with a context
+    // of the bar's points; answering true keeps GTK's own look off. Null
+    // gives the bars back to GTK.
+    static void OnDrawScrollers(Widget& area, std::function<bool(DrawContext&, const ScrollerLook&)> draw);
     // While set, a wheel turn over the area scrolls the area around it
     // (or nothing) instead of this one.
     static void SetIgnoreWheel(Widget& area, bool ignore);

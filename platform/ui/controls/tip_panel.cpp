@@ -1,5 +1,8 @@
 #include "platform/ui/controls/tip_panel.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <gtk/gtk.h>
 
 #include "platform/ui/thread_check.h"
@@ -15,6 +18,8 @@ void TipPanelTakesNoInput(GtkWidget* widget, gpointer) {
     cairo_region_destroy(empty);
 }
 
+int TipPixels(double points) { return std::max(1, int(std::ceil(points))); }
+
 }  // namespace
 
 TipPanel::TipPanel() {
@@ -24,36 +29,52 @@ TipPanel::TipPanel() {
     gtk_window_set_accept_focus(GTK_WINDOW(window), FALSE);
     gtk_window_set_focus_on_map(GTK_WINDOW(window), FALSE);
     gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
-    gtk_style_context_add_class(gtk_widget_get_style_context(window), GTK_STYLE_CLASS_TOOLTIP);
-    GtkWidget* label = gtk_label_new("");
-    gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
-    gtk_label_set_max_width_chars(GTK_LABEL(label), 60);
-    gtk_widget_set_margin_start(label, 6);
-    gtk_widget_set_margin_end(label, 6);
-    gtk_widget_set_margin_top(label, 4);
-    gtk_widget_set_margin_bottom(label, 4);
-    gtk_container_add(GTK_CONTAINER(window), label);
-    gtk_widget_show(label);
+    gtk_widget_set_app_paintable(window, TRUE);
+    GdkScreen* screen = gtk_widget_get_screen(window);
+    GdkVisual* rgba = screen != nullptr ? gdk_screen_get_rgba_visual(screen) : nullptr;
+    if (rgba != nullptr && gdk_screen_is_composited(screen)) {
+        gtk_widget_set_visual(window, rgba);
+        alpha_ = true;
+    }
+    gtk_widget_set_size_request(window, 1, 1);
     g_signal_connect(window, "realize", G_CALLBACK(TipPanelTakesNoInput), nullptr);
+    g_signal_connect(window, "draw", G_CALLBACK(Draw), this);
     window_ = window;
-    label_ = label;
 }
 
 TipPanel::~TipPanel() {
     AssertMainThread();
     ForgetParent();
+    g_signal_handlers_disconnect_matched(window_, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
     gtk_widget_destroy(GTK_WIDGET(window_));
 }
 
-void TipPanel::SetText(const std::string& text) {
-    AssertMainThread();
-    gtk_label_set_text(GTK_LABEL(label_), text.c_str());
-    gtk_window_resize(GTK_WINDOW(window_), 1, 1);
+int TipPanel::Draw(void*, cairo_t* cr, void* self) {
+    auto* panel = static_cast<TipPanel*>(self);
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    if (panel->onDraw) {
+        cairo_save(cr);
+        panel->onDraw(cr);
+        cairo_restore(cr);
+    }
+    return TRUE;
 }
 
-std::string TipPanel::Text() const {
-    AssertMainThread();
-    return gtk_label_get_text(GTK_LABEL(label_));
+void TipPanel::CutShape() {
+    if (alpha_) return;
+    // Without a compositor the window is cut to the pixels the owner paints.
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, TipPixels(width_), TipPixels(height_));
+    cairo_t* cr = cairo_create(surface);
+    if (onDraw) onDraw(cr);
+    cairo_destroy(cr);
+    cairo_region_t* region = gdk_cairo_region_create_from_surface(surface);
+    gtk_widget_shape_combine_region(GTK_WIDGET(window_), region);
+    cairo_region_destroy(region);
+    cairo_surface_destroy(surface);
 }
 
 void TipPanel::SetParent(void* gtkWindow) {
@@ -75,28 +96,33 @@ void TipPanel::ForgetParent() {
     parent_ = nullptr;
 }
 
-double TipPanel::Width() const {
-    GtkRequisition natural;
-    gtk_widget_get_preferred_size(GTK_WIDGET(window_), nullptr, &natural);
-    return natural.width;
-}
-
-double TipPanel::Height() const {
-    GtkRequisition natural;
-    gtk_widget_get_preferred_size(GTK_WIDGET(window_), nullptr, &natural);
-    return natural.height;
+void TipPanel::SetSize(double width, double height) {
+    AssertMainThread();
+    width_ = std::max(1.0, width);
+    height_ = std::max(1.0, height);
+    gtk_widget_set_size_request(GTK_WIDGET(window_), TipPixels(width_), TipPixels(height_));
+    gtk_window_resize(GTK_WINDOW(window_), TipPixels(width_), TipPixels(height_));
+    Redraw();
 }
 
 void TipPanel::MoveTo(Point root) {
     AssertMainThread();
     origin_ = root;
-    gtk_window_move(GTK_WINDOW(window_), int(root.x), int(root.y));
+    gtk_window_move(GTK_WINDOW(window_), int(std::lround(root.x)), int(std::lround(root.y)));
+}
+
+void TipPanel::Redraw() {
+    AssertMainThread();
+    CutShape();
+    gtk_widget_queue_draw(GTK_WIDGET(window_));
 }
 
 void TipPanel::Show() {
     AssertMainThread();
-    gtk_window_move(GTK_WINDOW(window_), int(origin_.x), int(origin_.y));
+    gtk_window_move(GTK_WINDOW(window_), int(std::lround(origin_.x)), int(std::lround(origin_.y)));
+    CutShape();
     gtk_widget_show(GTK_WIDGET(window_));
+    if (GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(window_))) gdk_window_raise(window);
 }
 
 void TipPanel::Hide() {

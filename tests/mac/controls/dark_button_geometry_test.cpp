@@ -1,18 +1,8 @@
 // Where the dark button painters put their parts, and their gradients.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include "mac/controls/buttons/dark_button_geometry.h"
-
-// Beside RECT, where the test macros look for them; local to this file.
-static bool operator==(const RECT& a, const RECT& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-static std::ostream& operator<<(std::ostream& out, const RECT& r) {
-    return out << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
-}
+#include "tests/mac/controls/rect_compare.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "mac/paint/paint_context.h"
 #include "mac/paint/paint_surface.h"
 #include "tests/mac/controls/flipped_bitmap.h"
+#include "tests/mac/controls/rect_compare.h"
 #include "tests/platform/paint/support/paint_test_support.h"
 
 namespace {

@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "gui_fixture.h"
+#include "prompt_ink.h"
 #include "mac/controls/buttons/button_flags.h"
 #include "mac/controls/buttons/cocoa_button_impl.h"
+#include "mac/controls/lists/cocoa_combo_box_impl.h"
+#include "mac/controls/lists/cocoa_tab_view_impl.h"
 #include "mac/controls/statics/static_flags.h"
 #include "mac/paint/gui_resources.h"
 #include "red_resource.h"
@@ -147,9 +150,8 @@ TEST_F(DarkThemeTest, DarkButtonsAndCheckBoxesArePaintedByTheirPainters) {
     LNativeView* box = w.GetControlHandle(91);
     ASSERT_TRUE(box->isDarkThemeEnabled());
     auto faceFound = [&](int grey) {
-        const Picture picture;
         for (double x = 0.5; x < 20; x += 0.5) {
-            if (NearGrey(picture.AtView(*box, x, box->frame().size.height / 2), grey, 2)) return true;
+            if (NearGrey(ViewPixel(*box, x, box->frame().size.height / 2), grey, 2)) return true;
         }
         return false;
     };
@@ -177,8 +179,8 @@ TEST_F(DarkThemeTest, ADarkMixedCheckBoxDrawsItsMark) {
     ShowAt(w, 100, 100, 400, 300);
     MovePointerTo(*w.GetWindowHandle(), 390, 290);
     Pump(300);
-    // One picture of the screen for each pass: a grab per pixel took minutes.
     auto boxPixels = [&] {
+        // One picture for all of them: a grab per pixel takes minutes.
         const Picture picture;
         std::vector<Rgb> pixels;
         for (double y = 0.5; y < box->frame().size.height; y += 0.5) {
@@ -252,6 +254,82 @@ TEST_F(DarkThemeTest, ADarkDialogShowsTheThemesColours) {
         EXPECT_GT(shadow, 3);
     }
     SaveScreenshot("DarkThemeTest.ADarkDialog");
+}
+
+TEST_F(DarkThemeTest, DarkTabsShowWhiteLabelsOnDarkTabsAndLeaveTheThemeLight) {
+    Make();
+    w.AddTabControl(95, 20, 20, 300, 150);
+    w.TABInsertTab(95, "WWWW", 0);
+    w.TABInsertTab(95, "MMMM", 1);
+    ShowAt(w, 100, 100, 400, 300);
+    MovePointerTo(*w.GetWindowHandle(), 390, 290);
+    Pump(300);
+    LCocoaTabViewImpl* tabs = w.GetTabViewImpl(95);
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_TRUE(tabs->isDarkThemeEnabled());
+    EXPECT_TRUE(tabs->widget().HasDarkAppearance());
+    EXPECT_FALSE(tabs->tabViewItemAtIndex(1)->drawLabel(false, LMakeRect(0, 0, 50, 20))) << "the toolkit's labels";
+    // Across the tab row: white letters, and dark around them.
+    auto count = [&](int& white, int& dark) {
+        const Picture picture;
+        white = dark = 0;
+        for (double y = 1; y < 28; y += 0.5) {
+            for (double x = 2; x < 200; x += 0.5) {
+                const Rgb p = picture.AtView(*tabs, x, y);
+                if (NearGrey(p, 255, 20)) ++white;
+                if (p.r < 100 && p.g < 100 && p.b < 100) ++dark;
+            }
+        }
+    };
+    int white = 0, dark = 0;
+    count(white, dark);
+    EXPECT_GT(white, 20) << "white labels";
+    EXPECT_GT(dark, white * 4) << "on dark tabs";
+    if (HasFailure()) SaveScreenshot("DarkThemeTest.DarkTabs");
+    tabs->enableDarkTheme(false);
+    EXPECT_FALSE(tabs->widget().HasDarkAppearance()) << "the light appearance again";
+}
+
+TEST_F(DarkThemeTest, ADarkComboShowsItsPromptItsColoursAndItsOwnFocusRing) {
+    Make();
+    w.AddComboBox(96, 20, 20, 200);
+    LCocoaComboBoxImpl* combo = w.GetComboBoxImpl(96);
+    ASSERT_NE(combo, nullptr);
+    combo->setPrompt("MMMMMM");
+    ShowAt(w, 100, 100, 400, 300);
+    MovePointerTo(*w.GetWindowHandle(), 390, 290);
+    Pump(300);
+    ASSERT_TRUE(combo->isDarkThemeEnabled());
+    int red = 0, green = 0, blue = 0;
+    combo->backgroundColor(red, green, blue);
+    EXPECT_EQ(red, 48);
+    EXPECT_EQ(combo->textColor().red, 1);
+    const double middle = combo->bounds().size.height / 2;
+    // The prompt's light grey starts 7 points from the left.
+    auto promptInk = [&](double from, double to) {
+        const Picture picture;
+        return PromptInk([&](double x, double y) { return picture.AtView(*combo, x, y); }, from, to, middle);
+    };
+    EXPECT_EQ(promptInk(2, 6.5), 0) << "nothing left of 7 points";
+    EXPECT_GT(promptInk(7, 60), 10) << "the prompt";
+    // Editing: the face's own ring (the toolkit's blue, not grey) and white
+    // text on grey 48 in the entry.
+    Click(*combo, 60, middle);
+    ASSERT_TRUE(WaitFor([&] { return combo->isBeingEdited(); }));
+    Type('W');
+    Type('W');
+    Pump(200);
+    const Picture picture;
+    const Rgb ring = picture.AtView(*combo, 100, 0.75);
+    EXPECT_GT(ring.b - ring.r, 40) << ring.r << "," << ring.g << "," << ring.b;
+    int white = 0;
+    for (double x = 2; x < 40; x += 0.5) {
+        for (double y = middle - 5; y <= middle + 5; y += 0.5) white += NearGrey(picture.AtView(*combo, x, y), 255, 30);
+    }
+    EXPECT_GT(white, 5) << "white text";
+    EXPECT_TRUE(NearGrey(picture.AtView(*combo, 150, middle), 48, 3)) << "the entry's grey 48";
+    EXPECT_EQ(promptInk(40, 120), 0) << "no prompt over a text";
+    if (HasFailure()) SaveScreenshot("DarkThemeTest.DarkCombo");
 }
 
 TEST_F(DarkThemeTest, ACoolButtonPaintsItsImageLeftOfItsTitle) {

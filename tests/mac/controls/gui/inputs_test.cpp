@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,15 @@
 #include "mac/controls/inputs/edit_flags.h"
 #include "mac/controls/inputs/input_flags.h"
 #include "mac/controls/inputs/text_command_keys.h"
+#include "mac/controls/statics/static_flags.h"
+#include "mac/controls/statics/text_measure.h"
+#include "mac/paint/font_size.h"
+#include "mac/paint/gui_font.h"
 #include "mac/shell/custom_cocoa_scroll_view.h"
 #include "mac/shell/field_editor.h"
 #include "mac/shell/native_window.h"
 #include "mac/shell/notification_center.h"
+#include "platform/ui/controls/control_font.h"
 #include "test_window.h"
 
 namespace {
@@ -164,7 +170,7 @@ TEST_F(InputsTest, AFilterRefusingLettersKeepsTheField) {
     EXPECT_TRUE(w.GetInputImpl(211)->formatter()->isNumberFormatter());
     Focus(w, 211);
     TypeText("4a5");
-    EXPECT_EQ(Text(w, 211), "45");
+    EXPECT_TRUE(WaitFor([&] { return Text(w, 211) == "45"; })) << Text(w, 211);
     w.Close();
 }
 
@@ -458,6 +464,34 @@ TEST_F(InputsTest, TheEmptyInputShowsItsPromptAndReadOnlyInputsRefuseTyping) {
     Focus(w, 253);
     TypeText("abc");
     EXPECT_EQ(Text(w, 253), "");
+    w.Close();
+}
+
+TEST_F(InputsTest, AnInputLaysItsTextOutInTheLabelFontAtItsSize) {
+    RecordingWindow w;
+    Open(w);
+    const int s = Scale();
+    const char* text = "Wide Wordy Text";
+    LCocoaTextInputImpl* input = Input(w, 260, 0);
+    ASSERT_NE(input, nullptr);
+    w.SetText(260, text);
+    w.AddStatic(261, text, LStaticFlags(), 20, 60, 200, 20);
+    Pump(50);
+    // The width the static text measures, in points of the input.
+    const double label =
+        LMeasureTextWidthPixels(zephon::paint::Font::System(zephon::paint::Font::kSystemFontSize, false), text, s);
+    EXPECT_EQ(w.MeasureTextWidth(261), int(label));
+    EXPECT_NEAR(input->entry().TextWidth() * s, label, s + 0.5) << "the label font at 13 points";
+    EXPECT_NEAR(input->font().PointSize(), zephon::paint::Font::kSystemFontSize, 1e-9);
+    // A font set by the window reaches what the entry lays out.
+    LGuiFont big(LMacFontPixelsFromSize(20) * s, false, false, false, nullptr, false);
+    w.SetControlFont(260, big);
+    Pump(50);
+    const std::optional<zephon::paint::Font> set = zephon::ui::ControlFont::Get(input->widget());
+    ASSERT_TRUE(set.has_value());
+    EXPECT_NEAR(set->PointSize(), 20, 0.5);
+    const double wide = LMeasureTextWidthPixels(*set, text, s);
+    EXPECT_NEAR(input->entry().TextWidth() * s, wide, s + 0.5) << "not a third larger, as points of the screen";
     w.Close();
 }
 

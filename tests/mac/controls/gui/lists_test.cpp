@@ -1,6 +1,8 @@
 // Pull-down lists, combo boxes, tab controls and progress bars of a real
 // window, found by id and kind and driven as a user would.
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +12,7 @@
 #include <gtk/gtk.h>
 
 #include "gui_fixture.h"
+#include "prompt_ink.h"
 #include "mac/controls/lists/cocoa_combo_box_impl.h"
 #include "mac/controls/lists/cocoa_combo_box_manager.h"
 #include "mac/controls/lists/cocoa_progress_bar_impl.h"
@@ -17,6 +20,9 @@
 #include "mac/controls/lists/cocoa_pull_down_list_menu_delegate.h"
 #include "mac/controls/lists/cocoa_tab_view_impl.h"
 #include "mac/controls/tips/cocoa_tooltip_impl.h"
+#include "mac/paint/gui_image.h"
+#include "mac/paint/gui_resources.h"
+#include "red_resource.h"
 #include "mac/shell/field_editor.h"
 #include "platform/ui/controls/combo_box.h"
 #include "platform/ui/controls/progress_bar.h"
@@ -283,6 +289,84 @@ TEST_F(ListsTest, ChoosingAnItemSendsOneCommandAfterTheTitleChangedAndMovesTheCh
         EXPECT_EQ(checks, 1);
         EXPECT_TRUE(list->menu().selectedMenuItem()->checked) << "the check mark moved to Green";
     }
+    w.Close();
+}
+
+TEST_F(ListsTest, AnItemsPictureShowsInItsMenuItemAtItsSizeInPoints) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zephon-pull-down-pictures";
+    ASSERT_TRUE(WriteRedImageResource(folder, 8, 16, 16));
+    LGuiSetResourcesFolder(folder.c_str());
+    RecordingWindow w;
+    Open(w);
+    w.AddPullDownList(kList, 16, 16, 200, 24);
+    LCocoaPullDownListImpl* list = w.GetPullDownListImpl(kList);
+    list->addItem("Plain");
+    {
+        // The caller's image may be gone before the menu opens.
+        const LGuiJPG picture(8);
+        EXPECT_EQ(list->addItemWithImage("Pictured", &picture, 5), 1);
+    }
+    EXPECT_EQ(list->addItemWithImage("Nothing", nullptr, 6), 2);
+    int width = 0, height = 0;
+    double scaleX = 0;
+    bool plainHasPicture = true;
+    Script script;
+    script.onTimeout = [&] { list->platformList().CloseMenu(); };
+    script.Then([&] { return list->platformList().menu() != nullptr; }, [&] {
+        // Items 0 and 1 of the open menu (the title item is not shown).
+        GtkWidget* plain = NthMenuItem(list->platformList().menu(), 0);
+        plainHasPicture = !GTK_IS_LABEL(gtk_bin_get_child(GTK_BIN(plain)));
+        GtkWidget* row = gtk_bin_get_child(GTK_BIN(NthMenuItem(list->platformList().menu(), 1)));
+        if (GTK_IS_BOX(row)) {
+            GList* parts = gtk_container_get_children(GTK_CONTAINER(row));
+            if (parts != nullptr && GTK_IS_IMAGE(parts->data)) {
+                cairo_surface_t* surface = nullptr;
+                g_object_get(parts->data, "surface", &surface, nullptr);
+                if (surface != nullptr) {
+                    width = cairo_image_surface_get_width(surface);
+                    height = cairo_image_surface_get_height(surface);
+                    double sy = 0;
+                    cairo_surface_get_device_scale(surface, &scaleX, &sy);
+                    cairo_surface_destroy(surface);
+                }
+            }
+            g_list_free(parts);
+        }
+        list->platformList().CloseMenu();
+    });
+    Pump(100);
+    script.Start();
+    Click(*list, 100, 12);
+    ASSERT_TRUE(WaitFor([&] { return (script.Done() || script.TimedOut()) && !list->isMenuOpen(); }));
+    EXPECT_FALSE(script.TimedOut());
+    EXPECT_FALSE(plainHasPicture) << "an item without a picture keeps its plain title";
+    EXPECT_EQ(width, 16);
+    EXPECT_EQ(height, 16);
+    EXPECT_DOUBLE_EQ(scaleX, 1.0) << "16 points wide";
+    EXPECT_EQ(list->getItemDataAtIndex(1), 5u);
+    w.Close();
+    LGuiSetResourcesFolder(nullptr);
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(ListsTest, AnEmptyComboShowsItsPromptSevenPointsFromTheLeft) {
+    RecordingWindow w;
+    w.DisableDarkTheme();
+    Open(w);
+    w.AddComboBox(kCombo, 16, 16, 200);
+    LCocoaComboBoxImpl* combo = w.GetComboBoxImpl(kCombo);
+    combo->setPrompt("MMMMMM");
+    Pump(200);
+    const double middle = combo->bounds().size.height / 2;
+    auto greyInk = [&](double from, double to) {
+        const Picture picture;
+        return PromptInk([&](double x, double y) { return picture.AtView(*combo, x, y); }, from, to, middle);
+    };
+    EXPECT_EQ(greyInk(2, 6.5), 0);
+    EXPECT_GT(greyInk(7, 60), 10) << "the prompt in light grey";
+    combo->setText("x");
+    Pump(200);
+    EXPECT_EQ(greyInk(20, 60), 0) << "gone with a text";
     w.Close();
 }
 

@@ -53,7 +53,7 @@ TEST_F(TipsTest, TheOneBubbleMovesFromControlToControlWithTheNewTextAndNoTitle) 
     EXPECT_EQ(panel->text(), "Out of range") << "the title does not appear";
     EXPECT_EQ(panel->parentWindow(), w.GetPlatformWindow());
     EXPECT_EQ(panel->level(), LNativeWindow::kPopUpMenuLevel);
-    EXPECT_TRUE(panel->arrowOnTop());
+    EXPECT_EQ(panel->arrowSide(), LCocoaTooltipView::kTop) << "below the control, the arrow on top";
     EXPECT_NEAR(panel->origin().y, Below(w, kFirst).y, 4) << "just below the first control";
     EXPECT_EQ(w.GetBubbleTip().control.lock().get(), w.GetControlHandle(kFirst));
 

@@ -1,0 +1,205 @@
+#pragma once
+// A headless host for surfaces and controls that paint for real: the paint
+// control and window record what the views ask of them, timers fire only when
+// a test fires them, and painting goes through the paint context into a
+// canvas. The dark theme's switch is a test setting.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "library/foundation/point.h"
+#include "library/system/key.h"
+#include "library/view/view_surface.h"
+#include "mac/paint/paint_view_platform.h"
+
+namespace view_test {
+
+using Box = LBoundingBox2T<float>;
+
+class Window;
+
+// The paint control a surface's adapter derives from.
+class Control {
+public:
+    virtual ~Control() = default;
+    virtual void Init(Window& window, int id) {
+        boundWindow = &window;
+        boundId = id;
+    }
+    virtual void EvMouseOut() {}
+    virtual void EvMouseMove(int, int) {}
+    virtual void EvLButtonDown(int, int) {}
+    virtual void EvLButtonUp(int, int) {}
+    virtual void EvRButtonDown(int, int) {}
+    virtual void EvRButtonUp(int, int) {}
+    virtual void EvDoubleClick(int, int) {}
+    virtual void EvMouseWheel(int, int, int) {}
+    virtual void EvMouseHWheel(int, int, int) {}
+    virtual bool EvKeyDown(LKey) { return false; }
+    virtual bool EvKeyRepeat(LKey) { return false; }
+    virtual bool EvKeyUp(LKey) { return false; }
+    virtual bool EvChar(char) { return false; }
+    virtual bool EvFocusLost() { return false; }
+    virtual void EvSize() {}
+    virtual void Prepaint(LPaintContext& context) = 0;
+
+    void SetFocus() { ++focusCalls; }
+    void Update(int x, int y, int w, int h) { updates.push_back({x, y, w, h}); }
+    void SetCapture() { ++captures; }
+    void ReleaseCapture() { ++releases; }
+    int GetWidthPixels() const { return width; }
+    int GetHeightPixels() const { return height; }
+    void GetPositionAbsolutePixels(int& x, int& y) const {
+        x = absoluteX;
+        y = absoluteY;
+    }
+    void SetCursorTypeArrow() {}
+    void SetCursorTypeHandOpen() {}
+    void SetCursorTypeHandClosed() {}
+    void SetCursorTypeIBeam() {}
+
+    struct Area {
+        int x, y, w, h;
+        bool operator==(const Area&) const = default;
+    };
+    Window* boundWindow = nullptr;
+    int boundId = 0;
+    int focusCalls = 0;
+    std::vector<Area> updates;
+    int captures = 0;
+    int releases = 0;
+    int width = 0;
+    int height = 0;
+    int absoluteX = 0;
+    int absoluteY = 0;
+};
+
+// The hosting window: a character cell of 8 x 17 pixels unless set.
+class Window {
+public:
+    struct TrackableTip {
+        int hides = 0;
+    };
+
+    virtual ~Window() = default;
+    virtual void Command(int id, int data) { commands.push_back({id, data}); }
+    int MapCharacterUnitsToPixelsX(float units) const { return static_cast<int>(units * float(cellWidth) + 0.5f); }
+    int MapCharacterUnitsToPixelsY(float units) const { return static_cast<int>(units * float(cellHeight) + 0.5f); }
+    int GetPixelsFromLogicalPoints(double points) const { return static_cast<int>(points * scale); }
+    long GetControlHandle(int id) const { return 1000 + id; }
+    void ClientToScreen(long view, LPoint* point) const {
+        point->x += screenX + int(view - 1000);
+        point->y += screenY;
+    }
+    void MoveControlPixels(int id, int x, int y, int w, int h) {
+        moves.push_back(std::to_string(id) + ":" + std::to_string(x) + "," + std::to_string(y) + "," +
+                        std::to_string(w) + "," + std::to_string(h));
+    }
+    void TrackableTipShow(TrackableTip&, int id, const char* text, int x, int y, const char*) {
+        tips.push_back(std::to_string(id) + ":" + text + "@" + std::to_string(x) + "," + std::to_string(y));
+    }
+    static void TrackableTipHide(TrackableTip& tip) { ++tip.hides; }
+    int MeasureStaticTextWidthPixels(const char* text) const { return 7 * int(std::string(text).size()); }
+    void BubbleTipRunAbsolute(const char* text, int x, int y, int, const char*, bool left) {
+        bubbles.push_back(std::string(text) + "@" + std::to_string(x) + "," + std::to_string(y) +
+                          (left ? " left" : " right"));
+    }
+    void BubbleTipHide() { ++bubbleHides; }
+
+    int cellWidth = 8;
+    int cellHeight = 17;
+    double scale = 1.0;
+    int screenX = 0;
+    int screenY = 0;
+    std::vector<std::pair<int, int>> commands;
+    std::vector<std::string> moves;
+    std::vector<std::string> tips;
+    std::vector<std::string> bubbles;
+    int bubbleHides = 0;
+};
+
+// Container timers by id, fired by the test.
+class Timers {
+public:
+    virtual ~Timers() = default;
+    virtual void EvTimer(int id) = 0;
+    void TimerSet(int id, unsigned ms) { armed[id] = ms; }
+    void TimerReset(int id) { armed.erase(id); }
+    bool IsArmed(int id) const { return armed.count(id) != 0; }
+    bool Fire(int id) {
+        if (!IsArmed(id)) return false;
+        armed.erase(id);
+        EvTimer(id);
+        return true;
+    }
+
+private:
+    std::map<int, unsigned> armed;
+};
+
+// A one-shot call-back timer fired by the test: Fire runs tmntfTimer once.
+template <class T>
+class CallBackTimer {
+public:
+    void TimerSet(int ms, T* object) {
+        target = object;
+        delay = ms;
+    }
+    void TimerReset() { delay = 0; }
+    bool IsArmed() const { return delay != 0; }
+    int Delay() const { return delay; }
+    bool Fire() {
+        if (!IsArmed()) return false;
+        delay = 0;
+        target->tmntfTimer();
+        return true;
+    }
+
+private:
+    T* target = nullptr;
+    int delay = 0;
+};
+
+inline bool darkTheme = true;
+inline bool midnight = true;
+
+}  // namespace view_test
+
+template <>
+struct LViewPlatform<view_test::Control> : LPaintViewPlatform {
+    using Window = view_test::Window;
+    using WindowHandle = long;
+    using TimerHandler = view_test::Timers;
+    using TrackableTip = view_test::Window::TrackableTip;
+    template <class T>
+    using TimerCallBack = view_test::CallBackTimer<T>;
+
+    static WindowHandle GetWindowHandle(Window* window) { return window != nullptr ? 1 : -1; }
+    static bool DarkThemeIsEnabledGlobal() { return view_test::darkTheme; }
+    static bool DarkThemeIsMidnightEnabled() { return view_test::midnight; }
+    static Color DarkThemeColorBackground() { return view_test::midnight ? Color(55, 56, 64) : Color(75, 75, 75); }
+};
+
+namespace view_test {
+
+using Surface = LViewSurfaceTemplate<Control>;
+using View = LViewTemplate<Control>;
+using Container = LViewContainerTemplate<Control>;
+using Handle = View::Handle;
+
+// A surface bound to a window of 400 x 300 pixels.
+struct Hosted {
+    Hosted() {
+        surface.GetPaintAdapter().width = 400;
+        surface.GetPaintAdapter().height = 300;
+        surface.Init(window, 7);
+        surface.GetPaintAdapter().EvSize();
+    }
+    ~Hosted() { surface.Destroy(); }
+
+    Window window;
+    Surface surface;
+};
+
+}  // namespace view_test
