@@ -35,7 +35,7 @@ function(zephon_pulse_test prefix)
   list(SORT tests)
   set(name ${prefix}_tests)
   add_executable(${name} ${tests} ${Z_SOURCES})
-  zephon_unity(${name} ${tests})
+  zephon_unity(${name} ${ZEPHON_UNITY_TEST_BATCH} ${tests})
   target_link_libraries(${name} PRIVATE ${Z_DEPENDS} GTest::gtest_main GTest::gmock Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   zephon_discover_tests(${name} ${prefix}

@@ -36,7 +36,7 @@ function(zephon_library name)
   set(scope PUBLIC)
   if(srcs)
     add_library(${name} STATIC ${srcs})
-    zephon_unity(${name} ${srcs})
+    zephon_unity(${name} ${ZEPHON_UNITY_BATCH} ${srcs})
   else()
     add_library(${name} INTERFACE)
     set(scope INTERFACE)
@@ -49,9 +49,8 @@ function(zephon_library name)
   endif()
 endfunction()
 
-# zephon_unity(<target> <sources>...)
-# Compiles the target's C++ sources in units of up to ZEPHON_UNITY_BATCH
-# files: each unit is a generated file that includes them by their path from
+# zephon_unity(<target> <batch> <sources>...)
+# Compiles the target's C++ sources in units of up to <batch> files: each unit is a generated file that includes them by their path from
 # the top of the tree, so that it reads the same in every checkout and the
 # compiler cache hits across folders. Two files share a unit only when
 # neither declares a name of its own (a helper in an anonymous namespace, a
@@ -60,9 +59,14 @@ endfunction()
 # the lines that start in the first column, which is where this tree declares
 # them; a name that the file's own headers declare is not its own. A file
 # that must stay alone sets the source property ZEPHON_UNITY_SKIP.
-set(ZEPHON_UNITY_BATCH 8 CACHE STRING "C++ files of one target compiled as one unit (1: each on its own)")
-function(zephon_unity target)
-  if(ZEPHON_UNITY_BATCH LESS_EQUAL 1)
+# Larger units share more of the headers' parsing and of the instantiated
+# templates: 16 files a unit cut the libraries' compile time by a fifth
+# against 8. The test programs' files clash more often by name, and more of
+# them would share a unit only untested, so they stay at 8.
+set(ZEPHON_UNITY_BATCH 16 CACHE STRING "C++ files of one library compiled as one unit (1: each on its own)")
+set(ZEPHON_UNITY_TEST_BATCH 8 CACHE STRING "C++ files of one test program compiled as one unit (1: each on its own)")
+function(zephon_unity target batch)
+  if(batch LESS_EQUAL 1)
     return()
   endif()
   set(batchable "")
@@ -82,12 +86,13 @@ function(zephon_unity target)
   foreach(src IN LISTS batchable)
     zephon_unity_names(names ${src})
     zephon_unity_included_names(seen ${src})
+    list(APPEND seen ${names_used})
     list(REMOVE_ITEM names ${seen})
     set(placed -1)
     set(unit 0)
     while(unit LESS units AND placed EQUAL -1)
       list(LENGTH unit_${unit}_files size)
-      if(size LESS ZEPHON_UNITY_BATCH)
+      if(size LESS batch)
         set(placed ${unit})
         foreach(name IN LISTS names)
           if(name IN_LIST unit_${unit}_names OR name IN_LIST unit_${unit}_seen)
@@ -130,15 +135,23 @@ function(zephon_unity target)
   target_sources(${target} PRIVATE ${generated})
 endfunction()
 
-# zephon_unity_names(<out> <file>): the names the file declares in its first column.
+# zephon_unity_names(<out> <file>): the names the file declares in its first
+# column; <out>_used: the names its using-declarations bring in, which clash
+# with another file's own name but not with the same using-declaration.
 function(zephon_unity_names out file)
   set(id "[A-Za-z_][A-Za-z0-9_]*")
   set(type "[A-Za-z_][A-Za-z0-9_:<>,*& ]*[ *&]")
   file(STRINGS ${file} lines REGEX "^[A-Za-z_#]")
   set(names "")
+  set(used "")
   foreach(line IN LISTS lines)
     if(line MATCHES "^(TEST|TYPED_TEST|INSTANTIATE|namespace|template|public:|protected:|private:|static_assert)")
       continue()
+    elseif(line MATCHES "^using namespace[ \t]+([A-Za-z0-9_:]+)")
+      # A using-directive reaches every file after it in the unit: it stays
+      # one file's own, so that two files opening one namespace (which may
+      # declare what a third file declares too) never meet.
+      list(APPEND names ${CMAKE_MATCH_1})
     elseif(line MATCHES "^#define[ \t]+(${id})")
       list(APPEND names ${CMAKE_MATCH_1})
     elseif(line MATCHES "^(struct|class|union|enum)( class| struct)?[ \t]+(${id})")
@@ -147,7 +160,7 @@ function(zephon_unity_names out file)
       list(APPEND names ${CMAKE_MATCH_1})
     elseif(line MATCHES "^using[ \t]+[A-Za-z0-9_:]*::(${id})[ \t]*;")
       # A using-declaration names its entity here, and would hide another.
-      list(APPEND names ${CMAKE_MATCH_1})
+      list(APPEND used ${CMAKE_MATCH_1})
     elseif(line MATCHES "^typedef .*[^A-Za-z0-9_](${id})[ \t]*;")
       list(APPEND names ${CMAKE_MATCH_1})
     elseif(line MATCHES "^${type}(${id})\\(" AND NOT CMAKE_MATCH_1 STREQUAL "operator")
@@ -163,7 +176,9 @@ function(zephon_unity_names out file)
     endif()
   endforeach()
   list(REMOVE_DUPLICATES names)
+  list(REMOVE_DUPLICATES used)
   set(${out} ${names} PARENT_SCOPE)
+  set(${out}_used ${used} PARENT_SCOPE)
 endfunction()
 
 # zephon_unity_included_names(<out> <file>): the names that the tree's headers
@@ -186,6 +201,7 @@ function(zephon_unity_included_names out file)
     get_property(known GLOBAL PROPERTY ZEPHON_UNITY_NAMES_${header} SET)
     if(NOT known)
       zephon_unity_names(declared ${header})
+      list(APPEND declared ${declared_used})
       set_property(GLOBAL PROPERTY ZEPHON_UNITY_NAMES_${header} "${declared}")
     endif()
     get_property(declared GLOBAL PROPERTY ZEPHON_UNITY_NAMES_${header})
@@ -281,7 +297,7 @@ function(zephon_test prefix)
   list(FILTER fixtures EXCLUDE REGEX "_test\\.cpp$")
   set(name ${prefix}_tests)
   add_executable(${name} ${tests} ${fixtures})
-  zephon_unity(${name} ${tests} ${fixtures})
+  zephon_unity(${name} ${ZEPHON_UNITY_TEST_BATCH} ${tests} ${fixtures})
   target_link_libraries(${name} PRIVATE ${Z_DEPENDS} GTest::gtest_main GTest::gmock Threads::Threads)
   if(Z_PKG)
     pkg_check_modules(${prefix}_pkg REQUIRED IMPORTED_TARGET ${Z_PKG})
@@ -289,7 +305,13 @@ function(zephon_test prefix)
   endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   zephon_test_pch(${name})
-  zephon_discover_tests(${name} ${prefix} ALONE ${Z_ALONE} PROPERTIES TIMEOUT 1200 LABELS "${labels}")
+  # Each window test takes one of the displays that scripts/gui-tests offers
+  # CTest as resources (ignored when ctest is given no resource file).
+  set(resources "")
+  if("gui" IN_LIST labels)
+    set(resources RESOURCE_GROUPS display:1)
+  endif()
+  zephon_discover_tests(${name} ${prefix} ALONE ${Z_ALONE} PROPERTIES TIMEOUT 1200 LABELS "${labels}" ${resources})
   if(NOT ZEPHON_TESTS)
     add_dependencies(zephon_plain_tests ${name})
   endif()

@@ -32,12 +32,14 @@ foreach(line IN LISTS lines)
     set(suite ${CMAKE_MATCH_1})
   elseif(line MATCHES "^  ([^ #]+)")
     set(test ${CMAKE_MATCH_1})
-    if(suite AND NOT suite MATCHES "(^|/)DISABLED_" AND NOT test MATCHES "^DISABLED_"
-       AND NOT suite IN_LIST suites)
+    if(suite AND NOT suite MATCHES "(^|/)DISABLED_" AND NOT test MATCHES "^DISABLED_")
       if(suite IN_LIST alone)
         list(APPEND suites ${suite}.${test})
-      else()
+      elseif(NOT suite IN_LIST suites)
         list(APPEND suites ${suite})
+        set(count_${suite} 1)
+      else()
+        math(EXPR count_${suite} "${count_${suite}} + 1")
       endif()
     endif()
   endif()
@@ -50,9 +52,15 @@ foreach(suite IN LISTS suites)
   if(suite MATCHES "\\.")
     set(filter "${suite}")
   endif()
+  # Until CTest has timed a test, it starts the suites with more tests first,
+  # so that a long one does not start last and hold the others' end.
+  set(cost 1)
+  if(DEFINED count_${suite})
+    set(cost ${count_${suite}})
+  endif()
   string(APPEND content
     "add_test([==[${name}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n"
-    "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==])\n"
+    "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==] COST ${cost})\n"
     "list(APPEND ${PREFIX}_SUITES [==[${name}]==])\n")
 endforeach()
 file(WRITE ${OUTPUT} "${content}")

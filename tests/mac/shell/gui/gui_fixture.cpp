@@ -4,6 +4,7 @@
 #include "test_window.h"
 
 #include <cstdlib>
+#include <string>
 
 #include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
@@ -18,7 +19,28 @@
 
 namespace {
 bool gDisplay = false;
+
+// scripts/gui-tests runs the window tests of a scale on several displays at
+// once and lets CTest hand each test one of them, as the resource "display"
+// ("CTEST_RESOURCE_GROUP_0_DISPLAY=id:<number>,slots:1"). The test then runs
+// on that display, with that display's own runtime folder below
+// ZEPHON_GUI_RUNTIME_ROOT, set before anything opens a display or starts a
+// program that inherits them.
+bool UseAllocatedDisplay() {
+    const char* given = std::getenv("CTEST_RESOURCE_GROUP_0_DISPLAY");
+    if (given == nullptr) return false;
+    const std::string text(given);
+    if (text.rfind("id:", 0) != 0) return false;
+    const std::string number = text.substr(3, text.find(',') - 3);
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    if (const char* root = std::getenv("ZEPHON_GUI_RUNTIME_ROOT")) {
+        setenv("XDG_RUNTIME_DIR", (std::string(root) + "/" + number).c_str(), 1);
+    }
+    return true;
 }
+
+[[maybe_unused]] const bool gAllocatedDisplay = UseAllocatedDisplay();
+}  // namespace
 
 void GuiTest::SetUpTestSuite() { gDisplay = LShellInit(); }
 
