@@ -1,5 +1,6 @@
 #include "platform/paint/font.h"
 
+#include <hb-ot.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -176,8 +177,23 @@ FontMetrics Font::Metrics() const {
     metrics.strikethroughPosition = FromPango(pango_font_metrics_get_strikethrough_position(m));
     metrics.strikethroughThickness = FromPango(pango_font_metrics_get_strikethrough_thickness(m));
     pango_font_metrics_unref(m);
+    if (hb_font_t* hb = pango_font_get_hb_font(font); hb != nullptr) {
+        // Fonts whose tables do not give it (older OS/2 tables) measure their "H".
+        hb_position_t capHeight = 0;
+        hb_ot_metrics_get_position_with_fallback(hb, HB_OT_METRICS_TAG_CAP_HEIGHT, &capHeight);
+        // HarfBuzz scales the font to Pango units.
+        metrics.capHeight = FromPango(capHeight);
+    }
     g_object_unref(font);
     return metrics;
+}
+
+bool Font::HasCharacter(uint32_t codePoint) const {
+    PangoFont* font = LoadFont(description_);
+    if (font == nullptr) return false;
+    const bool has = pango_font_has_char(font, gunichar(codePoint));
+    g_object_unref(font);
+    return has;
 }
 
 }  // namespace zephon::paint

@@ -3,6 +3,7 @@
 // in points (one point is one user unit), a weight and a slant, resolved by
 // fontconfig when it is used. Copies are independent.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -21,6 +22,9 @@ struct FontMetrics {
     double underlineThickness = 0;
     double strikethroughPosition = 0;
     double strikethroughThickness = 0;
+    // Height of the capital letters above the baseline (0 when the font
+    // does not say).
+    double capHeight = 0;
 };
 
 class Font {
@@ -60,6 +64,8 @@ public:
     bool IsBold() const;
     bool IsItalic() const;
     FontMetrics Metrics() const;
+    // Whether the font itself (not a fallback) has a glyph for the code point.
+    bool HasCharacter(uint32_t codePoint) const;
 
     // Same family, size, weight and slant.
     bool operator==(const Font& other) const;

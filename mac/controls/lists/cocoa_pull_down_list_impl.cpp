@@ -1,5 +1,7 @@
 #include "mac/controls/lists/cocoa_pull_down_list_impl.h"
 
+#include "library/system/text_encodings.h"
+
 #include "mac/controls/control_command_keys.h"
 #include "mac/controls/dark_theme/dark_theme_keys.h"
 #include "mac/controls/lists/cocoa_pull_down_list_menu_delegate.h"
@@ -75,15 +77,27 @@ int LCocoaPullDownListImpl::addItemWithImage(const char* text, const LGuiJPG* im
     return index;
 }
 
+bool LFontListItemShowsInFont(const zephon::paint::Font& font, const char* text, double& baselineOffset) {
+    baselineOffset = 0;
+    wchar_t first[2] = {0, 0};
+    LCopyUTF32FromUTF8Native(first, text != nullptr ? text : "", 2);
+    if (first[0] == 0 || !font.HasCharacter(uint32_t(first[0]))) return false;
+    const zephon::paint::FontMetrics metrics = font.Metrics();
+    if (metrics.ascent < metrics.capHeight) baselineOffset = metrics.ascent - metrics.capHeight;
+    return true;
+}
+
 int LCocoaPullDownListImpl::addItemWithFont(const char* text, const char* fontName) {
     const int index = addItem(text);
     LPullDownListMenuItem* item = menu_.itemAtIndex(index);
     if (item == nullptr) return -1;
-    // Shown in its font; a name no installed font has shows the menu font.
+    // A name no installed font has shows the menu font.
     const std::string name = PullDownText(fontName);
     const auto font = zephon::paint::Font::FromName(name.c_str(), LMacSystemFontSize(), false, false, 0);
-    item->fontName = font ? font->FamilyName() : std::string();
-    item->baselineOffset = 0;
+    double offset = 0;
+    const bool inFont = font && LFontListItemShowsInFont(*font, PullDownText(text).c_str(), offset);
+    item->fontName = inFont ? font->FamilyName() : std::string();
+    item->baselineOffset = offset;
     return index;
 }
 

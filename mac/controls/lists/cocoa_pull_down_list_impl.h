@@ -15,11 +15,20 @@
 #include "mac/controls/lists/pull_down_list_menu.h"
 #include "mac/shell/native_view.h"
 
+namespace zephon::paint {
+class Font;
+}
 namespace zephon::ui {
 class PullDownList;
 }
 class LCocoaPullDownListMenuDelegate;
 class LGuiJPG;
+
+// How a font list shows an item in its own font: only when the font has a
+// glyph for the text's first character (else the menu font shows it, rather
+// than boxes), lowered by ascender minus cap height when the ascender is the
+// smaller of the two. False: the item keeps the menu font.
+bool LFontListItemShowsInFont(const zephon::paint::Font& font, const char* text, double& baselineOffset);
 
 class LCocoaPullDownListImpl : public LNativeView {
 public:

@@ -7,6 +7,9 @@
 
 #include "mac/controls/lists/pull_down_list_menu.h"
 
+#include "mac/controls/lists/cocoa_pull_down_list_impl.h"
+#include "platform/paint/font.h"
+
 namespace {
 
 // A menu of the titles, "-" standing for a separator.
@@ -178,6 +181,30 @@ TEST(PullDownListMenu, ALongTitleIsCutAtWholeCharactersWithAnEllipsis) {
     menu.addItem("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9");  // four two-byte characters
     menu.selectAtIndex(2);
     EXPECT_EQ(menu.getTruncatedItemTitle(70, measure), "\xC3\xA9\xC3\xA9...") << "never half a character";
+}
+
+// A font list shows an item in its own font only when that font can draw
+// the item's first character: a name in a script the font lacks would be boxes.
+TEST(FontListItem, ShowsInItsFontOnlyWhenTheFontHasTheFirstCharacter) {
+    const auto font = zephon::paint::Font::FromFamily("DejaVu Sans", 13, false, false, 0);
+    ASSERT_TRUE(font.has_value());
+    struct Case {
+        const char* text;
+        bool inFont;
+    } const cases[] = {
+        {"DejaVu Sans", true},
+        {"\xC3\xA9l\xC3\xA9gant", true},
+        {"\xE4\xB8\x80 Ming", false},  // starts with U+4E00
+        {"A \xE4\xB8\x80", true},      // only the first character counts
+        {"", false},
+        {nullptr, false},
+    };
+    for (const Case& c : cases) {
+        double offset = 99;
+        EXPECT_EQ(LFontListItemShowsInFont(*font, c.text, offset), c.inFont) << (c.text ? c.text : "(null)");
+        // DejaVu's ascender stands above its capitals: never lowered.
+        EXPECT_EQ(offset, 0.0);
+    }
 }
 
 }  // namespace

@@ -72,4 +72,18 @@ TEST(Font, MetricsAreThoseOfTheFont) {
     EXPECT_LT(Font::System(0.5, false).Metrics().lineHeight, 1.0);
 }
 
+TEST(Font, CapHeightAndCoverageComeFromTheFontItself) {
+    const auto font = Font::FromFamily("DejaVu Sans", 20, false, false, 0);
+    ASSERT_TRUE(font.has_value());
+    // DejaVu Sans: capitals 1493 of 2048 units, in points at the font's size.
+    const auto metrics = font->Metrics();
+    EXPECT_NEAR(metrics.capHeight, 20.0 * 1493 / 2048, 0.1);
+    EXPECT_LT(metrics.capHeight, metrics.ascent);
+    EXPECT_TRUE(font->HasCharacter('A'));
+    EXPECT_TRUE(font->HasCharacter(0xE9));
+    // A fallback font may draw these; the font itself has none.
+    EXPECT_FALSE(font->HasCharacter(0x4E00));
+    EXPECT_FALSE(font->HasCharacter(0x10FFFF));
+}
+
 }  // namespace
