@@ -312,7 +312,9 @@ LProcessResult LFile::DeleteFolderContents(LProcessInterface& job, const char* p
         if (IsRealFolder(item)) {
             LProcessInterfaceSubProcess nested(job, progress, step);
             if (DeleteFolderTree(nested, item.c_str(), seconds) == LProcessResult(1)) return 1;
-        } else if (ModifiedTime(item) <= cutoff) {
+        } else if (seconds <= 0 || ModifiedTime(item) <= cutoff) {
+            // No age asked: everything goes. A file written this instant may
+            // carry a time ahead of the coarse clock, so it is not compared.
             // Locked files go too; a link's target is never touched.
             SetFileAttributeNormal(item.c_str());
             unlink(item.c_str());

@@ -215,6 +215,18 @@ TEST_F(FileJobs, DeletesOnlyOldEnoughFiles) {
     EXPECT_TRUE(Exists(Path("tree/young")));
 }
 
+// With no age asked every file goes, also one whose time stands ahead of the
+// clock: the file system may stamp a fresh file a tick past time(nullptr).
+TEST_F(FileJobs, NoAgeDeletesFilesStampedAheadOfTheClock) {
+    MakeFolder(Path("tree/sub"));
+    WriteFile(Path("tree/ahead"), "a");
+    WriteFile(Path("tree/sub/ahead"), "a");
+    for (const char* name : {"tree/ahead", "tree/sub/ahead"}) SetModifiedTime(Path(name), time(nullptr) + 5);
+    Job job;
+    EXPECT_TRUE(LFile::DeleteFolderTree(job, Path("tree").c_str(), 0) == LProcessResult(0));
+    EXPECT_FALSE(Exists(Path("tree")));
+}
+
 TEST_F(FileJobs, ImmutableFilesGoWhenTheirAgeHasCome) {
     MakeFolder(Path("tree"));
     WriteFile(Path("tree/locked"), "x");
