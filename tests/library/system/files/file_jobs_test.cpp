@@ -240,6 +240,8 @@ TEST_F(FileJobs, ImmutableFilesGoWhenTheirAgeHasCome) {
     Job job;
     EXPECT_TRUE(LFile::DeleteFolderTree(job, Path("tree").c_str(), 0) == LProcessResult(0));
     EXPECT_FALSE(Exists(Path("tree")));
+    // Should it have stayed, unlock it: nothing could remove the test's folder.
+    if (Exists(Path("tree/locked"))) LFile::SetFileAttributeNormal(Path("tree/locked").c_str());
 }
 
 TEST_F(FileJobs, OldFilesOfOneFolderByPattern) {
