@@ -10,3 +10,8 @@ void LSVariantAppInstall(LSVariantAppFunction function);
 
 // The installed answer for the variant with this code.
 bool LSVariantAppAsk(const char* code);
+
+// The library's own variants ("Uyza" of the tabbed toolbar): the same kind of
+// answer, installed apart because the library draws them apart.
+void LSVariantLLibInstall(LSVariantAppFunction function);
+bool LSVariantLLibAsk(const char* code);

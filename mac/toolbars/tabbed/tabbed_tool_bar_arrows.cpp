@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "library/system/settings/variant_app_hook.h"
 #include "mac/paint/paint_surface.h"
 
 namespace {
 
-bool VariantOff(const char*) { return false; }
-
-LTabbedToolBarVariantHook gVariantHook = VariantOff;
 int gChevronArrows = -1;  // not asked yet
 
 void Stroke(LPaintContext& context, const std::vector<LTabbedToolBarStroke>& strokes) {
@@ -73,13 +71,8 @@ void LTabbedToolBarPaintArrowOrChevron(LPaintContext& context, int x, int y, int
     }
 }
 
-void LTabbedToolBarSetVariantHook(LTabbedToolBarVariantHook hook) {
-    gVariantHook = hook != nullptr ? hook : VariantOff;
-    gChevronArrows = -1;
-}
-
 bool LTabbedToolBarChevronArrows() {
-    if (gChevronArrows == -1) gChevronArrows = gVariantHook("Uyza") ? 1 : 0;
+    if (gChevronArrows == -1) gChevronArrows = LSVariantLLibAsk("Uyza") ? 1 : 0;
     return gChevronArrows == 1;
 }
 

@@ -33,11 +33,8 @@ void LTabbedToolBarPaintArrow(LPaintContext& context, int x, int y, int w);
 void LTabbedToolBarPaintChevron(LPaintContext& context, int x, int y, int w);
 void LTabbedToolBarPaintArrowOrChevron(LPaintContext& context, int x, int y, int w);
 
-// Whether a split-test variant of the library is on. Until variants are
-// served, every variant answers off; a hook can answer instead.
-using LTabbedToolBarVariantHook = bool (*)(const char* name);
-void LTabbedToolBarSetVariantHook(LTabbedToolBarVariantHook hook);
-// "Uyza", asked once per run and remembered.
+// The library's split-test variant "Uyza" (`LSVariantLLibAsk`), asked once
+// per run and remembered.
 bool LTabbedToolBarChevronArrows();
-// Forgets the remembered answer (a test changes the hook).
+// Forgets the remembered answer (a test installs another one).
 void LTabbedToolBarForgetVariant();

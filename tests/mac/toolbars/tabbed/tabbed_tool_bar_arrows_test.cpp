@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "library/system/settings/variant_app_hook.h"
+
 namespace {
 
 TEST(TabbedToolBarArrowsTest, TheTriangleNarrowsByAPixelEachSideARow) {
@@ -35,16 +37,19 @@ TEST(TabbedToolBarArrowsTest, AnEvenMenuPartIsMadeOdd) {
 int gAsked = 0;
 
 TEST(TabbedToolBarArrowsTest, TheVariantIsAskedOncePerRunAndAnswersOffUntilServed) {
-    LTabbedToolBarSetVariantHook(nullptr);
+    LSVariantLLibInstall(nullptr);
+    LTabbedToolBarForgetVariant();
     EXPECT_FALSE(LTabbedToolBarChevronArrows());
-    LTabbedToolBarSetVariantHook([](const char* name) {
+    LSVariantLLibInstall([](const char* name) {
         ++gAsked;
         return strcmp(name, "Uyza") == 0;
     });
+    LTabbedToolBarForgetVariant();
     EXPECT_TRUE(LTabbedToolBarChevronArrows());
     EXPECT_TRUE(LTabbedToolBarChevronArrows());
     EXPECT_EQ(gAsked, 1);
-    LTabbedToolBarSetVariantHook(nullptr);
+    LSVariantLLibInstall(nullptr);
+    LTabbedToolBarForgetVariant();
 }
 
 }  // namespace
