@@ -5,11 +5,14 @@
 #include "library/online/usage/split_test_variants.h"
 #include "library/online/usage/tracking_parameters.h"
 #include "library/soundfile/raw/raw_settings_dialog.h"
+#include "mac/dialogs/install/install_wizard_user_interface.h"
 #include "mac/dialogs/raw_settings_window.h"
 #include "mac/shell/application_main.h"
 #include "mac/shell/command_counts.h"
 
 namespace {
+
+LInstallWizardUserInterface gInstallInterface;
 
 std::vector<LCommandUsageRecord> MainWindowCommandCounts() {
     std::vector<LCommandUsageRecord> records;
@@ -25,6 +28,7 @@ int main(int argc, char** argv) {
     // The looks that depend on a split test answer from this installation's draws.
     LSVariantInstallHooks();
     LOptionsCountSetSource(MainWindowCommandCounts);
+    LInstallSetUserInterface(&gInstallInterface);
     LApplicationStartHooks hooks;
     hooks.installSetInstallerShouldRun = LInstallSetInstallerShouldRun;
     hooks.installRelatedChainHandle = LInstallRelatedChainHandle;
