@@ -14,6 +14,8 @@
 #include "library/online/related/related_programs.h"
 #include "library/system/settings/shared_settings.h"
 #include "mac/dialogs/install/install_wizard_language_page.h"
+#include "mac/dialogs/install/related_install_progress_page.h"
+#include "mac/dialogs/install/related_programs_retry.h"
 #include "mac/dialogs/install/related_programs_page.h"
 #include "mac/dialogs/wizard.h"
 #include "mac/dialogs/wizard_tab_view_impl.h"
@@ -185,6 +187,84 @@ TEST_F(InstallWizardTest, FourOfferedProgramsShowSelectAll) {
     });
     EXPECT_TRUE(ok);
     EXPECT_EQ(LRelatedInstallGetSelection(), 0xFu);
+}
+
+// The retry dialog, driven by a timer while it runs modally.
+class RelatedRetryTest : public InstallWizardTest {
+protected:
+    void RunDialog(LRelatedProgramsRetry& dialog, std::vector<std::function<void()>> steps) {
+        size_t next = 0;
+        stepper.StartRepeating(300, [&] {
+            if (!dialog.IsWindowValid() || !dialog.IsWindowVisible()) return;
+            if (next >= steps.size()) {
+                stepper.Cancel();
+                ADD_FAILURE() << "the steps did not close the dialog";
+                dialog.CloseCancel();
+                return;
+            }
+            steps[next++]();
+        });
+        guard.Start(20000, [&] {
+            if (!dialog.IsWindowValid()) return;
+            ADD_FAILURE() << "the dialog was still open";
+            dialog.CloseCancel();
+        });
+        dialog.OpenBlank(nullptr);
+        stepper.Cancel();
+        guard.Cancel();
+        EXPECT_EQ(next, steps.size()) << "every step ran";
+    }
+};
+
+TEST_F(RelatedRetryTest, TickingABoxTradesTheTwoRefusalsForOk) {
+    LSharedSettingSetInt("Settings", "RelatedRuns", 4);
+    LRelatedProgramsRetry dialog;
+    RunDialog(dialog, {
+        [&] {
+            EXPECT_EQ(dialog.GetShownCount(), 4);
+            EXPECT_EQ(ButtonText(dialog, LRelatedProgramsRetry::kIdAskMeLater), "Ask Me Later");
+            EXPECT_EQ(ButtonText(dialog, LRelatedProgramsRetry::kIdNoThanks), "No Thanks");
+            EXPECT_TRUE(dialog.IsControlEnabled(LRelatedProgramsRetry::kIdAskMeLater));
+            EXPECT_TRUE(dialog.IsControlEnabled(LRelatedProgramsRetry::kIdNoThanks));
+            EXPECT_FALSE(dialog.IsControlEnabled(kCmdOk));
+            Press(dialog, LRelatedProgramsRetry::kIdCheckBox + 2, true);
+        },
+        [&] {
+            EXPECT_FALSE(dialog.IsControlEnabled(LRelatedProgramsRetry::kIdAskMeLater));
+            EXPECT_FALSE(dialog.IsControlEnabled(LRelatedProgramsRetry::kIdNoThanks));
+            EXPECT_TRUE(dialog.IsControlEnabled(kCmdOk));
+            Press(dialog, LRelatedProgramsRetry::kIdCheckBox + 2, true);
+        },
+        [&] {
+            EXPECT_FALSE(dialog.IsControlEnabled(kCmdOk));
+            Press(dialog, LRelatedProgramsRetry::kIdAskMeLater);
+        },
+    });
+    EXPECT_EQ(LSharedSettingGetInt("Settings", "RelatedRuns", 7), 0);
+    LRelatedProgramsRetry refused;
+    RunDialog(refused, {[&] { Press(refused, LRelatedProgramsRetry::kIdNoThanks); }});
+    EXPECT_EQ(LSharedSettingGetInt("Settings", "RelatedRuns", 7), -1);
+    LRelatedProgramsRetry later;
+    RunDialog(later, {[&] { Press(later, LRelatedProgramsRetry::kIdAskMeLater); }});
+    EXPECT_EQ(LSharedSettingGetInt("Settings", "RelatedRuns", 7), -1) << "once refused, later keeps the refusal";
+}
+
+std::vector<std::string> installed;
+
+LProcessResult RecordInstall(LProcessInterface&, const LLaunchApplication& job) {
+    installed.push_back(job.GetKey());
+    return 0;
+}
+
+TEST_F(InstallWizardTest, TheProgressPageInstallsTheChosenRowsAndFinishes) {
+    installed.clear();
+    LRelatedSetProgramInstaller(RecordInstall);
+    LRelatedInstallSetSelection(5);
+    guard.Start(20000, [] { ADD_FAILURE() << "the wizard did not finish"; });
+    LRelatedInstallWizardRun();
+    guard.Cancel();
+    LRelatedSetProgramInstaller(nullptr);
+    EXPECT_EQ(installed, (std::vector<std::string>{"TrelmProgram01", "TrelmProgram03"}));
 }
 
 }  // namespace
