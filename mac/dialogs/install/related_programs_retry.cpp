@@ -35,7 +35,7 @@ void LRelatedProgramsRetry::InitDialog() {
     m_maxRows = kLRelatedProgramsMaxRows;
     AddStatic(kIdIntroduction, kIntroduction, LStaticFlags(), x0, y, right - x0, 4 * textHeight);
     y += py(32) + GetCheckBoxHeightPixels();
-    AddCheckBox(kIdSelectAll, "Select all", x0, y, right - x0, textHeight);
+    AddCheckBox(kIdSelectAll, "Select all", x0, y, right - x0, std::max(textHeight, py(8)));
     // The dialog offers the rows for administrators to every user.
     m_shown = LRelatedProgramsMarkShown(false);
     y += m_shown == 1 ? spacerHeight / 2 : textHeight + 2 * spacerHeight;
@@ -45,8 +45,7 @@ void LRelatedProgramsRetry::InitDialog() {
     for (const LRelatedProgram* row = Progs; row->title != nullptr; ++row) {
         if ((row->flags & kLRelatedProgramShown) == 0) continue;
         // The box alone needs room for its indicator.
-        AddCheckBox(kIdCheckBox + j, "", x0, y + py(6), std::max(GetRadioButtonWidthPixels(), px(10)),
-                    std::max(GetRadioButtonHeightPixels(), py(8)));
+        AddCheckBox(kIdCheckBox + j, "", x0, y + py(6), std::max(GetRadioButtonWidthPixels(), px(10)), py(8));
         AddStatic(kIdTitle + j, row->title, LStaticFlags(), textX, y, 10, 10);
         SetControlFont(kIdTitle + j, m_titleFont);
         int ascent = 0;

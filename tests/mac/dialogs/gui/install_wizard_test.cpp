@@ -189,9 +189,15 @@ TEST_F(InstallWizardTest, FourOfferedProgramsShowSelectAll) {
     EXPECT_EQ(LRelatedInstallGetSelection(), 0xFu);
 }
 
-// The retry dialog, driven by a timer while it runs modally.
+// The retry dialog, driven by a timer while it runs modally. At scale 2 the
+// dialog's size in dialog units is taller than the test display, so its
+// controls are worked through their commands, as a click sends them.
 class RelatedRetryTest : public InstallWizardTest {
 protected:
+    static void Tick(LRelatedProgramsRetry& dialog, int id, bool check) {
+        dialog.SetCheck(id, check);
+        dialog.Command(id, 0);
+    }
     void RunDialog(LRelatedProgramsRetry& dialog, std::vector<std::function<void()>> steps) {
         size_t next = 0;
         stepper.StartRepeating(300, [&] {
@@ -227,25 +233,25 @@ TEST_F(RelatedRetryTest, TickingABoxTradesTheTwoRefusalsForOk) {
             EXPECT_TRUE(dialog.IsControlEnabled(LRelatedProgramsRetry::kIdAskMeLater));
             EXPECT_TRUE(dialog.IsControlEnabled(LRelatedProgramsRetry::kIdNoThanks));
             EXPECT_FALSE(dialog.IsControlEnabled(kCmdOk));
-            Press(dialog, LRelatedProgramsRetry::kIdCheckBox + 2, true);
+            Tick(dialog, LRelatedProgramsRetry::kIdCheckBox + 2, true);
         },
         [&] {
             EXPECT_FALSE(dialog.IsControlEnabled(LRelatedProgramsRetry::kIdAskMeLater));
             EXPECT_FALSE(dialog.IsControlEnabled(LRelatedProgramsRetry::kIdNoThanks));
             EXPECT_TRUE(dialog.IsControlEnabled(kCmdOk));
-            Press(dialog, LRelatedProgramsRetry::kIdCheckBox + 2, true);
+            Tick(dialog, LRelatedProgramsRetry::kIdCheckBox + 2, false);
         },
         [&] {
             EXPECT_FALSE(dialog.IsControlEnabled(kCmdOk));
-            Press(dialog, LRelatedProgramsRetry::kIdAskMeLater);
+            dialog.Command(LRelatedProgramsRetry::kIdAskMeLater, 0);
         },
     });
     EXPECT_EQ(LSharedSettingGetInt("Settings", "RelatedRuns", 7), 0);
     LRelatedProgramsRetry refused;
-    RunDialog(refused, {[&] { Press(refused, LRelatedProgramsRetry::kIdNoThanks); }});
+    RunDialog(refused, {[&] { refused.Command(LRelatedProgramsRetry::kIdNoThanks, 0); }});
     EXPECT_EQ(LSharedSettingGetInt("Settings", "RelatedRuns", 7), -1);
     LRelatedProgramsRetry later;
-    RunDialog(later, {[&] { Press(later, LRelatedProgramsRetry::kIdAskMeLater); }});
+    RunDialog(later, {[&] { later.Command(LRelatedProgramsRetry::kIdAskMeLater, 0); }});
     EXPECT_EQ(LSharedSettingGetInt("Settings", "RelatedRuns", 7), -1) << "once refused, later keeps the refusal";
 }
 
