@@ -40,6 +40,8 @@ protected:
             view = std::make_shared<LCocoaPaintControlImpl>(LMakeRect(0, 0, 320, 240), kSurfaceControl, &self);
             self.GetWindowHandle()->addSubview(view);
             surface.Init(self, kSurfaceControl);
+            LGuiColor background(55, 56, 64);
+            surface.MessageSendSetColor(kViewMsgSetBackgroundColor, background);
             const float x = float(surface.MapCharacterUnitsToPixelsX(1.0f));
             const float y = float(surface.MapCharacterUnitsToPixelsY(1.0f));
             auto& label = surface.AddNewChildView<LViewTextTemplate<P>>(kLabel, Box(x, y * 0.5f, x * 30, y * 1.5f));
@@ -49,7 +51,7 @@ protected:
             checkbox = &surface.AddNewChildView<LViewCheckboxTemplate<P>>(kCheckbox, Box(x, y * 4, x * 30, y * 5.5f));
             checkbox->MessageSendSetString(kViewMsgSetText, "Loop");
             slider = &surface.AddNewChildView<Slider>(kSlider, Box(x, y * 6, x * 30, y * 8));
-            group = &surface.AddNewChildView<Group>(kGroup, Box(x, y * 8.5f, x * 30, y * 12));
+            group = &surface.AddNewChildView<Group>(kGroup, Box(x, y * 8.5f, x * 30, y * 13));
             for (int id : {21, 22}) {
                 LViewRadioButtonInfo info(id, id == 21 ? "Graphic" : "Parametric");
                 info.checked = id == 21;
