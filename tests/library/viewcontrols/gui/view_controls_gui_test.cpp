@@ -2,11 +2,18 @@
 // button, a check box or a radio button gives one command, a slider drag
 // reports every move and follows the pointer. Positions come from the
 // window's character cell, so the test holds at every backing scale.
+#include <glib.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "gui_fixture.h"
 #include "library/viewcontrols/view_button_with_text.h"
+#include "library/image/image.h"
 #include "library/viewcontrols/view_checkbox.h"
+#include "library/viewcontrols/view_image_png.h"
 #include "library/viewcontrols/view_radio_button_group.h"
 #include "library/viewcontrols/view_slider.h"
 #include "library/viewcontrols/view_text.h"
@@ -150,6 +157,36 @@ TEST_F(ViewControlsGuiTest, ASliderDragReportsEveryMoveAndFollowsThePointer) {
     Pump(100);
     EXPECT_EQ(CommandsOf(kSlider), expected) << "the release reports nothing";
     SaveScreenshot("view-controls-dragged");
+}
+
+// The picture codecs come with the window layer: a PNG file loads by its path.
+TEST_F(ViewControlsGuiTest, AnImageViewLoadsAPictureFileAndShowsItFitted) {
+    Open();
+    LImageBuffer picture;
+    LImage::New(picture, 40, 20, kPixelFormatB8G8R8A8);
+    picture.Clear(LPixelColour(255, 0, 0));
+    std::string path = std::string(g_get_tmp_dir()) + "/zephon-image-XXXXXX.png";
+    const int fd = mkstemps(path.data(), 4);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    ASSERT_TRUE(LImage::Save(picture, path.c_str()));
+
+    const float x = float(surface.MapCharacterUnitsToPixelsX(1.0f));
+    const float y = float(surface.MapCharacterUnitsToPixelsY(1.0f));
+    using Image = LViewImagePNGTemplate<P>;
+    Image& image = surface.AddNewChildView<Image>(15, Box(x * 20, y * 2, x * 30, y * 5.5f));
+    image.MessageSendSetString(Image::kViewMsgLoadFile, path.c_str());
+    unlink(path.c_str());
+    EXPECT_EQ(image.GetImage().GetWidthPixels(), 40);
+    EXPECT_EQ(image.GetImage().GetHeightPixels(), 20);
+    Pump(150);
+    double px, py;
+    At(image.GetImageRect(), 0.5f, 0.5f, px, py);
+    const Rgb centre = ViewPixel(*view, px, py);
+    EXPECT_EQ(centre.r, 255);
+    EXPECT_EQ(centre.g, 0);
+    EXPECT_EQ(centre.b, 0);
+    SaveScreenshot("view-controls-image");
 }
 
 }  // namespace
