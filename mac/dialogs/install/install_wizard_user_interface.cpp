@@ -34,4 +34,12 @@ void LInstallWizardUserInterface::DisplayError(const char* caption, const char* 
     LAlert::DisplayOkError(nullptr, text, caption);
 }
 
+void LInstallWizardUserInterface::ShowWaitCursor(bool shown) {
+    if (shown) {
+        m_waiting = std::make_unique<LGuiHourGlass>();
+    } else {
+        m_waiting.reset();
+    }
+}
+
 void LInstallWizardUserInterface::InstallRelatedChain(uint32_t programs) { LInstallRelatedChain(programs); }

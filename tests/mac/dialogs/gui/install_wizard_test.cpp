@@ -14,6 +14,7 @@
 #include "library/online/related/related_programs.h"
 #include "library/system/settings/shared_settings.h"
 #include "mac/dialogs/install/install_wizard_language_page.h"
+#include "mac/dialogs/install/install_wizard_user_interface.h"
 #include "mac/dialogs/install/related_install_progress_page.h"
 #include "mac/dialogs/install/related_programs_retry.h"
 #include "mac/dialogs/install/related_programs_page.h"
@@ -187,6 +188,20 @@ TEST_F(InstallWizardTest, FourOfferedProgramsShowSelectAll) {
     });
     EXPECT_TRUE(ok);
     EXPECT_EQ(LRelatedInstallGetSelection(), 0xFu);
+}
+
+TEST_F(InstallWizardTest, WithNothingToOfferNoWizardShows) {
+    setenv("LANG", "en_GB.UTF-8", 1);
+    for (const char* key : {"TrelmProgram01", "TrelmProgram02", "TrelmProgram03", "TrelmProgram04", "TrelmProgram05",
+                            "TrelmProgram06"})
+        Install(key);
+    LInstallWizardUserInterface ui;
+    guard.Start(5000, [] { ADD_FAILURE() << "a wizard showed"; });
+    const LInstallWizardOutcome outcome = ui.RunWizard();
+    guard.Cancel();
+    EXPECT_FALSE(outcome.cancelled);
+    EXPECT_FALSE(outcome.translationAccepted);
+    EXPECT_EQ(outcome.relatedProgramsToInstall, 0u);
 }
 
 // The retry dialog, driven by a timer while it runs modally. At scale 2 the
