@@ -269,7 +269,7 @@ public:
             if (column > 0) Platform::FillRectAliased(context, columnLine, static_cast<int>(x), top, 1, height);
         }
         Platform::FillRectAliased(context, border, left, top + static_cast<int>(title) - 1, width, 1);
-        PaintFrame(context, border, left, top, width, height);
+        context.DrawFrameInternal(typename Platform::SolidBrush(border), r);
     }
 
     float TitleRowHeight() const {
@@ -301,15 +301,6 @@ private:
         Platform::FillTriangleAliased(context, this->GetTextColor(), static_cast<int>(start), static_cast<int>(middle),
                                       static_cast<int>(start + arrow / 2.0f), static_cast<int>(tip),
                                       static_cast<int>(start + arrow), static_cast<int>(middle));
-    }
-
-    // One pixel inside the right and bottom edges.
-    static void PaintFrame(LPaintContext& context, const LGuiColor& colour, int left, int top, int width, int height) {
-        if (width <= 0 || height <= 0) return;
-        Platform::FillRectAliased(context, colour, left, top, width, 1);
-        Platform::FillRectAliased(context, colour, left, top + height - 1, width, 1);
-        Platform::FillRectAliased(context, colour, left, top, 1, height);
-        Platform::FillRectAliased(context, colour, left + width - 1, top, 1, height);
     }
 
     bool IsInTitleRow(float y) const { return y > 0 && y <= TitleRowHeight(); }

@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "library/system/key.h"
-#include "tests/mac/paint/canvas.h"
-#include "tests/mac/paint/views/view_test_host.h"
+#include "tests/library/viewcontrols/view_controls_test_support.h"
 
 namespace view_test {
 namespace {
@@ -103,8 +102,6 @@ struct ListHost : Hosted {
 
     List& list;
 };
-
-paint_test::Pixel Px(const LGuiColor& colour) { return {colour.GetRed(), colour.GetGreen(), colour.GetBlue(), 255}; }
 
 }  // namespace
 
@@ -315,18 +312,35 @@ TEST(ViewList, TheTableLiesUnderTheTitleRowAndIsAsTallAsItsRows) {
     EXPECT_EQ(host.GetTable().GetCellAlignment(), 2);
 }
 
+TEST(ViewList, ScrollingReachesTheParentAsTheListsCommandWithData1) {
+    ListHost host;
+    host.Numbered(30);
+    // The down arrow at the foot of the 24-pixel bar, at the scroller's right.
+    host.Click(379 - 12, 299 - 8);
+    int offset = 0;
+    host.list.MessageChildGetInt(List::kScrollerId, kViewMsgGetScrollOffsetY, offset);
+    EXPECT_LT(offset, 0);
+    EXPECT_EQ(host.window.commands, (std::vector<std::pair<int, int>>{{kListId, 1}}));
+}
+
+TEST(ViewList, ARowFontReachesTheTableAndLeavesTheRowHeight) {
+    ListHost host;
+    const LFontAttributes font("", 20.0f, kLFontSizePixels, 0, 1.0f);
+    EXPECT_EQ(host.list.MessageSendSetData(kViewMsgSetFont, font), 1);
+    EXPECT_EQ(host.GetTable().GetFont().SizeGetPixels(), 20.0f);
+    EXPECT_EQ(host.GetTable().GetRowHeight(), float(kRow));
+    EXPECT_EQ(host.list.GetFont().SizeGetPixels(), 17.0f) << "the titles keep the control's font";
+    const int wrong = 0;
+    EXPECT_EQ(host.list.MessageSendSetData(kViewMsgSetFont, wrong), 6);
+}
+
 TEST(ViewList, PaintsTitlesTheSortArrowAndTheSelectedRow) {
     ListHost host;
     host.Titles({"Name", "Kind"});
     host.AddRow({"b", "x"});
     host.AddRow({"a", "y"});
     host.Select(1, true);
-    auto paint = [&] {
-        auto canvas = std::make_unique<paint_test::Canvas>(400, 300);
-        canvas->ctx().SetBounds(zephon::paint::MakeRect(0, 0, 400, 300));
-        host.surface.Paint(canvas->ctx());
-        return canvas;
-    };
+    auto paint = [&] { return std::make_unique<Painted>(host.surface); };
     {
         auto canvas = paint();
         EXPECT_EQ(canvas->At(300, 5), Px(host.list.GetTitleBackground()));
@@ -357,9 +371,7 @@ TEST(ViewList, PaintsTitlesTheSortArrowAndTheSelectedRow) {
 
 TEST(ViewList, PaintsOnlyItsFaceWithoutColumns) {
     ListHost host;
-    paint_test::Canvas canvas(400, 300);
-    canvas.ctx().SetBounds(zephon::paint::MakeRect(0, 0, 400, 300));
-    host.surface.Paint(canvas.ctx());
+    Painted canvas(host.surface);
     EXPECT_EQ(canvas.At(379, 100), Px(host.list.GetBackgroundColor()));
     EXPECT_EQ(canvas.At(200, kTitle - 1), Px(host.list.GetBackgroundColor()));
 }

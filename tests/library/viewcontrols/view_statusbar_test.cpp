@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/mac/paint/canvas.h"
-#include "tests/mac/paint/views/view_test_host.h"
+#include "tests/library/viewcontrols/view_controls_test_support.h"
 
 namespace view_test {
 namespace {
@@ -142,11 +141,8 @@ TEST(ViewStatusbar, PaintsItsFaceBehindItsParts) {
     host.SetText("one", 0);
     host.SetText("two", 1);
     host.SetWidths({120, -1});
-    paint_test::Canvas canvas(400, 300);
-    canvas.ctx().SetBounds(zephon::paint::MakeRect(0, 0, 400, 300));
-    host.surface.Paint(canvas.ctx());
-    const LGuiColor face = LViewColorThemeStatusbar();
-    const paint_test::Pixel facePixel{face.GetRed(), face.GetGreen(), face.GetBlue(), 255};
+    Painted canvas(host.surface);
+    const paint_test::Pixel facePixel = Px(LViewColorThemeStatusbar());
     EXPECT_EQ(canvas.At(2, 271), facePixel);
     EXPECT_EQ(canvas.At(390, 298), facePixel);
     EXPECT_EQ(canvas.At(132, 285), (paint_test::Pixel{200, 200, 200, 255})) << "the separator's line";

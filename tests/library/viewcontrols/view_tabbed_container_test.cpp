@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "library/viewcontrols/view_tab_header_container.h"
-#include "tests/mac/paint/canvas.h"
-#include "tests/mac/paint/views/view_test_host.h"
+#include "tests/library/viewcontrols/view_controls_test_support.h"
 
 namespace view_test {
 namespace {
@@ -70,8 +69,6 @@ struct TabsHost : Hosted {
     Tabs& tabs;
     std::vector<Page*> pages;
 };
-
-paint_test::Pixel Px(const LGuiColor& colour) { return {colour.GetRed(), colour.GetGreen(), colour.GetBlue(), 255}; }
 
 }  // namespace
 
@@ -180,9 +177,7 @@ TEST(ViewTabbedContainer, OnlyAChangedSelectionRepaintsAHeader) {
 
 TEST(ViewTabbedContainer, TheHeaderRowPaintsABandJoinedToTheSelectedHeader) {
     TabsHost host;
-    paint_test::Canvas canvas(400, 300);
-    canvas.ctx().SetBounds(zephon::paint::MakeRect(0, 0, 400, 300));
-    host.surface.Paint(canvas.ctx());
+    Painted canvas(host.surface);
     const paint_test::Pixel background = Px(host.GetHeader().GetBackgroundColour());
     const paint_test::Pixel band = Px(host.GetHeader().GetBandColour());
     const paint_test::Pixel border = Px(LGuiColor(LViewColorThemeToolbarTabBorder()));
@@ -202,9 +197,7 @@ TEST(ViewTabbedContainer, AnEmptyHeaderRowPaintsOnlyItsBackground) {
     Hosted host;
     auto& tabs = host.surface.AddNewChildView<Tabs>(kTabsId);
     tabs.MessageSendSetData(kViewMsgSetRect, Box(0, 0, 400, 300));
-    paint_test::Canvas canvas(400, 300);
-    canvas.ctx().SetBounds(zephon::paint::MakeRect(0, 0, 400, 300));
-    host.surface.Paint(canvas.ctx());
+    Painted canvas(host.surface);
     const paint_test::Pixel background = Px(tabs.GetHeader()->GetBackgroundColour());
     for (int y : {0, 20, 36, 38}) EXPECT_EQ(canvas.At(200, y), background) << y;
 }

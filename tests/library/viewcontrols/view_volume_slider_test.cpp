@@ -9,15 +9,12 @@
 #include <cstring>
 #include <memory>
 
-#include "tests/mac/paint/canvas.h"
-#include "tests/mac/paint/views/view_test_host.h"
+#include "tests/library/viewcontrols/view_controls_test_support.h"
 
 namespace view_test {
 namespace {
 
 using VolumeSlider = LViewVolumeSliderTemplate<Control>;
-
-paint_test::Pixel Px(const LGuiColor& colour) { return {colour.GetRed(), colour.GetGreen(), colour.GetBlue(), 255}; }
 
 struct SliderHost : Hosted {
     SliderHost(int minimum, int maximum, int value, const Box& rect = Box(0, 0, 600, 30))
@@ -26,12 +23,7 @@ struct SliderHost : Hosted {
         slider.MessageSendSetInt(VolumeSlider::kViewMsgSetMaximumInt, maximum);
         slider.MessageSendSetInt(VolumeSlider::kViewMsgSetValueInt, value);
     }
-    std::unique_ptr<paint_test::Canvas> Paint() {
-        auto canvas = std::make_unique<paint_test::Canvas>(600, 30);
-        canvas->ctx().SetBounds(zephon::paint::MakeRect(0, 0, 600, 30));
-        slider.Paint(canvas->ctx());
-        return canvas;
-    }
+    std::unique_ptr<Painted> Paint() { return std::make_unique<Painted>(slider, 600, 30); }
     VolumeSlider& slider;
 };
 
