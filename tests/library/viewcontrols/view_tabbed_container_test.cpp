@@ -193,6 +193,18 @@ TEST(ViewTabbedContainer, TheHeaderRowPaintsABandJoinedToTheSelectedHeader) {
     EXPECT_EQ(canvas.At(150, 36), border);
 }
 
+TEST(ViewTabbedContainer, AHeaderUnderThePointerIsFilledUntilThePointerLeaves) {
+    TabsHost host;
+    const paint_test::Pixel hover = Px(LViewColorThemeToolbarTabHover());
+    host.surface.GetPaintAdapter().EvMouseMove(150, 20);
+    EXPECT_TRUE(host.HeaderItem(12)->IsMouseIn());
+    EXPECT_EQ(Painted(host.surface).At(110, 8), hover);
+    host.surface.GetPaintAdapter().updates.clear();
+    host.surface.GetPaintAdapter().EvMouseMove(350, 20);
+    EXPECT_FALSE(host.surface.GetPaintAdapter().updates.empty()) << "the header repaints as the pointer leaves";
+    EXPECT_EQ(Painted(host.surface).At(110, 8), Px(host.GetHeader().GetBackgroundColour()));
+}
+
 TEST(ViewTabbedContainer, AnEmptyHeaderRowPaintsOnlyItsBackground) {
     Hosted host;
     auto& tabs = host.surface.AddNewChildView<Tabs>(kTabsId);

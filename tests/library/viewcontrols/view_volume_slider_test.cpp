@@ -123,6 +123,19 @@ TEST(ViewVolumeSliderFilled, TheBoostColourFillsFromZeroDecibelsToTheThumb) {
     LSVariantAppInstall(nullptr);
 }
 
+TEST(ViewVolumeSliderFilled, AnUprightSliderIsBoostedFromZeroDecibelsUpToTheThumb) {
+    LSVariantAppInstall(AllVariantsOn);
+    SliderHost host(-60, 12, 6, Box(0, 0, 30, 300));
+    if (!host.slider.IsShowingFilledTrack()) GTEST_SKIP() << "the look was fixed earlier in this process";
+    host.slider.MessageSendSetInt(VolumeSlider::kViewMsgSetOrientation, 1);
+    // Track from 9 to 291; 0 dB at 9 + 282 / 6 = 56, the thumb at 291 - 282 * 66 / 72 = 32.5.
+    Painted canvas(host.slider, 30, 300);
+    EXPECT_EQ(canvas.At(15, 46), (paint_test::Pixel{255, 110, 110, 255}));
+    EXPECT_EQ(canvas.At(15, 150), Px(LViewColorThemeSliderTrackFull()));
+    EXPECT_EQ(canvas.At(15, 32), (paint_test::Pixel{255, 110, 110, 255})) << "the thumb's dot";
+    LSVariantAppInstall(nullptr);
+}
+
 TEST(ViewVolumeSliderFilled, ARangeEndingAtZeroDecibelsIsNeverBoosted) {
     LSVariantAppInstall(AllVariantsOn);
     SliderHost host(-60, 0, 0);
