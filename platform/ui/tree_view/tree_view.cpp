@@ -1,0 +1,524 @@
+#include "platform/ui/tree_view/tree_view.h"
+
+#include <cstdio>
+
+#include <gtk/gtk.h>
+
+#include "platform/ui/thread_check.h"
+#include "platform/ui/widget.h"
+
+namespace zephon::ui {
+
+struct TreeView::Column {
+    TreeView* view = nullptr;
+    int index = 0;
+    GtkTreeViewColumn* column = nullptr;
+    GtkCellRenderer* check = nullptr;
+    GtkCellRenderer* image = nullptr;
+    GtkCellRenderer* text = nullptr;
+    void* filledNode = nullptr;
+    TreeCell cell;
+};
+
+namespace {
+
+GtkTreeView* TV(void* view) { return GTK_TREE_VIEW(view); }
+
+GdkRGBA ToGdk(const paint::Rgba& c) { return GdkRGBA{c.red, c.green, c.blue, c.alpha}; }
+
+void* NodeOfPathString(TreeView& view, const gchar* pathText) {
+    GtkTreePath* path = gtk_tree_path_new_from_string(pathText);
+    GtkTreeIter iter;
+    void* node = nullptr;
+    if (path != nullptr && gtk_tree_model_get_iter(GTK_TREE_MODEL(view.model().native()), &iter, path))
+        node = TreeModel::NodeOf(&iter);
+    if (path != nullptr) gtk_tree_path_free(path);
+    return node;
+}
+
+void CellData(GtkTreeViewColumn*, GtkCellRenderer* renderer, GtkTreeModel*, GtkTreeIter* iter, gpointer data) {
+    auto* column = static_cast<TreeView::Column*>(data);
+    if (!column->view->HasOwner()) return;
+    void* node = TreeModel::NodeOf(iter);
+    // The check box comes first in every row: it asks the owner afresh.
+    if (renderer == column->check || column->filledNode != node) column->view->FillFor(*column, node);
+    const TreeCell& cell = column->cell;
+    if (renderer == column->check) {
+        g_object_set(renderer, "visible", cell.checkVisible, "active", cell.checked, "sensitive", cell.sensitive,
+                     nullptr);
+    } else if (renderer == column->image) {
+        g_object_set(renderer, "visible", cell.imageVisible, "surface", cell.image, nullptr);
+    } else {
+        GdkRGBA color = ToGdk(cell.textColor);
+        g_object_set(renderer, "text", cell.text.c_str(), "editable", cell.editable, "sensitive", cell.sensitive,
+                     "xalign", cell.xalign, "foreground-rgba", &color, nullptr);
+    }
+    if (cell.hasBackground) {
+        GdkRGBA background = ToGdk(cell.background);
+        g_object_set(renderer, "cell-background-rgba", &background, nullptr);
+    } else {
+        g_object_set(renderer, "cell-background-set", FALSE, nullptr);
+    }
+}
+
+void OnToggled(GtkCellRendererToggle*, gchar* path, gpointer data) {
+    auto* column = static_cast<TreeView::Column*>(data);
+    if (!column->view->HasOwner()) return;
+    if (void* node = NodeOfPathString(*column->view, path)) column->view->owner().OnCheckToggled(node, column->index);
+}
+
+void OnEditingStarted(GtkCellRenderer*, GtkCellEditable* editable, gchar* path, gpointer data) {
+    auto* column = static_cast<TreeView::Column*>(data);
+    column->view->EditingStarted(editable, NodeOfPathString(*column->view, path), column->index);
+}
+
+void OnEdited(GtkCellRendererText*, gchar* path, gchar* text, gpointer data) {
+    auto* column = static_cast<TreeView::Column*>(data);
+    void* node = NodeOfPathString(*column->view, path);
+    column->view->EditingEnded();
+    if (node != nullptr && column->view->HasOwner()) column->view->owner().OnEdited(node, column->index, text != nullptr ? text : "");
+}
+
+void OnEditingCanceled(GtkCellRenderer*, gpointer data) {
+    auto* column = static_cast<TreeView::Column*>(data);
+    column->view->EditingEnded();
+    if (column->view->HasOwner()) column->view->owner().OnEditingCanceled();
+}
+
+void OnHeaderClicked(GtkTreeViewColumn*, gpointer data) {
+    auto* column = static_cast<TreeView::Column*>(data);
+    if (column->view->HasOwner()) column->view->owner().OnHeaderClicked(column->index);
+}
+
+void OnRowExpanded(GtkTreeView*, GtkTreeIter* iter, GtkTreePath*, gpointer data) {
+    auto* view = static_cast<TreeView*>(data);
+    if (view->HasOwner()) view->owner().OnRowExpanded(TreeModel::NodeOf(iter));
+}
+
+void OnRowCollapsed(GtkTreeView*, GtkTreeIter* iter, GtkTreePath*, gpointer data) {
+    auto* view = static_cast<TreeView*>(data);
+    if (view->HasOwner()) view->owner().OnRowCollapsed(TreeModel::NodeOf(iter));
+}
+
+void OnSelectionChanged(GtkTreeSelection*, gpointer data) {
+    auto* view = static_cast<TreeView*>(data);
+    if (view->HasOwner()) view->owner().OnSelectionChanged();
+}
+
+gboolean OnFocusIn(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* view = static_cast<TreeView*>(data);
+    if (view->HasOwner()) view->owner().OnFocusIn();
+    return FALSE;
+}
+
+// With a modifier held, a key never starts a search by typing: the tree's
+// own handling runs with the search off, and nothing runs it again.
+gboolean OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer) {
+    const guint modifiers = GDK_SHIFT_MASK | GDK_LOCK_MASK | GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK |
+                            GDK_HYPER_MASK | GDK_META_MASK;
+    if ((event->state & modifiers) == 0) return FALSE;
+    GtkTreeView* view = GTK_TREE_VIEW(widget);
+    const gboolean searching = gtk_tree_view_get_enable_search(view);
+    gtk_tree_view_set_enable_search(view, FALSE);
+    gboolean handled = GTK_WIDGET_GET_CLASS(widget)->key_press_event(widget, event);
+    gtk_tree_view_set_enable_search(view, searching);
+    const bool shortcut = (event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK)) != 0;
+    return handled || !shortcut;
+}
+
+void OnEditableRemoved(GtkCellEditable*, gpointer data) { static_cast<TreeView*>(data)->EditingEnded(); }
+
+std::vector<void*> SelectedOf(TreeView& view) { return view.SelectedNodes(); }
+
+void OnDragBegin(GtkWidget*, GdkDragContext* context, gpointer data) {
+    auto* view = static_cast<TreeView*>(data);
+    if (view->HasOwner()) view->owner().OnDragBegin(context, SelectedOf(*view));
+}
+
+void OnDragDataGet(GtkWidget*, GdkDragContext*, GtkSelectionData* selection, guint, guint, gpointer data) {
+    auto* view = static_cast<TreeView*>(data);
+    if (!view->HasOwner()) return;
+    const std::string text = view->owner().DragData(SelectedOf(*view));
+    gtk_selection_data_set(selection, gtk_selection_data_get_target(selection), 8,
+                           reinterpret_cast<const guchar*>(text.data()), gint(text.size()));
+}
+
+void OnDragEnd(GtkWidget*, GdkDragContext* context, gpointer data) {
+    auto* view = static_cast<TreeView*>(data);
+    if (view->HasOwner()) view->owner().OnDragEnd(context);
+}
+
+}  // namespace
+
+TreeView::TreeView() {
+    AssertMainThread();
+    GtkWidget* view = gtk_tree_view_new();
+    view_ = g_object_ref_sink(view);
+    gtk_tree_view_set_headers_visible(TV(view_), FALSE);
+    gtk_tree_selection_set_mode(gtk_tree_view_get_selection(TV(view_)), GTK_SELECTION_MULTIPLE);
+    g_signal_connect(view, "row-expanded", G_CALLBACK(OnRowExpanded), this);
+    g_signal_connect(view, "row-collapsed", G_CALLBACK(OnRowCollapsed), this);
+    g_signal_connect(gtk_tree_view_get_selection(TV(view_)), "changed", G_CALLBACK(OnSelectionChanged), this);
+    g_signal_connect(view, "focus-in-event", G_CALLBACK(OnFocusIn), this);
+    g_signal_connect(view, "key-press-event", G_CALLBACK(OnKeyPress), this);
+    g_signal_connect_after(view, "drag-begin", G_CALLBACK(OnDragBegin), this);
+    g_signal_connect(view, "drag-data-get", G_CALLBACK(OnDragDataGet), this);
+    g_signal_connect(view, "drag-end", G_CALLBACK(OnDragEnd), this);
+    gtk_widget_show(view);
+}
+
+TreeView::~TreeView() {
+    AssertMainThread();
+    g_signal_handlers_disconnect_by_data(view_, this);
+    g_signal_handlers_disconnect_by_data(gtk_tree_view_get_selection(TV(view_)), this);
+    for (auto& column : columns_) {
+        g_signal_handlers_disconnect_by_data(column->check, column.get());
+        g_signal_handlers_disconnect_by_data(column->text, column.get());
+        g_signal_handlers_disconnect_by_data(column->column, column.get());
+    }
+    if (editable_ != nullptr) {
+        g_signal_handlers_disconnect_by_data(editable_, this);
+        g_object_unref(editable_);
+    }
+    // The view lets go of the model and of the cells' callbacks first.
+    gtk_tree_view_set_model(TV(view_), nullptr);
+    if (css_ != nullptr) g_object_unref(css_);
+    g_object_unref(view_);
+}
+
+void TreeView::SetOwner(TreeViewOwner* owner) {
+    owner_ = owner;
+    model_.SetSource(owner);
+    for (auto& column : columns_) column->filledNode = nullptr;
+    gtk_tree_view_set_model(TV(view_), owner != nullptr ? GTK_TREE_MODEL(model_.native()) : nullptr);
+}
+
+std::unique_ptr<Widget> TreeView::MakeWidget() { return std::make_unique<Widget>(view_); }
+
+int TreeView::AddColumn(const std::string& title, double minWidth, bool outlineColumn) {
+    auto column = std::make_unique<Column>();
+    column->view = this;
+    column->index = int(columns_.size());
+    column->column = gtk_tree_view_column_new();
+    gtk_tree_view_column_set_title(column->column, title.c_str());
+    gtk_tree_view_column_set_min_width(column->column, int(minWidth));
+    gtk_tree_view_column_set_resizable(column->column, TRUE);
+    column->check = gtk_cell_renderer_toggle_new();
+    column->image = gtk_cell_renderer_pixbuf_new();
+    column->text = gtk_cell_renderer_text_new();
+    g_object_set(column->text, "ellipsize", PANGO_ELLIPSIZE_MIDDLE, nullptr);
+    gtk_tree_view_column_pack_start(column->column, column->check, FALSE);
+    gtk_tree_view_column_pack_start(column->column, column->image, FALSE);
+    gtk_tree_view_column_pack_start(column->column, column->text, TRUE);
+    for (GtkCellRenderer* renderer : {column->check, column->image, column->text})
+        gtk_tree_view_column_set_cell_data_func(column->column, renderer, CellData, column.get(), nullptr);
+    g_signal_connect(column->check, "toggled", G_CALLBACK(OnToggled), column.get());
+    g_signal_connect(column->text, "editing-started", G_CALLBACK(OnEditingStarted), column.get());
+    g_signal_connect(column->text, "edited", G_CALLBACK(OnEdited), column.get());
+    g_signal_connect(column->text, "editing-canceled", G_CALLBACK(OnEditingCanceled), column.get());
+    g_signal_connect(column->column, "clicked", G_CALLBACK(OnHeaderClicked), column.get());
+    gtk_tree_view_append_column(TV(view_), column->column);
+    if (outlineColumn) gtk_tree_view_set_expander_column(TV(view_), column->column);
+    columns_.push_back(std::move(column));
+    return int(columns_.size()) - 1;
+}
+
+void TreeView::SetColumnMinWidth(int column, double width) {
+    if (column >= 0 && column < ColumnCount())
+        gtk_tree_view_column_set_min_width(columns_[size_t(column)]->column, int(width));
+}
+
+double TreeView::ColumnMinWidth(int column) const {
+    if (column < 0 || column >= ColumnCount()) return 0;
+    return gtk_tree_view_column_get_min_width(columns_[size_t(column)]->column);
+}
+
+void TreeView::SetHeadersVisible(bool visible) { gtk_tree_view_set_headers_visible(TV(view_), visible); }
+
+void TreeView::SetColumnsResizable(bool resizable) {
+    for (auto& column : columns_) gtk_tree_view_column_set_resizable(column->column, resizable);
+}
+
+void TreeView::FillFor(Column& column, void* node) {
+    column.cell = TreeCell{};
+    column.filledNode = node;
+    if (node != nullptr && owner_ != nullptr) owner_->FillCell(node, column.index, column.cell);
+}
+
+void TreeView::ExpandFromOwner(void* parent) {
+    const int count = owner_->ChildCount(parent);
+    for (int i = 0; i < count; ++i) {
+        void* node = owner_->Child(parent, i);
+        if (owner_->ChildCount(node) == 0 || !owner_->IsExpanded(node)) continue;
+        GtkTreePath* path = static_cast<GtkTreePath*>(model_.PathOf(node));
+        gtk_tree_view_expand_row(TV(view_), path, FALSE);
+        gtk_tree_path_free(path);
+        ExpandFromOwner(node);
+    }
+}
+
+void TreeView::Reload() {
+    AssertMainThread();
+    if (owner_ == nullptr) return;
+    reloading_ = true;
+    const double y = ScrollY();
+    for (auto& column : columns_) column->filledNode = nullptr;
+    gtk_tree_view_set_model(TV(view_), nullptr);
+    gtk_tree_view_set_model(TV(view_), GTK_TREE_MODEL(model_.native()));
+    ExpandFromOwner(nullptr);
+    if (y > 0) gtk_tree_view_scroll_to_point(TV(view_), -1, int(y));
+    reloading_ = false;
+}
+
+void TreeView::NodeInserted(void* node) {
+    model_.NodeInserted(node);
+    if (owner_ == nullptr) return;
+    // A parent the owner counts as expanded shows its new child at once.
+    void* parent = owner_->Parent(node);
+    if (parent != nullptr && owner_->IsExpanded(parent) && !IsExpandedInView(parent)) {
+        GtkTreePath* path = static_cast<GtkTreePath*>(model_.PathOf(parent));
+        gtk_tree_view_expand_row(TV(view_), path, FALSE);
+        gtk_tree_path_free(path);
+    }
+}
+
+void TreeView::NodeRemoved(const void* parent, int index) {
+    for (auto& column : columns_) column->filledNode = nullptr;
+    model_.NodeRemoved(parent, index);
+}
+
+void TreeView::NodeChanged(void* node) {
+    for (auto& column : columns_)
+        if (column->filledNode == node) column->filledNode = nullptr;
+    model_.NodeChanged(node);
+}
+
+std::vector<void*> TreeView::SelectedNodes() const {
+    std::vector<void*> nodes;
+    GtkTreeModel* model = nullptr;
+    GList* rows = gtk_tree_selection_get_selected_rows(gtk_tree_view_get_selection(TV(view_)), &model);
+    for (GList* at = rows; at != nullptr; at = at->next) {
+        GtkTreeIter iter;
+        if (gtk_tree_model_get_iter(model, &iter, static_cast<GtkTreePath*>(at->data)))
+            nodes.push_back(TreeModel::NodeOf(&iter));
+    }
+    g_list_free_full(rows, reinterpret_cast<GDestroyNotify>(gtk_tree_path_free));
+    return nodes;
+}
+
+bool TreeView::IsSelected(void* node) const {
+    GtkTreeIter iter;
+    model_.IterFor(node, &iter);
+    return gtk_tree_selection_iter_is_selected(gtk_tree_view_get_selection(TV(view_)), &iter);
+}
+
+void TreeView::Select(void* node) {
+    GtkTreeIter iter;
+    model_.IterFor(node, &iter);
+    gtk_tree_selection_select_iter(gtk_tree_view_get_selection(TV(view_)), &iter);
+}
+
+void TreeView::Unselect(void* node) {
+    GtkTreeIter iter;
+    model_.IterFor(node, &iter);
+    gtk_tree_selection_unselect_iter(gtk_tree_view_get_selection(TV(view_)), &iter);
+}
+
+void TreeView::UnselectAll() { gtk_tree_selection_unselect_all(gtk_tree_view_get_selection(TV(view_))); }
+
+bool TreeView::Expand(void* node) {
+    GtkTreePath* path = static_cast<GtkTreePath*>(model_.PathOf(node));
+    const bool done = gtk_tree_view_expand_row(TV(view_), path, FALSE);
+    gtk_tree_path_free(path);
+    return done;
+}
+
+void TreeView::Collapse(void* node) {
+    GtkTreePath* path = static_cast<GtkTreePath*>(model_.PathOf(node));
+    gtk_tree_view_collapse_row(TV(view_), path);
+    gtk_tree_path_free(path);
+}
+
+void TreeView::ExpandAll() { gtk_tree_view_expand_all(TV(view_)); }
+
+bool TreeView::IsExpandedInView(void* node) const {
+    GtkTreePath* path = static_cast<GtkTreePath*>(model_.PathOf(node));
+    const bool expanded = gtk_tree_view_row_expanded(TV(view_), path);
+    gtk_tree_path_free(path);
+    return expanded;
+}
+
+// Aligned to the nearer edge when the row is outside the rows shown:
+// GTK's unaligned scroll is lost while rows are still being measured.
+void TreeView::ScrollToNode(void* node) {
+    GtkTreePath* path = static_cast<GtkTreePath*>(model_.PathOf(node));
+    GtkTreePath *start = nullptr, *end = nullptr;
+    if (!gtk_tree_view_get_visible_range(TV(view_), &start, &end)) {
+        gtk_tree_view_scroll_to_cell(TV(view_), path, nullptr, FALSE, 0, 0);
+    } else if (gtk_tree_path_compare(path, start) <= 0) {
+        gtk_tree_view_scroll_to_cell(TV(view_), path, nullptr, TRUE, 0, 0);
+    } else if (gtk_tree_path_compare(path, end) >= 0) {
+        gtk_tree_view_scroll_to_cell(TV(view_), path, nullptr, TRUE, 1, 0);
+    }
+    if (start != nullptr) gtk_tree_path_free(start);
+    if (end != nullptr) gtk_tree_path_free(end);
+    gtk_tree_path_free(path);
+}
+
+double TreeView::ScrollY() const {
+    GtkAdjustment* adjustment = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(view_));
+    return adjustment != nullptr ? gtk_adjustment_get_value(adjustment) : 0;
+}
+
+void TreeView::ScrollToY(double y) { gtk_tree_view_scroll_to_point(TV(view_), -1, int(y)); }
+
+double TreeView::RowHeight() const {
+    GtkTreeIter iter;
+    if (!gtk_tree_model_get_iter_first(GTK_TREE_MODEL(model_.native()), &iter)) return 17;
+    double x = 0, y = 0, width = 0, height = 0;
+    return NodeRect(TreeModel::NodeOf(&iter), x, y, width, height) && height > 0 ? height : 17;
+}
+
+bool TreeView::NodeRect(void* node, double& x, double& y, double& width, double& height) const {
+    GtkTreePath* path = static_cast<GtkTreePath*>(model_.PathOf(node));
+    GdkRectangle area{0, 0, 0, 0};
+    gtk_tree_view_get_background_area(TV(view_), path, nullptr, &area);
+    gtk_tree_path_free(path);
+    if (area.height <= 0) return false;
+    int treeX = 0, treeY = 0;
+    gtk_tree_view_convert_bin_window_to_tree_coords(TV(view_), area.x, area.y, &treeX, &treeY);
+    x = treeX;
+    y = treeY;
+    width = gtk_widget_get_allocated_width(GTK_WIDGET(view_));
+    height = area.height;
+    return true;
+}
+
+bool TreeView::IsNodeOnScreen(void* node) const {
+    GtkTreePath *start = nullptr, *end = nullptr;
+    if (!gtk_tree_view_get_visible_range(TV(view_), &start, &end)) return false;
+    GtkTreePath* path = static_cast<GtkTreePath*>(model_.PathOf(node));
+    const bool shown = gtk_tree_path_compare(start, path) <= 0 && gtk_tree_path_compare(path, end) <= 0;
+    double x, y, width, height;
+    const bool hasRow = NodeRect(node, x, y, width, height);
+    gtk_tree_path_free(path);
+    gtk_tree_path_free(start);
+    gtk_tree_path_free(end);
+    return shown && hasRow;
+}
+
+bool TreeView::PartCenter(void* node, int column, CellPart part, double& x, double& y) const {
+    if (column < 0 || column >= ColumnCount()) return false;
+    const Column& c = *columns_[size_t(column)];
+    GtkTreePath* path = static_cast<GtkTreePath*>(model_.PathOf(node));
+    GdkRectangle cell{0, 0, 0, 0};
+    gtk_tree_view_get_cell_area(TV(view_), path, c.column, &cell);
+    gtk_tree_path_free(path);
+    if (cell.height <= 0) return false;
+    int offset = 0, width = cell.width;
+    if (part == CellPart::kExpander) {
+        gint expander = 0;
+        gtk_widget_style_get(GTK_WIDGET(view_), "expander-size", &expander, nullptr);
+        offset = -(expander + 4) / 2;
+        width = 0;
+    } else {
+        GtkTreeIter iter;
+        model_.IterFor(node, &iter);
+        gtk_tree_view_column_cell_set_cell_data(c.column, GTK_TREE_MODEL(model_.native()), &iter, FALSE, FALSE);
+        GtkCellRenderer* renderer = part == CellPart::kCheck ? c.check : part == CellPart::kImage ? c.image : c.text;
+        int start = 0;
+        if (!gtk_tree_view_column_cell_get_position(c.column, renderer, &start, &width)) return false;
+        offset = start;
+    }
+    int widgetX = 0, widgetY = 0;
+    gtk_tree_view_convert_bin_window_to_widget_coords(TV(view_), cell.x + offset + width / 2, cell.y + cell.height / 2,
+                                                      &widgetX, &widgetY);
+    x = widgetX;
+    y = widgetY;
+    return true;
+}
+
+void* TreeView::NodeAt(double x, double y) const {
+    int binX = 0, binY = 0;
+    gtk_tree_view_convert_widget_to_bin_window_coords(TV(view_), int(x), int(y), &binX, &binY);
+    GtkTreePath* path = nullptr;
+    if (!gtk_tree_view_get_path_at_pos(TV(view_), binX, binY, &path, nullptr, nullptr, nullptr)) return nullptr;
+    GtkTreeIter iter;
+    void* node = gtk_tree_model_get_iter(GTK_TREE_MODEL(model_.native()), &iter, path) ? TreeModel::NodeOf(&iter)
+                                                                                        : nullptr;
+    gtk_tree_path_free(path);
+    return node;
+}
+
+void TreeView::EditingStarted(void* editable, void* node, int column) {
+    if (editable_ != nullptr) {
+        g_signal_handlers_disconnect_by_data(editable_, this);
+        g_object_unref(editable_);
+    }
+    editable_ = g_object_ref(editable);
+    editingNode_ = node;
+    g_signal_connect(editable, "remove-widget", G_CALLBACK(OnEditableRemoved), this);
+    if (node == nullptr || owner_ == nullptr || !owner_->OnEditingStarted(node, column)) StopEditing();
+}
+
+void TreeView::EditingEnded() {
+    editingNode_ = nullptr;
+    if (editable_ == nullptr) return;
+    g_signal_handlers_disconnect_by_data(editable_, this);
+    g_object_unref(editable_);
+    editable_ = nullptr;
+}
+
+void TreeView::StopEditing() {
+    if (editable_ == nullptr) return;
+    GtkCellEditable* editable = GTK_CELL_EDITABLE(g_object_ref(editable_));
+    gtk_cell_editable_editing_done(editable);
+    gtk_cell_editable_remove_widget(editable);
+    g_object_unref(editable);
+    EditingEnded();
+}
+
+void TreeView::StartEditing(void* node, int column) {
+    if (column < 0 || column >= ColumnCount()) return;
+    GtkTreePath* path = static_cast<GtkTreePath*>(model_.PathOf(node));
+    gtk_widget_grab_focus(GTK_WIDGET(view_));
+    gtk_tree_view_set_cursor_on_cell(TV(view_), path, columns_[size_t(column)]->column,
+                                     columns_[size_t(column)]->text, TRUE);
+    gtk_tree_path_free(path);
+}
+
+void TreeView::SetRowDragType(const std::string& type) {
+    if (type == dragType_) return;
+    dragType_ = type;
+    if (type.empty()) {
+        gtk_tree_view_unset_rows_drag_source(TV(view_));
+        return;
+    }
+    GtkTargetEntry entry{const_cast<gchar*>(dragType_.c_str()), GTK_TARGET_SAME_APP, 0};
+    gtk_tree_view_enable_model_drag_source(TV(view_), GDK_BUTTON1_MASK, &entry, 1, GDK_ACTION_COPY);
+}
+
+void TreeView::SetSearchEnabled(bool enabled) { gtk_tree_view_set_enable_search(TV(view_), enabled); }
+
+void TreeView::SetDarkColors(bool dark, const paint::Rgba& background, const paint::Rgba& selection) {
+    GtkStyleContext* style = gtk_widget_get_style_context(GTK_WIDGET(view_));
+    if (css_ != nullptr) {
+        gtk_style_context_remove_provider(style, GTK_STYLE_PROVIDER(css_));
+        g_object_unref(css_);
+        css_ = nullptr;
+    }
+    if (!dark) return;
+    auto channel = [](double v) { return int(v * 255 + 0.5); };
+    char css[400];
+    std::snprintf(css, sizeof css,
+                  "treeview.view { background-color: rgb(%d,%d,%d); color: white; }"
+                  " treeview.view:selected { background-color: rgb(%d,%d,%d); color: white; }",
+                  channel(background.red), channel(background.green), channel(background.blue),
+                  channel(selection.red), channel(selection.green), channel(selection.blue));
+    GtkCssProvider* provider = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(provider, css, -1, nullptr);
+    gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(provider), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
+    css_ = provider;
+}
+
+}  // namespace zephon::ui

@@ -1,0 +1,195 @@
+// The tree view in a real window, driven through the X server: expanding,
+// editing in place, check boxes of a long list, double clicks, and a row
+// deleted before the view draws again.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <X11/keysym.h>
+#include <gtk/gtk.h>
+
+#include "gui_fixture.h"
+#include "mac/lists/outline/cocoa_tree_view_impl.h"
+#include "mac/lists/outline/cocoa_tree_view_manager.h"
+#include "mac/shell/custom_cocoa_scroll_view.h"
+#include "test_window.h"
+
+namespace {
+
+constexpr int kTree = 30;
+constexpr int kClick = 901, kDoubleClick = 902, kSelection = 903, kCheck = 904;
+const std::string kColumn = LCocoaTreeViewManager::kColumnID;
+using Part = zephon::ui::TreeView::CellPart;
+
+class TreeViewTest : public GuiTest {
+protected:
+    void Open(uint32_t flags) {
+        ShowAt(w, 120, 120, 360, 300);
+        WaitFor([&] { return std::find(w.commands.begin(), w.commands.end(), 0x77726479) != w.commands.end(); }, 2000);
+        host = std::make_shared<LCustomCocoaScrollView>(LMakeRect(10, 10, 320, 260), kTree);
+        host->setHasVerticalScroller(true);
+        tree = std::make_shared<LCocoaTreeViewImpl>(LMakeRect(0, 0, 320, 260), &w);
+        tree->setID(kTree);
+        tree->setDefaultSettingsAndFlags(LTreeFlags{flags});
+        manager = std::make_shared<LCocoaTreeViewManager>(tree.get(), &w);
+        tree->setManager(manager);
+        tree->setScrollView(host.get());
+        host->setSubView(tree);
+        w.GetWindowHandle()->addSubview(host);
+        Pump(100);
+        w.commands.clear();
+    }
+
+    void TearDown() override {
+        if (host) host->removeFromSuperview();
+        tree.reset();
+        host.reset();
+        GuiTest::TearDown();
+    }
+
+    // The centre of a part of an item's row, in the tree's points.
+    bool At(LTreeNode* item, Part part, double& x, double& y) {
+        return tree->platformTree().PartCenter(item, 0, part, x, y);
+    }
+
+    int Count(int command) const { return int(std::count(w.commands.begin(), w.commands.end(), command)); }
+
+    RecordingWindow w;
+    std::shared_ptr<LCustomCocoaScrollView> host;
+    std::shared_ptr<LCocoaTreeViewImpl> tree;
+    std::shared_ptr<LCocoaTreeViewManager> manager;
+};
+
+TEST_F(TreeViewTest, ExpanderSetsExpanded) {
+    Open(0);
+    manager->addItemLast("A", nullptr, -1, 0);
+    LTreeNode* b = manager->addItemLast("B", nullptr, -1, 0);
+    LTreeNode* b1 = manager->addItemLast("B1", b, -1, 0);
+    manager->addItemLast("B2", b, -1, 0);
+    manager->addItemLast("C", nullptr, -1, 0);
+    manager->collapseItem(b);
+    Pump(100);
+    ASSERT_FALSE(b->representedObject()->isExpanded());
+    double x = 0, y = 0;
+    ASSERT_TRUE(At(b, Part::kExpander, x, y));
+    Click(*tree, x, y);
+    ASSERT_TRUE(WaitFor([&] { return b->representedObject()->isExpanded(); }));
+    EXPECT_EQ(tree->itemAtRow(2), b1);
+    EXPECT_EQ(manager->getItemIndex(b1), 2);
+    ASSERT_TRUE(At(b, Part::kExpander, x, y));
+    Click(*tree, x, y);
+    ASSERT_TRUE(WaitFor([&] { return !b->representedObject()->isExpanded(); }));
+    EXPECT_EQ(manager->getItemIndex(b1), -1);
+}
+
+class Edits : public LTreeViewLabelEditHandler {
+public:
+    void EvLabelEdited(int controlId, LTreeNode* item, const char* text) override {
+        ids.push_back(controlId);
+        items.push_back(item);
+        texts.push_back(text);
+    }
+    std::vector<int> ids;
+    std::vector<LTreeNode*> items;
+    std::vector<std::string> texts;
+};
+
+TEST_F(TreeViewTest, InPlaceEditReportsOnce) {
+    Open(LTreeFlags::kEditable);
+    Edits edits;
+    manager->setEditHandler(&edits);
+    manager->addItemLast("first", nullptr, -1, 0);
+    LTreeNode* second = manager->addItemLast("second", nullptr, -1, 0);
+    Pump(100);
+    manager->selectItem(second);
+    tree->beginEditing(*second, kColumn);
+    ASSERT_TRUE(WaitFor([&] { return tree->isEditingNode(*second); }));
+    Pump(100);
+    Type(XK_z);
+    Type(XK_Return);
+    ASSERT_TRUE(WaitFor([&] { return !edits.texts.empty(); }));
+    Pump(200);
+    ASSERT_EQ(edits.texts.size(), 1u);
+    EXPECT_EQ(edits.texts[0], "z");
+    EXPECT_EQ(edits.ids[0], kTree);
+    EXPECT_EQ(edits.items[0], second);
+    // The owner decides: the text is unchanged until it sets it.
+    char buffer[260];
+    EXPECT_STREQ(manager->getText(buffer, second), "second");
+}
+
+TEST_F(TreeViewTest, CheckBoxOfAScrolledRowActsOnThatRow) {
+    Open(LTreeFlags::kCheckBoxes);
+    manager->setCheckStateChangeCommand(kCheck);
+    for (int i = 0; i < 500; ++i) manager->assignRow(manager->createItem(("row " + std::to_string(i)).c_str(), -1, 0), nullptr, -1);
+    manager->reloadAndRestoreSelections();
+    manager->changeCheckState(470, true);
+    LTreeNode* target = manager->getItem(480);
+    // Far down the list (the cells drawn at the top are long reused), then
+    // back up to row 480.
+    manager->ensureVisible(manager->getItem(499));
+    ASSERT_TRUE(WaitFor([&] { return tree->isNodeOnScreen(*manager->getItem(499)); }));
+    manager->ensureVisible(target);
+    ASSERT_TRUE(WaitFor([&] { return tree->isNodeOnScreen(*target); }));
+    Pump(100);
+    double x = 0, y = 0;
+    ASSERT_TRUE(At(target, Part::kCheck, x, y));
+    Click(*tree, x, y);
+    ASSERT_TRUE(WaitFor([&] { return Count(kCheck) == 1; }));
+    EXPECT_TRUE(manager->isRowChecked(480));
+    for (int row : {0, 479, 481}) EXPECT_FALSE(manager->isRowChecked(row)) << row;
+    // The programmatic check survives scrolling away and back, and a reload.
+    manager->ensureVisible(manager->getItem(0));
+    Pump(100);
+    manager->reloadAndRestoreSelections();
+    manager->ensureVisible(manager->getItem(470));
+    Pump(100);
+    EXPECT_TRUE(manager->isRowChecked(470));
+    zephon::ui::TreeCell cell;
+    tree->FillCell(manager->getItem(470), 0, cell);
+    EXPECT_TRUE(cell.checked);
+    EXPECT_EQ(Count(kCheck), 1);
+}
+
+TEST_F(TreeViewTest, DoubleClickSendsOnlyItsOwnCommand) {
+    Open(0);
+    manager->setClickCommand(kClick);
+    manager->setDoubleClickCommand(kDoubleClick);
+    manager->setSelectionChangeCommand(kSelection);
+    LTreeNode* item = manager->addItemLast("item", nullptr, -1, 0);
+    manager->selectItem(item);
+    Pump(100);
+    w.commands.clear();
+    double x = 0, y = 0;
+    ASSERT_TRUE(At(item, Part::kText, x, y));
+    MovePointerTo(*tree, x, y);
+    for (int press = 0; press < 2; ++press) {
+        Button(1, true);
+        Button(1, false);
+    }
+    ASSERT_TRUE(WaitFor([&] { return Count(kDoubleClick) == 1; }));
+    Pump(300);
+    EXPECT_EQ(Count(kDoubleClick), 1);
+    EXPECT_EQ(Count(kClick), 1);
+    EXPECT_EQ(Count(kSelection), 0);
+}
+
+// The view hears of the removal at once, so drawing before any reload
+// touches no freed row (AddressSanitizer watches).
+TEST_F(TreeViewTest, DeletedItemIsGoneBeforeTheNextDraw) {
+    Open(LTreeFlags::kCheckBoxes);
+    LTreeNode* parent = manager->addItemLast("parent", nullptr, -1, 0);
+    for (int i = 0; i < 5; ++i) manager->addItemLast(("child " + std::to_string(i)).c_str(), parent, -1, 0);
+    LTreeNode* last = manager->addItemLast("last", nullptr, -1, 0);
+    manager->selectItem(manager->firstChildOfItem(parent));
+    Pump(100);
+    manager->deleteItem(parent);
+    tree->setNeedsDisplay();
+    Pump(200);
+    EXPECT_EQ(manager->getItem(0), last);
+    EXPECT_EQ(manager->getItem(1), nullptr);
+    EXPECT_EQ(tree->platformTree().SelectedNodes().size(), 0u);
+}
+
+}  // namespace
