@@ -130,7 +130,9 @@ struct Peer {
         store = gtk_tree_store_new(1, G_TYPE_STRING);
         fill();
         view = GTK_TREE_VIEW(gtk_tree_view_new_with_model(GTK_TREE_MODEL(store)));
+        // The same cells as ours: texts cut in the middle when too long.
         GtkCellRenderer* renderer = gtk_cell_renderer_text_new();
+        g_object_set(renderer, "ellipsize", PANGO_ELLIPSIZE_MIDDLE, nullptr);
         gtk_tree_view_insert_column_with_attributes(view, -1, "", renderer, "text", 0, nullptr);
         gtk_tree_view_set_headers_visible(view, FALSE);
         gtk_tree_selection_set_mode(gtk_tree_view_get_selection(view), GTK_SELECTION_MULTIPLE);
@@ -142,14 +144,24 @@ struct Peer {
         gtk_widget_destroy(window);
         g_object_unref(store);
     }
+    // Each row goes in after its previous sibling: appending walks the
+    // siblings, which would make the peer slow for no reason of its own.
     void fill() {
         std::vector<GtkTreeIter> iters;
+        std::vector<int> lastChild(size_t(rows) + 1, -1);  // by parent index + 1
         MakeRows(rows, levels, [&](const std::string& text, int parent) {
             GtkTreeIter iter;
-            gtk_tree_store_insert_with_values(store, &iter, parent < 0 ? nullptr : &iters[size_t(parent)], -1, 0,
-                                              text.c_str(), -1);
+            GtkTreeIter* into = parent < 0 ? nullptr : &iters[size_t(parent)];
+            int& last = lastChild[size_t(parent + 1)];
+            if (last < 0) {
+                gtk_tree_store_insert_with_values(store, &iter, into, 0, 0, text.c_str(), -1);
+            } else {
+                gtk_tree_store_insert_after(store, &iter, into, &iters[size_t(last)]);
+                gtk_tree_store_set(store, &iter, 0, text.c_str(), -1);
+            }
             iters.push_back(iter);
-            return int(iters.size()) - 1;
+            last = int(iters.size()) - 1;
+            return last;
         });
     }
     // What a store-backed view does to show its data again: the store

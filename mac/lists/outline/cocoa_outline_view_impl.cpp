@@ -51,7 +51,7 @@ void LCocoaOutlineViewImpl::detachRows() {
 void LCocoaOutlineViewImpl::setDelegate(LCocoaOutlineViewManager* manager) {
     _delegate = manager;
     widget().SetDropTarget(manager != nullptr, true);
-    tree_->Reload();
+    reloadData();
     if (manager != nullptr) manager->updateRowDrags();
 }
 
@@ -135,7 +135,13 @@ bool LCocoaOutlineViewImpl::isColumnEditable(const std::string& columnID) const 
 
 // The manager's view of us.
 
-void LCocoaOutlineViewImpl::reloadData() { tree_->Reload(); }
+// A reload also settles which parts the columns draw: check boxes only in
+// a view that has them, images only with an image list.
+void LCocoaOutlineViewImpl::reloadData() {
+    const bool images = _delegate != nullptr && !_delegate->images().empty();
+    for (int column = 0; column < tree_->ColumnCount(); ++column) tree_->SetColumnParts(column, _hasCheckboxes, images);
+    tree_->Reload();
+}
 
 void LCocoaOutlineViewImpl::reloadNode(LTreeNode& node) { tree_->NodeChanged(&node); }
 
@@ -246,6 +252,10 @@ void LCocoaOutlineViewImpl::FillCell(void* node, int column, zephon::ui::TreeCel
         cell.editable = field->isEditable() && field->isEnabled();
         cell.sensitive = field->isEnabled();
         cell.xalign = XAlignOf(field->alignment());
+        // The theme's own colour (white in the dark look) needs no setting.
+        const auto themeColor =
+            isDarkThemeEnabled() ? LCocoaOutlineViewTextField::kWhite : LCocoaOutlineViewTextField::kSystemText;
+        cell.hasTextColor = field->textColor() != themeColor;
         cell.textColor = field->textColor();
     }
     const LCocoaOutlineViewRowModel* row = item.representedObject();

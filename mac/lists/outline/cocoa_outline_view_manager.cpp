@@ -343,9 +343,10 @@ void LCocoaOutlineViewManager::deleteAllRows() {
 // Sorting.
 
 void LCocoaOutlineViewManager::sortTreeWith(const LSortDescriptor& descriptor) {
-    rootNode->sortRecursively([&](const LCocoaOutlineViewRowModel& a, const LCocoaOutlineViewRowModel& b) {
-        return descriptor.orders(a, b);
-    });
+    // Each row's value is asked once, not at every comparison.
+    rootNode->sortRecursivelyByKey(
+        [&](const LCocoaOutlineViewRowModel& row) { return row.valueForKey(descriptor.key); },
+        [&](const LTreeNode::SortKey& a, const LTreeNode::SortKey& b) { return descriptor.ordersValues(a, b); });
 }
 
 void LCocoaOutlineViewManager::outlineViewSortDescriptorsDidChange() {

@@ -2,7 +2,6 @@
 
 #include <cctype>
 
-#include "mac/lists/outline/cocoa_outline_view_row_model.h"
 
 namespace {
 
@@ -48,8 +47,7 @@ int LCompareNatural(const std::string& a, const std::string& b) {
     return 0;
 }
 
-bool LSortDescriptor::orders(const LCocoaOutlineViewRowModel& a, const LCocoaOutlineViewRowModel& b) const {
-    std::optional<std::string> x = a.valueForKey(key), y = b.valueForKey(key);
+bool LSortDescriptor::ordersValues(const std::optional<std::string>& x, const std::optional<std::string>& y) const {
     int order;
     if (!x || !y) {
         order = int(bool(x)) - int(bool(y));

@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 
-class LCocoaOutlineViewRowModel;
 
 struct LSortDescriptor {
     using Comparator = std::function<int(const std::string&, const std::string&)>;
@@ -17,8 +16,8 @@ struct LSortDescriptor {
     bool ascending = true;
     Comparator comparator;
 
-    // Whether a comes before b in this sort.
-    bool orders(const LCocoaOutlineViewRowModel& a, const LCocoaOutlineViewRowModel& b) const;
+    // Whether a row answering x for the key comes before one answering y.
+    bool ordersValues(const std::optional<std::string>& x, const std::optional<std::string>& y) const;
 };
 
 // Texts compared case-insensitively (ASCII letters), runs of digits by

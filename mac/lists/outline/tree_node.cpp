@@ -67,19 +67,22 @@ void LTreeNode::removeAllChildren() {
     while (!children_.empty()) detachChild(children_.size() - 1);
 }
 
-void LTreeNode::sortLevel(
-    const std::function<bool(const LCocoaOutlineViewRowModel&, const LCocoaOutlineViewRowModel&)>& less) {
-    std::stable_sort(children_.begin(), children_.end(),
-                     [&](const std::unique_ptr<LTreeNode>& a, const std::unique_ptr<LTreeNode>& b) {
-                         if (!a->object_ || !b->object_) return bool(a->object_) && !b->object_;
-                         return less(*a->object_, *b->object_);
-                     });
+void LTreeNode::sortLevelByKey(const std::function<SortKey(const LCocoaOutlineViewRowModel&)>& key,
+                               const std::function<bool(const SortKey&, const SortKey&)>& less) {
+    std::vector<std::pair<SortKey, std::unique_ptr<LTreeNode>>> keyed;
+    keyed.reserve(children_.size());
+    for (auto& child : children_) {
+        SortKey value = child->object_ ? key(*child->object_) : std::nullopt;
+        keyed.emplace_back(std::move(value), std::move(child));
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) { return less(a.first, b.first); });
+    for (size_t i = 0; i < keyed.size(); ++i) children_[i] = std::move(keyed[i].second);
     renumberFrom(0);
-    for (auto& child : children_) child->sortLevel(less);
+    for (auto& child : children_) child->sortLevelByKey(key, less);
 }
 
-void LTreeNode::sortRecursively(
-    const std::function<bool(const LCocoaOutlineViewRowModel&, const LCocoaOutlineViewRowModel&)>& less) {
-    sortLevel(less);
+void LTreeNode::sortRecursivelyByKey(const std::function<SortKey(const LCocoaOutlineViewRowModel&)>& key,
+                                     const std::function<bool(const SortKey&, const SortKey&)>& less) {
+    sortLevelByKey(key, less);
     if (LTreeNodeObserver* watch = observer()) watch->treeNodesReordered(*this);
 }

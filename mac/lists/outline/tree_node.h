@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 class LCocoaOutlineViewRowModel;
@@ -59,14 +61,19 @@ public:
     void sortRecursively(
         const std::function<bool(const LCocoaOutlineViewRowModel&, const LCocoaOutlineViewRowModel&)>& less);
 
+    // The same by a key taken once from each row model.
+    using SortKey = std::optional<std::string>;
+    void sortRecursivelyByKey(const std::function<SortKey(const LCocoaOutlineViewRowModel&)>& key,
+                              const std::function<bool(const SortKey&, const SortKey&)>& less);
+
     // Only the root's observer is heard.
     void setObserver(LTreeNodeObserver* observer) { observer_ = observer; }
 
 private:
     LTreeNodeObserver* observer() const;
     void renumberFrom(size_t index);
-    void sortLevel(
-        const std::function<bool(const LCocoaOutlineViewRowModel&, const LCocoaOutlineViewRowModel&)>& less);
+    void sortLevelByKey(const std::function<SortKey(const LCocoaOutlineViewRowModel&)>& key,
+                        const std::function<bool(const SortKey&, const SortKey&)>& less);
 
     std::shared_ptr<LCocoaOutlineViewRowModel> object_;
     LTreeNode* parent_ = nullptr;

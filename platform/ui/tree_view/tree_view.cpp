@@ -16,8 +16,12 @@ struct TreeView::Column {
     GtkCellRenderer* check = nullptr;
     GtkCellRenderer* image = nullptr;
     GtkCellRenderer* text = nullptr;
+    GtkCellRenderer* first = nullptr;  // the first part with a cell function
     void* filledNode = nullptr;
     TreeCell cell;
+    Applied checkApplied, imageApplied, textApplied;
+    bool checkUsed = true;
+    bool imageUsed = true;
 };
 
 namespace {
@@ -36,28 +40,76 @@ void* NodeOfPathString(TreeView& view, const gchar* pathText) {
     return node;
 }
 
+// Only what differs from the row drawn before is set on a renderer: each
+// set is a property change with its notification.
+void SetBool(GtkCellRenderer* renderer, const char* name, bool value, bool& applied, bool force) {
+    if (!force && applied == value) return;
+    applied = value;
+    g_object_set(renderer, name, gboolean(value), nullptr);
+}
+
+void SetColor(GtkCellRenderer* renderer, const char* name, const paint::Rgba& value, paint::Rgba& applied,
+              bool force) {
+    if (!force && applied == value) return;
+    applied = value;
+    GdkRGBA color = ToGdk(value);
+    g_object_set(renderer, name, &color, nullptr);
+}
+
+void SetBackground(GtkCellRenderer* renderer, const TreeCell& cell, TreeView::Applied& applied, bool force) {
+    if (cell.hasBackground) {
+        SetColor(renderer, "cell-background-rgba", cell.background, applied.background, force || !applied.hasBackground);
+        applied.hasBackground = true;
+    } else if (force || applied.hasBackground) {
+        g_object_set(renderer, "cell-background-set", FALSE, nullptr);
+        applied.hasBackground = false;
+    }
+}
+
 void CellData(GtkTreeViewColumn*, GtkCellRenderer* renderer, GtkTreeModel*, GtkTreeIter* iter, gpointer data) {
     auto* column = static_cast<TreeView::Column*>(data);
     if (!column->view->HasOwner()) return;
     void* node = TreeModel::NodeOf(iter);
-    // The check box comes first in every row: it asks the owner afresh.
-    if (renderer == column->check || column->filledNode != node) column->view->FillFor(*column, node);
+    // The first part drawn of a row asks the owner afresh.
+    if (renderer == column->first || column->filledNode != node) column->view->FillFor(*column, node);
     const TreeCell& cell = column->cell;
     if (renderer == column->check) {
-        g_object_set(renderer, "visible", cell.checkVisible, "active", cell.checked, "sensitive", cell.sensitive,
-                     nullptr);
+        TreeView::Applied& applied = column->checkApplied;
+        const bool force = !applied.valid;
+        SetBool(renderer, "visible", cell.checkVisible, applied.visible, force);
+        SetBool(renderer, "active", cell.checked, applied.active, force);
+        SetBool(renderer, "sensitive", cell.sensitive, applied.sensitive, force);
+        SetBackground(renderer, cell, applied, force);
+        applied.valid = true;
     } else if (renderer == column->image) {
-        g_object_set(renderer, "visible", cell.imageVisible, "surface", cell.image, nullptr);
+        TreeView::Applied& applied = column->imageApplied;
+        const bool force = !applied.valid;
+        SetBool(renderer, "visible", cell.imageVisible, applied.visible, force);
+        if (force || applied.image != cell.image) {
+            applied.image = cell.image;
+            g_object_set(renderer, "surface", cell.image, nullptr);
+        }
+        SetBackground(renderer, cell, applied, force);
+        applied.valid = true;
     } else {
-        GdkRGBA color = ToGdk(cell.textColor);
-        g_object_set(renderer, "text", cell.text.c_str(), "editable", cell.editable, "sensitive", cell.sensitive,
-                     "xalign", cell.xalign, "foreground-rgba", &color, nullptr);
-    }
-    if (cell.hasBackground) {
-        GdkRGBA background = ToGdk(cell.background);
-        g_object_set(renderer, "cell-background-rgba", &background, nullptr);
-    } else {
-        g_object_set(renderer, "cell-background-set", FALSE, nullptr);
+        TreeView::Applied& applied = column->textApplied;
+        const bool force = !applied.valid;
+        g_object_set(renderer, "text", cell.text.c_str(), nullptr);
+        SetBool(renderer, "editable", cell.editable, applied.editable, force);
+        SetBool(renderer, "sensitive", cell.sensitive, applied.sensitive, force);
+        if (force || applied.xalign != cell.xalign) {
+            applied.xalign = cell.xalign;
+            g_object_set(renderer, "xalign", gfloat(cell.xalign), nullptr);
+        }
+        if (cell.hasTextColor) {
+            SetColor(renderer, "foreground-rgba", cell.textColor, applied.foreground, force || !applied.hasForeground);
+            applied.hasForeground = true;
+        } else if (force || applied.hasForeground) {
+            g_object_set(renderer, "foreground-set", FALSE, nullptr);
+            applied.hasForeground = false;
+        }
+        SetBackground(renderer, cell, applied, force);
+        applied.valid = true;
     }
 }
 
@@ -170,11 +222,16 @@ TreeView::TreeView() {
 TreeView::~TreeView() {
     AssertMainThread();
     g_signal_handlers_disconnect_by_data(view_, this);
-    g_signal_handlers_disconnect_by_data(gtk_tree_view_get_selection(TV(view_)), this);
+    // A destroyed view has let go of its selection.
+    if (GtkTreeSelection* selection = gtk_tree_view_get_selection(TV(view_)))
+        g_signal_handlers_disconnect_by_data(selection, this);
     for (auto& column : columns_) {
         g_signal_handlers_disconnect_by_data(column->check, column.get());
         g_signal_handlers_disconnect_by_data(column->text, column.get());
         g_signal_handlers_disconnect_by_data(column->column, column.get());
+        for (gpointer object : {gpointer(column->column), gpointer(column->check), gpointer(column->image),
+                                gpointer(column->text)})
+            g_object_unref(object);
     }
     if (editable_ != nullptr) {
         g_signal_handlers_disconnect_by_data(editable_, this);
@@ -201,7 +258,13 @@ int TreeView::AddColumn(const std::string& title, double minWidth, bool outlineC
     column->index = int(columns_.size());
     column->column = gtk_tree_view_column_new();
     gtk_tree_view_column_set_title(column->column, title.c_str());
+    // Rows of one height, as the view's rows are, and columns of a set
+    // width (at least their minimum, the rest of the view going to them):
+    // no row is measured before it is drawn.
+    gtk_tree_view_column_set_sizing(column->column, GTK_TREE_VIEW_COLUMN_FIXED);
+    gtk_tree_view_column_set_fixed_width(column->column, int(minWidth));
     gtk_tree_view_column_set_min_width(column->column, int(minWidth));
+    gtk_tree_view_column_set_expand(column->column, TRUE);
     gtk_tree_view_column_set_resizable(column->column, TRUE);
     column->check = gtk_cell_renderer_toggle_new();
     column->image = gtk_cell_renderer_pixbuf_new();
@@ -210,6 +273,7 @@ int TreeView::AddColumn(const std::string& title, double minWidth, bool outlineC
     gtk_tree_view_column_pack_start(column->column, column->check, FALSE);
     gtk_tree_view_column_pack_start(column->column, column->image, FALSE);
     gtk_tree_view_column_pack_start(column->column, column->text, TRUE);
+    column->first = column->check;
     for (GtkCellRenderer* renderer : {column->check, column->image, column->text})
         gtk_tree_view_column_set_cell_data_func(column->column, renderer, CellData, column.get(), nullptr);
     g_signal_connect(column->check, "toggled", G_CALLBACK(OnToggled), column.get());
@@ -218,19 +282,45 @@ int TreeView::AddColumn(const std::string& title, double minWidth, bool outlineC
     g_signal_connect(column->text, "editing-canceled", G_CALLBACK(OnEditingCanceled), column.get());
     g_signal_connect(column->column, "clicked", G_CALLBACK(OnHeaderClicked), column.get());
     gtk_tree_view_append_column(TV(view_), column->column);
+    gtk_tree_view_set_fixed_height_mode(TV(view_), TRUE);
+    // Held until the view is done with them, even when the widget is
+    // destroyed first.
+    for (gpointer object : {gpointer(column->column), gpointer(column->check), gpointer(column->image),
+                            gpointer(column->text)})
+        g_object_ref(object);
     if (outlineColumn) gtk_tree_view_set_expander_column(TV(view_), column->column);
     columns_.push_back(std::move(column));
     return int(columns_.size()) - 1;
 }
 
 void TreeView::SetColumnMinWidth(int column, double width) {
-    if (column >= 0 && column < ColumnCount())
-        gtk_tree_view_column_set_min_width(columns_[size_t(column)]->column, int(width));
+    if (column < 0 || column >= ColumnCount()) return;
+    GtkTreeViewColumn* c = columns_[size_t(column)]->column;
+    gtk_tree_view_column_set_min_width(c, int(width));
+    if (gtk_tree_view_column_get_fixed_width(c) < int(width)) gtk_tree_view_column_set_fixed_width(c, int(width));
 }
 
 double TreeView::ColumnMinWidth(int column) const {
     if (column < 0 || column >= ColumnCount()) return 0;
     return gtk_tree_view_column_get_min_width(columns_[size_t(column)]->column);
+}
+
+void TreeView::SetColumnParts(int column, bool check, bool image) {
+    if (column < 0 || column >= ColumnCount()) return;
+    Column& c = *columns_[size_t(column)];
+    if (c.checkUsed == check && c.imageUsed == image) return;
+    auto use = [&](GtkCellRenderer* renderer, bool on, Applied& applied) {
+        gtk_tree_view_column_set_cell_data_func(c.column, renderer, on ? CellData : nullptr, on ? &c : nullptr,
+                                                nullptr);
+        if (!on) g_object_set(renderer, "visible", FALSE, nullptr);
+        applied = Applied{};
+    };
+    use(c.check, check, c.checkApplied);
+    use(c.image, image, c.imageApplied);
+    c.checkUsed = check;
+    c.imageUsed = image;
+    c.first = check ? c.check : image ? c.image : c.text;
+    c.filledNode = nullptr;
 }
 
 void TreeView::SetHeadersVisible(bool visible) { gtk_tree_view_set_headers_visible(TV(view_), visible); }

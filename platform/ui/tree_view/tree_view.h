@@ -27,6 +27,8 @@ struct TreeCell {
     bool editable = false;
     bool sensitive = true;
     double xalign = 0;
+    // The theme's text colour unless a colour of the cell's own is given.
+    bool hasTextColor = false;
     paint::Rgba textColor{0, 0, 0, 1};
     bool hasBackground = false;
     paint::Rgba background;
@@ -73,6 +75,8 @@ public:
     int AddColumn(const std::string& title, double minWidth, bool outlineColumn);
     int ColumnCount() const { return int(columns_.size()); }
     void SetColumnMinWidth(int column, double width);
+    // Which parts a column draws besides its text (all at first).
+    void SetColumnParts(int column, bool check, bool image);
     double ColumnMinWidth(int column) const;
     void SetHeadersVisible(bool visible);
     void SetColumnsResizable(bool resizable);
@@ -130,6 +134,15 @@ public:
     // Used by the GTK callbacks (only while there is an owner).
     TreeViewOwner& owner() { return *owner_; }
     struct Column;
+    // What was last set on one renderer of a column.
+    struct Applied {
+        bool valid = false;
+        bool visible = false, active = false, sensitive = false, editable = false, hasBackground = false;
+        bool hasForeground = false;
+        double xalign = 0;
+        void* image = nullptr;
+        paint::Rgba foreground, background;
+    };
     void FillFor(Column& column, void* node);
     void EditingStarted(void* editable, void* node, int column);
     void EditingEnded();
