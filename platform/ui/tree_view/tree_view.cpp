@@ -178,6 +178,21 @@ gboolean OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer) {
     return handled || !shortcut;
 }
 
+// Type-select: a row matches when its first column's text begins with
+// what was typed, letter case aside (the answer is FALSE for a match).
+gboolean SearchEqual(GtkTreeModel*, gint, const gchar* key, GtkTreeIter* iter, gpointer data) {
+    auto* view = static_cast<TreeView*>(data);
+    if (!view->HasOwner() || key == nullptr) return TRUE;
+    TreeCell cell;
+    view->owner().FillCell(TreeModel::NodeOf(iter), 0, cell);
+    gchar* typed = g_utf8_casefold(key, -1);
+    gchar* text = g_utf8_casefold(cell.text.c_str(), -1);
+    const gboolean matches = g_str_has_prefix(text, typed);
+    g_free(typed);
+    g_free(text);
+    return !matches;
+}
+
 void OnEditableRemoved(GtkCellEditable*, gpointer data) { static_cast<TreeView*>(data)->EditingEnded(); }
 
 std::vector<void*> SelectedOf(TreeView& view) { return view.SelectedNodes(); }
@@ -208,6 +223,7 @@ TreeView::TreeView() {
     view_ = g_object_ref_sink(view);
     gtk_tree_view_set_headers_visible(TV(view_), FALSE);
     gtk_tree_selection_set_mode(gtk_tree_view_get_selection(TV(view_)), GTK_SELECTION_MULTIPLE);
+    gtk_tree_view_set_search_equal_func(TV(view_), SearchEqual, this, nullptr);
     g_signal_connect(view, "row-expanded", G_CALLBACK(OnRowExpanded), this);
     g_signal_connect(view, "row-collapsed", G_CALLBACK(OnRowCollapsed), this);
     g_signal_connect(gtk_tree_view_get_selection(TV(view_)), "changed", G_CALLBACK(OnSelectionChanged), this);
@@ -248,6 +264,7 @@ void TreeView::SetOwner(TreeViewOwner* owner) {
     model_.SetSource(owner);
     for (auto& column : columns_) column->filledNode = nullptr;
     gtk_tree_view_set_model(TV(view_), owner != nullptr ? GTK_TREE_MODEL(model_.native()) : nullptr);
+    gtk_tree_view_set_search_column(TV(view_), 0);
 }
 
 std::unique_ptr<Widget> TreeView::MakeWidget() { return std::make_unique<Widget>(view_); }
@@ -355,6 +372,8 @@ void TreeView::Reload() {
     for (auto& column : columns_) column->filledNode = nullptr;
     gtk_tree_view_set_model(TV(view_), nullptr);
     gtk_tree_view_set_model(TV(view_), GTK_TREE_MODEL(model_.native()));
+    // The model's one column holds nodes, which GTK would not search.
+    gtk_tree_view_set_search_column(TV(view_), 0);
     ExpandFromOwner(nullptr);
     if (y > 0) gtk_tree_view_scroll_to_point(TV(view_), -1, int(y));
     reloading_ = false;

@@ -10,6 +10,7 @@
 #include <gtk/gtk.h>
 
 #include "gui_fixture.h"
+#include "mac/controls/control_command_keys.h"
 #include "mac/lists/outline/cocoa_tree_view_impl.h"
 #include "mac/lists/outline/cocoa_tree_view_manager.h"
 #include "mac/shell/custom_cocoa_scroll_view.h"
@@ -18,7 +19,7 @@
 namespace {
 
 constexpr int kTree = 30;
-constexpr int kClick = 901, kDoubleClick = 902, kSelection = 903, kCheck = 904;
+constexpr int kClick = 901, kDoubleClick = 902, kSelection = 903, kCheck = 904, kRightClick = 905;
 const std::string kColumn = LCocoaTreeViewManager::kColumnID;
 using Part = zephon::ui::TreeView::CellPart;
 
@@ -190,6 +191,60 @@ TEST_F(TreeViewTest, DeletedItemIsGoneBeforeTheNextDraw) {
     EXPECT_EQ(manager->getItem(0), last);
     EXPECT_EQ(manager->getItem(1), nullptr);
     EXPECT_EQ(tree->platformTree().SelectedNodes().size(), 0u);
+}
+
+TEST_F(TreeViewTest, NestedBatchesOpenTheGroupOnce) {
+    Open(0);
+    EXPECT_EQ(tree->firstSelectedRow(), -1);
+    for (int i = 0; i < 3; ++i) tree->beginUpdates();
+    EXPECT_TRUE(tree->isRedrawSuspended());
+    bool groupClosedInBlock = false;
+    tree->runBlockEvenIfSuspended([&] { groupClosedInBlock = !tree->isUpdateGroupOpen(); });
+    EXPECT_TRUE(groupClosedInBlock);
+    EXPECT_TRUE(tree->isUpdateGroupOpen());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(tree->isRedrawSuspended());
+        tree->endUpdates();
+    }
+    EXPECT_FALSE(tree->isRedrawSuspended());
+    EXPECT_FALSE(tree->isUpdateGroupOpen());
+    // Once for the batch, once again after the block.
+    EXPECT_EQ(tree->updateGroupsOpened(), 2);
+    tree->endUpdates();
+    EXPECT_FALSE(tree->isRedrawSuspended());
+}
+
+TEST_F(TreeViewTest, RightClickSendsItsRegisteredCommandOnly) {
+    Open(0);
+    LTreeNode* item = manager->addItemLast("item", nullptr, -1, 0);
+    Pump(100);
+    double x = 0, y = 0;
+    ASSERT_TRUE(At(item, Part::kText, x, y));
+    Click(*tree, x, y, 3);
+    Pump(200);
+    EXPECT_EQ(Count(kRightClick), 0);
+    tree->setCommandId(kRightClick, &keyCmdCtrlRightClick);
+    Click(*tree, x, y, 3);
+    ASSERT_TRUE(WaitFor([&] { return Count(kRightClick) == 1; }));
+}
+
+// Typing a letter selects the row it begins; with Shift held it does not.
+TEST_F(TreeViewTest, TypeSelectOnlyWithoutModifiers) {
+    Open(0);
+    LTreeNode* apple = manager->addItemLast("apple", nullptr, -1, 0);
+    manager->addItemLast("banana", nullptr, -1, 0);
+    LTreeNode* cherry = manager->addItemLast("cherry", nullptr, -1, 0);
+    manager->selectItem(apple);
+    double x = 0, y = 0;
+    ASSERT_TRUE(At(apple, Part::kText, x, y));
+    Click(*tree, x, y);
+    ASSERT_TRUE(WaitFor([&] { return tree->widget().HasFocus(); }));
+    Type(XK_b, {XK_Shift_L});
+    Pump(200);
+    EXPECT_EQ(manager->getSelectedItem(), apple);
+    Type(XK_c);
+    ASSERT_TRUE(WaitFor([&] { return manager->getSelectedItem() == cherry; }));
+    Type(XK_Escape);
 }
 
 }  // namespace
