@@ -217,13 +217,22 @@ bool DisplayReady() {
     return ready;
 }
 
+// The same rows in both views, every row expanded.
+struct Both {
+    explicit Both(bool levels) : ours(10000, levels), peer(10000, levels) {
+        gtk_tree_view_expand_all(ours.view());
+        gtk_tree_view_expand_all(peer.view);
+    }
+    Ours ours;
+    Peer peer;
+};
+
 void BM_Reload(benchmark::State& state) {
     if (!DisplayReady()) return state.SkipWithError("no display");
     const bool levels = state.range(0) != 0;
-    Ours ours(10000, levels);
-    Peer peer(10000, levels);
-    gtk_tree_view_expand_all(ours.view());
-    gtk_tree_view_expand_all(peer.view);
+    Both both(levels);
+    Ours& ours = both.ours;
+    Peer& peer = both.peer;
     std::vector<LTreeNode*> selected;
     std::vector<GtkTreePath*> paths;
     const size_t step = ours.all.size() / kSelected;
@@ -254,13 +263,9 @@ BENCHMARK(BM_ExpandAll)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_DrawEveryPage(benchmark::State& state) {
     if (!DisplayReady()) return state.SkipWithError("no display");
-    const bool levels = state.range(0) != 0;
-    Ours ours(10000, levels);
-    Peer peer(10000, levels);
-    gtk_tree_view_expand_all(ours.view());
-    gtk_tree_view_expand_all(peer.view);
+    Both both(state.range(0) != 0);
     Pair(
-        state, [] {}, [&] { DrawPages(ours.view()); }, [&] { DrawPages(peer.view); });
+        state, [] {}, [&] { DrawPages(both.ours.view()); }, [&] { DrawPages(both.peer.view); });
 }
 BENCHMARK(BM_DrawEveryPage)->Arg(0)->Arg(1)->ArgName("levels")->Unit(benchmark::kMillisecond)->Iterations(3);
 

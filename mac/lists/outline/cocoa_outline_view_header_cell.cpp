@@ -24,16 +24,20 @@ bool LCocoaOutlineViewHeaderCell::showsSortIndicator(bool& ascending) const {
 }
 
 bool LCocoaOutlineViewHeaderCell::drawInteriorWithFrame(CGContext& ctx, const CGRect& frame) const {
-    if (_outlineView == nullptr || !_outlineView->isDarkThemeEnabled()) return false;
-    LDarkThemeDrawOutlineHeaderInterior(ctx, frame, titleRectForBounds(frame), _title, _font);
-    bool ascending = true;
-    if (showsSortIndicator(ascending)) LDarkThemeDrawOutlineSortIndicator(ctx, frame, ascending);
-    return true;
+    return drawDark(ctx, frame, false);
 }
 
 bool LCocoaOutlineViewHeaderCell::drawWithFrame(CGContext& ctx, const CGRect& frame) const {
+    return drawDark(ctx, frame, true);
+}
+
+bool LCocoaOutlineViewHeaderCell::drawDark(CGContext& ctx, const CGRect& frame, bool outlined) const {
     if (_outlineView == nullptr || !_outlineView->isDarkThemeEnabled()) return false;
-    LDarkThemeDrawOutlineHeader(ctx, frame, titleRectForBounds(frame), _title, _font);
+    if (outlined) {
+        LDarkThemeDrawOutlineHeader(ctx, frame, titleRectForBounds(frame), _title, _font);
+    } else {
+        LDarkThemeDrawOutlineHeaderInterior(ctx, frame, titleRectForBounds(frame), _title, _font);
+    }
     bool ascending = true;
     if (showsSortIndicator(ascending)) LDarkThemeDrawOutlineSortIndicator(ctx, frame, ascending);
     return true;

@@ -40,6 +40,9 @@ public:
     bool drawInteriorWithFrame(CGContext& ctx, const CGRect& frame) const;
 
 private:
+    // The dark face (with its outline for the whole cell) and the chevron.
+    bool drawDark(CGContext& ctx, const CGRect& frame, bool outlined) const;
+
     std::string _title;
     std::string _tableColumn;
     LCocoaOutlineViewImpl* _outlineView = nullptr;

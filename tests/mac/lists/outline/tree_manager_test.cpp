@@ -219,4 +219,17 @@ TEST_F(TreeManager, DarkThemeTextIsWhiteUnlessTheRowHasAColour) {
     EXPECT_EQ(manager->viewForTableColumn(column, *item).textField()->textColor(), (zephon::paint::Rgba{1, 0, 0, 1}));
 }
 
+// The editor shows the system's colours; the dark theme's white returns
+// after the edit.
+TEST_F(TreeManager, DarkEditShowsSystemColourWhileEditing) {
+    host.dark = true;
+    host.editable = true;
+    LTreeNode* item = manager->addItemLast("a", nullptr, -1, 0);
+    LCocoaOutlineViewTextField& field = *manager->viewForTableColumn(column, *item).textField();
+    ASSERT_TRUE(field.becomeFirstResponder());
+    EXPECT_EQ(field.textColor(), LCocoaOutlineViewTextField::kSystemText);
+    manager->textDidEndEditing(field);
+    EXPECT_EQ(field.textColor(), LCocoaOutlineViewTextField::kWhite);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "gui_fixture.h"
 #include "mac/controls/control_command_keys.h"
+#include "mac/lists/outline/cocoa_outline_view_header_cell.h"
 #include "mac/lists/outline/cocoa_tree_view_impl.h"
 #include "mac/lists/outline/cocoa_tree_view_manager.h"
 #include "mac/shell/custom_cocoa_scroll_view.h"
@@ -226,6 +227,37 @@ TEST_F(TreeViewTest, RightClickSendsItsRegisteredCommandOnly) {
     tree->setCommandId(kRightClick, &keyCmdCtrlRightClick);
     Click(*tree, x, y, 3);
     ASSERT_TRUE(WaitFor([&] { return Count(kRightClick) == 1; }));
+}
+
+TEST_F(TreeViewTest, HeaderTitlePlaceAndSortChevron) {
+    Open(0);
+    LCocoaOutlineViewHeaderCell cell("Name");
+    const CGRect bounds{{0, 0}, {100, 20}};
+    struct Case {
+        int alignment;
+        double x;
+    };
+    for (Case k : {Case{LCocoaOutlineViewHeaderCell::kAlignLeft, 10}, Case{LCocoaOutlineViewHeaderCell::kAlignRight, -20},
+                   Case{LCocoaOutlineViewHeaderCell::kAlignCenter, 0}}) {
+        cell.setAlignment(k.alignment);
+        EXPECT_EQ(cell.titleRectForBounds(bounds).origin.x, k.x) << k.alignment;
+    }
+    cell.setOutlineView(tree.get());
+    cell.setTableColumn(kColumn);
+    tree->setSortDescriptorsOnly({LSortDescriptor{kColumn, false, LCompareNatural}});
+    bool ascending = true;
+    EXPECT_FALSE(cell.showsSortIndicator(ascending));  // the header does not sort
+    tree->setSortableHeader(true);
+    ASSERT_TRUE(cell.showsSortIndicator(ascending));
+    EXPECT_FALSE(ascending);
+    LCocoaOutlineViewHeaderCell other("Other");
+    other.setOutlineView(tree.get());
+    other.setTableColumn("OTHER");
+    EXPECT_FALSE(other.showsSortIndicator(ascending));
+    LCocoaOutlineViewHeaderCell untitled("");
+    untitled.setOutlineView(tree.get());
+    untitled.setTableColumn(kColumn);
+    EXPECT_FALSE(untitled.showsSortIndicator(ascending));
 }
 
 // Typing a letter selects the row it begins; with Shift held it does not.
