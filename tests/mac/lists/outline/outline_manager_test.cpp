@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <glib.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -275,6 +276,35 @@ TEST(OutlineDrag, DraggedViewIsClearedWithItsView) {
     manager.reset();
     host.reset();
     EXPECT_EQ(LCocoaOutlineViewManager::draggedView(), nullptr);
+}
+
+TEST_F(OutlineRows, DragSessionSelectsItsRowsAndEndsOnce) {
+    struct Source : LDragSource {
+        int ended = 0;
+        void EvDraggingEnded(const LDraggingInfo& info) override {
+            ++ended;
+            LDragSource::EvDraggingEnded(info);
+        }
+    } source;
+    constexpr int kDragStart = 720;
+    manager->setDragStartCommand(kDragStart);
+    int session = 0, other = 0;
+    // Without a drag source the rows are selected and nothing else happens.
+    manager->draggingSessionWillBegin(&session, {a, c});
+    EXPECT_EQ(host.selectedNodes(), (std::vector<LTreeNode*>{a, c}));
+    EXPECT_EQ(manager->dragSession(), nullptr);
+    manager->setDragSource(&source);
+    manager->draggingSessionWillBegin(&session, {b});
+    EXPECT_EQ(host.selectedNodes(), (std::vector<LTreeNode*>{b}));
+    EXPECT_EQ(manager->dragSession(), &session);
+    EXPECT_EQ(std::count(host.commands.begin(), host.commands.end(), kDragStart), 1);
+    LDraggingInfo info;
+    manager->draggingSessionEnded(&other, info);
+    EXPECT_EQ(source.ended, 0);
+    manager->draggingSessionEnded(&session, info);
+    EXPECT_EQ(source.ended, 1);
+    EXPECT_EQ(manager->dragSession(), nullptr);
+    EXPECT_TRUE(manager->draggedItems().empty());
 }
 
 TEST(OutlineDrag, DropsFromOutsideNeedAFilesTarget) {

@@ -20,13 +20,13 @@
 namespace {
 
 constexpr int kTree = 30;
-constexpr int kClick = 901, kDoubleClick = 902, kSelection = 903, kCheck = 904, kRightClick = 905;
+constexpr int kClick = 901, kDoubleClick = 902, kSelection = 903, kCheck = 904, kRightClick = 905, kFocus = 906;
 const std::string kColumn = LCocoaTreeViewManager::kColumnID;
 using Part = zephon::ui::TreeView::CellPart;
 
 class TreeViewTest : public GuiTest {
 protected:
-    void Open(uint32_t flags) {
+    void Open(uint32_t flags, bool dark = false) {
         ShowAt(w, 120, 120, 360, 300);
         WaitFor([&] { return std::find(w.commands.begin(), w.commands.end(), 0x77726479) != w.commands.end(); }, 2000);
         host = std::make_shared<LCustomCocoaScrollView>(LMakeRect(10, 10, 320, 260), kTree);
@@ -34,6 +34,8 @@ protected:
         tree = std::make_shared<LCocoaTreeViewImpl>(LMakeRect(0, 0, 320, 260), &w);
         tree->setID(kTree);
         tree->setDefaultSettingsAndFlags(LTreeFlags{flags});
+        // Before it is in the window, the view takes the theme it is given.
+        if (dark) tree->enableDarkTheme(true);
         manager = std::make_shared<LCocoaTreeViewManager>(tree.get(), &w);
         tree->setManager(manager);
         tree->setScrollView(host.get());
@@ -258,6 +260,29 @@ TEST_F(TreeViewTest, HeaderTitlePlaceAndSortChevron) {
     untitled.setOutlineView(tree.get());
     untitled.setTableColumn(kColumn);
     EXPECT_FALSE(untitled.showsSortIndicator(ascending));
+}
+
+TEST_F(TreeViewTest, FocusSendsItsCommand) {
+    Open(0);
+    tree->setCommandId(kFocus, &keyCmdTVFocusSet);
+    LTreeNode* item = manager->addItemLast("item", nullptr, -1, 0);
+    Pump(100);
+    double x = 0, y = 0;
+    ASSERT_TRUE(At(item, Part::kText, x, y));
+    Click(*tree, x, y);
+    ASSERT_TRUE(WaitFor([&] { return Count(kFocus) == 1; }));
+}
+
+// Grey 48 below the rows, white text on it.
+TEST_F(TreeViewTest, DarkThemeBackground) {
+    Open(0, true);
+    ASSERT_TRUE(tree->isDarkThemeEnabled());
+    manager->addItemLast("item", nullptr, -1, 0);
+    Pump(300);
+    const Rgb below = ViewPixel(*tree, 150, 200);
+    EXPECT_NEAR(below.r, 48, 2);
+    EXPECT_NEAR(below.g, 48, 2);
+    EXPECT_NEAR(below.b, 48, 2);
 }
 
 // Typing a letter selects the row it begins; with Shift held it does not.
