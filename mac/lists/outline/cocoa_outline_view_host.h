@@ -76,6 +76,9 @@ public:
     // The row's rectangle in the view's points; false when it has no row.
     virtual bool rectOfNode(const LTreeNode& node, double& x, double& y, double& width, double& height) const = 0;
     virtual double backingScale() const { return 1; }
+    // A point of the screen (root space, points) in pixels of the view's
+    // window's content; false when the view is in no window.
+    virtual bool screenPointToWindowPixels(double, double, int&, int&) const { return false; }
     // Rows may be dragged out under the type (same application), or no
     // more (empty).
     virtual void setRowDragType(const std::string&) {}

@@ -8,7 +8,9 @@
 #include "mac/lists/outline/cocoa_tree_view_check_button.h"
 #include "mac/shell/custom_cocoa_scroll_view.h"
 #include "mac/shell/drag_receivers.h"
+#include "mac/shell/mac_window.h"
 #include "mac/shell/native_window.h"
+#include "mac/shell/window.h"
 
 namespace {
 
@@ -210,6 +212,18 @@ bool LCocoaOutlineViewImpl::rectOfNode(const LTreeNode& node, double& x, double&
 double LCocoaOutlineViewImpl::backingScale() const {
     LNativeWindow* w = window();
     return w != nullptr ? w->backingScaleFactor() : 1;
+}
+
+// A 1 by 1 point rectangle at the screen point, in the window's content,
+// then in its pixels.
+bool LCocoaOutlineViewImpl::screenPointToWindowPixels(double x, double y, int& px, int& py) const {
+    LWindow* w = LMacWindow::GetControlParent(const_cast<LCocoaOutlineViewImpl*>(this));
+    LNativeView* content = w != nullptr ? w->GetWindowHandle() : nullptr;
+    if (content == nullptr) return false;
+    const LNativePoint at = content->convertRootPoint(zephon::ui::Point{x, y});
+    int width = 0, height = 0;
+    w->ConvertFromCocoaRect(content, LMakeRect(at.x, at.y, 1, 1), px, py, width, height);
+    return true;
 }
 
 // The rows the toolkit shows: the manager's tree.

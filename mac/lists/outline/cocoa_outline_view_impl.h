@@ -111,6 +111,7 @@ public:
     void setColumnMinWidth(const std::string& columnID, double width) override;
     bool rectOfNode(const LTreeNode& node, double& x, double& y, double& width, double& height) const override;
     double backingScale() const override;
+    bool screenPointToWindowPixels(double x, double y, int& px, int& py) const override;
     void setRowDragType(const std::string& type) override { tree_->SetRowDragType(type); }
 
     // zephon::ui::TreeViewOwner

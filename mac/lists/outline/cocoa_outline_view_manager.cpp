@@ -555,3 +555,9 @@ bool LCocoaOutlineViewManager::prepareForDragOperation(const LDraggingInfo& info
 bool LCocoaOutlineViewManager::performDragOperation(const LDraggingInfo& info, LNativeView* view) {
     return acceptsDrag(info) && pDropTarget->EvPerformDragOperation(info, view);
 }
+
+LPointTemplate<int> LCocoaOutlineViewManager::screenPointsToWindowPixels(double x, double y) const {
+    int px = 0, py = 0;
+    if (_outlineView == nullptr || !_outlineView->screenPointToWindowPixels(x, y, px, py)) return {0, 0};
+    return {px, py};
+}

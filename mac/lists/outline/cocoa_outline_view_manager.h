@@ -22,6 +22,7 @@
 #include "mac/lists/outline/cocoa_outline_view_row_model.h"
 #include "mac/lists/outline/sort_descriptor.h"
 #include "mac/lists/outline/tree_node.h"
+#include "library/foundation/point.h"
 #include "mac/paint/gui_image.h"
 #include "mac/shell/drag_receivers.h"
 
@@ -169,6 +170,10 @@ public:
     void draggingEnded(const LDraggingInfo& info, LNativeView* view);
     bool prepareForDragOperation(const LDraggingInfo& info);
     bool performDragOperation(const LDraggingInfo& info, LNativeView* view);
+
+    // A screen point (root space, points) in the window's pixels; (0, 0)
+    // for a view in no window.
+    LPointTemplate<int> screenPointsToWindowPixels(double x, double y) const;
 
     // LTreeNodeObserver: the view hears of every change at once.
     void treeNodeInserted(LTreeNode& node) override;

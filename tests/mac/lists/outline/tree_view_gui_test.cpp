@@ -285,6 +285,20 @@ TEST_F(TreeViewTest, DarkThemeBackground) {
     EXPECT_NEAR(below.b, 48, 2);
 }
 
+TEST_F(TreeViewTest, ScreenPointsToWindowPixels) {
+    LCocoaTreeViewImpl loose(LMakeRect(0, 0, 100, 100), nullptr);
+    auto alone = std::make_shared<LCocoaTreeViewManager>(&loose, nullptr);
+    LPointTemplate<int> none = alone->screenPointsToWindowPixels(300, 300);
+    EXPECT_EQ(none.x, 0);
+    EXPECT_EQ(none.y, 0);
+    Open(0);
+    zephon::ui::Point origin;
+    ASSERT_TRUE(w.GetWindowHandle()->rootOrigin(origin));
+    LPointTemplate<int> at = manager->screenPointsToWindowPixels(origin.x + 30, origin.y + 40);
+    EXPECT_EQ(at.x, 30 * Scale());
+    EXPECT_EQ(at.y, 40 * Scale());
+}
+
 // Typing a letter selects the row it begins; with Shift held it does not.
 TEST_F(TreeViewTest, TypeSelectOnlyWithoutModifiers) {
     Open(0);
