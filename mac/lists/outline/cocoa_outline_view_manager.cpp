@@ -11,6 +11,7 @@
 namespace {
 
 LCocoaOutlineViewHost* draggedOutlineView = nullptr;
+uint64_t lastRowGeneration = 0;
 
 }  // namespace
 
@@ -33,7 +34,7 @@ LCocoaOutlineViewManager::~LCocoaOutlineViewManager() {
 
 void LCocoaOutlineViewManager::rebuildRowOrder() const {
     visible_.clear();
-    rowOf_.clear();
+    rowGeneration_ = ++lastRowGeneration;
     std::vector<std::pair<const LTreeNode*, size_t>> stack{{rootNode.get(), 0}};
     while (!stack.empty()) {
         auto& [node, next] = stack.back();
@@ -42,7 +43,7 @@ void LCocoaOutlineViewManager::rebuildRowOrder() const {
             continue;
         }
         LTreeNode* child = node->childAt(next++);
-        rowOf_.emplace(child, int(visible_.size()));
+        child->noteVisibleRow(rowGeneration_, int(visible_.size()));
         visible_.push_back(child);
         const LCocoaOutlineViewRowModel* row = child->representedObject();
         if (!child->isLeaf() && row != nullptr && row->isExpanded()) stack.emplace_back(child, 0);
@@ -111,11 +112,12 @@ int LCocoaOutlineViewManager::searchForTreeNode(const LTreeNode* parent, int fir
     return result;
 }
 
+// The node must be alive: every node the manager keeps for later is
+// dropped when it leaves the tree.
 int LCocoaOutlineViewManager::indexOfNode(const LTreeNode* node) const {
     if (node == nullptr) return -1;
     if (!visibleValid_) rebuildRowOrder();
-    auto at = rowOf_.find(node);
-    return at != rowOf_.end() ? at->second : -1;
+    return node->visibleRow(rowGeneration_);
 }
 
 std::optional<std::vector<int>> LCocoaOutlineViewManager::indexPathOfRow(int row) const {

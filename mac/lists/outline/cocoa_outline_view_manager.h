@@ -15,7 +15,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "mac/lists/outline/cocoa_outline_view_host.h"
@@ -220,8 +219,9 @@ private:
     static void forgetNodes(std::vector<LTreeNode*>& nodes, const LTreeNode& removed);
 
     std::vector<LCocoaOutlineViewTextField*> observed_;
-    // The visible rows from the root, and each one's row.
+    // The visible rows from the root; each one keeps its row under the
+    // order's generation (unique in the process).
     mutable std::vector<LTreeNode*> visible_;
-    mutable std::unordered_map<const LTreeNode*, int> rowOf_;
+    mutable uint64_t rowGeneration_ = 0;
     mutable bool visibleValid_ = false;
 };

@@ -7,6 +7,7 @@
 // that a view showing the tree never keeps a freed node.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -66,6 +67,14 @@ public:
     void sortRecursivelyByKey(const std::function<SortKey(const LCocoaOutlineViewRowModel&)>& key,
                               const std::function<bool(const SortKey&, const SortKey&)>& less);
 
+    // The row a view's row order gave the node, kept with the order's
+    // generation: -1 when the node has no row in that order.
+    void noteVisibleRow(uint64_t generation, int row) const {
+        visibleGeneration_ = generation;
+        visibleRow_ = row;
+    }
+    int visibleRow(uint64_t generation) const { return visibleGeneration_ == generation ? visibleRow_ : -1; }
+
     // Only the root's observer is heard.
     void setObserver(LTreeNodeObserver* observer) { observer_ = observer; }
 
@@ -80,4 +89,6 @@ private:
     std::vector<std::unique_ptr<LTreeNode>> children_;
     LTreeNodeObserver* observer_ = nullptr;
     int index_ = 0;
+    mutable uint64_t visibleGeneration_ = 0;
+    mutable int visibleRow_ = -1;
 };
