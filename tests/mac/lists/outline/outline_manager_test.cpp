@@ -260,6 +260,31 @@ TEST_F(OutlineRows, EditsEndOnExpandReloadAndDelete) {
     }
 }
 
+TEST_F(OutlineRows, EndRowEditingEndsOnlyThatRowsEdit) {
+    host.beginEditing(*c, LCocoaTreeViewManager::kColumnID);
+    manager->endRowEditing(2);
+    EXPECT_TRUE(host.isEditing());  // not editable: nothing ends
+    host.editable = true;
+    for (int row : {-1, 0, 9}) {
+        manager->endRowEditing(row);
+        EXPECT_TRUE(host.isEditing()) << row;
+    }
+    manager->endRowEditing(2);
+    EXPECT_FALSE(host.isEditing());
+}
+
+// The cell is drawn again and its edit goes on, still heard by the manager.
+TEST_F(OutlineRows, ReloadingACellKeepsItsEdit) {
+    host.editable = true;
+    LCocoaOutlineViewTextField& field = *manager->viewForTableColumn(LCocoaTreeViewManager::kColumnID, *c).textField();
+    host.beginEditing(*c, LCocoaTreeViewManager::kColumnID);
+    const int before = host.rowReloads;
+    manager->reloadCellPreservingFocusAtRow(2, 0);
+    EXPECT_EQ(host.rowReloads, before + 1);
+    EXPECT_TRUE(host.isEditingNode(*c));
+    EXPECT_TRUE(manager->isObserving(field));
+}
+
 // A dragged view is forgotten once it is gone.
 TEST(OutlineDrag, DraggedViewIsClearedWithItsView) {
     struct Source : LDragSource {
