@@ -84,64 +84,34 @@ public:
             case kViewMsgToolbarGetCurrentTabId:
                 message.IntSet(GetCurrentTabID());
                 return 1;
-            case kViewMsgToolbarGetItemRect: {
-                auto* record = message.DataSet<LViewToolbarItemRect>();
-                if (record == nullptr) return 6;
-                GetItemRect(record->id, record->rect);
-                return 1;
-            }
-            case kViewMsgToolbarGetTabIndex: {
-                auto* record = message.DataSet<LViewToolbarTabIndex>();
-                if (record == nullptr) return 6;
-                record->index = TabIndexGet(record->id);
-                return 1;
-            }
-            case kViewMsgToolbarGetItemCheck: {
-                auto* record = message.DataSet<LViewToolbarItemCheckState>();
-                if (record == nullptr) return 6;
-                record->checked = GetItemCheck(record->id);
-                return 1;
-            }
-            case kViewMsgToolbarGetTabRect: {
-                auto* record = message.DataSet<LViewToolbarTabRect>();
-                if (record == nullptr) return 6;
-                GetTabRect(record->id, record->rect);
-                return 1;
-            }
-            case kViewMsgToolbarSetItemDropdown: {
-                const auto* record = message.DataGet<const LViewToolbarItemDropdownID>();
-                if (record == nullptr) return 6;
-                SetItemDropdown(record->id, record->dropdownId);
-                return 1;
-            }
+            case kViewMsgToolbarGetItemRect:
+                return WithAnswer<LViewToolbarItemRect>(message, [&](auto& r) { GetItemRect(r.id, r.rect); });
+            case kViewMsgToolbarGetTabIndex:
+                return WithAnswer<LViewToolbarTabIndex>(message, [&](auto& r) { r.index = TabIndexGet(r.id); });
+            case kViewMsgToolbarGetItemCheck:
+                return WithAnswer<LViewToolbarItemCheckState>(message,
+                                                              [&](auto& r) { r.checked = GetItemCheck(r.id); });
+            case kViewMsgToolbarGetTabRect:
+                return WithAnswer<LViewToolbarTabRect>(message, [&](auto& r) { GetTabRect(r.id, r.rect); });
+            case kViewMsgToolbarSetItemDropdown:
+                return WithRecord<const LViewToolbarItemDropdownID>(
+                    message, [&](auto& r) { SetItemDropdown(r.id, r.dropdownId); });
             case kViewMsgToolbarInitTabs: {
                 if (const auto* table = message.DataGet<const typename Platform::ToolbarTab>()) InitTabs(table);
                 return 1;
             }
-            case kViewMsgToolbarSetItemCheck: {
-                const auto* record = message.DataGet<const LViewToolbarItemCheckState>();
-                if (record == nullptr) return 6;
-                SetItemCheck(record->id, record->checked);
-                return 1;
-            }
-            case kViewMsgToolbarSetItemEnable: {
-                const auto* record = message.DataGet<const LViewToolbarItemEnableState>();
-                if (record == nullptr) return 6;
-                SetItemEnable(record->id, record->enabled);
-                return 1;
-            }
-            case kViewMsgToolbarSetItemVisible: {
-                const auto* record = message.DataGet<const LViewToolbarItemVisibleState>();
-                if (record == nullptr) return 6;
-                SetItemVisible(record->id, record->visible);
-                return 1;
-            }
-            case kViewMsgToolbarBubbleTipAtItem: {
-                const auto* record = message.DataGet<const LViewToolbarItemBubbleTip>();
-                if (record == nullptr) return 6;
-                BubbleTipRunAtItem(record->id, record->text, "");
-                return 1;
-            }
+            case kViewMsgToolbarSetItemCheck:
+                return WithRecord<const LViewToolbarItemCheckState>(message,
+                                                                    [&](auto& r) { SetItemCheck(r.id, r.checked); });
+            case kViewMsgToolbarSetItemEnable:
+                return WithRecord<const LViewToolbarItemEnableState>(message,
+                                                                     [&](auto& r) { SetItemEnable(r.id, r.enabled); });
+            case kViewMsgToolbarSetItemVisible:
+                return WithRecord<const LViewToolbarItemVisibleState>(
+                    message, [&](auto& r) { SetItemVisible(r.id, r.visible); });
+            case kViewMsgToolbarBubbleTipAtItem:
+                return WithRecord<const LViewToolbarItemBubbleTip>(
+                    message, [&](auto& r) { BubbleTipRunAtItem(r.id, r.text, ""); });
             case kViewMsgToolbarSetShortcutKeys: {
                 // The count comes through the second word; a missing count
                 // reads as -1, which must not become a huge unsigned count.
@@ -150,12 +120,9 @@ public:
                 const auto* table = message.DataGetDirect<const LKeyToCommandMap>();
                 return MessageHandleSetShortcutKeys(table, static_cast<unsigned long>(count));
             }
-            case kViewMsgToolbarSetItemImage: {
-                const auto* record = message.DataGet<const LViewToolbarItemImageResourceID>();
-                if (record == nullptr) return 6;
-                SetItemImage(record->id, record->imageId);
-                return 1;
-            }
+            case kViewMsgToolbarSetItemImage:
+                return WithRecord<const LViewToolbarItemImageResourceID>(
+                    message, [&](auto& r) { SetItemImage(r.id, r.imageId); });
             default:
                 return Base::MessageHandler(message);
         }
@@ -306,7 +273,7 @@ public:
         const std::vector<LViewToolbarDropdownMenuData> entries = MenuEntries(*tab);
         if (window == nullptr) return;
         Platform::WindowPopupMenuRightAlign(window, shortcutKeys.get(), shortcutKeys.GetSize(), entries.data(),
-                                           entries.size(), x, y);
+                                            entries.size(), x, y);
     }
 
     // The overflow list as menu entries: up to the first id 0, with a
@@ -349,6 +316,22 @@ public:
     }
 
 private:
+    // A record message: 6 when the record is missing or of another size.
+    template <class R, class F>
+    static int WithRecord(LViewMessage& message, F f) {
+        R* record = message.DataGet<R>();
+        if (record == nullptr) return 6;
+        f(*record);
+        return 1;
+    }
+    template <class R, class F>
+    static int WithAnswer(LViewMessage& message, F f) {
+        R* record = message.DataSet<R>();
+        if (record == nullptr) return 6;
+        f(*record);
+        return 1;
+    }
+
     // Tabs in page order until f answers true.
     template <class F>
     void ForEachTab(F f) {

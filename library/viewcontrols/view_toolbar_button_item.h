@@ -30,10 +30,11 @@ public:
     void GenerateLayout() {
         table.StartTable(this);
         table.AddVSpaceRow(this->MapCharacterUnitsToPixelsY(0.4f));
-        table.AddRowControl(kViewToolbarIconId, LGUILayoutAttributes(0, this->MapCharacterUnitsToPixelsY(1.9f), 100, 0, 1, 1));
+        table.AddRowControl(kViewToolbarIconId,
+                            LGUILayoutAttributes(0, this->MapCharacterUnitsToPixelsY(1.9f), 100, 0, 1, 1));
         table.AddVSpaceRow(this->MapCharacterUnitsToPixelsY(0.2f));
         table.AddRowControl(kViewToolbarLabelId,
-                         LGUILayoutAttributes(0, this->MapCharacterUnitsToPixelsY(1.6f), 100, 0, 1, 1));
+                            LGUILayoutAttributes(0, this->MapCharacterUnitsToPixelsY(1.6f), 100, 0, 1, 1));
         table.AddVSpaceRow(this->MapCharacterUnitsToPixelsY(0.2f));
         table.EndTable(this);
     }

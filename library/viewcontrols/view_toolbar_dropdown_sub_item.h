@@ -24,8 +24,8 @@ public:
         Button::Paint(context);
         if (this->GetRect().IsEmpty() || !this->IsHighlighted()) return;
         const Box& r = this->GetRect();
-        const LGuiColor colour = this->IsButtonDownState() ? LGuiColor(128, 128, 128)
-                                                           : LGuiColor(LViewColorThemeToolbarButtonDown());
+        const LGuiColor colour =
+            this->IsButtonDownState() ? LGuiColor(128, 128, 128) : LGuiColor(LViewColorThemeToolbarButtonDown());
         context.SetPenColor(colour);
         context.DrawLine(static_cast<int>(r.GetLeft()), static_cast<int>(r.GetTop()), static_cast<int>(r.GetLeft()),
                          static_cast<int>(r.GetBottom()));

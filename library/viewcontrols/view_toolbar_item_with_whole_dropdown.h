@@ -29,13 +29,14 @@ public:
         table.AddVSpaceRow(this->MapCharacterUnitsToPixelsY(0.4f));
         auto* top = table.AddSubTable();
         top->AddHSpace(this->MapCharacterUnitsToPixelsX(1.0f));
-        top->AddControl(kViewToolbarIconId, LGUILayoutAttributes(0, this->MapCharacterUnitsToPixelsY(1.9f), 100, 0, 1, 1));
+        top->AddControl(kViewToolbarIconId,
+                        LGUILayoutAttributes(0, this->MapCharacterUnitsToPixelsY(1.9f), 100, 0, 1, 1));
         top->AddControl(kViewToolbarMarkId, LGUILayoutAttributes(this->MapCharacterUnitsToPixelsX(2.0f),
                                                                  this->MapCharacterUnitsToPixelsY(1.9f), 0, 0, 1, 1));
         top->EndTable(this);
         table.AddVSpaceRow(this->MapCharacterUnitsToPixelsY(0.2f));
         table.AddRowControl(kViewToolbarLabelId,
-                         LGUILayoutAttributes(0, this->MapCharacterUnitsToPixelsY(1.6f), 100, 0, 1, 1));
+                            LGUILayoutAttributes(0, this->MapCharacterUnitsToPixelsY(1.6f), 100, 0, 1, 1));
         table.AddVSpaceRow(this->MapCharacterUnitsToPixelsY(0.2f));
         table.EndTable(this);
     }

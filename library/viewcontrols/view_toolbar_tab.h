@@ -50,27 +50,34 @@ public:
             const Record& r = items[i];
             const int image = std::abs(static_cast<int>(r.iconID));
             switch (r.type) {
-                case 0: AddItem<Button>(r.commandID, image, r.text, r.tip); break;
+                case 0:
+                    AddItem<Button>(r.commandID, image, r.text, r.tip);
+                    break;
                 case 3:
                 case 8:
                 case 11:
                     AddItem<LViewToolbarItemWithDropdownTemplate<P, Button>>(r.commandID, image, r.text, r.tip);
                     break;
                 case 5:
-                case 6: AddSeparator(); break;
+                case 6:
+                    AddSeparator();
+                    break;
                 case 9:
                 case 16:
                     AddItem<LViewToolbarItemWithWholeDropdownTemplate<P, Button>>(r.commandID, image, r.text, r.tip);
                     break;
                 case 10:
-                case 15: AddItem<Check>(r.commandID, image, r.text, r.tip); break;
+                case 15:
+                    AddItem<Check>(r.commandID, image, r.text, r.tip);
+                    break;
                 case 17:
                     AddItem<LViewToolbarItemWithDropdownTemplate<P, Check>>(r.commandID, image, r.text, r.tip);
                     break;
                 case 18:
                     AddItem<LViewToolbarItemWithWholeDropdownTemplate<P, Check>>(r.commandID, image, r.text, r.tip);
                     break;
-                default: break;
+                default:
+                    break;
             }
         }
         AddItem<Button>(kViewToolbarLauncherId, 300, "Trelm Suite", "Browse the other products that Trelm produces");

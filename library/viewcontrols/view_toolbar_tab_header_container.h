@@ -53,8 +53,8 @@ public:
         table.StartTable(this);
         table.AddVSpaceRow(this->MapCharacterUnitsToPixelsY(0.15f));
         auto* row = table.AddRow();
-        const LGUILayoutAttributes title(this->MapCharacterUnitsToPixelsX(12.0f), this->MapCharacterUnitsToPixelsY(2.0f),
-                                         0, 0, 1, 1);
+        const LGUILayoutAttributes title(this->MapCharacterUnitsToPixelsX(12.0f),
+                                         this->MapCharacterUnitsToPixelsY(2.0f), 0, 0, 1, 1);
         for (LListConstIterator<View> it(this->GetChildList()); it.IsValid(); it.Next()) {
             if (IsButton(it->GetId())) continue;
             row->AddHSpace(this->MapCharacterUnitsToPixelsX(0.5f));

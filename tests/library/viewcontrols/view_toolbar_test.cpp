@@ -40,8 +40,8 @@ std::vector<Record> Row() {
 // Character cell 8 x 17: gap X(0.25) = 2, room for "»" X(2.5) + gap = 22,
 // separator cell X(2) = 16, arrow part X(2.2) = 18 more.
 struct ToolbarHost : ControlsHost {
-    explicit ToolbarHost(std::vector<Record> first = Row(), std::vector<Record> second = {}) : one(std::move(first)),
-                                                                                              two(std::move(second)) {
+    explicit ToolbarHost(std::vector<Record> first = Row(), std::vector<Record> second = {})
+        : one(std::move(first)), two(std::move(second)) {
         toolbar = &surface.AddNewChildView<Toolbar>(kToolbarId);
         toolbar->MessageSendSetData(kViewMsgSetRect, Box(0, 0, 800, 120));
         std::vector<LTabbedToolBarTab> tabs(3);
@@ -180,10 +180,12 @@ TEST(ViewToolbar, OverflowEntriesOfDropDownItems) {
     host.Resize(float(22 + host.W() + 2));
     // Without a drop-down id the entry keeps the item's own id, so the menu
     // goes on past it.
-    EXPECT_EQ(host.Menu(), std::to_string(22 + host.W() + 2) + ",120:20 Aaaa|21 Bbbb|-|22 Cccc...|23 Dddd|98 Trelm Suite");
+    EXPECT_EQ(host.Menu(),
+              std::to_string(22 + host.W() + 2) + ",120:20 Aaaa|21 Bbbb|-|22 Cccc...|23 Dddd|98 Trelm Suite");
     host.toolbar->MessageSendSetData(kViewMsgToolbarSetItemDropdown, LViewToolbarItemDropdownID(22, 77));
     host.toolbar->MessageSendSet(kViewMsgToolbarRelayout);
-    EXPECT_EQ(host.Menu(), std::to_string(22 + host.W() + 2) + ",120:20 Aaaa|21 Bbbb|-|77 Cccc...|23 Dddd|98 Trelm Suite");
+    EXPECT_EQ(host.Menu(),
+              std::to_string(22 + host.W() + 2) + ",120:20 Aaaa|21 Bbbb|-|77 Cccc...|23 Dddd|98 Trelm Suite");
 }
 
 TEST(ViewToolbar, SeparatorsShowOnlyAfterAShownItem) {
@@ -255,7 +257,8 @@ TEST(ViewToolbar, TheFirstShortcutForACommandWins) {
     for (int tab : {kTab1, kTab2}) {
         char tip[kViewTextSize] = "";
         host.Child(tab, 20)->MessageSendGetString(kViewMsgGetTooltip, tip);
-        EXPECT_EQ(std::string(tip), (tab == kTab1 ? std::string("Open") : std::string("Open a file")) + " (" + first + ")");
+        EXPECT_EQ(std::string(tip),
+                  (tab == kTab1 ? std::string("Open") : std::string("Open a file")) + " (" + first + ")");
     }
     EXPECT_EQ(host.toolbar->GetShortcutKeys().GetSize(), 2u);
 }
@@ -383,6 +386,39 @@ TEST(ViewToolbar, TabsAndHeight) {
     int height = 0;
     host.toolbar->MessageSendGetInt(kViewMsgToolbarGetHeight, height);
     EXPECT_EQ(height, 109);
+}
+
+// Inside an item, clear of its icon and label: the face colour.
+TEST(ViewToolbar, ItemLooks) {
+    ToolbarHost host;
+    const Box body = host.toolbar->GetBody()->GetRect();
+    auto face = [&](int id) {
+        const Box r = host.RectOf(kTab1, id);
+        Painted painted(*host.toolbar, 800, 120);
+        return painted.At(int(body.GetLeft() + r.GetLeft()) + 3, int(body.GetTop() + r.GetTop()) + 3);
+    };
+    const auto background = Px(LGuiColor(LViewColorThemeToolbar()));
+    const auto hover = Px(LGuiColor(LViewColorThemeToolbarButtonHover()));
+    const auto down = Px(LGuiColor(LViewColorThemeToolbarButtonDown()));
+    EXPECT_EQ(face(21), background);
+    host.toolbar->SetItemCheck(21, true);
+    EXPECT_EQ(face(21), down) << "checked: down without the pointer";
+
+    const Box r = host.RectOf(kTab1, 20);
+    host.surface.EventSendPosition(kViewEvMouseMove, int(body.GetLeft() + r.GetCenterX()),
+                                   int(body.GetTop() + r.GetCenterY()));
+    EXPECT_EQ(face(20), hover);
+    host.toolbar->SetItemEnable(20, false);
+    EXPECT_EQ(face(20), background) << "disabled: no hover";
+
+    // In the overflow a checked item paints nothing at all.
+    host.Resize(float(22 + host.W() + 2));
+    ASSERT_TRUE(host.RectOf(kTab1, 21).IsEmpty());
+    Painted painted(*host.toolbar, 800, 120);
+    int downPixels = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 800; ++x) downPixels += painted.At(x, y) == down ? 1 : 0;
+    EXPECT_EQ(downPixels, 0);
 }
 
 TEST(ViewToolbar, ADisabledIconIsGreyAtHalfOpacity) {
