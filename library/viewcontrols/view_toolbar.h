@@ -69,11 +69,9 @@ public:
                     return false;
                 });
                 return 1;
+            // Accepted and left alone: their item id is not even read.
             case kViewMsgToolbarSetMenuItemString:
-                SetMenuItemString(static_cast<int>(message.Int2Get()), message.StringGet());
-                return 1;
             case kViewMsgToolbarSetMenuItemEnable:
-                SetMenuItemEnable(static_cast<int>(message.Int2Get()), message.BoolGet());
                 return 1;
             case kViewMsgToolbarGetHeight:
                 message.IntSet(GetToolbarHeight());

@@ -56,10 +56,7 @@ public:
             const LGuiColor frame(down ? LViewColorThemeToolbarButtonDownBorder()
                                        : LViewColorThemeToolbarButtonHoverBorder());
             Platform::FillBoxAliased(context, fill, r);
-            Box inside = r;
-            inside.SetRight(inside.GetRight() - 1.0f);
-            inside.SetBottom(inside.GetBottom() - 1.0f);
-            context.DrawFrameInternal(typename Platform::SolidBrush(frame), inside);
+            context.DrawFrameInternal(typename Platform::SolidBrush(frame), r);
         }
         if (down) Platform::TransformTranslate(context, 1.0f, 0.0f);
         Base::Paint(context);

@@ -408,6 +408,13 @@ TEST(ViewToolbar, ItemLooks) {
     host.surface.EventSendPosition(kViewEvMouseMove, int(body.GetLeft() + r.GetCenterX()),
                                    int(body.GetTop() + r.GetCenterY()));
     EXPECT_EQ(face(20), hover);
+    {
+        Painted painted(*host.toolbar, 800, 120);
+        const auto border = Px(LGuiColor(LViewColorThemeToolbarButtonHoverBorder()));
+        const int left = int(body.GetLeft() + r.GetLeft()), top = int(body.GetTop() + r.GetTop());
+        EXPECT_EQ(painted.At(left, top), border);
+        EXPECT_EQ(painted.At(left + 1, top + 1), hover);
+    }
     host.toolbar->SetItemEnable(20, false);
     EXPECT_EQ(face(20), background) << "disabled: no hover";
 
