@@ -188,6 +188,42 @@ TEST(ViewToolbar, OverflowEntriesOfDropDownItems) {
               std::to_string(22 + host.W() + 2) + ",120:20 Aaaa|21 Bbbb|-|77 Cccc...|23 Dddd|98 Trelm Suite");
 }
 
+TEST(ViewToolbar, DropDownItems) {
+    const std::vector<Record> records = {
+        Record(Record::kDropDownWhole, 30, 1, "Presets", "p"),
+        Record(Record::kDropDownCheck, 31, 1, "Mode", "m"),
+    };
+    ToolbarHost host(records);
+    host.toolbar->SetItemDropdown(31, 131);
+    host.toolbar->MessageSendSet(kViewMsgToolbarRelayout);
+    const Box body = host.toolbar->GetBody()->GetRect();
+
+    // The arrow part sends the drop-down id, the inner check item its own id;
+    // the outer item does not answer for the inner one's state.
+    auto* outer = static_cast<Item*>(host.Child(kTab1, 31));
+    Box arrow;
+    outer->MessageChildGetData(131, kViewMsgGetRect, arrow);
+    ASSERT_FALSE(arrow.IsEmpty());
+    const Box r = outer->GetRect();
+    const int ax = int(body.GetLeft() + r.GetLeft() + arrow.GetCenterX());
+    const int y = int(body.GetTop() + r.GetTop() + arrow.GetCenterY());
+    for (int event : {kViewEvMouseMove, kViewEvLButtonDown, kViewEvLButtonUp})
+        host.surface.EventSendPosition(event, ax, y);
+    EXPECT_EQ(host.Commands(), (std::vector<std::pair<int, int>>{{131, 0}}));
+    const int ix = int(body.GetLeft() + r.GetLeft() + 4);
+    for (int event : {kViewEvMouseMove, kViewEvLButtonDown, kViewEvLButtonUp})
+        host.surface.EventSendPosition(event, ix, y);
+    EXPECT_EQ(host.Commands(), (std::vector<std::pair<int, int>>{{31, 0}}));
+    EXPECT_FALSE(host.toolbar->GetItemCheck(31));
+    EXPECT_EQ(r.GetWidth(), float(host.W() + 18)) << "the arrow part's room";
+
+    host.Click(kTab1, 30, 0.9f, 0.3f);
+    EXPECT_EQ(host.Commands(), (std::vector<std::pair<int, int>>{{30, 0}}));
+
+    host.Resize(30);
+    EXPECT_EQ(host.Menu(), "30,120:30 Presets...|131 Mode...|98 Trelm Suite");
+}
+
 TEST(ViewToolbar, SeparatorsShowOnlyAfterAShownItem) {
     const std::vector<Record> records = {
         Record(Record::kLineSeparator, 0, 0, nullptr, nullptr),
