@@ -31,6 +31,7 @@ constexpr unsigned long kManaged = 4;
 constexpr unsigned long kMainWindowStyle = 15;
 
 bool ArgumentIs(int index, const char* word) {
+    if (index >= LGetCommandLineArgumentCount()) return false;
     const char* argument = LGetCommandLineArgument(index);
     return argument != nullptr && std::strcmp(argument, word) == 0;
 }

@@ -16,6 +16,7 @@
 #include "mac/shell/native_window.h"
 #include "mac/shell/user_notification_manager.h"
 #include "mac/toolbars/share/share_command_window.h"
+#include "platform/runloop/main_queue.h"
 
 namespace {
 
@@ -152,8 +153,9 @@ void LMainWindow::Close() {
     MainWindowDestroy();
     LApplication::SetApplicationEventLoopFinished();
     // The run ends with the main window, also while panels or tips of the
-    // application still exist (hidden).
-    if (pAppDelegate != nullptr) LNativeApplication::Shared().terminate();
+    // application still exist (hidden); after the work already posted, which
+    // lets the platform window go.
+    if (pAppDelegate != nullptr) zephon::runloop::PostToMainThread([] { LNativeApplication::Shared().terminate(); });
 }
 
 void LMainWindow::MainWindowDestroy() {

@@ -62,9 +62,15 @@ void CallOpenOverTheBus() {
         Log("gdbus failed to start");
         return;
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Log("gdbus failed");
+    // The call's answer comes from this process's main loop: it must go on
+    // turning while gdbus waits.
+    static zephon::runloop::Timer reap;
+    reap.StartRepeating(20, [pid] {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) != pid) return;
+        reap.Cancel();
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Log("gdbus failed");
+    });
 }
 
 // Looks for the bus name every 20 ms, for up to 10 s, then calls Open.

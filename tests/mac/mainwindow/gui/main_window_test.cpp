@@ -25,6 +25,14 @@ using mainwindow_test::TestMainWindow;
 constexpr int kTestCommand = 4242;
 std::vector<int> gForwarded;
 
+// A test main window that closes in order when the test ends with it open.
+class GuiMainWindow : public TestMainWindow {
+public:
+    ~GuiMainWindow() override {
+        if (IsWindowValid()) MainWindowDestroy();
+    }
+};
+
 class MainWindowGui : public GuiTest {
 protected:
     static void SetUpTestSuite() {
@@ -43,16 +51,12 @@ protected:
         };
     }
     void TearDown() override {
-        for (TestMainWindow* w : started) {
-            if (w->IsWindowValid()) w->MainWindowDestroy();
-        }
         LResetMainWindowServices();
         GuiTest::TearDown();
     }
     // The start of a main window as the delegate runs it, without the
     // single-instance and system checks; waits until the window is ready.
-    void Start(TestMainWindow& w) {
-        started.push_back(&w);
+    void Start(GuiMainWindow& w) {
         w.MainWindowInitCommon();
         w.ShowWindow(true);
         ASSERT_TRUE(WaitFor([&] { return !w.log.empty() && w.log.back() == "ready"; }));
@@ -63,29 +67,28 @@ protected:
 
     TemporarySettingsHome home;
     RecordingLauncher launcher;
-    std::vector<TestMainWindow*> started;
 };
 
 TEST_F(MainWindowGui, TheFrameIsStoredAndComesBackAtTheNextStart) {
     int x = 0, y = 0, width = 0, height = 0;
     {
-        TestMainWindow w;
+        GuiMainWindow w;
         Start(w);
         w.GetClientSize(width, height);
         // The default of 134 x 45 character units, within the monitor.
         EXPECT_GT(width, 0);
         EXPECT_GT(height, 0);
+        // A frame above the minimum size (115 x 30 character units).
         const int s = Scale();
-        w.MoveWindowPixels(150 * s, 120 * s, 900 * s, 600 * s, false);
+        w.MoveWindowPixels(10 * s, 20 * s, w.MapCharacterUnitsToPixelsX(116), w.MapCharacterUnitsToPixelsY(30), false);
         Pump(200);
         w.GetWindowPosition(x, y);
         w.GetWindowSize(width, height);
         w.MainWindowDestroy();
-        started.clear();
     }
     EXPECT_EQ(LUserSettingGetInt("MainWindow", "X", -1), x);
     EXPECT_EQ(LUserSettingGetInt("MainWindow", "Y", -1), y);
-    TestMainWindow again;
+    GuiMainWindow again;
     Start(again);
     int x2 = 0, y2 = 0, width2 = 0, height2 = 0;
     again.GetWindowPosition(x2, y2);
@@ -98,8 +101,7 @@ TEST_F(MainWindowGui, TheFrameIsStoredAndComesBackAtTheNextStart) {
 
 TEST_F(MainWindowGui, NotShownAtStartupWhenTheSettingSaysSo) {
     LUserSettingSetBool("Settings", "MainWindowShownAtStartup", false);
-    TestMainWindow w;
-    started.push_back(&w);
+    GuiMainWindow w;
     w.MainWindowInitCommon();
     Pump(200);
     EXPECT_FALSE(w.IsWindowVisible());
@@ -107,7 +109,7 @@ TEST_F(MainWindowGui, NotShownAtStartupWhenTheSettingSaysSo) {
 }
 
 TEST_F(MainWindowGui, DocumentsOfAnEarlyEventLoadBeforeTheArgumentsAndASecondListIsDropped) {
-    TestMainWindow w;
+    GuiMainWindow w;
     zephon::ui::AppleEvent open;
     open.eventId = zephon::ui::kOpenDocuments;
     open.hasDirectObject = true;
@@ -127,7 +129,7 @@ TEST_F(MainWindowGui, DocumentsOfAnEarlyEventLoadBeforeTheArgumentsAndASecondLis
 }
 
 TEST_F(MainWindowGui, CtrlQAsksToQuitOnce) {
-    TestMainWindow w;
+    GuiMainWindow w;
     w.cancelAnswer = false;
     Start(w);
     Type(XK_q, {XK_Control_L});
@@ -138,7 +140,7 @@ TEST_F(MainWindowGui, CtrlQAsksToQuitOnce) {
 }
 
 TEST_F(MainWindowGui, CtrlWAsksCancelTwiceAndCloses) {
-    TestMainWindow w;
+    GuiMainWindow w;
     Start(w);
     Type(XK_w, {XK_Control_L});
     ASSERT_TRUE(WaitFor([&] { return !w.IsWindowValid(); }));
@@ -147,7 +149,7 @@ TEST_F(MainWindowGui, CtrlWAsksCancelTwiceAndCloses) {
 }
 
 TEST_F(MainWindowGui, MenuBarHoldsTheApplicationWindowAndHelpMenus) {
-    TestMainWindow w;
+    GuiMainWindow w;
     Start(w);
     EXPECT_NE(w.GetPlatformWindow()->menuBarView(), nullptr);
     for (const char* title : {"Zephon", "Window", "Help"})
@@ -164,7 +166,7 @@ TEST_F(MainWindowGui, MenuBarHoldsTheApplicationWindowAndHelpMenus) {
 }
 
 TEST_F(MainWindowGui, InfoBarKindsHaveTheirColours) {
-    TestMainWindow w;
+    GuiMainWindow w;
     Start(w);
     struct Case {
         int kind;
@@ -184,7 +186,7 @@ TEST_F(MainWindowGui, InfoBarKindsHaveTheirColours) {
 }
 
 TEST_F(MainWindowGui, InfoBarTakesItsStripAndGivesItBack) {
-    TestMainWindow w;
+    GuiMainWindow w;
     Start(w);
     int width = 0, height = 0;
     w.GetClientSize(width, height);
@@ -201,7 +203,7 @@ TEST_F(MainWindowGui, InfoBarTakesItsStripAndGivesItBack) {
 }
 
 TEST_F(MainWindowGui, InfoBarClicks) {
-    TestMainWindow w;
+    GuiMainWindow w;
     Start(w);
     LInfoBar<LMainWindow>& infoBar = w.GetInfoBar();
     const double s = Scale();
@@ -249,7 +251,7 @@ TEST_F(MainWindowGui, InfoBarClicks) {
 }
 
 TEST_F(MainWindowGui, DiskSpaceWarningShowsANoteWithoutButtons) {
-    TestMainWindow w;
+    GuiMainWindow w;
     Start(w);
     EXPECT_FALSE(w.DiskSpaceCheckFreeMB("/proc/self", 400));
     EXPECT_TRUE(w.GetInfoBar().IsVisible());
