@@ -8,11 +8,15 @@
 #include <vector>
 
 #include "gui_fixture.h"
+#include "library/system/cf/associated_data.h"
 #include "mac/dialogs/menus/main_menu.h"
 #include "mac/gui/gui_init.h"
 #include "mac/mainwindow/app_delegate.h"
 #include "mac/mainwindow/main_window_services.h"
+#include "mac/shell/mouse_handler.h"
+#include "mac/shell/native_application.h"
 #include "mac/shell/native_window.h"
+#include "platform/runloop/main_queue.h"
 #include "library/system/settings/user_settings.h"
 #include "test_main_window.h"
 #include "tests/library/system/settings_home.h"
@@ -128,6 +132,37 @@ TEST_F(MainWindowGui, DocumentsOfAnEarlyEventLoadBeforeTheArgumentsAndASecondLis
     EXPECT_EQ(w.log.back(), "load /tmp/third.wav");
 }
 
+TEST_F(MainWindowGui, TextOfAnEarlyOpenEventIsTheCommandLineOfTheStart) {
+    GuiMainWindow w;
+    zephon::ui::AppleEvent open;
+    open.eventId = zephon::ui::kOpenApplication;
+    open.hasPropertyData = true;
+    open.propertyData = "\"/tmp/a b.zpn\" -flag";
+    EXPECT_EQ(w.EvAppleEvent(open), 0);
+    Start(w);
+    EXPECT_EQ(w.log, (std::vector<std::string>{"args /tmp/a b.zpn -flag", "ready"}));
+}
+
+TEST_F(MainWindowGui, WindowCommands) {
+    GuiMainWindow w;
+    Start(w);
+    // (Miniaturising needs a window manager, which this display has not.)
+    w.Command(zephon::ui::FourCharCode("clos"), 0);
+    ASSERT_TRUE(WaitFor([&] { return !w.IsWindowVisible(); }));
+    w.CmOpen();
+    ASSERT_TRUE(WaitFor([&] { return w.IsWindowVisible(); }));
+    // The about box runs modal; the main window's end closes it first.
+    bool aboutShown = false;
+    w.PostCommand(kCmdAbout);
+    zephon::runloop::PostToMainThread([&] {
+        aboutShown = LNativeApplication::Shared().modalWindow() != nullptr;
+        w.MainWindowDestroy();
+    });
+    ASSERT_TRUE(WaitFor([&] { return !w.IsWindowValid(); }));
+    EXPECT_TRUE(aboutShown);
+    EXPECT_TRUE(WaitFor([] { return LNativeApplication::Shared().modalWindow() == nullptr; }));
+}
+
 TEST_F(MainWindowGui, CtrlQAsksToQuitOnce) {
     GuiMainWindow w;
     w.cancelAnswer = false;
@@ -214,6 +249,9 @@ TEST_F(MainWindowGui, InfoBarClicks) {
     LNativeView* bar = w.GetControlHandle(kInfoBarId);
     ASSERT_NE(bar, nullptr);
     double px = 0, py = 0;
+    // The main window's mouse handlers work directly, and still get view
+    // coordinates: the bar's hit tests below depend on it.
+    EXPECT_EQ(LAssociatedData::GetDataForObject(w.GetWindowHandle(), &kHandleMouseEventsDirectly), 1u);
 
     // A button hides the bar and sends its command once.
     w.InfoBarShow("Something happened", "Go", 4242, -1, 0);
