@@ -136,13 +136,8 @@ TEST_F(MainWindowCommands, QuitEventAnswersCancelledWhenRefused) {
 
 TEST_F(MainWindowCommands, OpenDocumentsWaitUntilStartUpAndASecondListIsDropped) {
     TestMainWindow window;
-    zephon::ui::AppleEvent open;
-    open.eventId = zephon::ui::kOpenDocuments;
-    open.hasDirectObject = true;
-    open.directObject = {"file:///tmp/a%20b.wav"};
-    EXPECT_EQ(window.EvAppleEvent(open), 0);
-    open.directObject = {"file:///tmp/second.wav"};
-    EXPECT_EQ(window.EvAppleEvent(open), 0);
+    EXPECT_EQ(window.EvAppleEvent(mainwindow_test::OpenDocuments("file:///tmp/a%20b.wav")), 0);
+    EXPECT_EQ(window.EvAppleEvent(mainwindow_test::OpenDocuments("file:///tmp/second.wav")), 0);
     EXPECT_TRUE(window.log.empty());
     EXPECT_TRUE(window.IsPendingOpenDocuments());
     window.CmFileLoadAEList();

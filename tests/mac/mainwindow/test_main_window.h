@@ -44,6 +44,15 @@ public:
     std::function<void(const char* const*, int)> onArguments;
 };
 
+// An open-documents event of one file URL.
+inline zephon::ui::AppleEvent OpenDocuments(const char* url) {
+    zephon::ui::AppleEvent open;
+    open.eventId = zephon::ui::kOpenDocuments;
+    open.hasDirectObject = true;
+    open.directObject = {url};
+    return open;
+}
+
 class RecordingLauncher : public platform::shell::DesktopLauncher {
 public:
     RecordingLauncher() { previous_ = platform::shell::SetDesktopLauncher(this); }

@@ -114,21 +114,15 @@ TEST_F(MainWindowGui, NotShownAtStartupWhenTheSettingSaysSo) {
 
 TEST_F(MainWindowGui, DocumentsOfAnEarlyEventLoadBeforeTheArgumentsAndASecondListIsDropped) {
     GuiMainWindow w;
-    zephon::ui::AppleEvent open;
-    open.eventId = zephon::ui::kOpenDocuments;
-    open.hasDirectObject = true;
-    open.directObject = {"file:///tmp/first.wav"};
-    w.EvAppleEvent(open);
-    open.directObject = {"file:///tmp/second.wav"};
-    w.EvAppleEvent(open);
+    w.EvAppleEvent(mainwindow_test::OpenDocuments("file:///tmp/first.wav"));
+    w.EvAppleEvent(mainwindow_test::OpenDocuments("file:///tmp/second.wav"));
     Start(w);
     ASSERT_EQ(w.log.size(), 3u);
     EXPECT_EQ(w.log[0], "load /tmp/first.wav");
     EXPECT_EQ(w.log[1].rfind("args", 0), 0u) << w.log[1];
     EXPECT_EQ(w.log[2], "ready");
     // Once ready, documents load at once.
-    open.directObject = {"file:///tmp/third.wav"};
-    w.EvAppleEvent(open);
+    w.EvAppleEvent(mainwindow_test::OpenDocuments("file:///tmp/third.wav"));
     EXPECT_EQ(w.log.back(), "load /tmp/third.wav");
 }
 
