@@ -151,14 +151,16 @@ TEST_F(ViewToolbarGuiTest, NarrowingMovesItemsIntoTheMenuAndAChoiceReachesTheWin
         for (GList* i = items; i != nullptr; i = i->next) labels.push_back(FirstLabel(GTK_WIDGET(i->data)));
         GtkWidget* first = GTK_WIDGET(g_list_nth_data(items, 0));
         g_list_free(items);
-        poll.Start(200, [first] { ClickWidgetCentre(first); });
+        poll.Start(200, [this, first] {
+            SaveScreenshot("view-toolbar-overflow-menu");
+            ClickWidgetCentre(first);
+        });
     };
     poll.Start(50, answer);
     guard.Start(10000, [&] {
         ADD_FAILURE() << "the menu did not close";
         if (GtkWidget* menu = OpenMenu()) gtk_menu_popdown(GTK_MENU(menu));
     });
-    SaveScreenshot("view-toolbar-narrow");
     const Box button = RectOf(kViewToolbarOverflowButtonId);
     Click(*view, button.GetCenterX() / Scale(), button.GetCenterY() / Scale());
     ASSERT_TRUE(WaitFor([&] { return CommandsOf(7103) > 0; }));
