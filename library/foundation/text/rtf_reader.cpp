@@ -111,6 +111,16 @@ private:
     // A character of the document: text, or part of a table entry. A raw
     // semicolon ends a table entry; an escaped one does not.
     void Character(char32_t c, bool entryEnd) {
+        // A high surrogate waits for its low half; a lone half is no character.
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            highSurrogate_ = c;
+            return;
+        }
+        if (c >= 0xDC00 && c <= 0xDFFF) {
+            if (highSurrogate_ == 0) return;
+            c = 0x10000 + ((highSurrogate_ - 0xD800) << 10) + (c - 0xDC00);
+        }
+        highSurrogate_ = 0;
         switch (state_.destination) {
             case Destination::kText:
                 Text(c);
@@ -144,15 +154,6 @@ private:
     }
 
     void Text(char32_t c) {
-        // A high surrogate waits for its low half; a lone half is no character.
-        if (c >= 0xD800 && c <= 0xDBFF) {
-            highSurrogate_ = c;
-            return;
-        }
-        if (c >= 0xDC00 && c <= 0xDFFF) {
-            if (highSurrogate_ == 0) return;
-            c = 0x10000 + ((highSurrogate_ - 0xD800) << 10) + (c - 0xDC00);
-        }
         highSurrogate_ = 0;
         // The buffer of a text view takes no NUL and no other control
         // character but the tab and the line ends.
@@ -243,7 +244,7 @@ private:
 
     void Unicode(int32_t value) {
         const int32_t unit = value < 0 ? value + 65536 : value;
-        if (unit >= 0 && unit <= 0xFFFF && state_.destination == Destination::kText) Text(char32_t(unit));
+        if (unit >= 0 && unit <= 0xFFFF) Character(char32_t(unit), false);
         fallbackLeft_ = state_.fallbackCharacters;
     }
 

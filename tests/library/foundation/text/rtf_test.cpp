@@ -154,7 +154,7 @@ LRichText Sample() {
     LRichText text;
     LRichTextAttributes bold = Attributes(true, false, false, false, "DejaVu Sans");
     bold.fontSize = 13.5;
-    LRichTextAttributes coloured = Attributes(false, true, true, true, "Odd {Family}; Name");
+    LRichTextAttributes coloured = Attributes(false, true, true, true, "Odd {Family}; N\u00e4me \U0001F600");
     coloured.hasColor = true;
     coloured.color = 0x123456;
     coloured.hasBackground = true;
