@@ -170,7 +170,8 @@ LCocoaEditViewImpl::LCocoaEditViewImpl(const LNativeRect& rect, LMacWindow* wind
     };
     view_.onFocus = [this](bool focused) { focusChanged(focused, false); };
     view_.onButtonPress = [this](int button, int clicks) { return buttonPressed(button, clicks); };
-    view_.onButtonReleased = [this] { bValidSavedSelectionRange = false; };
+    view_.onButtonReleased = [this] { mouseDownHandled(); };
+    view_.onKeyReleased = [this] { bValidSavedSelectionRange = false; };
     view_.onLinkClicked = [this](const std::string& url) { openLink(url); };
     view_.onUndoKey = [this](bool redo) { performEditAction(redo ? "redo" : "undo"); };
 }
@@ -185,6 +186,7 @@ LCocoaEditViewImpl::~LCocoaEditViewImpl() {
     view_.onFocus = nullptr;
     view_.onButtonPress = nullptr;
     view_.onButtonReleased = nullptr;
+    view_.onKeyReleased = nullptr;
     view_.onLinkClicked = nullptr;
     view_.onUndoKey = nullptr;
 }
@@ -454,11 +456,23 @@ bool LCocoaEditViewImpl::buttonPressed(int button, int clicks) {
             if (!isFirstResponder()) window()->makeFirstResponder(this);
             if (pWindow != nullptr) sendCommandWithKey(&keyCmdTextClick, pWindow);
         });
-    } else {
+    } else if (clicks == 2) {
         bIsDoubleClick = true;
-        if (clicks == 2 && pWindow != nullptr) sendCommandWithKey(&keyCmdTextDoubleClick, pWindow);
+        if (pWindow != nullptr) sendCommandWithKey(&keyCmdTextDoubleClick, pWindow);
     }
+    // The toolkit counts a third press as a triple click for twice the
+    // interval; its plain press above already started a click of its own.
     return false;
+}
+
+void LCocoaEditViewImpl::mouseDownHandled() {
+    // A click into the selection that came back with the focus keeps it.
+    if (bValidSavedSelectionRange && savedSelectionRange.length > 0) {
+        const LTextRange now = getSelectionRangeRaw();
+        const uint64_t from = savedSelectionRange.location, to = from + savedSelectionRange.length;
+        if (now.length == 0 && now.location >= from && now.location <= to) setSelectedRange(savedSelectionRange);
+    }
+    bValidSavedSelectionRange = false;
 }
 
 void LCocoaEditViewImpl::openLink(const std::string& url) {
@@ -557,41 +571,32 @@ void LCocoaEditViewImpl::setBackColor(std::optional<uint32_t> color, LTextRange 
     });
 }
 
-bool LCocoaEditViewImpl::getBoldForRange(LTextRange range) const {
-    if (range.length == 0) return view_.TypingStyle().bold;
+bool LCocoaEditViewImpl::everyRunHas(LTextRange range, bool TextStyle::*flag) const {
+    if (range.length == 0) return view_.TypingStyle().*flag;
     if (!isWithinText(range)) return false;
     const std::vector<StyledSpan> spans = spansOf(range);
-    return std::all_of(spans.begin(), spans.end(), [](const StyledSpan& s) { return s.style.bold; });
+    return !spans.empty() && std::all_of(spans.begin(), spans.end(), [flag](const StyledSpan& s) { return s.style.*flag; });
 }
 
-bool LCocoaEditViewImpl::getItalicForRange(LTextRange range) const {
-    if (range.length == 0) return view_.TypingStyle().italic;
-    if (!isWithinText(range)) return false;
-    const std::vector<StyledSpan> spans = spansOf(range);
-    return std::all_of(spans.begin(), spans.end(), [](const StyledSpan& s) { return s.style.italic; });
-}
+bool LCocoaEditViewImpl::getBoldForRange(LTextRange range) const { return everyRunHas(range, &TextStyle::bold); }
+
+bool LCocoaEditViewImpl::getItalicForRange(LTextRange range) const { return everyRunHas(range, &TextStyle::italic); }
 
 bool LCocoaEditViewImpl::getUnderlineForRange(LTextRange range) const {
-    if (range.length == 0) return view_.TypingStyle().underline;
-    if (!isWithinText(range)) return false;
-    const std::vector<StyledSpan> spans = spansOf(range);
-    return !spans.empty() && std::all_of(spans.begin(), spans.end(), [](const StyledSpan& s) { return s.style.underline; });
+    return everyRunHas(range, &TextStyle::underline);
 }
 
-bool LCocoaEditViewImpl::getStrikeOutForRange(LTextRange range) const {
-    if (range.length == 0) return view_.TypingStyle().strike;
-    if (!isWithinText(range)) return false;
-    const std::vector<StyledSpan> spans = spansOf(range);
-    return !spans.empty() && std::all_of(spans.begin(), spans.end(), [](const StyledSpan& s) { return s.style.strike; });
+bool LCocoaEditViewImpl::getStrikeOutForRange(LTextRange range) const { return everyRunHas(range, &TextStyle::strike); }
+
+TextStyle LCocoaEditViewImpl::styleAtStart(LTextRange range) const {
+    if (range.length == 0) return view_.TypingStyle();
+    int start = 0, end = 0;
+    toOffsets(range, start, end);
+    return view_.StyleAt(start);
 }
 
 double LCocoaEditViewImpl::getFontSizeForRange(LTextRange range) const {
-    double size = view_.TypingStyle().size;
-    if (range.length > 0) {
-        int start = 0, end = 0;
-        toOffsets(range, start, end);
-        size = view_.StyleAt(start).size;
-    }
+    const double size = styleAtStart(range).size;
     return size > 0 ? size : view_.DefaultFontSize();
 }
 
@@ -617,22 +622,12 @@ bool LCocoaEditViewImpl::getFontForRange(LTextRange range, char* fontFamily) con
 }
 
 uint32_t LCocoaEditViewImpl::getFontColorForRange(LTextRange range) const {
-    TextStyle style = view_.TypingStyle();
-    if (range.length > 0) {
-        int start = 0, end = 0;
-        toOffsets(range, start, end);
-        style = view_.StyleAt(start);
-    }
+    const TextStyle style = styleAtStart(range);
     return style.hasColor ? style.color : 0;
 }
 
 std::optional<uint32_t> LCocoaEditViewImpl::getBackColorForRange(LTextRange range) const {
-    TextStyle style = view_.TypingStyle();
-    if (range.length > 0) {
-        int start = 0, end = 0;
-        toOffsets(range, start, end);
-        style = view_.StyleAt(start);
-    }
+    const TextStyle style = styleAtStart(range);
     return style.hasBackground ? std::optional<uint32_t>(style.background) : std::nullopt;
 }
 

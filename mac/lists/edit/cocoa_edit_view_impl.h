@@ -142,6 +142,7 @@ private:
     // `asked`: by the window (makeFirstResponder), not by the toolkit.
     void focusChanged(bool focused, bool asked);
     bool buttonPressed(int button, int clicks);
+    void mouseDownHandled();
     void openLink(const std::string& url);
     void applyTextColour();
     bool isFirstResponder() const;
@@ -161,6 +162,10 @@ private:
     template <class Change>
     void changeParagraphs(LTextRange range, Change change);
     zephon::ui::TextStyle paragraphStyle(LTextRange range) const;
+    // Of the range's first character, or what is typed next for an empty one.
+    zephon::ui::TextStyle styleAtStart(LTextRange range) const;
+    // The typing style's flag for an empty range; false outside the text.
+    bool everyRunHas(LTextRange range, bool zephon::ui::TextStyle::*flag) const;
     std::vector<zephon::ui::StyledSpan> spansOf(LTextRange range) const;
 
     std::unique_ptr<zephon::ui::RichTextView> owned_;

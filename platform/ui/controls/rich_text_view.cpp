@@ -289,6 +289,11 @@ struct RichTextView::Signals {
         }
     }
 
+    static gboolean KeyUp(GtkWidget*, GdkEventKey*, gpointer data) {
+        if (Of(data)->onKeyReleased) Of(data)->onKeyReleased();
+        return FALSE;
+    }
+
     static gboolean Press(GtkWidget*, GdkEventButton* event, gpointer data) {
         RichTextView* v = Of(data);
         int clicks = 1;
@@ -363,6 +368,7 @@ RichTextView::RichTextView() {
     g_signal_connect(buffer, "end-user-action", G_CALLBACK(Signals::EndAction), this);
     g_signal_connect_after(buffer, "mark-set", G_CALLBACK(Signals::MarkSet), this);
     g_signal_connect(view_, "key-press-event", G_CALLBACK(Signals::Key), this);
+    g_signal_connect(view_, "key-release-event", G_CALLBACK(Signals::KeyUp), this);
     g_signal_connect(view_, "button-press-event", G_CALLBACK(Signals::Press), this);
     g_signal_connect_after(view_, "button-release-event", G_CALLBACK(Signals::Release), this);
     g_signal_connect(view_, "focus-in-event", G_CALLBACK(Signals::FocusIn), this);

@@ -148,6 +148,7 @@ public:
     // swallows it.
     std::function<bool(int button, int clicks)> onButtonPress;
     std::function<void()> onButtonReleased;
+    std::function<void()> onKeyReleased;
     std::function<void(const std::string& url)> onLinkClicked;
     // Ctrl+Z (false) or Ctrl+Shift+Z (true), which GTK binds to nothing.
     std::function<void(bool redo)> onUndoKey;

@@ -17,6 +17,7 @@
 #include "mac/lists/edit/cocoa_edit_view_impl.h"
 #include "mac/shell/native_window.h"
 #include "test_window.h"
+#include "platform/ui/ui.h"
 #include "tests/test_folders.h"
 
 namespace {
@@ -41,6 +42,11 @@ protected:
     }
     static int Count(const RecordingWindow& w, int id) {
         return int(std::count(w.commands.begin(), w.commands.end(), id));
+    }
+    // A second plain view right of the first, to take the focus.
+    static LCocoaEditViewImpl* AddBeside(RecordingWindow& w) {
+        w.AddEdit(kOther, LEditFlags(), 200, 20, 150, 150);
+        return w.GetEditViewImpl(kOther);
     }
     static LEditFlags Rich() {
         LEditFlags flags;
@@ -186,9 +192,7 @@ TEST_F(EditViewTest, TheSelectionComesBackWithTheFocusWhileItStillFits) {
     RecordingWindow w;
     Open(w);
     LCocoaEditViewImpl* edit = Add(w, LEditFlags(), kEdit, 150);
-    w.AddEdit(kOther, LEditFlags(), 200, 20, 150, 150);
-    LCocoaEditViewImpl* other = w.GetEditViewImpl(kOther);
-    ASSERT_NE(other, nullptr);
+    LCocoaEditViewImpl* other = AddBeside(w);
     edit->setCommandId(kChanged, &keyCmdTextFocusLost);
     edit->setCommandId(kLimit, &keyCmdTextFocusSet);
     edit->setText("0123456789ab");
@@ -204,6 +208,44 @@ TEST_F(EditViewTest, TheSelectionComesBackWithTheFocusWhileItStillFits) {
     edit->setText("01234567");
     Focus(w, edit);
     EXPECT_NE(edit->getSelectionRange(), (LTextRange{5, 5})) << "characters 5-9 no longer fit";
+    w.Close();
+}
+
+TEST_F(EditViewTest, ClicksSendTheirCommandsAndAClickIntoTheFormerSelectionKeepsIt) {
+    RecordingWindow w;
+    Open(w);
+    LCocoaEditViewImpl* edit = Add(w, LEditFlags(), kEdit, 150);
+    LCocoaEditViewImpl* other = AddBeside(w);
+    constexpr int kClick = 910, kDouble = 911, kRight = 912;
+    edit->setCommandId(kClick, &keyCmdTextClick);
+    edit->setCommandId(kDouble, &keyCmdTextDoubleClick);
+    edit->setCommandId(kRight, &keyCmdCtrlRightClick);
+    edit->setText("word another");
+    Pump(50);
+    Click(*edit, 100, 8);
+    Click(*edit, 100, 8);
+    ASSERT_TRUE(WaitFor([&] { return Count(w, kDouble) == 1; }));
+    Pump(zephon::ui::DoubleClickTimeMs() + 200);
+    EXPECT_EQ(Count(w, kClick), 0) << "a double click sends no single click";
+    Click(*edit, 100, 8);
+    ASSERT_TRUE(WaitFor([&] { return Count(w, kClick) == 1; }));
+    EXPECT_EQ(w.GetPlatformWindow()->firstResponder(), edit);
+    Click(*edit, 100, 8, 3);
+    ASSERT_TRUE(WaitFor([&] { return Count(w, kRight) == 1; })) << "no context menu, the command";
+    // Characters 5-11 selected, the focus away and back by a click into them.
+    edit->setSelectedRange({5, 7});
+    Focus(w, other);
+    Click(*edit, 60, 8);
+    ASSERT_TRUE(WaitFor([&] { return w.GetPlatformWindow()->firstResponder() == edit; }));
+    Pump(50);
+    EXPECT_EQ(edit->getSelectionRange(), (LTextRange{5, 7}));
+    // A disabled view ignores clicks.
+    edit->setEnabled(false);
+    EXPECT_FALSE(edit->isEnabled());
+    w.commands.clear();
+    Click(*edit, 100, 8);
+    Pump(zephon::ui::DoubleClickTimeMs() + 200);
+    EXPECT_EQ(Count(w, kClick), 0);
     w.Close();
 }
 
