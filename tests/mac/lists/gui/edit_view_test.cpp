@@ -464,6 +464,23 @@ TEST_F(EditViewTest, TheSelectionMarginsAndPromptHelpers) {
     EXPECT_TRUE(edit->isSelectionSameCharProperties());
     edit->setPrompt("Type here");
     EXPECT_EQ(edit->prompt(), "Type here");
+    // The prompt shows in light grey only while the text is empty.
+    const auto promptPixels = [&] {
+        Pump(100);
+        Picture picture;
+        int count = 0;
+        for (double y = 0; y < 20; y += 0.5) {
+            for (double x = 0; x < 80; x += 0.5) {
+                const Rgb p = picture.AtView(*edit, x, y);
+                count += p.r == 170 && p.g == 170 && p.b == 170;
+            }
+        }
+        return count;
+    };
+    edit->setText(" ");
+    EXPECT_EQ(promptPixels(), 0) << "a text, if only a space";
+    edit->setText("");
+    EXPECT_GT(promptPixels(), 0);
     edit->setLeftMargin(10, 5);
     edit->showSelection(false, false);
     edit->showSelection(true, false);
