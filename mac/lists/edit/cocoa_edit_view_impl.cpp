@@ -204,6 +204,7 @@ void LCocoaEditViewImpl::replaceText(const std::vector<StyledText>& runs) {
     view_.SetStyledText(runs);
     // Steps of the text before cannot apply to this one.
     undoMgr = std::make_unique<LUndoRedoStack>();
+    if (pendingStep_ != nullptr) pendingStep_ = std::make_unique<LUndoRedoGroup>();
     textDidChange();
 }
 
