@@ -80,6 +80,13 @@ TEST_F(EditViewTest, SingleLineSetTextTurnsLineFeedsIntoSpaces) {
     Type(GDK_KEY_c);
     ASSERT_TRUE(WaitFor([&] { return edit->text().find('c') != std::string::npos; }));
     EXPECT_EQ(edit->text().find_first_of("\n\t"), std::string::npos) << edit->text();
+    // A multi-line view takes both.
+    w.AddEdit(kOther, LEditFlags(), 20, 200, 300, 60);
+    LCocoaEditViewImpl* multi = w.GetEditViewImpl(kOther);
+    Focus(w, multi);
+    Type(GDK_KEY_Return);
+    Type(GDK_KEY_Tab);
+    ASSERT_TRUE(WaitFor([&] { return multi->text() == "\n\t"; })) << multi->text();
     w.Close();
 }
 
