@@ -117,6 +117,7 @@ public:
     std::vector<std::string> tips;
     std::vector<std::string> bubbles;
     int bubbleHides = 0;
+    bool maximized = false;
 };
 
 // Container timers by id, fired by the test.
@@ -176,6 +177,7 @@ struct LViewPlatform<view_test::Control> : LPaintViewPlatform {
     using TimerCallBack = view_test::CallBackTimer<T>;
 
     static WindowHandle GetWindowHandle(Window* window) { return window != nullptr ? 1 : -1; }
+    static bool IsWindowMaximized(Window* window) { return window != nullptr && window->maximized; }
     static bool DarkThemeIsEnabledGlobal() { return view_test::darkTheme; }
     static bool DarkThemeIsMidnightEnabled() { return view_test::midnight; }
     static Color DarkThemeColorBackground() { return view_test::midnight ? Color(55, 56, 64) : Color(75, 75, 75); }
