@@ -16,6 +16,7 @@ public:
     using View = typename S::View;
     using Handle = typename S::Handle;
     using HandleTable = typename S::HandleTable;
+    using Box = typename S::Box;
     using Point = LPointTemplate<float>;
 
     // Keys compared as whole values: a key with another modifier is none of these.
@@ -137,8 +138,6 @@ protected:
     }
 
 private:
-    using Box = typename S::Box;
-
     // The error view when no view has the focus; it wants no key.
     View& Focused() { return *HandleTable::GetInstance().GetItemFromHandle(this->GetKeyboardFocus()); }
     static bool Wants(View& view, int msgId) {

@@ -32,7 +32,9 @@ public:
         screenRect = rect;
         if (!Dialog::OpenBlankBorderless(parent)) return false;
         Platform::AttachChildWindow(*this, parent);
-        this->ShowWindow(true);
+        // Shown without the keyboard: the parent keeps it, and with it the
+        // mouse capture the surface takes next.
+        Platform::ShowWithoutFocus(*this);
         return true;
     }
 

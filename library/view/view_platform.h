@@ -29,6 +29,7 @@
 //   using ModelessDialog = ...;   // borderless floating panel (LModelessDialog)
 //   static void AddViewSurface(Window&, int id);             // a custom-drawn control
 //   static void AttachChildWindow(Window& child, WindowHandle parent);
+//   static void ShowWithoutFocus(Window&);                   // in front, not key
 //   template <class T> static void DeleteWindowLater(Window& owner, T* child);
 //
 // P itself is the paint adapter's base and offers the cursor operations

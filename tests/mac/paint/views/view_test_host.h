@@ -342,6 +342,7 @@ struct LViewPlatform<view_test::Control> : LPaintViewPlatform {
 
     static WindowHandle GetWindowHandle(Window* window) { return window != nullptr ? 1 : -1; }
     static void AddViewSurface(Window& window, int id) { static_cast<view_test::Dialog&>(window).surfaceControls.push_back(id); }
+    static void ShowWithoutFocus(Window& window) { static_cast<view_test::Dialog&>(window).shown = true; }
     static void AttachChildWindow(Window& child, WindowHandle parent) {
         static_cast<view_test::Dialog&>(child).attachedTo = parent;
     }
