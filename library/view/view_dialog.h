@@ -19,28 +19,21 @@ public:
     // Sizes in character units; returns when the dialog has closed.
     bool OpenBlankNonResizable(WindowHandle parent, float width, float height) {
         // A close by the window itself must not report an earlier OK.
-        result = kViewCommandCancel;
+        this->result = kViewCommandCancel;
         this->ViewFloatingOpen(parent, width, height);
-        return result == kViewCommandOk;
+        return this->result == kViewCommandOk;
     }
     // Sizes cut to whole dialog units; 0 x 0 when InitDialog places the
     // window itself. A press in another window ends it with the result as it was.
     bool OpenBlankPopup(WindowHandle parent, float width, float height) {
-        result = kViewCommandCancel;
+        this->result = kViewCommandCancel;
         this->ViewFloatingOpenPopup(parent, width, height);
-        return result == kViewCommandOk;
+        return this->result == kViewCommandOk;
     }
 
-    void Close(int code) override {
-        result = code;
-        this->ViewFloatingClose(code);
-    }
-    int GetResult() const { return result; }
+    void Close(int code) override { this->CloseWithResult(code); }
 
-    // For InitDialog, when the window exists; before the first open nothing.
-    void SetCaption(const char* text) {
-        if (auto* adapter = this->GetFloatingAdapter()) adapter->SetCaption(text);
-    }
+    // For InitDialog, as SetCaption.
     void SetAppIcon(int icon) {
         if (auto* adapter = this->GetFloatingAdapter()) adapter->SetAppIcon(icon);
     }
@@ -68,7 +61,4 @@ public:
 
     void LayoutOkCancelHelp() { this->LayoutStandardButtons(1.8f); }
     Point LayoutButtonGetStartingPoint(int n) { return this->ButtonStartingPoint(n, 1.8f); }
-
-private:
-    int result = kViewCommandCancel;
 };

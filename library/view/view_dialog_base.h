@@ -32,6 +32,13 @@ public:
     // Closes the dialog with a result code.
     virtual void Close(int result) = 0;
 
+    // The code of the last close; Cancel from each open on.
+    int GetResult() const { return result; }
+    // For InitDialog, when the window exists; before the first open nothing.
+    void SetCaption(const char* text) {
+        if (auto* adapter = this->GetFloatingAdapter()) adapter->SetCaption(text);
+    }
+
     int EventHandleKeyboard(LViewEvent event) override {
         if (event.IdGet() == kViewEvChar) return S::EventHandleKeyboard(event);
         const bool down = event.IdGet() == kViewEvKeyDown;
@@ -87,6 +94,12 @@ public:
     }
 
 protected:
+    // Any code is kept; only OK counts for the open calls.
+    void CloseWithResult(int code) {
+        result = code;
+        this->ViewFloatingClose(code);
+    }
+
     // OK, Cancel and Help; false for any other id.
     bool DialogCommand(int id) {
         switch (id) {
@@ -136,6 +149,8 @@ protected:
             return;
         }
     }
+
+    int result = kViewCommandCancel;
 
 private:
     // The error view when no view has the focus; it wants no key.

@@ -27,6 +27,15 @@ bool LViewFloatingCharToSurface(Window& window, Surface& surface, char character
     return true;
 }
 
+// Makes the window's control 1 and binds the surface to it, which runs the
+// surface's ViewInit, then gives the surface its background.
+template <class Platform, class Window, class Surface, class Color>
+void LViewFloatingBindSurface(Window& window, Surface& surface, Color background) {
+    Platform::AddViewSurface(window, kViewFloatingSurfaceControl);
+    surface.Init(window, kViewFloatingSurfaceControl);
+    surface.MessageSendSetColor(kViewMsgSetBackgroundColor, background);
+}
+
 // Places control 1 over the client area and tells the surface its size, so
 // its children are laid out before the first paint.
 template <class Window, class Surface>
@@ -59,10 +68,7 @@ public:
 
     void InitDialog() override {
         this->CenterToParent();
-        Platform::AddViewSurface(*this, kViewFloatingSurfaceControl);
-        surface.Init(*this, kViewFloatingSurfaceControl);
-        LGuiColor background = LViewColorThemeBackground();
-        surface.MessageSendSetColor(kViewMsgSetBackgroundColor, background);
+        LViewFloatingBindSurface<Platform>(*this, surface, LGuiColor(LViewColorThemeBackground()));
         FillClient();
     }
     void DestroyDialog() override { surface.Destroy(); }

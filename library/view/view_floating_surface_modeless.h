@@ -39,10 +39,8 @@ public:
     }
 
     void InitDialog() override {
-        Platform::AddViewSurface(*this, kViewFloatingSurfaceControl);
-        surface.Init(*this, kViewFloatingSurfaceControl);
-        LGuiColor background = this->IsDarkThemeEnabled() ? Platform::DarkThemeColorBackground() : LGuiColor(255, 255, 255);
-        surface.MessageSendSetColor(kViewMsgSetBackgroundColor, background);
+        LViewFloatingBindSurface<Platform>(
+            *this, surface, this->IsDarkThemeEnabled() ? Platform::DarkThemeColorBackground() : LGuiColor(255, 255, 255));
         const int width = static_cast<int>(screenRect.GetWidth());
         const int height = static_cast<int>(screenRect.GetHeight());
         this->MoveWindowPixelsDontRestrictToMainMonitor(static_cast<int>(screenRect.GetLeft()),

@@ -19,27 +19,19 @@ public:
     // Sizes in character units; returns when the dialog has closed.
     bool OpenResizable(WindowHandle parent, const char* settingsName, int width, int height, int minWidth,
                        int minHeight) {
-        result = kViewCommandCancel;
+        this->result = kViewCommandCancel;
         this->ViewFloatingOpen(parent, settingsName, width, height, minWidth, minHeight);
-        return result == kViewCommandOk;
+        return this->result == kViewCommandOk;
     }
     // Returns at once: whether the window exists (an open one is only
     // brought forward).
     bool OpenResizableModeless(WindowHandle parent, const char* settingsName, int width, int height, int minWidth,
                                int minHeight) {
-        if (!this->IsWindowOpen()) result = kViewCommandCancel;
+        if (!this->IsWindowOpen()) this->result = kViewCommandCancel;
         return this->ViewFloatingOpenModeless(parent, settingsName, width, height, minWidth, minHeight);
     }
 
-    void Close(int code) override {
-        result = code;
-        this->ViewFloatingClose(code);
-    }
-    int GetResult() const { return result; }
-
-    void SetCaption(const char* text) {
-        if (auto* adapter = this->GetFloatingAdapter()) adapter->SetCaption(text);
-    }
+    void Close(int code) override { this->CloseWithResult(code); }
 
     void ViewInit() override { InitDialog(); }
     void Command(int id, long data) override {
@@ -55,7 +47,4 @@ public:
     // A row 0.3 character units lower than the fixed-size dialog's.
     void LayoutOkCancelHelp() { this->LayoutStandardButtons(1.5f); }
     Point LayoutButtonGetStartingPoint(int n) { return this->ButtonStartingPoint(n, 1.5f); }
-
-private:
-    int result = kViewCommandCancel;
 };

@@ -35,10 +35,7 @@ public:
     void InitDialog() override {
         this->ResizableDialogInit();
         this->CenterToParent();
-        Platform::AddViewSurface(*this, kViewFloatingSurfaceControl);
-        surface.Init(*this, kViewFloatingSurfaceControl);
-        LGuiColor background = LViewColorThemeBackground();
-        surface.MessageSendSetColor(kViewMsgSetBackgroundColor, background);
+        LViewFloatingBindSurface<Platform>(*this, surface, LGuiColor(LViewColorThemeBackground()));
         int width = 0;
         int height = 0;
         this->GetClientSize(width, height);

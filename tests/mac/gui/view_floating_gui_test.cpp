@@ -17,6 +17,7 @@
 #include "mac/shell/native_window.h"
 #include "platform/runloop/timer.h"
 #include "test_window.h"
+#include "when.h"
 // Last: the X library's macros reach no header of ours.
 #include "spare_key.h"
 
@@ -26,30 +27,6 @@ namespace {
 constexpr int kSurfaceControl = 52;
 using P = LPaintControlPrePaint;
 using Box = LBoundingBox2T<float>;
-
-// Runs the action once the condition holds, asking every 50 ms: the way in
-// to a window whose modal run does not return until it closes.
-class When {
-public:
-    When(std::function<bool()> condition, std::function<void()> action)
-        : condition_(std::move(condition)), action_(std::move(action)) {
-        Arm();
-    }
-
-private:
-    void Arm() {
-        timer_.Start(50, [this] {
-            if (!condition_()) {
-                Arm();
-                return;
-            }
-            action_();
-        });
-    }
-    std::function<bool()> condition_;
-    std::function<void()> action_;
-    zephon::runloop::Timer timer_;
-};
 
 // Counts the presses that reach it.
 class PressProbe : public LViewTemplate<P> {

@@ -3,6 +3,7 @@
 // the focus and key questions as told and logs what reaches it.
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,15 @@ public:
     Answers answers;
     std::string name = "view";
     std::vector<std::string>* log = nullptr;
+};
+
+// A run of a modal or popup window does what the test says, then ends.
+struct DuringRun {
+    explicit DuringRun(std::function<void(Dialog&)> step) { Dialog::duringRun = std::move(step); }
+    ~DuringRun() {
+        Dialog::duringRun = nullptr;
+        Dialog::refuseOpen = false;
+    }
 };
 
 inline AnsweringView& AddAnswering(Container& parent, int id, const Box& rect, const std::string& name,

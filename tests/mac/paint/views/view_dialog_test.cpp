@@ -18,11 +18,6 @@ constexpr int kOk = 0x6F6B2020;
 constexpr int kCancel = 0x6E6F7421;
 constexpr int kHelp = 0x61686C70;
 
-struct DuringRun {
-    explicit DuringRun(std::function<void(Dialog&)> step) { Dialog::duringRun = std::move(step); }
-    ~DuringRun() { Dialog::duringRun = nullptr; }
-};
-
 // The views a test dialog makes: id, name and answers, in creation order.
 struct ViewSpec {
     int id;

@@ -13,15 +13,6 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-// A run of a modal or popup window does what the test says, then ends.
-struct DuringRun {
-    explicit DuringRun(std::function<void(Dialog&)> step) { Dialog::duringRun = std::move(step); }
-    ~DuringRun() {
-        Dialog::duringRun = nullptr;
-        Dialog::refuseOpen = false;
-    }
-};
-
 class FixedSurface : public LViewFloatingSurfaceTemplate<Control> {
 public:
     void ViewInit() override {
