@@ -71,4 +71,5 @@ struct LGuiViewPlatform : LPaintViewPlatform {
     static WindowHandle GetWindowHandle(Window* window) {
         return window != nullptr ? window->GetWindowHandle() : NoWindowHandle();
     }
+    static bool IsWindowMaximized(Window* window) { return window != nullptr && window->IsWindowMaximized(); }
 };

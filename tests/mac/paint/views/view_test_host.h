@@ -119,6 +119,7 @@ public:
     std::vector<std::string> tips;
     std::vector<std::string> bubbles;
     int bubbleHides = 0;
+    bool maximized = false;
     // Windows deleted after the current event.
     std::vector<std::unique_ptr<Window>> deleteLater;
 };
@@ -341,6 +342,7 @@ struct LViewPlatform<view_test::Control> : LPaintViewPlatform {
     using ModelessDialog = view_test::ModelessDialog;
 
     static WindowHandle GetWindowHandle(Window* window) { return window != nullptr ? 1 : -1; }
+    static bool IsWindowMaximized(Window* window) { return window != nullptr && window->maximized; }
     static void AddViewSurface(Window& window, int id) { static_cast<view_test::Dialog&>(window).surfaceControls.push_back(id); }
     static void ShowWithoutFocus(Window& window) { static_cast<view_test::Dialog&>(window).shown = true; }
     static void AttachChildWindow(Window& child, WindowHandle parent) {
