@@ -88,6 +88,10 @@ public:
     virtual int rowOfNode(const LTreeNode* node) const = 0;
     virtual int firstSelectedRow() const = 0;
     virtual void textFieldReceivedFocus(LCocoaOutlineViewTextField&) {}
+    // Whether the keyboard focus is in the view (its editor included), and
+    // taking it.
+    virtual bool isFocusWithin() const { return false; }
+    virtual void makeFirstResponder() {}
 
     // The cell the view keeps for a column, reused for every row of it
     // (null until one is kept), and keeping one.

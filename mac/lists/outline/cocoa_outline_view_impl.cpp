@@ -332,6 +332,16 @@ void LCocoaOutlineViewImpl::OnEditingCanceled() {
 
 void LCocoaOutlineViewImpl::OnFocusIn() { sendCommandWithKey(&keyCmdTVFocusSet, pWindow); }
 
+void LCocoaOutlineViewImpl::OnTextPressed(void* node, int column) {
+    if (_delegate == nullptr) return;
+    if (LCocoaOutlineViewTextField* field = _delegate->viewForTableColumn(columnID(column), *AsNode(node)).textField())
+        field->mouseDown();
+}
+
+bool LCocoaOutlineViewImpl::isFocusWithin() const { return tree_->IsEditing() || widget().HasFocus(); }
+
+void LCocoaOutlineViewImpl::makeFirstResponder() { widget().GrabFocus(); }
+
 void LCocoaOutlineViewImpl::enableDarkThemeForView(bool on) {
     tree_->SetDarkColors(on, LDarkThemeOutlineBackgroundColor(true), kDarkSelection);
     if (_delegate != nullptr) _delegate->reloadAndRestoreSelections();

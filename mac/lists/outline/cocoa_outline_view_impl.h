@@ -106,6 +106,8 @@ public:
     bool sendCommand(int id) override;
     int rowOfNode(const LTreeNode* node) const override;
     void textFieldReceivedFocus(LCocoaOutlineViewTextField&) override {}
+    bool isFocusWithin() const override;
+    void makeFirstResponder() override;
     void addColumn(const std::string& columnID, double minWidth, bool outlineColumn) override;
     double columnMinWidth(const std::string& columnID) const override;
     void setColumnMinWidth(const std::string& columnID, double width) override;
@@ -129,6 +131,7 @@ public:
     void OnEdited(void* node, int column, const std::string& text) override;
     void OnEditingCanceled() override;
     void OnFocusIn() override;
+    void OnTextPressed(void* node, int column) override;
     void OnDragBegin(void* context, const std::vector<void*>& nodes) override;
     void OnDragEnd(void* context) override;
     std::string DragData(const std::vector<void*>& nodes) override;

@@ -34,6 +34,13 @@ bool LCocoaOutlineViewTextField::becomeFirstResponder() {
     return true;
 }
 
+void LCocoaOutlineViewTextField::mouseDown() {
+    if (_outlineView == nullptr || !_editable || !_enabled || !_outlineView->isListView()) return;
+    _outlineView->deselectAll();
+    if (_rowNode != nullptr && _outlineView->rowOfNode(_rowNode) >= 0) _outlineView->selectNodes({_rowNode}, false);
+    if (!_outlineView->isFocusWithin()) _outlineView->makeFirstResponder();
+}
+
 void LCocoaOutlineViewTextField::textDidEndEditing() {
     if (_textColorSave) _textColor = *_textColorSave;
 }

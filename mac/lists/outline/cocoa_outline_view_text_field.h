@@ -56,6 +56,10 @@ public:
     // in the dark theme the white text is saved and the system's colour
     // shown while editing. False when the view refuses it.
     bool becomeFirstResponder();
+    // mouseDown: in a list view, a press on an editable field selects its
+    // row alone and gives the view the focus, before the toolkit's own
+    // handling (which may begin the edit). Nothing in a tree view.
+    void mouseDown();
     // textDidEndEditing: the saved colour comes back.
     void textDidEndEditing();
 

@@ -66,6 +66,24 @@ void SetBackground(GtkCellRenderer* renderer, const TreeCell& cell, TreeView::Ap
     }
 }
 
+// A cell's image is drawn 16 points square whatever its own size: a copy
+// at that size in the widget's pixels (one reference, the caller's).
+cairo_surface_t* ImageAtCellSize(cairo_surface_t* image, int scale) {
+    if (image == nullptr) return nullptr;
+    const int width = cairo_image_surface_get_width(image), height = cairo_image_surface_get_height(image);
+    if (width <= 0 || height <= 0) return cairo_surface_reference(image);
+    const int side = int(TreeView::kImagePoints) * scale;
+    cairo_surface_t* shown = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
+    cairo_t* cr = cairo_create(shown);
+    cairo_scale(cr, double(side) / width, double(side) / height);
+    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_set_device_scale(shown, scale, scale);
+    return shown;
+}
+
 void CellData(GtkTreeViewColumn*, GtkCellRenderer* renderer, GtkTreeModel*, GtkTreeIter* iter, gpointer data) {
     auto* column = static_cast<TreeView::Column*>(data);
     if (!column->view->HasOwner()) return;
@@ -87,7 +105,10 @@ void CellData(GtkTreeViewColumn*, GtkCellRenderer* renderer, GtkTreeModel*, GtkT
         SetBool(renderer, "visible", cell.imageVisible, applied.visible, force);
         if (force || applied.image != cell.image) {
             applied.image = cell.image;
-            g_object_set(renderer, "surface", cell.image, nullptr);
+            cairo_surface_t* shown = ImageAtCellSize(static_cast<cairo_surface_t*>(cell.image),
+                                                     gtk_widget_get_scale_factor(GTK_WIDGET(column->view->native())));
+            g_object_set(renderer, "surface", shown, nullptr);
+            if (shown != nullptr) cairo_surface_destroy(shown);
         }
         SetBackground(renderer, cell, applied, force);
         applied.valid = true;
@@ -193,6 +214,13 @@ gboolean SearchEqual(GtkTreeModel*, gint, const gchar* key, GtkTreeIter* iter, g
     return !matches;
 }
 
+gboolean OnButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer data) {
+    if (event->type == GDK_BUTTON_PRESS && event->button == 1 &&
+        event->window == gtk_tree_view_get_bin_window(GTK_TREE_VIEW(widget)))
+        static_cast<TreeView*>(data)->Pressed(event->x, event->y);
+    return FALSE;
+}
+
 void OnEditableRemoved(GtkCellEditable*, gpointer data) { static_cast<TreeView*>(data)->EditingEnded(); }
 
 std::vector<void*> SelectedOf(TreeView& view) { return view.SelectedNodes(); }
@@ -229,6 +257,7 @@ TreeView::TreeView() {
     g_signal_connect(gtk_tree_view_get_selection(TV(view_)), "changed", G_CALLBACK(OnSelectionChanged), this);
     g_signal_connect(view, "focus-in-event", G_CALLBACK(OnFocusIn), this);
     g_signal_connect(view, "key-press-event", G_CALLBACK(OnKeyPress), this);
+    g_signal_connect(view, "button-press-event", G_CALLBACK(OnButtonPress), this);
     g_signal_connect_after(view, "drag-begin", G_CALLBACK(OnDragBegin), this);
     g_signal_connect(view, "drag-data-get", G_CALLBACK(OnDragDataGet), this);
     g_signal_connect(view, "drag-end", G_CALLBACK(OnDragEnd), this);
@@ -576,6 +605,28 @@ void TreeView::EditingEnded() {
     g_signal_handlers_disconnect_by_data(editable_, this);
     g_object_unref(editable_);
     editable_ = nullptr;
+}
+
+void TreeView::Pressed(double x, double y) {
+    if (owner_ == nullptr) return;
+    GtkTreePath* path = nullptr;
+    GtkTreeViewColumn* at = nullptr;
+    if (!gtk_tree_view_get_path_at_pos(TV(view_), int(x), int(y), &path, &at, nullptr, nullptr)) return;
+    GtkTreeIter iter;
+    void* node = gtk_tree_model_get_iter(GTK_TREE_MODEL(model_.native()), &iter, path) ? TreeModel::NodeOf(&iter)
+                                                                                        : nullptr;
+    GdkRectangle cell{0, 0, 0, 0};
+    gtk_tree_view_get_cell_area(TV(view_), path, at, &cell);
+    gtk_tree_path_free(path);
+    for (auto& column : columns_) {
+        if (column->column != at || node == nullptr) continue;
+        gtk_tree_view_column_cell_set_cell_data(at, GTK_TREE_MODEL(model_.native()), &iter, FALSE, FALSE);
+        int start = 0, width = 0;
+        if (gtk_tree_view_column_cell_get_position(at, column->text, &start, &width) && x >= cell.x + start &&
+            x < cell.x + start + width)
+            owner_->OnTextPressed(node, column->index);
+        return;
+    }
 }
 
 void TreeView::StopEditing() {

@@ -48,6 +48,8 @@ public:
     virtual void OnEdited(void*, int, const std::string&) {}
     virtual void OnEditingCanceled() {}
     virtual void OnFocusIn() {}
+    // A left press on a cell's text, before the view's own handling.
+    virtual void OnTextPressed(void*, int) {}
     virtual void OnHeaderClicked(int) {}
     // A drag of the selected rows begins, and ends; the data offered under
     // the row type.
@@ -65,6 +67,9 @@ public:
     ~TreeView();
     TreeView(const TreeView&) = delete;
     TreeView& operator=(const TreeView&) = delete;
+
+    // The side of a cell's image, points.
+    static constexpr double kImagePoints = 16;
 
     std::unique_ptr<Widget> MakeWidget();
     void* native() const { return view_; }  // GtkTreeView*
@@ -146,6 +151,8 @@ public:
     void FillFor(Column& column, void* node);
     void EditingStarted(void* editable, void* node, int column);
     void EditingEnded();
+    // A left press at a point of the rows' window.
+    void Pressed(double x, double y);
     bool InReload() const { return reloading_; }
 
 private:

@@ -26,6 +26,9 @@ public:
     bool dark = false;
     bool enabled = true;
     bool editing = false;
+    bool listView = false;
+    bool focusWithin = false;
+    int focusTaken = 0;
     LTreeNode* editingNode = nullptr;
     std::map<std::string, double> minWidths;
     // Set when the view heard of a removal while the node still was whole.
@@ -90,6 +93,9 @@ public:
         commands.push_back(id);
         return true;
     }
+    bool isListView() const override { return listView; }
+    bool isFocusWithin() const override { return focusWithin; }
+    void makeFirstResponder() override { ++focusTaken; }
     int rowOfNode(const LTreeNode* node) const override { return manager->indexOfNode(node); }
     int firstSelectedRow() const override {
         std::vector<LTreeNode*> nodes = selectedNodes();

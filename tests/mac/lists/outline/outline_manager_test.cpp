@@ -357,4 +357,61 @@ TEST(OutlineDrag, DropsFromOutsideNeedAFilesTarget) {
     EXPECT_TRUE(manager->performDragOperation(outside, nullptr));
 }
 
+// A cell's text field in a list view: a press selects its row alone and
+// focuses the view; the focus goes to no field of another row than the
+// selected one. In a tree view neither applies.
+class TextFieldRows : public OutlineRows {
+protected:
+    void SetUp() override {
+        OutlineRows::SetUp();
+        host.editable = true;
+        host.listView = true;
+    }
+    LCocoaOutlineViewTextField& field(LTreeNode* item) {
+        return *manager->viewForTableColumn(LCocoaTreeViewManager::kColumnID, *item).textField();
+    }
+};
+
+TEST_F(TextFieldRows, PressSelectsItsRowAloneAndFocusesTheView) {
+    host.selection = {a, c};
+    field(b).mouseDown();
+    EXPECT_EQ(host.selection, std::vector<LTreeNode*>{b});
+    EXPECT_EQ(host.focusTaken, 1);
+    // The focus already inside the view (an edit running) stays.
+    host.focusWithin = true;
+    field(c).mouseDown();
+    EXPECT_EQ(host.selection, std::vector<LTreeNode*>{c});
+    EXPECT_EQ(host.focusTaken, 1);
+    // A field whose item has no row (inside a collapsed parent) only clears.
+    field(b1).mouseDown();
+    EXPECT_TRUE(host.selection.empty());
+}
+
+TEST_F(TextFieldRows, PressChangesNothingOutsideAnEditableListView) {
+    struct Case {
+        bool listView, editable, enabled;
+    };
+    for (Case k : {Case{false, true, true}, Case{true, false, true}, Case{true, true, false}}) {
+        host.listView = k.listView;
+        host.selection = {a, c};
+        LCocoaOutlineViewTextField& f = field(b);
+        f.setEditable(k.editable);
+        f.setEnabled(k.enabled);
+        f.mouseDown();
+        EXPECT_EQ(host.selection, (std::vector<LTreeNode*>{a, c})) << k.listView << k.editable << k.enabled;
+        EXPECT_EQ(host.focusTaken, 0);
+    }
+}
+
+TEST_F(TextFieldRows, FocusRefusedToAnotherRowThanTheSelectedOne) {
+    host.selection = {a};
+    EXPECT_FALSE(field(b).becomeFirstResponder());
+    EXPECT_TRUE(field(a).becomeFirstResponder());
+    host.selection.clear();
+    EXPECT_TRUE(field(b).becomeFirstResponder());
+    host.selection = {a};
+    host.listView = false;
+    EXPECT_TRUE(field(b).becomeFirstResponder());
+}
+
 }  // namespace
