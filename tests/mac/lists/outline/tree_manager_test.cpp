@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fake_outline_host.h"
+#include "resource_images.h"
 #include "mac/lists/outline/cocoa_tree_view_check_button.h"
 #include "mac/lists/outline/cocoa_tree_view_manager.h"
 #include "mac/lists/outline/tree_flags.h"
@@ -209,6 +210,25 @@ TEST_F(TreeManager, SelectedRowShowsItsSelectedImage) {
     EXPECT_EQ(manager->viewForTableColumn(column, *item).image(), two);
     manager->selectItem(other);
     EXPECT_EQ(manager->viewForTableColumn(column, *item).image(), one);
+}
+
+// The list from resource numbers up to a 0: a number without an image is
+// left out.
+TEST_F(TreeManager, SetImagesLoadsResourcesUpToTheZero) {
+    ResourceImages resources;
+    resources.Add(7101, 32, 255, 0, 0);
+    resources.Add(7102, 8, 0, 0, 255);
+    resources.Add(7103, 4, 0, 255, 0);
+    const unsigned ids[] = {7101, 7199, 7102, 0, 7103};
+    manager->setImages(ids);
+    ASSERT_EQ(manager->images().size(), 2u);
+    EXPECT_EQ(manager->images()[0]->size.width, 32);
+    EXPECT_EQ(manager->images()[1]->size.width, 8);
+    manager->setImages(nullptr);
+    EXPECT_EQ(manager->images().size(), 2u);
+    // An item made with an index shows that image.
+    LTreeNode* item = manager->addItemLast("a", nullptr, 1, 0);
+    EXPECT_EQ(manager->viewForTableColumn(column, *item).image(), manager->images()[1]);
 }
 
 TEST_F(TreeManager, DarkThemeTextIsWhiteUnlessTheRowHasAColour) {

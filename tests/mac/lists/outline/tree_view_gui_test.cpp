@@ -15,6 +15,7 @@
 #include "mac/lists/outline/cocoa_tree_view_impl.h"
 #include "mac/lists/outline/cocoa_tree_view_manager.h"
 #include "mac/shell/custom_cocoa_scroll_view.h"
+#include "resource_images.h"
 #include "test_window.h"
 
 namespace {
@@ -271,6 +272,25 @@ TEST_F(TreeViewTest, FocusSendsItsCommand) {
     ASSERT_TRUE(At(item, Part::kText, x, y));
     Click(*tree, x, y);
     ASSERT_TRUE(WaitFor([&] { return Count(kFocus) == 1; }));
+}
+
+// A 32-pixel image shows 16 points square, centred in its part.
+TEST_F(TreeViewTest, ImagesAreDrawnSixteenPointsSquare) {
+    ResourceImages resources;
+    resources.Add(7101, 32, 255, 0, 0);
+    Open(0);
+    const unsigned ids[] = {7101, 0};
+    manager->setImages(ids);
+    LTreeNode* item = manager->addItemLast("item", nullptr, 0, 0);
+    manager->reloadAndRestoreSelections();
+    Pump(200);
+    double x = 0, y = 0;
+    ASSERT_TRUE(At(item, Part::kImage, x, y));
+    auto red = [](const Rgb& p) { return p.r > 200 && p.g < 60 && p.b < 60; };
+    for (double dx : {-7.0, 0.0, 7.0}) EXPECT_TRUE(red(ViewPixel(*tree, x + dx, y))) << dx;
+    for (double dx : {-10.0, 10.0}) EXPECT_FALSE(red(ViewPixel(*tree, x + dx, y))) << dx;
+    EXPECT_TRUE(red(ViewPixel(*tree, x, y - 7)));
+    EXPECT_FALSE(red(ViewPixel(*tree, x, y - 10)));
 }
 
 // Grey 48 below the rows, white text on it.
