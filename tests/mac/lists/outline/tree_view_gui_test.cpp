@@ -274,6 +274,82 @@ TEST_F(TreeViewTest, FocusSendsItsCommand) {
     ASSERT_TRUE(WaitFor([&] { return Count(kFocus) == 1; }));
 }
 
+// Rows dragged with the pointer within the application: the drag offers
+// the tree row type, the dragged row becomes the selection, the drop target
+// takes it as coming from this application, and the source hears the end
+// once.
+TEST_F(TreeViewTest, RowDragWithinTheApplication) {
+    struct Handler : LTreeViewDragHandler {
+    } handler;
+    struct Source : LDragSource {
+        int ended = 0;
+        void EvDraggingEnded(const LDraggingInfo& info) override {
+            ++ended;
+            LDragSource::EvDraggingEnded(info);
+        }
+    } source;
+    struct Target : LDropTargetBase {
+        int entered = 0, performed = 0;
+        bool fromApplication = false;
+        std::vector<std::string> types;
+        int EvDraggingEntered(const LDraggingInfo& info, LNativeView*) override {
+            ++entered;
+            fromApplication = info.hasDraggingSource;
+            return 1;
+        }
+        void EvDraggingUpdated(const LDraggingInfo&, LNativeView*) override {}
+        void EvDraggingExited(const LDraggingInfo&, LNativeView*) override {}
+        void EvDraggingEnded() override {}
+        bool EvPerformDragOperation(const LDraggingInfo& info, LNativeView*) override {
+            ++performed;
+            auto* context = static_cast<GdkDragContext*>(info.platformContext);
+            for (GList* at = context != nullptr ? gdk_drag_context_list_targets(context) : nullptr; at != nullptr;
+                 at = at->next) {
+                gchar* name = gdk_atom_name(GDK_POINTER_TO_ATOM(at->data));
+                types.push_back(name);
+                g_free(name);
+            }
+            return true;
+        }
+    } target;
+    constexpr int kDragStart = 907;
+    Open(0);
+    manager->setDragStartCommand(kDragStart);
+    manager->setTvDragHandler(&handler);
+    manager->setDragSource(&source);
+    manager->setDropTarget(&target);
+    std::vector<LTreeNode*> rows;
+    for (int i = 0; i < 6; ++i) rows.push_back(manager->addItemLast(("row " + std::to_string(i)).c_str(), nullptr, -1, 0));
+    manager->selectItem(rows[0]);
+    Pump(100);
+    w.commands.clear();
+    double x = 0, y = 0, toX = 0, toY = 0;
+    ASSERT_TRUE(At(rows[1], Part::kText, x, y));
+    ASSERT_TRUE(At(rows[4], Part::kText, toX, toY));
+    MovePointerTo(*tree, x, y);
+    Pump(50);
+    Button(1, true);
+    Pump(50);
+    for (int step = 1; step <= 10; ++step) {
+        MovePointerTo(*tree, x + step, y + (toY - y) * step / 10);
+        Pump(30);
+    }
+    Pump(100);
+    Button(1, false);
+    ASSERT_TRUE(WaitFor([&] { return target.performed == 1 && source.ended == 1; }))
+        << target.entered << " " << target.performed << " " << source.ended << " " << Count(kDragStart);
+    Pump(100);
+    EXPECT_EQ(Count(kDragStart), 1);
+    EXPECT_GE(target.entered, 1);
+    EXPECT_TRUE(target.fromApplication);
+    EXPECT_NE(std::find(target.types.begin(), target.types.end(), "com.trelmsoftware.LCocoaTreeViewRowModel"),
+              target.types.end());
+    EXPECT_EQ(manager->getSelectedItem(), rows[1]);
+    EXPECT_EQ(source.ended, 1);
+    EXPECT_EQ(target.performed, 1);
+    EXPECT_EQ(manager->dragSession(), nullptr);
+}
+
 // A 32-pixel image shows 16 points square, centred in its part.
 TEST_F(TreeViewTest, ImagesAreDrawnSixteenPointsSquare) {
     ResourceImages resources;
