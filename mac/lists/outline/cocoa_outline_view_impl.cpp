@@ -182,6 +182,12 @@ void LCocoaOutlineViewImpl::collapseNode(LTreeNode& node) { tree_->Collapse(&nod
 bool LCocoaOutlineViewImpl::isNodeOnScreen(const LTreeNode& node) const { return tree_->IsNodeOnScreen(AsNode(&node)); }
 
 void LCocoaOutlineViewImpl::beginEditing(LTreeNode& node, const std::string& columnID) {
+    // The toolkit selects the row it edits: a field that would refuse the
+    // focus is asked before.
+    if (_delegate != nullptr) {
+        const LCocoaOutlineViewTextField* field = _delegate->viewForTableColumn(columnID, node).textField();
+        if (field != nullptr && field->refusesFocus()) return;
+    }
     tree_->StartEditing(&node, columnIndex(columnID));
 }
 

@@ -22,16 +22,19 @@ bool LCocoaOutlineViewTextField::becomeFirstResponder() {
         _textColorSave = _textColor;
         _textColor = kSystemText;
     }
-    if (_editable && _enabled && _outlineView->isListView()) {
-        int mine = _outlineView->rowOfNode(_rowNode);
-        int selected = _outlineView->firstSelectedRow();
-        if (mine != -1 && selected != -1 && mine != selected) {
-            textDidEndEditing();
-            return false;
-        }
+    if (refusesFocus()) {
+        textDidEndEditing();
+        return false;
     }
     _outlineView->textFieldReceivedFocus(*this);
     return true;
+}
+
+bool LCocoaOutlineViewTextField::refusesFocus() const {
+    if (_outlineView == nullptr || !_editable || !_enabled || !_outlineView->isListView()) return false;
+    const int mine = _outlineView->rowOfNode(_rowNode);
+    const int selected = _outlineView->firstSelectedRow();
+    return mine != -1 && selected != -1 && mine != selected;
 }
 
 void LCocoaOutlineViewTextField::mouseDown() {

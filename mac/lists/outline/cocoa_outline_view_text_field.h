@@ -60,6 +60,9 @@ public:
     // row alone and gives the view the focus, before the toolkit's own
     // handling (which may begin the edit). Nothing in a tree view.
     void mouseDown();
+    // In a list view, an editable field of another row than the selected
+    // one takes no focus.
+    bool refusesFocus() const;
     // textDidEndEditing: the saved colour comes back.
     void textDidEndEditing();
 

@@ -25,14 +25,23 @@ constexpr int kClick = 901, kDoubleClick = 902, kSelection = 903, kCheck = 904, 
 const std::string kColumn = LCocoaTreeViewManager::kColumnID;
 using Part = zephon::ui::TreeView::CellPart;
 
+// A tree that answers as a list view does, for what the cells' text fields
+// do only there.
+class ListLikeTree : public LCocoaTreeViewImpl {
+public:
+    using LCocoaTreeViewImpl::LCocoaTreeViewImpl;
+    bool isListView() const override { return true; }
+};
+
 class TreeViewTest : public GuiTest {
 protected:
-    void Open(uint32_t flags, bool dark = false) {
+    void Open(uint32_t flags, bool dark = false, bool listLike = false) {
         ShowAt(w, 120, 120, 360, 300);
         WaitFor([&] { return std::find(w.commands.begin(), w.commands.end(), 0x77726479) != w.commands.end(); }, 2000);
         host = std::make_shared<LCustomCocoaScrollView>(LMakeRect(10, 10, 320, 260), kTree);
         host->setHasVerticalScroller(true);
-        tree = std::make_shared<LCocoaTreeViewImpl>(LMakeRect(0, 0, 320, 260), &w);
+        tree = listLike ? std::make_shared<ListLikeTree>(LMakeRect(0, 0, 320, 260), &w)
+                        : std::make_shared<LCocoaTreeViewImpl>(LMakeRect(0, 0, 320, 260), &w);
         tree->setID(kTree);
         tree->setDefaultSettingsAndFlags(LTreeFlags{flags});
         // Before it is in the window, the view takes the theme it is given.
@@ -272,6 +281,37 @@ TEST_F(TreeViewTest, FocusSendsItsCommand) {
     ASSERT_TRUE(At(item, Part::kText, x, y));
     Click(*tree, x, y);
     ASSERT_TRUE(WaitFor([&] { return Count(kFocus) == 1; }));
+}
+
+// In a list view a press on a cell's text selects that row alone at once
+// (the toolkit alone would wait for the release on a selected row), and no
+// edit begins in another row than the selected one.
+TEST_F(TreeViewTest, ListTextPressSelectsItsRowAloneAndEditsOnlyTheSelectedRow) {
+    Open(LTreeFlags::kEditable, false, true);
+    LTreeNode* a = manager->addItemLast("a", nullptr, -1, 0);
+    LTreeNode* b = manager->addItemLast("b", nullptr, -1, 0);
+    LTreeNode* c = manager->addItemLast("c", nullptr, -1, 0);
+    Pump(100);
+    tree->selectNodes({a, c}, false);
+    ASSERT_EQ(tree->platformTree().SelectedNodes().size(), 2u);
+    double x = 0, y = 0;
+    ASSERT_TRUE(At(c, Part::kText, x, y));
+    MovePointerTo(*tree, x, y);
+    Pump(50);
+    Button(1, true);
+    ASSERT_TRUE(WaitFor([&] { return tree->platformTree().SelectedNodes().size() == 1; }));
+    EXPECT_EQ(tree->platformTree().SelectedNodes().front(), c);
+    Button(1, false);
+    // The focus is in the view, or in the editor the release began.
+    EXPECT_TRUE(WaitFor([&] { return tree->isFocusWithin(); }));
+    Pump(200);
+    tree->endEditing();
+    tree->beginEditing(*b, kColumn);
+    Pump(200);
+    EXPECT_FALSE(tree->isEditing());
+    tree->beginEditing(*c, kColumn);
+    EXPECT_TRUE(WaitFor([&] { return tree->isEditingNode(*c); }));
+    tree->endEditing();
 }
 
 // Rows dragged with the pointer within the application: the drag offers
