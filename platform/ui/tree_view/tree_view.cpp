@@ -221,6 +221,22 @@ gboolean OnButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer data) 
     return FALSE;
 }
 
+gboolean OnDrawAfter(GtkWidget*, cairo_t* cr, gpointer data) {
+    static_cast<TreeView*>(data)->DrawDarkExpanders(cr);
+    return FALSE;
+}
+
+gboolean OnMotion(GtkWidget* widget, GdkEventMotion* event, gpointer data) {
+    if (event->window == gtk_tree_view_get_bin_window(GTK_TREE_VIEW(widget)))
+        static_cast<TreeView*>(data)->PointerAt(true, event->x, event->y);
+    return FALSE;
+}
+
+gboolean OnLeave(GtkWidget*, GdkEventCrossing*, gpointer data) {
+    static_cast<TreeView*>(data)->PointerAt(false, 0, 0);
+    return FALSE;
+}
+
 void OnEditableRemoved(GtkCellEditable*, gpointer data) { static_cast<TreeView*>(data)->EditingEnded(); }
 
 std::vector<void*> SelectedOf(TreeView& view) { return view.SelectedNodes(); }
@@ -258,6 +274,9 @@ TreeView::TreeView() {
     g_signal_connect(view, "focus-in-event", G_CALLBACK(OnFocusIn), this);
     g_signal_connect(view, "key-press-event", G_CALLBACK(OnKeyPress), this);
     g_signal_connect(view, "button-press-event", G_CALLBACK(OnButtonPress), this);
+    g_signal_connect_after(view, "draw", G_CALLBACK(OnDrawAfter), this);
+    g_signal_connect(view, "motion-notify-event", G_CALLBACK(OnMotion), this);
+    g_signal_connect(view, "leave-notify-event", G_CALLBACK(OnLeave), this);
     g_signal_connect_after(view, "drag-begin", G_CALLBACK(OnDragBegin), this);
     g_signal_connect(view, "drag-data-get", G_CALLBACK(OnDragDataGet), this);
     g_signal_connect(view, "drag-end", G_CALLBACK(OnDragEnd), this);
@@ -421,6 +440,7 @@ void TreeView::NodeInserted(void* node) {
 }
 
 void TreeView::NodeRemoved(const void* parent, int index) {
+    hotExpander_ = nullptr;
     for (auto& column : columns_) column->filledNode = nullptr;
     model_.NodeRemoved(parent, index);
 }
@@ -629,6 +649,95 @@ void TreeView::Pressed(double x, double y) {
     }
 }
 
+namespace {
+constexpr double kExpanderBox = 16;
+}  // namespace
+
+bool TreeView::ExpanderBox(void* node, double& x, double& y) const {
+    GtkTreeViewColumn* column = gtk_tree_view_get_expander_column(TV(view_));
+    if (node == nullptr || column == nullptr) return false;
+    GtkTreeIter iter;
+    model_.IterFor(node, &iter);
+    if (!gtk_tree_model_iter_has_child(GTK_TREE_MODEL(model_.native()), &iter)) return false;
+    GtkTreePath* path = static_cast<GtkTreePath*>(model_.PathOf(node));
+    GdkRectangle cell{0, 0, 0, 0};
+    gtk_tree_view_get_cell_area(TV(view_), path, column, &cell);
+    gtk_tree_path_free(path);
+    if (cell.height <= 0) return false;
+    // The toolkit's expander lies just left of the cell, expander-size
+    // plus 4 wide; the box is centred in it.
+    gint expander = 0;
+    gtk_widget_style_get(GTK_WIDGET(view_), "expander-size", &expander, nullptr);
+    const double width = expander + 4;
+    int widgetX = 0, widgetY = 0;
+    gtk_tree_view_convert_bin_window_to_widget_coords(TV(view_), cell.x, cell.y, &widgetX, &widgetY);
+    x = widgetX - width + (width - kExpanderBox) / 2;
+    y = widgetY + (cell.height - kExpanderBox) / 2;
+    return true;
+}
+
+void TreeView::DrawDarkExpanders(void* cairo) {
+    if (!darkExpanders_ || owner_ == nullptr) return;
+    auto* cr = static_cast<cairo_t*>(cairo);
+    GdkRectangle visible;
+    gtk_tree_view_get_visible_rect(TV(view_), &visible);
+    int binX = 0, binY = 0;
+    gtk_tree_view_convert_tree_to_bin_window_coords(TV(view_), visible.x, visible.y, &binX, &binY);
+    for (int y = binY; y < binY + visible.height;) {
+        GtkTreePath* path = nullptr;
+        if (!gtk_tree_view_get_path_at_pos(TV(view_), 0, y, &path, nullptr, nullptr, nullptr)) break;
+        GdkRectangle area{0, 0, 0, 0};
+        gtk_tree_view_get_background_area(TV(view_), path, nullptr, &area);
+        GtkTreeIter iter;
+        void* node = gtk_tree_model_get_iter(GTK_TREE_MODEL(model_.native()), &iter, path) ? TreeModel::NodeOf(&iter)
+                                                                                            : nullptr;
+        const bool open = gtk_tree_view_row_expanded(TV(view_), path);
+        gtk_tree_path_free(path);
+        double x0 = 0, y0 = 0;
+        if (ExpanderBox(node, x0, y0)) {
+            cairo_save(cr);
+            if (node == hotExpander_) {
+                cairo_set_source_rgb(cr, 125 / 255.0, 125 / 255.0, 125 / 255.0);
+                cairo_rectangle(cr, x0, y0, kExpanderBox, kExpanderBox);
+                cairo_fill(cr);
+            }
+            // A chevron pointing down when open, right when closed.
+            const double a = 3.5;
+            if (open) {
+                cairo_move_to(cr, x0 + 3, y0 + 7);
+                cairo_line_to(cr, x0 + 3 + a, y0 + 7 + a);
+                cairo_line_to(cr, x0 + 3 + 2 * a, y0 + 7);
+            } else {
+                cairo_move_to(cr, x0 + 6, y0 + 5);
+                cairo_line_to(cr, x0 + 6 + a, y0 + 5 + a);
+                cairo_line_to(cr, x0 + 6, y0 + 5 + 2 * a);
+            }
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_set_line_width(cr, 1.5);
+            cairo_stroke(cr);
+            cairo_restore(cr);
+        }
+        if (area.height <= 0) break;
+        y = area.y + area.height;
+    }
+}
+
+void TreeView::PointerAt(bool inside, double x, double y) {
+    void* hot = nullptr;
+    if (inside && darkExpanders_) {
+        int widgetX = 0, widgetY = 0;
+        gtk_tree_view_convert_bin_window_to_widget_coords(TV(view_), int(x), int(y), &widgetX, &widgetY);
+        void* node = NodeAt(widgetX, widgetY);
+        double x0 = 0, y0 = 0;
+        if (ExpanderBox(node, x0, y0) && widgetX >= x0 && widgetX < x0 + kExpanderBox && widgetY >= y0 &&
+            widgetY < y0 + kExpanderBox)
+            hot = node;
+    }
+    if (hot == hotExpander_) return;
+    hotExpander_ = hot;
+    gtk_widget_queue_draw(GTK_WIDGET(view_));
+}
+
 void TreeView::StopEditing() {
     if (editable_ == nullptr) return;
     GtkCellEditable* editable = GTK_CELL_EDITABLE(g_object_ref(editable_));
@@ -667,12 +776,16 @@ void TreeView::SetDarkColors(bool dark, const paint::Rgba& background, const pai
         g_object_unref(css_);
         css_ = nullptr;
     }
+    darkExpanders_ = dark;
+    hotExpander_ = nullptr;
+    gtk_widget_queue_draw(GTK_WIDGET(view_));
     if (!dark) return;
     auto channel = [](double v) { return int(v * 255 + 0.5); };
     char css[400];
     std::snprintf(css, sizeof css,
                   "treeview.view { background-color: rgb(%d,%d,%d); color: white; }"
-                  " treeview.view:selected { background-color: rgb(%d,%d,%d); color: white; }",
+                  " treeview.view:selected { background-color: rgb(%d,%d,%d); color: white; }"
+                  " treeview.view.expander { -gtk-icon-source: none; }",
                   channel(background.red), channel(background.green), channel(background.blue),
                   channel(selection.red), channel(selection.green), channel(selection.blue));
     GtkCssProvider* provider = gtk_css_provider_new();

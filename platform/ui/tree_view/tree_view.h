@@ -129,8 +129,9 @@ public:
     void SetRowDragType(const std::string& type);
 
     void SetSearchEnabled(bool enabled);
-    // The dark look: background, text and selection colours; off restores
-    // the theme's.
+    // The dark look: background, text and selection colours, and the
+    // expanders drawn as white chevrons in 16-point boxes, grey 125 under
+    // the pointer; off restores the theme's.
     void SetDarkColors(bool dark, const paint::Rgba& background, const paint::Rgba& selection);
 
     // The owner lives as long as the view, or is taken away first.
@@ -153,6 +154,13 @@ public:
     void EditingEnded();
     // A left press at a point of the rows' window.
     void Pressed(double x, double y);
+    // The dark expanders over the drawn rows (widget points), and the one
+    // under the pointer (rows' window points; none when it left).
+    void DrawDarkExpanders(void* cairo);
+    void PointerAt(bool inside, double x, double y);
+    // The 16-point box of a row's expander in the widget's points; false
+    // for a row without children or off screen.
+    bool ExpanderBox(void* node, double& x, double& y) const;
     bool InReload() const { return reloading_; }
 
 private:
@@ -167,6 +175,8 @@ private:
     void* editable_ = nullptr;  // GtkCellEditable* of the running edit
     std::string dragType_;
     bool reloading_ = false;
+    bool darkExpanders_ = false;
+    void* hotExpander_ = nullptr;  // the node whose expander is under the pointer
 };
 
 }  // namespace zephon::ui

@@ -2,6 +2,7 @@
 // editing in place, check boxes of a long list, double clicks, and a row
 // deleted before the view draws again.
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -407,6 +408,42 @@ TEST_F(TreeViewTest, ImagesAreDrawnSixteenPointsSquare) {
     for (double dx : {-10.0, 10.0}) EXPECT_FALSE(red(ViewPixel(*tree, x + dx, y))) << dx;
     EXPECT_TRUE(red(ViewPixel(*tree, x, y - 7)));
     EXPECT_FALSE(red(ViewPixel(*tree, x, y - 10)));
+}
+
+// Dark expanders: a white chevron in a 16-point box, pointing right when
+// closed and down when open; the box grey 125 under the pointer.
+TEST_F(TreeViewTest, DarkExpanderIsAWhiteChevron) {
+    Open(0, true);
+    LTreeNode* parent = manager->addItemLast("parent", nullptr, -1, 0);
+    manager->addItemLast("child", parent, -1, 0);
+    manager->collapseItem(parent);
+    MovePointerTo(*tree, 300, 250);
+    Pump(300);
+    double x = 0, y = 0;
+    ASSERT_TRUE(tree->platformTree().ExpanderBox(parent, x, y));
+    auto white = [](const Rgb& p) { return p.r > 150 && p.g > 150 && p.b > 150; };
+    auto grey = [](const Rgb& p, int level) {
+        return std::abs(p.r - level) <= 3 && std::abs(p.g - level) <= 3 && std::abs(p.b - level) <= 3;
+    };
+    // On the closed chevron's arms, and off the open one's.
+    const double closedX = x + 7.75, closedY = y + 6.75, openX = x + 4.75, openY = y + 8.75;
+    EXPECT_TRUE(white(ViewPixel(*tree, closedX, closedY)));
+    EXPECT_TRUE(white(ViewPixel(*tree, x + 7.75, y + 10.25)));
+    EXPECT_TRUE(grey(ViewPixel(*tree, openX, openY), 48));
+    EXPECT_TRUE(grey(ViewPixel(*tree, x + 1, y + 1), 48));
+    manager->expandItem(parent);
+    Pump(300);
+    ASSERT_TRUE(tree->platformTree().ExpanderBox(parent, x, y));
+    EXPECT_TRUE(white(ViewPixel(*tree, x + 4.75, y + 8.75)));
+    EXPECT_TRUE(white(ViewPixel(*tree, x + 8.25, y + 8.75)));
+    EXPECT_TRUE(grey(ViewPixel(*tree, x + 7.75, y + 6.75), 48));
+    // Under the pointer.
+    MovePointerTo(*tree, x + 2, y + 2);
+    ASSERT_TRUE(WaitFor([&] { return grey(ViewPixel(*tree, x + 1, y + 1), 125); }));
+    EXPECT_TRUE(grey(ViewPixel(*tree, x + 14, y + 14), 125));
+    EXPECT_TRUE(white(ViewPixel(*tree, x + 4.75, y + 8.75)));
+    MovePointerTo(*tree, 300, 250);
+    EXPECT_TRUE(WaitFor([&] { return grey(ViewPixel(*tree, x + 1, y + 1), 48); }));
 }
 
 // Grey 48 below the rows, white text on it.
