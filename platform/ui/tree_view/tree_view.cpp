@@ -1,5 +1,6 @@
 #include "platform/ui/tree_view/tree_view.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <gtk/gtk.h>
@@ -66,16 +67,21 @@ void SetBackground(GtkCellRenderer* renderer, const TreeCell& cell, TreeView::Ap
     }
 }
 
-// A cell's image is drawn 16 points square whatever its own size: a copy
-// at that size in the widget's pixels (one reference, the caller's).
+// A cell's image fits a 16-point square, shrunk keeping its proportions
+// (a smaller one keeps its size): a copy in the widget's pixels, one
+// reference, the caller's.
 cairo_surface_t* ImageAtCellSize(cairo_surface_t* image, int scale) {
     if (image == nullptr) return nullptr;
-    const int width = cairo_image_surface_get_width(image), height = cairo_image_surface_get_height(image);
-    if (width <= 0 || height <= 0) return cairo_surface_reference(image);
-    const int side = int(TreeView::kImagePoints) * scale;
-    cairo_surface_t* shown = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
+    const int pixelsWide = cairo_image_surface_get_width(image), pixelsHigh = cairo_image_surface_get_height(image);
+    if (pixelsWide <= 0 || pixelsHigh <= 0) return cairo_surface_reference(image);
+    double imageScaleX = 1, imageScaleY = 1;
+    cairo_surface_get_device_scale(image, &imageScaleX, &imageScaleY);
+    const double width = pixelsWide / imageScaleX, height = pixelsHigh / imageScaleY;
+    const double fit = std::min({1.0, TreeView::kImagePoints / width, TreeView::kImagePoints / height});
+    const int shownWide = std::max(1, int(width * fit * scale + 0.5)), shownHigh = std::max(1, int(height * fit * scale + 0.5));
+    cairo_surface_t* shown = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, shownWide, shownHigh);
     cairo_t* cr = cairo_create(shown);
-    cairo_scale(cr, double(side) / width, double(side) / height);
+    cairo_scale(cr, double(shownWide) / pixelsWide, double(shownHigh) / pixelsHigh);
     cairo_set_source_surface(cr, image, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_paint(cr);

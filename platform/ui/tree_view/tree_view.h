@@ -68,7 +68,7 @@ public:
     TreeView(const TreeView&) = delete;
     TreeView& operator=(const TreeView&) = delete;
 
-    // The side of a cell's image, points.
+    // The square a cell's image fits in, points.
     static constexpr double kImagePoints = 16;
 
     std::unique_ptr<Widget> MakeWidget();

@@ -391,7 +391,8 @@ TEST_F(TreeViewTest, RowDragWithinTheApplication) {
     EXPECT_EQ(manager->dragSession(), nullptr);
 }
 
-// A 32-pixel image shows 16 points square, centred in its part.
+// A 32-pixel image shows 16 points square, centred in its part; an 8-pixel
+// one keeps its size.
 TEST_F(TreeViewTest, ImagesAreDrawnSixteenPointsSquare) {
     ResourceImages resources;
     resources.Add(7101, 32, 255, 0, 0);
@@ -408,6 +409,15 @@ TEST_F(TreeViewTest, ImagesAreDrawnSixteenPointsSquare) {
     for (double dx : {-10.0, 10.0}) EXPECT_FALSE(red(ViewPixel(*tree, x + dx, y))) << dx;
     EXPECT_TRUE(red(ViewPixel(*tree, x, y - 7)));
     EXPECT_FALSE(red(ViewPixel(*tree, x, y - 10)));
+    resources.Add(7102, 8, 255, 0, 0);
+    const unsigned small[] = {7102, 0};
+    manager->setImages(small);
+    LTreeNode* other = manager->addItemLast("other", nullptr, 1, 0);
+    manager->reloadAndRestoreSelections();
+    Pump(200);
+    ASSERT_TRUE(At(other, Part::kImage, x, y));
+    EXPECT_TRUE(red(ViewPixel(*tree, x + 3, y)));
+    EXPECT_FALSE(red(ViewPixel(*tree, x + 6, y)));
 }
 
 // Dark expanders: a white chevron in a 16-point box, pointing right when
