@@ -9,12 +9,18 @@
 
 #include <cstdint>
 
+#include "library/foundation/string_long.h"
 #include "library/system/threads/timer_call_back.h"
 #include "library/view/view_platform.h"
 #include "mac/paint/paint_view_platform.h"
 #include "mac/shell/dark_theme.h"
 #include "mac/shell/timer_handler.h"
 #include "mac/shell/window.h"
+
+// The clipboard's text: zephon_mac_dialogs defines these, so a program whose
+// views copy and paste links it.
+void LClipboardCopyText(const unsigned short* text);
+bool LClipboardPasteText(LStringLongTemplate<unsigned short>& text);
 
 struct LGuiViewPlatform : LPaintViewPlatform {
     using Window = LWindow;
@@ -31,6 +37,11 @@ struct LGuiViewPlatform : LPaintViewPlatform {
     static Color DarkThemeColorBackground() {
         return LDarkThemeIsMidnightEnabled() ? Color(55, 56, 64) : Color(75, 75, 75);
     }
+
+    // Plain text on the system clipboard (the GTK CLIPBOARD selection).
+    static void ClipboardCopyText(const unsigned short* text) { LClipboardCopyText(text); }
+    // Empty when the clipboard holds no text.
+    static void ClipboardPasteText(LStringLongTemplate<unsigned short>& text) { LClipboardPasteText(text); }
 
     // The handle that names no window.
     static WindowHandle NoWindowHandle() { return reinterpret_cast<WindowHandle>(intptr_t(-1)); }

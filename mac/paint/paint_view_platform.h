@@ -11,6 +11,7 @@
 
 #include "library/foundation/bounding_box.h"
 #include "library/foundation/rectangle.h"
+#include "mac/paint/advanced_text_measurer.h"
 #include "mac/paint/draw_text_format.h"
 #include "mac/paint/font_attributes.h"
 #include "mac/paint/gui_brush.h"
@@ -35,6 +36,16 @@ struct LPaintViewPlatform {
     static void TextFormatSetAlignmentY(TextFormat& f, int value) { f.SetAlignmentY(LAlignmentY(value)); }
     static void TextFormatSetWrapping(TextFormat& f, int value) { f.SetTextWrapping(LTextWrapping(value)); }
     static void TextFormatSetTrimming(TextFormat& f, int value) { f.SetTextTrimming(LTextTrimming(value)); }
+
+    // What the view controls paint and measure with.
+    using SolidBrush = LGuiSolidBrush;
+    using ColorAlpha = LGuiColorAlpha;
+    using TextMeasurer = LPaintSurfaceAdvancedTextMeasurer;
+    using TextMeasurerSettings = LPaintSurfaceAdvancedTextMeasurerSettings;
+    static TextFormat MakeTextFormat(int x, int y, int wrapping, int trimming, bool flag) {
+        return TextFormat(LAlignmentX(x), LAlignmentY(y), LTextWrapping(wrapping), LTextTrimming(trimming), flag);
+    }
+    static int TextFormatAlignmentX(const TextFormat& f) { return f.GetAlignmentX(); }
 
     // One character unit, no face name, no style.
     static Font ControlFont() { return Font("", 1.0f, kLFontSizeCharacters, 0, 1.0f); }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "library/foundation/point.h"
+#include "library/foundation/string_long.h"
 #include "library/system/key.h"
 #include "library/view/view_surface.h"
 #include "mac/paint/paint_view_platform.h"
@@ -161,6 +162,14 @@ private:
     int delay = 0;
 };
 
+// The clipboard's text, and how often it was read and written.
+struct Clipboard {
+    LStringLongTemplate<unsigned short> text;
+    int copies = 0;
+    int pastes = 0;
+};
+inline Clipboard clipboard;
+
 inline bool darkTheme = true;
 inline bool midnight = true;
 
@@ -176,6 +185,14 @@ struct LViewPlatform<view_test::Control> : LPaintViewPlatform {
     using TimerCallBack = view_test::CallBackTimer<T>;
 
     static WindowHandle GetWindowHandle(Window* window) { return window != nullptr ? 1 : -1; }
+    static void ClipboardCopyText(const unsigned short* text) {
+        view_test::clipboard.text = text;
+        ++view_test::clipboard.copies;
+    }
+    static void ClipboardPasteText(LStringLongTemplate<unsigned short>& text) {
+        text = view_test::clipboard.text;
+        ++view_test::clipboard.pastes;
+    }
     static bool DarkThemeIsEnabledGlobal() { return view_test::darkTheme; }
     static bool DarkThemeIsMidnightEnabled() { return view_test::midnight; }
     static Color DarkThemeColorBackground() { return view_test::midnight ? Color(55, 56, 64) : Color(75, 75, 75); }
