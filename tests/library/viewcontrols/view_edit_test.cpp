@@ -450,3 +450,34 @@ TEST(ViewEdit, PaintsTheSelectedTextWhiteOnTheSelectionColour) {
 }
 
 }  // namespace view_test
+
+namespace view_test {
+
+TEST(ViewEdit, PaintsTheTextOrTheHintInTheirColours) {
+    struct Case {
+        const char* what;
+        const char* text;
+        const char* hint;
+        LGuiColor colour;
+    };
+    const Case cases[] = {
+        {"the text", "MMMM", "", LGuiColor(LViewColorThemeText())},
+        {"the hint while empty", "", "MMMM", LGuiColor(LViewColorThemeTextSecondary())},
+    };
+    for (const Case& c : cases) {
+        EditHost host;
+        host.edit.MessageSendSetString(kViewMsgEditSetHint, c.hint);
+        host.Set(c.text, 0, 0);
+        paint_test::Canvas canvas(220, 40);
+        canvas.ctx().SetBounds(zephon::paint::MakeRect(0, 0, 220, 40));
+        host.edit.Paint(canvas.ctx());
+        const paint_test::Pixel ink{c.colour.GetRed(), c.colour.GetGreen(), c.colour.GetBlue(), 255};
+        int inked = 0;
+        for (int y = 10; y < 30; ++y) {
+            for (int x = 26; x < 120; ++x) inked += canvas.At(x, y) == ink;
+        }
+        EXPECT_GT(inked, 20) << c.what;
+    }
+}
+
+}  // namespace view_test

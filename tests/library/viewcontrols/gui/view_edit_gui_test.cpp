@@ -101,6 +101,7 @@ TEST_F(ViewEditGuiTest, CtrlCAndCtrlVGoThroughTheClipboard) {
     Type(XK_v, {XK_Control_L});
     ASSERT_TRUE(WaitFor([&] { return TextOf(*target) == "pasted \xC3\xA9"; })) << TextOf(*target);
     EXPECT_EQ(w.commands.size(), 1u);
+    Pump(300);
     SaveScreenshot("view-edit-paste");
 }
 
