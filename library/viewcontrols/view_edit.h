@@ -636,7 +636,7 @@ private:
     }
 
     float JustificationMargin() {
-        if (Platform::TextFormatAlignmentX(this->GetTextFormat()) != 1) return textMargin;
+        if (this->GetTextFormat().GetAlignmentX() != 1) return textMargin;
         const Text& display = GetDisplayText();
         const unsigned n = unsigned(display.GetLength());
         const float rest = firstVisible < n ? MeasureRange(firstVisible, n - firstVisible) : 0.0f;

@@ -45,7 +45,6 @@ struct LPaintViewPlatform {
     static TextFormat MakeTextFormat(int x, int y, int wrapping, int trimming, bool flag) {
         return TextFormat(LAlignmentX(x), LAlignmentY(y), LTextWrapping(wrapping), LTextTrimming(trimming), flag);
     }
-    static int TextFormatAlignmentX(const TextFormat& f) { return f.GetAlignmentX(); }
 
     // One character unit, no face name, no style.
     static Font ControlFont() { return Font("", 1.0f, kLFontSizeCharacters, 0, 1.0f); }

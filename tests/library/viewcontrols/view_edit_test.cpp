@@ -416,6 +416,12 @@ TEST(ViewEdit, ACentredShortTextIsDrawnAndClickedInTheMiddle) {
     EXPECT_EQ(host.edit.MapViewPosXToCharacterIndex(10 + start - 1), 0u);
 }
 
+TEST(ViewEdit, ThePointerOverTheEditIsAnIBeam) {
+    EditHost host;
+    host.surface.EventSendPosition(kViewEvMouseMove, 50, 20);
+    EXPECT_EQ(host.surface.GetPaintAdapter().cursor, "i-beam");
+}
+
 TEST(ViewEdit, TheCaretRectangleAndTheArrowKeysAnswer) {
     EditHost host;
     host.Set("abc", 1, 1);

@@ -55,10 +55,10 @@ public:
         x = absoluteX;
         y = absoluteY;
     }
-    void SetCursorTypeArrow() {}
-    void SetCursorTypeHandOpen() {}
-    void SetCursorTypeHandClosed() {}
-    void SetCursorTypeIBeam() {}
+    void SetCursorTypeArrow() { cursor = "arrow"; }
+    void SetCursorTypeHandOpen() { cursor = "hand open"; }
+    void SetCursorTypeHandClosed() { cursor = "hand closed"; }
+    void SetCursorTypeIBeam() { cursor = "i-beam"; }
 
     struct Area {
         int x, y, w, h;
@@ -74,6 +74,8 @@ public:
     int height = 0;
     int absoluteX = 0;
     int absoluteY = 0;
+    // The cursor the views asked for last.
+    std::string cursor;
 };
 
 // The hosting window: a character cell of 8 x 17 pixels unless set.
