@@ -213,6 +213,14 @@ public:
     const LGuiColor& GetMainDisabledColor() const { return mainDisabledColor; }
     const LGuiColor& GetTextDisabledColor() const { return textDisabledColor; }
 
+protected:
+    // Colours a subclass starts with; no repaint.
+    void SetDisabledBackgroundColor(const LGuiColor& colour) { disabledBackgroundColor = colour; }
+    void SetMainColorInit(const LGuiColor& colour) { mainColor = colour; }
+    void SetMainDisabledColorInit(const LGuiColor& colour) { mainDisabledColor = colour; }
+    void SetTextColorInit(const LGuiColor& colour) { textColor = colour; }
+    void SetPressed(bool value) { pressed = value; }
+
 private:
     void SetHasFocus(bool value) {
         hasFocus = value;

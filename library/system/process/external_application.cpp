@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -177,6 +178,27 @@ LProcessResult Process(LProcessInterface& progress, const LProcessRunExternalExe
     return ProcessRunCommandLineProcess(progress, command, ms);
 }
 
+namespace {
+
+// The spawn returns as soon as the new program has its memory, a moment
+// before the kernel gives the process the program's name: until then a
+// look for the program by name right after its launch would miss it.
+void WaitUntilRunningUnderItsName(pid_t pid, const std::string& executable, int endedFd) {
+    const size_t slash = executable.find_last_of('/');
+    const std::string base = executable.substr(slash == std::string::npos ? 0 : slash + 1);
+    const std::string name = base.substr(0, kCommandNameLength);
+    for (int tries = 0; tries < 1000; ++tries) {
+        if (ProcessCommandName(pid) == name) return;
+        if (endedFd >= 0) {
+            pollfd ended{endedFd, POLLIN, 0};
+            if (poll(&ended, 1, 0) > 0) return;
+        }
+        usleep(1000);
+    }
+}
+
+}  // namespace
+
 LProcessResult LLaunchApplicationWithCocoa(LProcessInterface& progress, const char* appPath, const char* arguments,
                                            bool) {
     char name[kLPathSize];
@@ -208,6 +230,7 @@ LProcessResult LLaunchApplicationWithCocoa(LProcessInterface& progress, const ch
     if (!child.Start(argv, -1, -1, true, envp.data())) return 2;
     // Readable once the program has ended, also after it was reaped.
     const int ended = static_cast<int>(syscall(SYS_pidfd_open, child.GetPid(), 0));
+    WaitUntilRunningUnderItsName(child.GetPid(), executable, ended);
     std::unique_ptr<LWaitApplicationToLaunch> watch =
         LWaitApplicationToLaunch::Make(startupId.c_str(), child.GetPid(), launched);
     child.Detach();
