@@ -2,10 +2,6 @@
 // limits, what the integer and the double form answer, typing into the
 // field, the commands passed to the parent, and the arrows' pixels.
 
-// The arrow buttons are the view framework's push buttons, which land with
-// the buttons' own change; until then there is nothing here to test.
-#if __has_include("library/viewcontrols/view_button.h")
-
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -212,5 +208,3 @@ TEST(ViewUpDown, TheArrowsPointTheirWayInTheMainColourOfTheirState) {
 }
 
 }  // namespace view_test
-
-#endif

@@ -1,9 +1,5 @@
 // An up/down control in a real window, driven through the X server: typed
 // digits reach its number field and become its value; letters do not.
-
-// The arrow buttons are the view framework's push buttons, which land with
-// the buttons' own change; until then there is nothing here to test.
-#if __has_include("library/viewcontrols/view_button.h")
 #include <X11/keysym.h>
 
 #include <memory>
@@ -94,5 +90,3 @@ TEST_F(ViewUpDownGuiTest, TypedDigitsBecomeTheValue) {
 
 }  // namespace
 }  // namespace view_up_down_gui
-
-#endif
