@@ -54,10 +54,31 @@ public:
         context.DrawLine(up.GetLeft(), up.GetBottom(), up.GetRight() - 1, up.GetBottom(), brush, 1.0f, nullptr);
     }
 
+    // The arrows' clicks and the field's changes (data 0). A disabled
+    // control only passes them on; else an arrow steps the value within the
+    // limits and a change reads the field's text. The parent is told in
+    // every case, with the control's own id.
+    void Command(int commandId, long data) override {
+        if (this->IsEnabled()) {
+            if (commandId == kUpButton) Step(true);
+            if (commandId == kDownButton) Step(false);
+            if (commandId == kField) ReadField(FieldText().c_str());
+        }
+        this->CommandSendToParentWithData(data);
+    }
+
+    // The tip belongs to the field; so does the text, which the text
+    // messages reach without touching the value.
     int MessageHandler(LViewMessage message) override {
-        if (message.IdGet() != kViewMsgSetTooltip) return Base::MessageHandler(message);
-        this->MessageChild(kField, message);
-        return 1;
+        switch (message.IdGet()) {
+            case kViewMsgSetTooltip:
+            case kViewMsgGetText:
+            case kViewMsgSetText:
+                this->MessageChild(kField, message);
+                return 1;
+            default:
+                return Base::MessageHandler(message);
+        }
     }
 
     Handle GetUpButtonHandle() const { return upButton; }
@@ -65,6 +86,11 @@ public:
     Handle GetFieldHandle() const { return field; }
 
 protected:
+    // One step up or down, stopping at the limit, and the field showing it.
+    virtual void Step(bool up) = 0;
+    // The value read from the field's text, not limited.
+    virtual void ReadField(const char* text) = 0;
+
     // The field's whole text as UTF-8.
     LStringLongTemplate<char> FieldText() {
         LStringLongTemplate<char> text;

@@ -21,35 +21,8 @@ public:
 
     LViewUpDownDoubleTemplate(Container& parent, int id, const Box& rect) : Base(parent, id, rect) {}
 
-    void Command(int commandId, long data) override {
-        if (!this->IsEnabled()) {
-            this->CommandSendToParentWithData(data);
-            return;
-        }
-        switch (commandId) {
-            case Base::kUpButton:
-                value = std::min(value + step, maximum);
-                Show();
-                break;
-            case Base::kDownButton:
-                value = std::max(value - step, minimum);
-                Show();
-                break;
-            case Base::kField:
-                value = LViewNumberParse(this->FieldText().c_str());
-                break;
-            default:
-                break;
-        }
-        this->CommandSendToParentWithData(data);
-    }
-
     int MessageHandler(LViewMessage message) override {
         switch (message.IdGet()) {
-            case kViewMsgGetText:
-            case kViewMsgSetText:
-                this->MessageChild(Base::kField, message);
-                return 1;
             case kViewMsgGetDouble:
                 message.DoubleSet(value);
                 return 1;
@@ -79,6 +52,13 @@ public:
 
     double GetValue() const { return value; }
     double GetStep() const { return step; }
+
+protected:
+    void Step(bool up) override {
+        value = up ? std::min(value + step, maximum) : std::max(value - step, minimum);
+        Show();
+    }
+    void ReadField(const char* text) override { value = LViewNumberParse(text); }
 
 private:
     void Show() { this->MessageChildSetDouble(Base::kField, kViewMsgSetDouble, value); }

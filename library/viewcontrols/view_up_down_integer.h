@@ -29,35 +29,8 @@ public:
         Show();
     }
 
-    void Command(int commandId, long data) override {
-        if (!this->IsEnabled()) {
-            this->CommandSendToParentWithData(data);
-            return;
-        }
-        switch (commandId) {
-            case Base::kUpButton:
-                value = int(std::min<long long>((long long)value + step, maximum));
-                Show();
-                break;
-            case Base::kDownButton:
-                value = int(std::max<long long>((long long)value - step, minimum));
-                Show();
-                break;
-            case Base::kField:
-                value = ttoi(this->FieldText().c_str());
-                break;
-            default:
-                break;
-        }
-        this->CommandSendToParentWithData(data);
-    }
-
     int MessageHandler(LViewMessage message) override {
         switch (message.IdGet()) {
-            case kViewMsgGetText:
-            case kViewMsgSetText:
-                this->MessageChild(Base::kField, message);
-                return 1;
             case kViewMsgGetInt:
                 message.IntSet(std::clamp(FieldValue(), minimum, std::max(minimum, maximum)));
                 return 1;
@@ -90,6 +63,15 @@ public:
 
     int GetValue() const { return value; }
     int GetStep() const { return step; }
+
+protected:
+    // Computed wide, so a step never overflows.
+    void Step(bool up) override {
+        const long long next = up ? (long long)value + step : (long long)value - step;
+        value = int(up ? std::min<long long>(next, maximum) : std::max<long long>(next, minimum));
+        Show();
+    }
+    void ReadField(const char* text) override { value = ttoi(text); }
 
 private:
     // The field's whole number; 0 when its text is not one.

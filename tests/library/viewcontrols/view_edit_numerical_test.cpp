@@ -3,30 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <string>
 
 #include "library/viewcontrols/view_edit_numerical.h"
+#include "tests/library/viewcontrols/numeric_locale.h"
 #include "tests/mac/paint/views/view_test_host.h"
 
 namespace view_test {
 namespace {
 
 using Field = LViewEditNumericalTemplate<Control>;
-
-// The process's numeric locale for the life of the scope; false when the
-// system lacks it.
-class NumericLocale {
-public:
-    explicit NumericLocale(const char* name) : saved(std::setlocale(LC_NUMERIC, nullptr)) {
-        ok = std::setlocale(LC_NUMERIC, name) != nullptr;
-    }
-    ~NumericLocale() { std::setlocale(LC_NUMERIC, saved.c_str()); }
-    bool ok = false;
-
-private:
-    std::string saved;
-};
 
 struct FieldHost : Hosted {
     FieldHost() : field(surface.AddNewChildView<Field>(3, Box(10, 10, 110, 30))) {}

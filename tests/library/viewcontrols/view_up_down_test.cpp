@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <string>
 
 #include "library/viewcontrols/view_up_down_double.h"
 #include "library/viewcontrols/view_up_down_integer.h"
+#include "tests/library/viewcontrols/numeric_locale.h"
 #include "tests/mac/paint/canvas.h"
 #include "tests/mac/paint/views/view_test_host.h"
 
@@ -17,18 +17,6 @@ namespace {
 
 using IntUpDown = LViewUpDownIntegerTemplate<Control>;
 using DoubleUpDown = LViewUpDownDoubleTemplate<Control>;
-
-class NumericLocale {
-public:
-    explicit NumericLocale(const char* name) : saved(std::setlocale(LC_NUMERIC, nullptr)) {
-        ok = std::setlocale(LC_NUMERIC, name) != nullptr;
-    }
-    ~NumericLocale() { std::setlocale(LC_NUMERIC, saved.c_str()); }
-    bool ok = false;
-
-private:
-    std::string saved;
-};
 
 // A 100 x 20 control at (20, 40) of the surface: the arrows are 14 wide.
 template <class U>
