@@ -109,6 +109,10 @@ public:
                           (left ? " left" : " right"));
     }
     void BubbleTipHide() { ++bubbleHides; }
+    void SizeWindowPixels(int w, int h) { frames.push_back(std::to_string(w) + "x" + std::to_string(h)); }
+    void MoveWindowPixelsDontRestrictToMainMonitor(int x, int y, int w, int h) {
+        frames.push_back(std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" + std::to_string(h));
+    }
 
     int cellWidth = 8;
     int cellHeight = 17;
@@ -120,6 +124,8 @@ public:
     std::vector<std::string> tips;
     std::vector<std::string> bubbles;
     int bubbleHides = 0;
+    // The window's sizes and places asked by its views.
+    std::vector<std::string> frames;
 };
 
 // Container timers by id, fired by the test.
