@@ -69,8 +69,19 @@ public:
 
     // The tip belongs to the field; so does the text, which the text
     // messages reach without touching the value.
+    //
+    // The focus that reaches the control goes on to its field, where the
+    // keys are typed (a dialog gives its first focus to the control).
     int MessageHandler(LViewMessage message) override {
         switch (message.IdGet()) {
+            case kViewMsgFocusGained: {
+                const int result = Base::MessageHandler(message);
+                this->KeyboardFocusSet(field, true);
+                return result;
+            }
+            case kViewMsgFocusByKeyboard:
+                this->MessageChild(kField, message);
+                return 1;
             case kViewMsgSetTooltip:
             case kViewMsgGetText:
             case kViewMsgSetText:

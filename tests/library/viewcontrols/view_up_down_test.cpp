@@ -160,6 +160,16 @@ TEST(ViewUpDown, TheDoubleFormAnswersItsValueFieldUnlimited) {
     }
 }
 
+TEST(ViewUpDown, TheFocusGoesOnToTheField) {
+    UpDownHost<IntUpDown> host;
+    host.upDown.InitRangeSet(0, 100, 12);
+    host.surface.KeyboardFocusSet(host.upDown.GetViewHandle(), true);
+    EXPECT_EQ(host.surface.GetKeyboardFocus(), host.upDown.GetFieldHandle());
+    host.upDown.MessageSendSet(kViewMsgFocusByKeyboard);
+    host.surface.EventSendKey(kViewEvChar, LKey('7'));
+    EXPECT_EQ(host.Shown(), "7") << "by keyboard the field's text is selected, and typing replaces it";
+}
+
 TEST(ViewUpDown, TheTipGoesToTheField) {
     UpDownHost<IntUpDown> host;
     host.upDown.MessageSendSetString(kViewMsgSetTooltip, "Frequency");
