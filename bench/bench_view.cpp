@@ -10,12 +10,19 @@
 // plain Cairo (ratio at most 1.5), one control's repaint in that tree (under
 // 5 % of the full one), and clicks and moves through a scrolled container of
 // 10,000 views beside a flat scan of their rectangles (within 3 times).
+//
+// And the list view with 10,000 rows: sorting by a text column beside
+// std::stable_sort over the row pointers with the same comparison (within 3
+// times), and repainting it scrolled to the middle beside a list of 100 rows
+// showing the same picture (within 1.5 times).
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "bench/bench_pair.h"
@@ -23,6 +30,7 @@
 #include "library/view/layout/layout_root_table.h"
 #include "library/view/view.h"
 #include "library/view/view_container_scrollable.h"
+#include "library/viewcontrols/view_list.h"
 #include "mac/paint/image_buffer_painter.h"
 #include "mac/paint/paint_view_platform.h"
 
@@ -439,5 +447,100 @@ void BM_RoutingScrolled10000ViewsVsFlatScan(benchmark::State& state) {
     benchmark::DoNotOptimize(hits);
 }
 BENCHMARK(BM_RoutingScrolled10000ViewsVsFlatScan)->Unit(benchmark::kMicrosecond);
+
+using PaintList = LViewListTemplate<PaintBenchControl>;
+
+// A list of 800 x 600 with two columns of random words in mixed case.
+struct ListTree {
+    explicit ListTree(int rows) : root(Box(0, 0, 800, 600)) {
+        list = &root.AddNewChildView<PaintList>(1, Box(0, 0, 800, 600));
+        const char* titles[] = {"Name", "Kind", nullptr};
+        list->MessageSendSetStringArrayNullTerm(kViewMsgListSetTitles, titles);
+        std::mt19937 random(7);
+        std::uniform_int_distribution<int> letter(0, 51);
+        auto word = [&] {
+            std::string text;
+            for (int i = 0; i < 10; ++i) {
+                const int k = letter(random);
+                text += char(k < 26 ? 'a' + k : 'A' + k - 26);
+            }
+            return text;
+        };
+        for (int row = 0; row < rows; ++row) {
+            const std::string name = word();
+            const std::string kind = word();
+            const char* texts[] = {name.c_str(), kind.c_str(), nullptr};
+            list->MessageSendSetStringArrayNullTerm(kViewMsgListAddRow, texts);
+        }
+    }
+    PaintRoot root;
+    PaintList* list = nullptr;
+};
+
+bool RowBefore(const LViewListRow* a, const LViewListRow* b) {
+    return a->StringGet(0).text.CompareToCaseInsensitive(b->StringGet(0).text) < 0;
+}
+
+// Each pass starts from the order of the other column, random for this one.
+void BM_ListSort10000RowsVsStableSort(benchmark::State& state) {
+    ListTree tree(10000);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration oursTime{};
+    Clock::duration plainTime{};
+    std::vector<const LViewListRow*> rows;
+    for (auto _ : state) {
+        tree.list->Sort(1);
+        rows.clear();
+        for (LListConstIterator<LViewListRow> it(tree.list->GetRows()); it.IsValid(); it.Next()) rows.push_back(it.GetPtr());
+        const auto started = Clock::now();
+        tree.list->Sort(0);
+        const auto between = Clock::now();
+        std::stable_sort(rows.begin(), rows.end(), RowBefore);
+        const auto ended = Clock::now();
+        oursTime += between - started;
+        plainTime += ended - between;
+        benchmark::DoNotOptimize(rows.data());
+    }
+    const double oursMs = std::chrono::duration<double, std::milli>(oursTime).count() / double(state.iterations());
+    const double plainMs = std::chrono::duration<double, std::milli>(plainTime).count() / double(state.iterations());
+    state.counters["list_ms"] = oursMs;
+    state.counters["stable_sort_ms"] = plainMs;
+    state.counters["ratio"] = oursMs / plainMs;
+}
+BENCHMARK(BM_ListSort10000RowsVsStableSort)->Unit(benchmark::kMillisecond);
+
+// Rows n and n + 100 have the same texts, so both lists scrolled to a row
+// that ends in 50 show the same picture.
+struct ScrolledList {
+    ScrolledList(int rows, int topRow)
+        : buffer(LImageFormat(kPixelFormatB8G8R8A8, 800, 600), true), painter(buffer), tree(0) {
+        for (int row = 0; row < rows; ++row) {
+            const std::string name = "Recording " + std::to_string(row % 100);
+            const char* texts[] = {name.c_str(), "WAV", nullptr};
+            tree.list->MessageSendSetStringArrayNullTerm(kViewMsgListAddRow, texts);
+        }
+        const auto& table = *static_cast<LViewListTableTemplate<PaintBenchControl>*>(
+            PaintList::HandleTable::GetInstance().GetItemFromHandle(tree.list->GetTableHandle()));
+        tree.list->MessageChildSetInt(PaintList::kScrollerId, kViewMsgSetScrollOffsetY,
+                                      -static_cast<int>(float(topRow) * table.GetRowHeight()));
+    }
+    void Paint() {
+        LPaintContext& ctx = painter.GetPaintData();
+        ctx.SetBounds(LRectangle(0, 0, 800, 600).GetCGRect<CGRect>());
+        tree.root.Paint(ctx);
+        ctx.GetCGContext()->Flush();
+    }
+    LImageBuffer buffer;
+    LImageBufferPainterDirect painter;
+    ListTree tree;
+};
+
+void BM_ListRepaint10000RowsVs100Rows(benchmark::State& state) {
+    ScrolledList large(10000, 5050);
+    ScrolledList small(100, 50);
+    RunPair(
+        state, [&] { large.Paint(); }, [&] { small.Paint(); }, "rows_10000_ms", "rows_100_ms");
+}
+BENCHMARK(BM_ListRepaint10000RowsVs100Rows)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -208,8 +208,9 @@ public:
     }
 
     // Stable: `less(a, b)` answers true only when a must stand before b, and
-    // is always asked with the later item first. Each swap restarts the walk
-    // at the top. Returns whether any item moved.
+    // is always asked with the item that came later in the list first. A
+    // merge sort of the links: n log n comparisons, nothing allocated. While
+    // it runs the list reads as empty. Returns whether any item moved.
     bool Sort(bool (*less)(const T&, const T&)) { return SortBy(less); }
 
     template <class C>
@@ -241,35 +242,56 @@ private:
     static T* Next(const T* item) { return LListable::NextOf(item); }
     static void*& Link(T* item) { return LListable::LinkOf(item); }
 
+    // Bottom-up: runs of width 1, 2, 4, ... are merged pairwise in one walk
+    // each, until one merge covers the whole list. Every item of the right
+    // run came after every item of the left one, so asking less(right, left)
+    // and taking the left item on a tie keeps equal items in their order.
     template <class Less>
     bool SortBy(Less less) {
+        T* list = GetTop();
+        top = nullptr;
         bool moved = false;
-        while (SwapFirstInversion(less)) moved = true;
+        for (std::uint64_t width = 1; list != nullptr; width *= 2) {
+            T* left = list;
+            T* tail = nullptr;
+            list = nullptr;
+            std::uint64_t merges = 0;
+            while (left != nullptr) {
+                ++merges;
+                T* right = left;
+                std::uint64_t leftSize = 0;
+                while (right != nullptr && leftSize < width) {
+                    right = Next(right);
+                    ++leftSize;
+                }
+                std::uint64_t rightSize = width;
+                while (leftSize > 0 || (rightSize > 0 && right != nullptr)) {
+                    T* taken;
+                    const bool fromRight = leftSize == 0 ||
+                                           (rightSize > 0 && right != nullptr && less(*right, *left));
+                    if (fromRight) {
+                        if (leftSize > 0) moved = true;
+                        taken = right;
+                        right = Next(right);
+                        --rightSize;
+                    } else {
+                        taken = left;
+                        left = Next(left);
+                        --leftSize;
+                    }
+                    if (tail == nullptr)
+                        list = taken;
+                    else
+                        Link(tail) = taken;
+                    tail = taken;
+                }
+                left = right;
+            }
+            Link(tail) = nullptr;
+            if (merges <= 1) break;
+        }
+        top = list;
         return moved;
-    }
-
-    // Swaps the first adjacent pair found out of order; false when none is.
-    template <class Less>
-    bool SwapFirstInversion(Less& less) {
-        T* first = GetTop();
-        if (first == nullptr || Next(first) == nullptr) return false;
-        T* second = Next(first);
-        if (less(*second, *first)) {
-            Link(first) = Link(second);
-            Link(second) = first;
-            top = second;
-            return true;
-        }
-        T* before = first;
-        for (T* q = second; Next(q) != nullptr; before = q, q = Next(q)) {
-            T* r = Next(q);
-            if (!less(*r, *q)) continue;
-            Link(before) = r;
-            Link(q) = Link(r);
-            Link(r) = q;
-            return true;
-        }
-        return false;
     }
 
     void* top = nullptr;

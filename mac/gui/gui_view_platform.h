@@ -48,4 +48,5 @@ struct LGuiViewPlatform : LPaintViewPlatform {
     static WindowHandle GetWindowHandle(Window* window) {
         return window != nullptr ? window->GetWindowHandle() : NoWindowHandle();
     }
+    static bool IsWindowMaximized(Window* window) { return window != nullptr && window->IsWindowMaximized(); }
 };

@@ -16,6 +16,7 @@
 #include "mac/paint/font_attributes.h"
 #include "mac/paint/gui_brush.h"
 #include "mac/paint/gui_color.h"
+#include "mac/paint/image_buffer_painter.h"
 #include "mac/paint/line_style.h"
 #include "mac/paint/paint_context.h"
 #include "mac/paint/paint_region.h"
@@ -99,4 +100,7 @@ struct LPaintViewPlatform {
         const LPaintRegion region(box);
         LPaintSurface::ClipIntersect(context, region);
     }
+
+    // Paints into an image buffer (the volume slider's thumb picture).
+    using ImageBufferPainter = LImageBufferPainter;
 };

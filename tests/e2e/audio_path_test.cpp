@@ -40,13 +40,13 @@ using e2e::kSpeakers;
 using e2e::kVirtualSink;
 
 constexpr double kToneAmplitude = 0.25;
-// What the live path takes by its make-up: the engine's 50 ms passes, the
-// limiter's look-ahead that a chain raising the level brings in (about 43 ms),
-// the virtual device's capture fragments and the output's queue: 85-130 ms
-// here. The bound catches audio that stays queued from the output's start
-// and a path that stalls or falls behind; bench_audio_path measures the
-// latency of each chain against its target.
-constexpr double kMaxLatencyMs = 200.0;
+// The path takes by its make-up the engine's 50 ms passes and, in chains that
+// can go past full scale, the limiter's look-ahead (3 x rate/70 frames, about
+// 43 ms); everything else (capture fragments, the output's queue, the
+// server) is held to about 25 ms. The bounds add 15 ms for a loaded machine.
+constexpr double kMarginMs = 15.0;
+constexpr double kMaxLatencyMs = 75.0 + kMarginMs;
+constexpr double kMaxLimitedLatencyMs = 120.0 + kMarginMs;
 
 std::vector<float> ReadFloats(const std::string& path) {
     const std::string bytes = e2e::ReadText(path);
@@ -141,7 +141,7 @@ TEST_F(AudioPathTest, AGainChainOfSixDBPlaysTheToneSixDBUpSoonAndTheRecordingHol
     ASSERT_GE(heard.device.size(), 4u);
     EXPECT_NEAR(ToDB(e2e::MedianAmplitude(heard.device)), 0.0, 1.0) << "the device gets the tone as played";
     // A gain above one can go past full scale: the limiter comes in.
-    ExpectLatency(heard, kMaxLatencyMs, "+6 dB chain");
+    ExpectLatency(heard, kMaxLimitedLatencyMs, "+6 dB chain");
 
     StopEngine();
     std::vector<std::string> recordings;

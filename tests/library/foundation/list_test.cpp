@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -385,22 +386,15 @@ TEST(List, SortIsStableAndReportsMoves) {
     }
 }
 
-// Sorts through a member function and checks that every comparison names the
-// later item first.
+// Sorts through a member function and checks that every comparison names
+// first the item that stood later in the list before the sort (the tags are
+// the positions before it).
 struct Sorter {
     bool Less(const Item& a, const Item& b) {
         ++calls;
-        int posA = -1;
-        int posB = -1;
-        int pos = 0;
-        for (LListConstIterator<Item> it(*list); it.IsValid(); it.Next(), ++pos) {
-            if (it.GetPtr() == &a) posA = pos;
-            if (it.GetPtr() == &b) posB = pos;
-        }
-        if (posA != posB + 1) laterFirst = false;
+        if (a.tag <= b.tag) laterFirst = false;
         return a.value > b.value;  // descending
     }
-    const LList<Item>* list = nullptr;
     int calls = 0;
     bool laterFirst = true;
 };
@@ -409,12 +403,54 @@ TEST(List, SortWithMemberComparisonAsksLaterItemFirst) {
     LList<Item> list;
     FillTagged(list, {1, 3, 2, 3, 0});
     Sorter sorter;
-    sorter.list = &list;
     EXPECT_TRUE(list.Sort(sorter, &Sorter::Less));
     EXPECT_EQ(PairsOf(list), (Pairs{{3, 1}, {3, 3}, {2, 2}, {1, 0}, {0, 4}}));
     EXPECT_GT(sorter.calls, 0);
     EXPECT_TRUE(sorter.laterFirst);
     EXPECT_FALSE(list.Sort(sorter, &Sorter::Less));
+}
+
+// Long lists: the order of a stable sort, at most n log2 n comparisons (the
+// old exchange sort asked about n^3 / 9), each with the later item first.
+TEST(List, SortOfLongListsIsStableWithinNLogNComparisons) {
+    struct Case {
+        const char* name;
+        int size;
+        int keys;  // values drawn from 0 .. keys - 1
+    };
+    const Case cases[] = {
+        {"odd length, many equal keys", 1001, 7},
+        {"power of two, few equal keys", 4096, 3000},
+        {"one past a power of two", 1025, 1025},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Values values;
+        unsigned seed = 12345;
+        for (int i = 0; i < c.size; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            values.push_back(int((seed >> 8) % unsigned(c.keys)));
+        }
+        LList<Item> list;
+        FillTagged(list, values);
+        Pairs expected = PairsOf(list);
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        struct Counter {
+            bool Less(const Item& a, const Item& b) {
+                ++calls;
+                if (a.tag <= b.tag) laterFirst = false;
+                return a.value < b.value;
+            }
+            long calls = 0;
+            bool laterFirst = true;
+        } counter;
+        EXPECT_TRUE(list.Sort(counter, &Counter::Less));
+        EXPECT_EQ(PairsOf(list), expected);
+        EXPECT_TRUE(counter.laterFirst);
+        const double bound = c.size * std::ceil(std::log2(double(c.size)));
+        EXPECT_LE(double(counter.calls), bound);
+    }
 }
 
 TEST(List, FindMatch) {

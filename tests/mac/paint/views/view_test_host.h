@@ -126,6 +126,7 @@ public:
     int bubbleHides = 0;
     // The window's sizes and places asked by its views.
     std::vector<std::string> frames;
+    bool maximized = false;
 };
 
 // Container timers by id, fired by the test.
@@ -201,6 +202,7 @@ struct LViewPlatform<view_test::Control> : LPaintViewPlatform {
         text = view_test::clipboard.text;
         ++view_test::clipboard.pastes;
     }
+    static bool IsWindowMaximized(Window* window) { return window != nullptr && window->maximized; }
     static bool DarkThemeIsEnabledGlobal() { return view_test::darkTheme; }
     static bool DarkThemeIsMidnightEnabled() { return view_test::midnight; }
     static Color DarkThemeColorBackground() { return view_test::midnight ? Color(55, 56, 64) : Color(75, 75, 75); }
