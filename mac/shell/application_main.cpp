@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "library/online/component_install.h"
+#include "library/online/install/bundle_copy.h"
 #include "library/system/info/locale_information.h"
 #include "library/system/process/command_line_arguments.h"
 #include "library/system/process/process.h"
@@ -64,6 +65,9 @@ int LApplicationMain(int argc, char** argv) {
         if (ArgumentIs(1, "-call_launchctl_script")) return 1;
         if (ArgumentIs(1, "-elevated")) return 1;
     }
+    // Run with administrator rights by the installation: copies this bundle
+    // into the system's applications folder and nothing else.
+    if (count == 2 && ArgumentIs(1, kLInstallCopyToApplicationsArgument)) return LInstallCopyOwnBundleToApplications();
     if (count > 1 && ArgumentIs(1, "-installer") && gStartHooks.installSetInstallerShouldRun != nullptr)
         gStartHooks.installSetInstallerShouldRun();
     if (count > 1 && std::strncmp(LGetCommandLineArgument(1), "-installrelated", 15) == 0) {

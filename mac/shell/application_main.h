@@ -10,6 +10,8 @@
 //   -elevated <x>              runs nothing; 1
 //   -installrelated[...] [hex] installs the related programs of the bit set; 0
 //   -crashhandler              (alone) reports the previous run's crash; 0
+//   -installtoapplications     (alone, with administrator rights) copies this
+//                              bundle into the system's applications folder
 // "-installer" marks that the installer must run and starts windowed.
 
 class LNativeApplicationDelegate;

@@ -71,9 +71,12 @@ int Run(LProcessInterface& progress, LAuthorization& authorization, const std::v
     std::vector<const char*> arguments;
     for (size_t i = 1; i < command.size(); ++i) arguments.push_back(command[i].c_str());
     arguments.push_back(nullptr);
+    // The tools are the system's own, never found on the user's search path.
+    char tool[260];
+    LAuthorizationFindSystemTool(tool, command[0].c_str());
     int status = -1;
     const LProcessResult result =
-        authorization.RunCommandWithPrivilege(progress, command[0].c_str(), arguments.data(), wait, prompt, status);
+        authorization.RunCommandWithPrivilege(progress, tool, arguments.data(), wait, prompt, status);
     if (result == LProcessResult(1)) {
         progress.SetErrorF("%s: administrator rights were refused", command[0].c_str());
         return 1;
@@ -169,9 +172,11 @@ int StopHelper(LProcessInterface& progress, LAuthorization& authorization, const
     std::vector<const char*> arguments = {"-x", "-f", nullptr, nullptr};
     const std::string helper = InstalledHelper();
     arguments[2] = helper.c_str();
+    char pkill[260];
+    LAuthorizationFindSystemTool(pkill, "pkill");
     int status = -1;
     const LProcessResult result =
-        authorization.RunCommandWithPrivilege(progress, "pkill", arguments.data(), true, prompt, status);
+        authorization.RunCommandWithPrivilege(progress, pkill, arguments.data(), true, prompt, status);
     if (result == LProcessResult(1)) return 1;
     if (result != LProcessResult(0) || (status != 0 && status != 1)) {
         progress.SetErrorF("pkill %s: exit status %d", helper.c_str(), status);
