@@ -17,10 +17,10 @@
 #include "library/online/maker_hosts.h"
 #include "library/online/online_user_interface.h"
 #include "library/online/version_check.h"
+#include "library/online/web/web_pages.h"
 #include "library/system/info/crash_report_data.h"
 #include "library/system/info/memory_sizes.h"
 #include "library/system/info/os_version.h"
-#include "library/system/process/shell_services.h"
 #include "library/system/settings/user_settings.h"
 
 namespace {
@@ -31,9 +31,6 @@ constexpr unsigned kUploadMs = 60000;
 // Reports are a few kilobytes; a larger file is no report of ours.
 constexpr size_t kUploadLimit = 16 * 1024 * 1024;
 
-void OpenOnDesktop(const char* url) { LOpenWebPage(url, LWebPageSource::Program); }
-
-LDebugWebPageOpener gOpener = OpenOnDesktop;
 unsigned gWaitMs = 5000;
 int gLooks = 12;
 
@@ -60,8 +57,6 @@ bool ReadWhole(const char* path, std::string& data) {
 }
 
 }  // namespace
-
-void LDebugSetWebPageOpener(LDebugWebPageOpener opener) { gOpener = opener != nullptr ? opener : OpenOnDesktop; }
 
 void LDebugSetCrashHandlerWait(unsigned ms, int looks) {
     gWaitMs = ms;
@@ -183,7 +178,7 @@ void LDebugHangDetectorBugReport(bool withCrashReport, LWindow* parent) {
     LGetOSVersion(major, minor);
     std::string url(kTextSize, '\0');
     LDebugMakeBugReportURL(url.data(), kTextSize, iid, data.c_str(), rdf, major, minor);
-    gOpener(url.c_str());
+    LOpenWebPage(nullptr, url.c_str());
 
     if (!found) return;
     LOnlineGetUserInterface().RunProgressDialog(parent, "Uploading Crash Dump File",

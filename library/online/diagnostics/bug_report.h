@@ -44,10 +44,6 @@ void LDebugMakeBugReportURL(char* out, size_t size, const char* iid, const char*
 LProcessResult LDebugUploadCrashReport(LProcessInterface& iface, const char* path, const char* uploadName,
                                        int& status);
 
-// Where the page is opened; tests put their own. Null restores the desktop's.
-using LDebugWebPageOpener = void (*)(const char* url);
-void LDebugSetWebPageOpener(LDebugWebPageOpener opener);
-
 // The crash handler's waits between looks for the report (5000 ms) and the
 // number of looks (12); tests shrink them.
 void LDebugSetCrashHandlerWait(unsigned ms, int looks);

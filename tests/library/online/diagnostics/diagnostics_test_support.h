@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "library/online/diagnostics/bug_report.h"
+#include "library/online/web/web_pages.h"
 #include "library/online/online_user_interface.h"
 #include "tests/library/system/settings_home.h"
 
@@ -41,14 +41,14 @@ private:
     LOnlineUserInterface* previous = nullptr;
 };
 
-// Records the pages the bug report opens instead of starting a browser.
+// Records the pages opened instead of starting a browser.
 class PageRecorder {
 public:
     PageRecorder() {
         Pages().clear();
-        LDebugSetWebPageOpener([](const char* url) { Pages().push_back(url); });
+        LWebPageSetOpener([](const char* url) { Pages().push_back(url); });
     }
-    ~PageRecorder() { LDebugSetWebPageOpener(nullptr); }
+    ~PageRecorder() { LWebPageSetOpener(nullptr); }
     static std::vector<std::string>& Pages() {
         static std::vector<std::string> pages;
         return pages;
