@@ -1,5 +1,7 @@
 // Zephon: the application's executable.
 
+#include <cstring>
+
 #include "library/online/diagnostics/bug_report.h"
 #include "library/online/diagnostics/debug_log.h"
 #include "library/online/diagnostics/exception_handler_installer.h"
@@ -27,8 +29,10 @@ std::vector<LCommandUsageRecord> MainWindowCommandCounts() {
 
 int main(int argc, char** argv) {
     // Only the application's own process reports crashes: test programs that
-    // link the library keep the default actions.
-    gLExceptionHandlerInstaller.LMachExceptionHandlerInstall();
+    // link the library keep the default actions. The "-crashhandler" run
+    // itself reports nothing, so that a crash there cannot start a chain.
+    if (!(argc == 2 && std::strcmp(argv[1], "-crashhandler") == 0))
+        gLExceptionHandlerInstaller.LMachExceptionHandlerInstall();
     static_cast<void>(gLLog.IsOpen());
     // Raw and VOX files opened by the user ask for their settings in this window.
     LRawSettingsDialog::SetWindowFactory(LRawSettingsWindow::Create);

@@ -278,6 +278,24 @@ TEST(CrashHandlerTest, ACrashingChildLeavesAReportAndStartsTheHandlerOnce) {
     for (int i = 0; i < 200 && ReadFile(ran).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(ReadFile(ran), "-crashhandler\n");
+
+    // The "-crashhandler" run finds that report at its first look and
+    // uploads it.
+    TrustTestAuthority trust;
+    ServerOptions options;
+    options.tls = true;
+    LoopbackServer server({Exchange::Answer("HTTP/1.0 200 OK\r\n\r\n")}, options);
+    LMakerHosts::Set(LMakerHostRole::CrashUploadServer, server.Host().c_str());
+    PageRecorder pages;
+    ScriptedInterface ui({true});
+    LDebugSetCrashHandlerWait(10, 1);
+    LDebugCrashHandlerBugReport();
+    LDebugSetCrashHandlerWait(5000, 12);
+    ASSERT_EQ(PageRecorder::Pages().size(), 1u);
+    EXPECT_NE(PageRecorder::Pages()[0].find("data=dump%3DMac_Zephon_"), std::string::npos);
+    ASSERT_TRUE(server.WaitUntilDone());
+    EXPECT_NE(server.Requests().at(0).find(report), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 }  // namespace
