@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/maindialog_standin/main_dialog.h"
 #include "library/online/diagnostics/bug_report.h"
 #include "library/online/diagnostics/debug_log.h"
 #include "library/online/diagnostics/exception_handler_installer.h"
@@ -12,6 +13,8 @@
 #include "library/soundfile/raw/raw_settings_dialog.h"
 #include "mac/dialogs/install/install_wizard_user_interface.h"
 #include "mac/dialogs/raw_settings_window.h"
+#include "mac/gui/gui_init.h"
+#include "mac/mainwindow/app_delegate.h"
 #include "mac/shell/application_main.h"
 #include "mac/shell/command_counts.h"
 
@@ -44,6 +47,8 @@ int main(int argc, char** argv) {
     hooks.installSetInstallerShouldRun = LInstallSetInstallerShouldRun;
     hooks.installRelatedChainHandle = LInstallRelatedChainHandle;
     hooks.crashHandlerBugReport = LDebugCrashHandlerBugReport;
+    hooks.interfaceInit = LGuiInit;
+    hooks.makeDelegate = []() -> LNativeApplicationDelegate* { return new LAppDelegate(MainDialog::Create); };
     LSetApplicationStartHooks(hooks);
     return LApplicationMain(argc, argv);
 }
