@@ -4,7 +4,6 @@
 #include <cstring>
 #include <ctime>
 
-#include "library/online/web/web_pages.h"
 #include "library/system/info/date_time.h"
 #include "library/system/settings/user_settings.h"
 
@@ -31,16 +30,4 @@ void LMainWindowUtilBase::TrackDaysUsedProgram() {
     if (std::strcmp(last, today) == 0) return;
     LUserSettingSetInt("Settings", "DaysUsedProgram", GetDaysUsedProgram() + 1);
     LUserSettingSetInt("Settings", "DayFirstRunDate", int(now));
-}
-
-void LMainWindowUtilBase::CmHelpFaq() {
-    char url[260];
-    LGetHelpFaqURL(url);
-    LOpenWebPage(nullptr, url);
-}
-
-void LMainWindowUtilBase::CmHelpForum() {
-    char url[260];
-    LGetHelpForumURL(url);
-    LOpenWebPage(nullptr, url);
 }

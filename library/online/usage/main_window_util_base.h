@@ -1,14 +1,11 @@
 #pragma once
 // The main window's count of the distinct days on which the program was
 // closed ("Settings"/"DaysUsedProgram"; the last day counted in
-// "Settings"/"DayFirstRunDate"), and the help menu's pages.
+// "Settings"/"DayFirstRunDate").
 
 class LMainWindowUtilBase {
 public:
     static int GetDaysUsedProgram();
     // At each close: a new local calendar day adds one.
     static void TrackDaysUsedProgram();
-    // The help menu's FAQ page and the product's forum.
-    static void CmHelpFaq();
-    static void CmHelpForum();
 };

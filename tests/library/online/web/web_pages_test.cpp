@@ -7,7 +7,6 @@
 #include <string>
 
 #include "library/online/maker_hosts.h"
-#include "library/online/usage/main_window_util_base.h"
 #include "library/system/files/file.h"
 #include "library/system/settings/user_settings.h"
 #include "tests/library/online/diagnostics/diagnostics_test_support.h"
@@ -55,12 +54,8 @@ TEST_F(WebPagesTest, SitePagesAndArticles) {
 
     OpenKBWebPage(10259);
     LOpenTRELMWebPage("+index");
-    LMainWindowUtilBase::CmHelpFaq();
-    LMainWindowUtilBase::CmHelpForum();
-    EXPECT_EQ(PageRecorder::Pages(),
-              (std::vector<std::string>{"https://www.maker.test/kb/10259.html", "https://software.maker.test/index.html",
-                                        "https://software.maker.test/zephon/faq.html",
-                                        "https://forum.maker.test:8443/forum/309-zephon"}));
+    EXPECT_EQ(PageRecorder::Pages(), (std::vector<std::string>{"https://www.maker.test/kb/10259.html",
+                                                                "https://software.maker.test/index.html"}));
 }
 
 TEST_F(WebPagesTest, AnAddressCutsAtItsBuffer) {
