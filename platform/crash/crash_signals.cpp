@@ -64,6 +64,21 @@ struct Line {
         ordered[count] = 0;
         Add(ordered);
     }
+    // "YYYY-MM-DD", the separator, then hours, minutes and seconds with
+    // timeSeparator between them.
+    void AddTime(const CivilTime& t, const char* separator, const char* timeSeparator) {
+        AddNumber(t.year, 4);
+        Add("-");
+        AddNumber(t.month, 2);
+        Add("-");
+        AddNumber(t.day, 2);
+        Add(separator);
+        AddNumber(t.hour, 2);
+        Add(timeSeparator);
+        AddNumber(t.minute, 2);
+        Add(timeSeparator);
+        AddNumber(t.second, 2);
+    }
     void AddHex(uintptr_t value) {
         char digits[2 + 2 * sizeof value + 1];
         digits[0] = '0';
@@ -104,15 +119,7 @@ void WriteReport(int signal, const siginfo_t* info) {
     path.Add("/");
     path.Add(gPrefix);
     path.Add("_");
-    path.AddNumber(t.year, 4);
-    path.Add("-");
-    path.AddNumber(t.month, 2);
-    path.Add("-");
-    path.AddNumber(t.day, 2);
-    path.Add("-");
-    path.AddNumber(t.hour, 2);
-    path.AddNumber(t.minute, 2);
-    path.AddNumber(t.second, 2);
+    path.AddTime(t, "-", "");
     path.Add("_");
     path.AddNumber(getpid(), 0);
     path.Add(".crash");
@@ -122,17 +129,7 @@ void WriteReport(int signal, const siginfo_t* info) {
     WriteAll(fd, gHeader, strlen(gHeader));
     Line date;
     date.Add("Date/Time: ");
-    date.AddNumber(t.year, 4);
-    date.Add("-");
-    date.AddNumber(t.month, 2);
-    date.Add("-");
-    date.AddNumber(t.day, 2);
-    date.Add(" ");
-    date.AddNumber(t.hour, 2);
-    date.Add(":");
-    date.AddNumber(t.minute, 2);
-    date.Add(":");
-    date.AddNumber(t.second, 2);
+    date.AddTime(t, " ", ":");
     date.Add("\nException Type: ");
     date.Add(SignalName(signal));
     date.Add("\nException Address: ");

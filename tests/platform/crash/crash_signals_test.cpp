@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -108,10 +109,11 @@ TEST(CrashHandlerInstallTest, EachFaultSignalWritesAReportAndEndsTheProcessBySig
         for (const auto& entry : std::filesystem::directory_iterator(folder.path)) {
             ++reports;
             const std::string name = entry.path().filename().string();
-            EXPECT_EQ(name.rfind("Zephon_", 0), 0u) << name;
-            EXPECT_EQ(name.substr(name.size() - 6), ".crash");
+            EXPECT_TRUE(std::regex_match(name, std::regex(R"(Zephon_\d{4}-\d\d-\d\d-\d{6}_\d+\.crash)"))) << name;
             const std::string text = Read(entry.path());
-            EXPECT_EQ(text.rfind("Process: Zephon [1]\nDate/Time: ", 0), 0u) << text;
+            EXPECT_TRUE(std::regex_search(
+                text, std::regex(R"(^Process: Zephon \[1\]\nDate/Time: \d{4}-\d\d-\d\d \d\d:\d\d:\d\d\n)")))
+                << text;
             EXPECT_NE(text.find("Exception Type: SIG"), std::string::npos);
         }
         EXPECT_EQ(reports, 1);
