@@ -31,8 +31,8 @@ constexpr unsigned kUploadMs = 60000;
 // Reports are a few kilobytes; a larger file is no report of ours.
 constexpr size_t kUploadLimit = 16 * 1024 * 1024;
 
-unsigned gWaitMs = 5000;
-int gLooks = 12;
+unsigned gWaitMs = kLCrashHandlerWaitMs;
+int gLooks = kLCrashHandlerLooks;
 
 bool ReadWhole(const char* path, std::string& data) {
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
@@ -200,7 +200,7 @@ void LDebugCrashHandlerBugReport() {
             found = true;
             break;
         }
-        usleep(gWaitMs * 1000);
+        if (look + 1 < gLooks) usleep(gWaitMs * 1000);
     }
     if (LOnlineGetUserInterface().DisplayOkCancel(nullptr, kLAbnormalTerminationReportText,
                                                   kLAbnormalTerminationTitle, "Report Bug", "No"))

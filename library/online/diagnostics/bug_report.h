@@ -11,8 +11,8 @@
 
 class LWindow;
 
-// The whole "-crashhandler" run: waits up to 60 s for the crashed run's
-// report, then asks whether to report the bug.
+// The whole "-crashhandler" run: looks for the crashed run's report (made at
+// most 10 s before), then asks whether to report the bug.
 void LDebugCrashHandlerBugReport();
 
 // Opens the bug-report page and, when withCrashReport and one is found,
@@ -44,6 +44,9 @@ void LDebugMakeBugReportURL(char* out, size_t size, const char* iid, const char*
 LProcessResult LDebugUploadCrashReport(LProcessInterface& iface, const char* path, const char* uploadName,
                                        int& status);
 
-// The crash handler's waits between looks for the report (5000 ms) and the
-// number of looks (12); tests shrink them.
+// The crash handler's wait after a look that found no report and the number
+// of looks. The crashed process writes its report before it starts the
+// "-crashhandler" copy, so one look is enough (the default: 5000 ms, 1).
+inline constexpr unsigned kLCrashHandlerWaitMs = 5000;
+inline constexpr int kLCrashHandlerLooks = 1;
 void LDebugSetCrashHandlerWait(unsigned ms, int looks);

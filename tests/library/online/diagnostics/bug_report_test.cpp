@@ -214,7 +214,8 @@ TEST(CrashHandlerRunTest, ItAsksWhetherOrNotAReportCame) {
         ScriptedInterface ui({false});
         const auto start = std::chrono::steady_clock::now();
         LDebugCrashHandlerBugReport();
-        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
+        // Three looks, with a wait between each two.
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(20));
         ASSERT_EQ(ui.asked.size(), 1u);
         EXPECT_EQ(ui.asked[0].rfind("Abnormal Termination Detected|Report Bug|No|Oops!", 0), 0u);
         EXPECT_TRUE(PageRecorder::Pages().empty());
@@ -237,7 +238,7 @@ TEST(CrashHandlerRunTest, ItAsksWhetherOrNotAReportCame) {
         EXPECT_EQ(PageRecorder::Pages()[0].find("dump%3D"), std::string::npos);
         EXPECT_TRUE(std::filesystem::exists(old));
     }
-    LDebugSetCrashHandlerWait(5000, 12);
+    LDebugSetCrashHandlerWait(kLCrashHandlerWaitMs, kLCrashHandlerLooks);
 }
 
 // The handler for real: a child installs it and dereferences null.
@@ -290,7 +291,7 @@ TEST(CrashHandlerTest, ACrashingChildLeavesAReportAndStartsTheHandlerOnce) {
     ScriptedInterface ui({true});
     LDebugSetCrashHandlerWait(10, 1);
     LDebugCrashHandlerBugReport();
-    LDebugSetCrashHandlerWait(5000, 12);
+    LDebugSetCrashHandlerWait(kLCrashHandlerWaitMs, kLCrashHandlerLooks);
     ASSERT_EQ(PageRecorder::Pages().size(), 1u);
     EXPECT_NE(PageRecorder::Pages()[0].find("data=dump%3DMac_Zephon_"), std::string::npos);
     ASSERT_TRUE(server.WaitUntilDone());
