@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "counting_drag_source.h"
 #include "fake_outline_host.h"
 #include "mac/lists/outline/cocoa_tree_view_manager.h"
 #include "mac/lists/outline/sort_descriptor.h"
@@ -304,13 +305,7 @@ TEST(OutlineDrag, DraggedViewIsClearedWithItsView) {
 }
 
 TEST_F(OutlineRows, DragSessionSelectsItsRowsAndEndsOnce) {
-    struct Source : LDragSource {
-        int ended = 0;
-        void EvDraggingEnded(const LDraggingInfo& info) override {
-            ++ended;
-            LDragSource::EvDraggingEnded(info);
-        }
-    } source;
+    CountingDragSource source;
     constexpr int kDragStart = 720;
     manager->setDragStartCommand(kDragStart);
     int session = 0, other = 0;

@@ -16,6 +16,7 @@
 #include "mac/lists/outline/cocoa_tree_view_impl.h"
 #include "mac/lists/outline/cocoa_tree_view_manager.h"
 #include "mac/shell/custom_cocoa_scroll_view.h"
+#include "counting_drag_source.h"
 #include "resource_images.h"
 #include "test_window.h"
 
@@ -322,13 +323,7 @@ TEST_F(TreeViewTest, ListTextPressSelectsItsRowAloneAndEditsOnlyTheSelectedRow) 
 TEST_F(TreeViewTest, RowDragWithinTheApplication) {
     struct Handler : LTreeViewDragHandler {
     } handler;
-    struct Source : LDragSource {
-        int ended = 0;
-        void EvDraggingEnded(const LDraggingInfo& info) override {
-            ++ended;
-            LDragSource::EvDraggingEnded(info);
-        }
-    } source;
+    CountingDragSource source;
     struct Target : LDropTargetBase {
         int entered = 0, performed = 0;
         bool fromApplication = false;
