@@ -1,7 +1,8 @@
 #pragma once
 // An outline view without a display for the managers' tests: it keeps a
 // selection of nodes, expands through the manager's reports as the view
-// does, and records reloads, commands and the tree changes it hears.
+// does, and records reloads, commands and the tree changes it hears. Made
+// over the outline view's host or a host that extends it.
 
 #include <algorithm>
 #include <map>
@@ -11,7 +12,8 @@
 #include "mac/lists/outline/cocoa_outline_view_host.h"
 #include "mac/lists/outline/cocoa_outline_view_manager.h"
 
-class FakeOutlineHost : public LCocoaOutlineViewHost {
+template <class Host = LCocoaOutlineViewHost>
+class FakeOutlineHostOf : public Host {
 public:
     LCocoaOutlineViewManager* manager = nullptr;
     std::vector<LTreeNode*> selection;
@@ -111,3 +113,5 @@ public:
         return true;
     }
 };
+
+using FakeOutlineHost = FakeOutlineHostOf<>;

@@ -1,0 +1,432 @@
+#include "mac/lists/list/cocoa_list_view_manager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "library/foundation/string_long.h"
+#include "library/system/settings/user_settings.h"
+#include "mac/controls/text_copy.h"
+
+namespace {
+
+std::string widthKey(int column) {
+    char key[32];
+    snprintf(key, sizeof key, "ColumnWidth%d", column + 1);
+    return key;
+}
+
+}  // namespace
+
+LCocoaListViewManager::LCocoaListViewManager(LCocoaListViewHost* listView, const LVColDynamicGlobal* columns,
+                                             const char* section, LMacWindow* window)
+    : LCocoaOutlineViewManager(listView, window), _listView(listView) {
+    const double charWidth = listView->charWidthPoints();
+    for (int i = 0; columns != nullptr && columns[i].szName != nullptr; ++i) {
+        const LVColDynamicGlobal& definition = columns[i];
+        char identifier[300];
+        snprintf(identifier, sizeof identifier, "%s_%d", definition.szName, i);
+        if (i == 0) nszColumn0ID = identifier;
+        LListViewColumn column;
+        column.identifier = identifier;
+        column.title = definition.szName;
+        column.alignment = int(definition.nAlign);
+        dictAlign[identifier] = int(definition.nAlign);
+        column.minWidth = double(float(definition.nMinChars) * float(charWidth));
+        column.width = section != nullptr ? storedWidth(section, i, column.minWidth) : column.minWidth;
+        column.resizingMask = kListColumnUserResizing | (definition.bStretch ? kListColumnAutoresizing : 0);
+        column.sortable = true;
+        column.editable = listView->isEditable() && i == 0;
+        listView->addListColumn(column);
+        if (i == 0) arrSortDesc.assign(1, sortDescriptorForColumn(identifier, true));
+        arrColumnIDs.push_back(identifier);
+    }
+}
+
+LCocoaListViewManager::~LCocoaListViewManager() = default;
+
+// Columns.
+
+bool LCocoaListViewManager::hasColumn(const std::string& columnID) const {
+    return _listView->columnPosition(columnID) >= 0;
+}
+
+// A stored width is believed only when it is finite and within the
+// column's minimum and the largest sensible width; the file may hold
+// anything.
+double LCocoaListViewManager::storedWidth(const char* section, int column, double fallback) const {
+    const double width = LUserSettingGetDouble(section, widthKey(column).c_str(), fallback);
+    if (!std::isfinite(width) || width < fallback || width > kMaxStoredWidth) return fallback;
+    return width;
+}
+
+void LCocoaListViewManager::saveColumnWidths(const char* section) const {
+    if (section == nullptr) return;
+    for (int i = 0; i < columnCount(); ++i) {
+        const std::string& id = arrColumnIDs[size_t(i)];
+        if (!hasColumn(id) || _listView->isColumnHidden(id)) continue;
+        LUserSettingSetDouble(section, widthKey(i).c_str(), _listView->columnWidth(id));
+    }
+}
+
+void LCocoaListViewManager::loadColumnWidths(const char* section) {
+    for (int i = 0; section != nullptr && i < columnCount(); ++i) {
+        const std::string& id = arrColumnIDs[size_t(i)];
+        if (!hasColumn(id) || _listView->isColumnHidden(id)) continue;
+        _listView->setColumnWidth(id, storedWidth(section, i, _listView->columnMinWidth(id)));
+    }
+    reloadAndRestoreSelections();
+}
+
+void LCocoaListViewManager::adjustColumns(const LVColDynamicGlobal* columns) {
+    const std::vector<std::string> order = _listView->columnOrder();
+    auto columnOf = [&](const LVColDynamicGlobal& definition) -> const std::string* {
+        const std::string prefix = std::string(definition.szName) + "_";
+        for (const std::string& id : order)
+            if (id.compare(0, prefix.size(), prefix) == 0) return &id;
+        return nullptr;
+    };
+    double used = 20;
+    int stretching = 0;
+    for (int i = 0; columns != nullptr && columns[i].szName != nullptr; ++i) {
+        const std::string* id = columnOf(columns[i]);
+        if (id == nullptr) continue;
+        const double minWidth = columns[i].nMinChars * 8.0 - 12;
+        _listView->setColumnMinWidth(*id, minWidth);
+        if (columns[i].bStretch) {
+            ++stretching;
+        } else {
+            used += std::max(_listView->columnWidth(*id), minWidth) + 12;
+        }
+    }
+    if (stretching > 0) {
+        const double room = (_listView->documentViewWidth() - used) / stretching;
+        for (int i = 0; columns[i].szName != nullptr; ++i) {
+            const std::string* id = columnOf(columns[i]);
+            if (id == nullptr || !columns[i].bStretch) continue;
+            _listView->setColumnWidth(*id, std::max(_listView->columnMinWidth(*id), room - 12));
+        }
+    }
+    reloadAndRestoreSelections();
+}
+
+void LCocoaListViewManager::resizeColumns(int count, int columnToStretch, int minWidthPixels) {
+    if (!_listView->isInWindow()) return;
+    const double scale = _listView->backingScale();
+    double room = _listView->clipViewWidth();
+    const std::vector<std::string> order = _listView->columnOrder();
+    const std::string* stretch = nullptr;
+    for (int position = 0; size_t(position) < order.size() && (count < 1 || position < count); ++position) {
+        const std::string& id = order[size_t(position)];
+        if (position == columnToStretch) {
+            stretch = &id;
+        } else {
+            room -= _listView->columnWidth(id) + 12;
+        }
+    }
+    if (stretch == nullptr) return;
+    room = std::max(room, minWidthPixels / (scale > 0 ? scale : 1));
+    _listView->setColumnWidth(*stretch, room - 12);
+    reloadAndRestoreSelections();
+}
+
+void LCocoaListViewManager::rearrangeColumns(int count, const int* columnOrder) {
+    if (!_listView->isInWindow()) return;
+    for (int i = 0; columnOrder != nullptr && i < count && i < columnCount(); ++i) {
+        if (!isDataColumn(columnOrder[i])) continue;
+        const int from = _listView->columnPosition(arrColumnIDs[size_t(columnOrder[i])]);
+        if (from >= 0) _listView->moveColumn(from, i);
+    }
+    reloadAndRestoreSelections();
+}
+
+void LCocoaListViewManager::setHasCheckboxColumn(bool has) {
+    _hasCheckboxColumn = has;
+    if (!has) return;
+    LListViewColumn column;
+    column.identifier = kCheckboxColumnID;
+    column.width = column.minWidth = column.maxWidth = kCheckboxColumnWidth;
+    column.resizingMask = kListColumnNoResizing;
+    column.sortable = false;
+    _listView->addListColumn(column);
+    _listView->moveColumn(int(_listView->columnOrder().size()) - 1, 0);
+}
+
+int LCocoaListViewManager::dataColumnForView(const LCocoaOutlineViewCellView* view) const {
+    if (view == nullptr || !hasColumn(view->identifier())) return -1;
+    auto at = std::find(arrColumnIDs.begin(), arrColumnIDs.end(), view->identifier());
+    return at != arrColumnIDs.end() ? int(at - arrColumnIDs.begin()) : -1;
+}
+
+int LCocoaListViewManager::getColumnWidth(int column) const {
+    if (!isDataColumn(column) || !hasColumn(arrColumnIDs[size_t(column)])) return 0;
+    return int(_listView->columnWidth(arrColumnIDs[size_t(column)]));
+}
+
+void LCocoaListViewManager::setColumnWidth(int width, int column) {
+    if (isDataColumn(column) && hasColumn(arrColumnIDs[size_t(column)]))
+        _listView->setColumnWidth(arrColumnIDs[size_t(column)], width);
+}
+
+void LCocoaListViewManager::showHideColumn(int column, bool hide) {
+    if (!isDataColumn(column) || !hasColumn(arrColumnIDs[size_t(column)])) return;
+    _listView->setColumnHidden(arrColumnIDs[size_t(column)], hide);
+    reloadAndRestoreSelections();
+}
+
+bool LCocoaListViewManager::isColumnHidden(int column) const {
+    return isDataColumn(column) && hasColumn(arrColumnIDs[size_t(column)]) &&
+           _listView->isColumnHidden(arrColumnIDs[size_t(column)]);
+}
+
+void LCocoaListViewManager::setColumnHeaderTitle(const char* title, int column) {
+    if (isDataColumn(column) && hasColumn(arrColumnIDs[size_t(column)]))
+        _listView->setColumnTitle(arrColumnIDs[size_t(column)], title != nullptr ? title : "");
+}
+
+void LCocoaListViewManager::showHeader(bool show) { _listView->setHeaderVisible(show); }
+
+LListViewRect LCocoaListViewManager::getHeaderItemRect() const {
+    if (_listView == nullptr || !_listView->isHeaderVisible()) return {};
+    return _listView->headerRect();
+}
+
+// Rows.
+
+std::shared_ptr<LCocoaListViewRowModel> LCocoaListViewManager::createRow() const {
+    return std::make_shared<LCocoaListViewRowModel>(arrColumnIDs.size());
+}
+
+LCocoaListViewRowModel* LCocoaListViewManager::rowAtIndex(int row) const {
+    LTreeNode* node = treeNodeOfRow(row);
+    return node != nullptr ? dynamic_cast<LCocoaListViewRowModel*>(node->representedObject()) : nullptr;
+}
+
+std::shared_ptr<LCocoaListViewRowModel> LCocoaListViewManager::rowWithTexts(const char* const* texts,
+                                                                            unsigned count,
+                                                                            const uint64_t* data) const {
+    std::shared_ptr<LCocoaListViewRowModel> row = createRow();
+    for (size_t i = 0; texts != nullptr && i < count && i < arrColumnIDs.size(); ++i) {
+        row->setText(texts[i], arrColumnIDs[i]);
+        if (data != nullptr) row->setData(*data, arrColumnIDs[i]);
+    }
+    return row;
+}
+
+int LCocoaListViewManager::appendRow(std::shared_ptr<LCocoaListViewRowModel> row) {
+    assignRow(std::move(row), "", -1);
+    queueReloadAndRestoreSelections(nullptr);
+    return int(rowCount()) - 1;
+}
+
+int LCocoaListViewManager::addRow(const char* text, const char* parent, bool canHaveChildRows, bool expanded) {
+    return addRow(&text, 1, parent, canHaveChildRows, expanded);
+}
+
+int LCocoaListViewManager::addRow(const char* const* texts, unsigned count, const char*, bool, bool) {
+    return appendRow(rowWithTexts(texts, count, nullptr));
+}
+
+int LCocoaListViewManager::addRow(const char* text, const char* parent, bool canHaveChildRows, bool expanded,
+                                  int image, int alternateImage) {
+    return addRow(&text, 1, parent, canHaveChildRows, expanded, image, alternateImage);
+}
+
+int LCocoaListViewManager::addRow(const char* const* texts, unsigned count, const char*, bool, bool, int image,
+                                  int) {
+    std::shared_ptr<LCocoaListViewRowModel> row = rowWithTexts(texts, count, nullptr);
+    if (isImageIndex(image) && !arrColumnIDs.empty()) row->setImage(arrImages[size_t(image)], arrColumnIDs[0]);
+    return appendRow(std::move(row));
+}
+
+int LCocoaListViewManager::addRow(const char* text, const char* parentText, bool canHaveChildRows, bool expanded,
+                                  int image, int alternateImage, uint64_t data) {
+    return addRow(&text, 1, parentText, canHaveChildRows, expanded, image, alternateImage, data);
+}
+
+int LCocoaListViewManager::addRow(const char* const* texts, unsigned count, const char*, bool, bool, int image,
+                                  int alternateImage, uint64_t data) {
+    std::shared_ptr<LCocoaListViewRowModel> row = rowWithTexts(texts, count, &data);
+    setImageForRow(row.get(), nszColumn0ID, image, alternateImage != 0);
+    return appendRow(std::move(row));
+}
+
+int LCocoaListViewManager::addRowToParentWithIndex(const char* text, int parentRow, bool canHaveChildRows,
+                                                   bool expanded, int image, int alternateImage, uint64_t data) {
+    return addRowToParentWithIndex(&text, 1, parentRow, canHaveChildRows, expanded, image, alternateImage, data);
+}
+
+int LCocoaListViewManager::addRowToParentWithIndex(const char* const* texts, unsigned count, int,
+                                                   bool canHaveChildRows, bool expanded, int image,
+                                                   int alternateImage, uint64_t data) {
+    return addRow(texts, count, "", canHaveChildRows, expanded, image, alternateImage, data);
+}
+
+int LCocoaListViewManager::insertRow(const char* text, int index, bool canHaveChildRows, bool expanded, int image,
+                                     int alternateImage, uint64_t data) {
+    if (index < 0 || uint64_t(index) >= rowCount())
+        return addRow(text, "", canHaveChildRows, expanded, image, alternateImage, data);
+    std::shared_ptr<LCocoaListViewRowModel> row = createRow();
+    if (!nszColumn0ID.empty()) {
+        row->setText(text, nszColumn0ID);
+        row->setData(data, nszColumn0ID);
+    }
+    setImageForRow(row.get(), nszColumn0ID, image, false);
+    // The selection is taken before the rows move, unless a reload already
+    // waits with its own.
+    std::optional<std::vector<LTreeNode*>> selected;
+    if (!isReloadQueued()) selected = selectedNodesNow();
+    assignRow(std::move(row), "", index);
+    queueReloadAndRestoreSelections(selected ? &*selected : nullptr);
+    return index;
+}
+
+void LCocoaListViewManager::setImageForRow(LCocoaOutlineViewRowModel* row, const std::string& columnID, int image,
+                                           bool) {
+    if (row == nullptr || row->delegate() == nullptr || !isImageIndex(image) || !arrImages[size_t(image)]) return;
+    row->delegate()->setImage(arrImages[size_t(image)], columnID);
+}
+
+// Cells.
+
+LCocoaOutlineViewItemModel* LCocoaListViewManager::cellAt(int row, int column) const {
+    LCocoaListViewRowModel* model = isDataColumn(column) ? rowAtIndex(row) : nullptr;
+    return model != nullptr ? model->itemForColumn(arrColumnIDs[size_t(column)]) : nullptr;
+}
+
+void LCocoaListViewManager::setItemText(const char* text, int row, int column) {
+    LCocoaListViewRowModel* model = isDataColumn(column) ? rowAtIndex(row) : nullptr;
+    if (model == nullptr) return;
+    const std::string& id = arrColumnIDs[size_t(column)];
+    model->setText(text, id);
+    if (const LCocoaOutlineViewItemModel* first = model->itemForColumn(nszColumn0ID))
+        model->setData(first->data(), id);
+    reloadCellPreservingFocusAtRow(row, column);
+}
+
+char* LCocoaListViewManager::getItemText(char* buffer, int row, int column) const {
+    if (buffer == nullptr) return buffer;
+    const LCocoaOutlineViewItemModel* cell = cellAt(row, column);
+    LControlTextCopy(cell != nullptr && cell->text() ? *cell->text() : std::string(), buffer, 260);
+    return buffer;
+}
+
+void LCocoaListViewManager::getItemLongText(LStringLongTemplate<char>* text, int row, int column) const {
+    if (text == nullptr) return;
+    const LCocoaOutlineViewItemModel* cell = cellAt(row, column);
+    if (cell == nullptr || !cell->text()) {
+        text->Clear();
+        return;
+    }
+    *text = cell->text()->c_str();
+}
+
+void LCocoaListViewManager::setItemImage(int image, int row, int column, bool) {
+    if (row < 0 || uint64_t(row) >= rowCount() || !isImageIndex(image) || !isDataColumn(column)) return;
+    LCocoaListViewRowModel* model = rowAtIndex(row);
+    if (model == nullptr || !arrImages[size_t(image)]) return;
+    const std::string& id = arrColumnIDs[size_t(column)];
+    model->setImage(arrImages[size_t(image)], id);
+    // The cell is found by its column, wherever the column is shown.
+    if (LTreeNode* node = treeNodeOfRow(row)) _listView->reloadNodeColumn(*node, id);
+}
+
+int LCocoaListViewManager::getItemImage(int row, int column, bool) const {
+    const LCocoaOutlineViewItemModel* cell = cellAt(row, column);
+    if (cell == nullptr || !cell->image()) return -1;
+    auto at = std::find(arrImages.begin(), arrImages.end(), cell->image());
+    return at != arrImages.end() ? int(at - arrImages.begin()) : -1;
+}
+
+void LCocoaListViewManager::setItemData(uint64_t data, int row, int column) {
+    LCocoaListViewRowModel* model = isDataColumn(column) ? rowAtIndex(row) : nullptr;
+    if (model != nullptr) model->setData(data, arrColumnIDs[size_t(column)]);
+}
+
+uint64_t LCocoaListViewManager::getItemData(int row, int column) const {
+    const LCocoaOutlineViewItemModel* cell = cellAt(row, column);
+    return cell != nullptr ? cell->data() : 0;
+}
+
+// Editing.
+
+void LCocoaListViewManager::handleBeginEditing(LCocoaOutlineViewTextField&) {
+    if (pEditHandler != nullptr) pEditHandler->EvLabelEditBegin(_listView->controlId());
+}
+
+void LCocoaListViewManager::handleEndEditing(LCocoaOutlineViewTextField& field) {
+    if (pEditHandler != nullptr) pEditHandler->EvLabelEdited(_listView->controlId(), field.stringValue().c_str());
+    if (pWindow != nullptr) {
+        if (LMacWindow* parent = pWindow->GetRealParent()) parent->RedrawWindow();
+    }
+}
+
+// Selection.
+
+void LCocoaListViewManager::outlineViewSelectionDidChange() {
+    LCocoaOutlineViewManager::outlineViewSelectionDidChange();
+    _listView->layoutBackgroundImage();
+}
+
+std::shared_ptr<LCocoaListViewManager::SelectedRows> LCocoaListViewManager::createSelectedRowsArray() {
+    std::vector<LTreeNode*> nodes = selectedNodesNow();
+    if (nodes.empty()) return nullptr;
+    auto rows = std::make_shared<SelectedRows>(std::move(nodes));
+    std::erase_if(walks_, [](const std::weak_ptr<SelectedRows>& walk) { return walk.expired(); });
+    walks_.push_back(rows);
+    return rows;
+}
+
+void LCocoaListViewManager::treeNodeRemoved(LTreeNode& parent, int index, LTreeNode& node) {
+    // A walk's array never keeps a freed row.
+    for (const std::weak_ptr<SelectedRows>& walk : walks_)
+        if (std::shared_ptr<SelectedRows> rows = walk.lock())
+            for (LTreeNode*& entry : *rows)
+                if (entry == &node || (entry != nullptr && entry->isDescendantOf(&node))) entry = nullptr;
+    LCocoaOutlineViewManager::treeNodeRemoved(parent, index, node);
+}
+
+void LCocoaListViewManager::deleteRowUsingIterator(const LMacWindow::LVIterator* iterator, SelectedRows* rows) {
+    if (iterator == nullptr) return;
+    const int at = LMacWindow::GetListViewID(*iterator);
+    if (at < 0) return;
+    endRowEditing();
+    LTreeNode* node = nullptr;
+    if (rows != nullptr) {
+        node = size_t(at) < rows->size() ? (*rows)[size_t(at)] : nullptr;
+    } else {
+        node = rootNode->childAt(size_t(at));
+    }
+    if (node == nullptr || node->representedObject() == nullptr || node->parentNode() != rootNode.get()) return;
+    if (rows != nullptr) bIgnoreSelectionChangeNotification = true;
+    // Rows keep their selection as they move: the ones above the deleted
+    // row stay where they are, the ones below move up with their rows.
+    _listView->deselectNode(*node);
+    std::vector<LTreeNode*> kept = selectedNodesNow();
+    std::erase(kept, node);
+    rootNode->removeChild(size_t(node->indexInParent()));
+    if (selectedNodesNow() != kept) {
+        _listView->deselectAll();
+        if (!kept.empty()) _listView->selectNodes(kept, false);
+    }
+    if (rows != nullptr) bIgnoreSelectionChangeNotification = false;
+    reloadAndRestoreSelections();
+}
+
+void LCocoaListViewManager::endSelectedRowsIteration(const SelectedRows* rows) {
+    std::erase_if(walks_, [&](const std::weak_ptr<SelectedRows>& walk) {
+        std::shared_ptr<SelectedRows> held = walk.lock();
+        return !held || held.get() == rows;
+    });
+    if (!receivedSelectionChangeNotification()) return;
+    clearReceivedSelectionChangeNotification();
+    if (rows == nullptr || rows->empty()) return;
+    std::vector<LTreeNode*> now = selectedNodesNow();
+    if (!now.empty() && now != *rows) sendCommand(_selectionChangeCommand);
+}
+
+// Sorting.
+
+LSortDescriptor LCocoaListViewManager::sortDescriptorForColumn(const std::string& columnID, bool ascending) const {
+    return LSortDescriptor{columnID, ascending, LCompareNatural};
+}
