@@ -64,6 +64,11 @@ public:
     virtual double clipViewWidth() const = 0;
     virtual double documentViewWidth() const = 0;
 
+    // The row under a point of the screen (root space, points); -1 for
+    // none, with `above` set when the point lies above the first row.
+    virtual int rowAtScreenPoint(double x, double y, bool& above) const = 0;
+    // Whether a header click sorts (the sorter makes it so).
+    virtual void setHeaderSorts(bool sorts) = 0;
     // The cells of one row in one column drawn again.
     virtual void reloadNodeColumn(LTreeNode& node, const std::string&) { reloadNode(node); }
     // The background image follows the visible corner.

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "library/foundation/string_long.h"
 #include "library/system/settings/user_settings.h"
+#include "library/foundation/string_helpers.h"
 #include "mac/controls/text_copy.h"
 
 namespace {
@@ -38,7 +40,8 @@ LCocoaListViewManager::LCocoaListViewManager(LCocoaListViewHost* listView, const
         column.sortable = true;
         column.editable = listView->isEditable() && i == 0;
         listView->addListColumn(column);
-        if (i == 0) arrSortDesc.assign(1, sortDescriptorForColumn(identifier, true));
+        prototypes_[identifier] = sortDescriptorForColumn(identifier, true);
+        if (i == 0) arrSortDesc.assign(1, prototypes_[identifier]);
         arrColumnIDs.push_back(identifier);
     }
 }
@@ -425,8 +428,213 @@ void LCocoaListViewManager::endSelectedRowsIteration(const SelectedRows* rows) {
     if (!now.empty() && now != *rows) sendCommand(_selectionChangeCommand);
 }
 
-// Sorting.
+// Sorting. Without a sorter texts compare case-insensitively and digit
+// runs by their value; the descriptor applies the direction.
 
 LSortDescriptor LCocoaListViewManager::sortDescriptorForColumn(const std::string& columnID, bool ascending) const {
     return LSortDescriptor{columnID, ascending, LCompareNatural};
+}
+
+const LSortDescriptor* LCocoaListViewManager::sortPrototype(const std::string& columnID) const {
+    auto at = prototypes_.find(columnID);
+    return at != prototypes_.end() ? &at->second : nullptr;
+}
+
+void LCocoaListViewManager::setLvSorter(LListViewSorter* sorter) {
+    pSorter = sorter;
+    _listView->setHeaderSorts(true);
+}
+
+void LCocoaListViewManager::sortRowsUsingColumn(int column) {
+    if (!isDataColumn(column) || !hasColumn(arrColumnIDs[size_t(column)])) return;
+    const LSortDescriptor* prototype = sortPrototype(arrColumnIDs[size_t(column)]);
+    if (prototype == nullptr) return;
+    _listView->setSortDescriptorsOnly({*prototype});
+    outlineViewSortDescriptorsDidChange();
+}
+
+void LCocoaListViewManager::sortRowsUsingColumn(int column, bool ascending) {
+    if (!isDataColumn(column) || !hasColumn(arrColumnIDs[size_t(column)])) return;
+    const std::string& id = arrColumnIDs[size_t(column)];
+    prototypes_[id] = sortDescriptorForColumn(id, ascending);
+    bIgnoreSelectionChangeNotification = true;
+    _listView->setSortDescriptorsOnly({prototypes_[id]});
+    outlineViewSortDescriptorsDidChange();
+    bIgnoreSelectionChangeNotification = false;
+}
+
+int LCocoaListViewManager::getSortColumn() const {
+    if (arrSortDesc.empty()) return 0;
+    auto at = std::find(arrColumnIDs.begin(), arrColumnIDs.end(), arrSortDesc.front().key);
+    return int(at - arrColumnIDs.begin());
+}
+
+bool LCocoaListViewManager::isSortAscending() const {
+    const std::vector<LSortDescriptor>& shown = _listView->sortDescriptors();
+    return !shown.empty() && shown.front().ascending;
+}
+
+// The sorter's answer turned by the direction here, and only here: the
+// rows are then put in the order it gives.
+int LCocoaListViewManager::compareWithSorter(const LCocoaOutlineViewItemModel* first,
+                                             const LCocoaOutlineViewItemModel* second) const {
+    if (arrSortDesc.empty() || arrSortDesc.front().key == "Bogus") return 0;
+    const bool ascending = arrSortDesc.front().ascending;
+    pSorter->SetItemData1(first != nullptr ? first->data() : 0);
+    pSorter->SetItemData2(second != nullptr ? second->data() : 0);
+    const std::string a = first != nullptr && first->text() ? *first->text() : std::string();
+    const std::string b = second != nullptr && second->text() ? *second->text() : std::string();
+    const int answer = pSorter->Compare(pSorter, a.c_str(), b.c_str());
+    if (answer == 0) return 0;
+    return (answer > 0) == ascending ? 1 : -1;
+}
+
+void LCocoaListViewManager::sortTreeWith(const LSortDescriptor& descriptor) {
+    if (pSorter == nullptr) {
+        LCocoaOutlineViewManager::sortTreeWith(descriptor);
+        return;
+    }
+    auto cell = [&](const LCocoaOutlineViewRowModel& row) -> const LCocoaOutlineViewItemModel* {
+        const auto* list = dynamic_cast<const LCocoaListViewRowModel*>(&row);
+        return list != nullptr ? list->valueForUndefinedKey(descriptor.key) : nullptr;
+    };
+    rootNode->sortRecursively([&](const LCocoaOutlineViewRowModel& a, const LCocoaOutlineViewRowModel& b) {
+        return compareWithSorter(cell(a), cell(b)) < 0;
+    });
+}
+
+// Search.
+
+int LCocoaListViewManager::findRow(int startRow,
+                                   const std::function<bool(const LCocoaListViewRowModel&)>& matches) const {
+    return searchForTreeNode(nullptr, startRow, [&](LTreeNode& node) {
+        const auto* row = dynamic_cast<const LCocoaListViewRowModel*>(node.representedObject());
+        return row != nullptr && matches(*row);
+    });
+}
+
+namespace {
+
+// Whether the cell's text is the search text (or begins with it).
+bool textMatches(const std::optional<std::string>& cell, const char* text, bool partial, bool ignoreCase) {
+    if (!cell) return false;
+    const size_t length = strlen(text);
+    if (partial) {
+        if (cell->size() < length) return false;
+        return ignoreCase ? strncasecmp(cell->c_str(), text, length) == 0 : cell->compare(0, length, text) == 0;
+    }
+    return ignoreCase ? strcasecmp(cell->c_str(), text) == 0 : *cell == text;
+}
+
+}  // namespace
+
+int LCocoaListViewManager::findRowWithText(const char* text, int column, int startRow) const {
+    if (startRow < -1 || text == nullptr || !isDataColumn(column)) return -1;
+    const std::string& id = arrColumnIDs[size_t(column)];
+    return findRow(std::max(startRow, 0),
+                   [&](const LCocoaListViewRowModel& row) { return textMatches(row.textForColumn(id), text, false, false); });
+}
+
+int LCocoaListViewManager::findRowWithText(const char* text, const int* columns, int startRow, bool partialMatch,
+                                           bool ignoreCase) const {
+    if (startRow < 0 || text == nullptr || columns == nullptr) return -1;
+    std::vector<std::string> ids;
+    for (const int* column = columns; *column >= 0; ++column)
+        if (isDataColumn(*column)) ids.push_back(arrColumnIDs[size_t(*column)]);
+    return findRow(startRow, [&](const LCocoaListViewRowModel& row) {
+        return std::any_of(ids.begin(), ids.end(), [&](const std::string& id) {
+            return textMatches(row.textForColumn(id), text, partialMatch, ignoreCase);
+        });
+    });
+}
+
+int LCocoaListViewManager::findRowWithTextPartialMatch(const char* text, int column, int startRow,
+                                                       bool ignoreCase) const {
+    const int columns[] = {column, -1};
+    return column >= 0 ? findRowWithText(text, columns, startRow, true, ignoreCase) : -1;
+}
+
+int LCocoaListViewManager::findRowWithData(uint64_t data, int column, int startRow) const {
+    if (startRow < 0 || !isDataColumn(column)) return -1;
+    const std::string& id = arrColumnIDs[size_t(column)];
+    return findRow(startRow, [&](const LCocoaListViewRowModel& row) {
+        const LCocoaOutlineViewItemModel* cell = row.valueForUndefinedKey(id);
+        return cell != nullptr && cell->data() == data;
+    });
+}
+
+void LCocoaListViewManager::deleteRowWithText(const char* text) {
+    if (text == nullptr || nszColumn0ID.empty()) return;
+    const int row = findRow(0, [&](const LCocoaListViewRowModel& model) {
+        return textMatches(model.textForColumn(nszColumn0ID), text, false, false);
+    });
+    if (row >= 0) deleteRow(row);
+}
+
+// Dragging rows.
+
+void* LListViewDragHandler::dragSession = nullptr;
+LListViewDragHandler* LListViewDragHandler::pCurrentHandler = nullptr;
+LCocoaListViewHost* LListViewDragHandler::draggedListview = nullptr;
+
+void LListViewDragHandler::DragSessionStarted(void* session, LListViewDragHandler* handler,
+                                              LCocoaListViewHost* view) {
+    if (session == nullptr || handler == nullptr || view == nullptr) return;
+    dragSession = session;
+    pCurrentHandler = handler;
+    draggedListview = view;
+}
+
+void LListViewDragHandler::DragSessionFinished() {
+    if (dragSession != nullptr && pCurrentHandler != nullptr && pCurrentHandler->pSource != nullptr) {
+        LDraggingInfo info;
+        info.platformContext = dragSession;
+        pCurrentHandler->pSource->EvDraggingEnded(info);
+    }
+    dragSession = nullptr;
+    pCurrentHandler = nullptr;
+    draggedListview = nullptr;
+}
+
+LCocoaOutlineViewRowModel* LCocoaListViewManager::pasteboardWriterForItem(LTreeNode& item) {
+    if (pDragHandler == nullptr) return LCocoaOutlineViewManager::pasteboardWriterForItem(item);
+    return item.representedObject();
+}
+
+void LCocoaListViewManager::draggingSessionWillBegin(void* session, const std::vector<LTreeNode*>& items) {
+    if (pDragHandler == nullptr) {
+        LCocoaOutlineViewManager::draggingSessionWillBegin(session, items);
+        return;
+    }
+    draggedNodes = items;
+    draggingSession = session;
+    LListViewDragHandler::DragSessionStarted(session, pDragHandler, _listView);
+    pDragHandler->EvDragStart(_listView->controlId());
+    std::vector<LTreeNode*> shown;
+    for (LTreeNode* item : items)
+        if (indexOfNode(item) >= 0) shown.push_back(item);
+    _listView->deselectAll();
+    _listView->selectNodes(shown, false);
+}
+
+void LCocoaListViewManager::draggingSessionMoved(void* session, double x, double y) {
+    if (pDragHandler == nullptr || session == nullptr || session != draggingSession) return;
+    LPointTemplate<int> at = screenPointsToWindowPixels(x, y);
+    pDragHandler->EvDragMove(_listView->controlId(), at.x, at.y);
+}
+
+void LCocoaListViewManager::draggingSessionEnded(void* session, const LDraggingInfo& info) {
+    if (pDragHandler == nullptr || session == nullptr || session != draggingSession) {
+        LCocoaOutlineViewManager::draggingSessionEnded(session, info);
+        return;
+    }
+    bool above = false;
+    int row = _listView->rowAtScreenPoint(info.root.x, info.root.y, above);
+    if (row < 0) row = above ? 0 : int(rowCount());
+    const int id = _listView->controlId();
+    pDragHandler->EvDragDrop(id, row);
+    LPointTemplate<int> at = screenPointsToWindowPixels(info.root.x, info.root.y);
+    pDragHandler->EvDragEnd(id, at.x, at.y);
+    LListViewDragHandler::DragSessionFinished();
+    resetDraggingSession();
 }

@@ -8,6 +8,8 @@
 // check-box column is never saved. Main thread only.
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +36,40 @@ public:
     // The answer is not used.
     virtual bool EvLabelEditBegin(int controlId) = 0;
     virtual void EvLabelEdited(int controlId, const char* text) = 0;
+};
+
+// The owner's order of two rows, given their texts in the sorted column
+// (the cells' values are set on the sorter just before): negative, 0,
+// positive for before, same, after, in ascending order.
+class LListViewSorter {
+public:
+    virtual ~LListViewSorter() = default;
+    virtual int Compare(LListViewSorter* self, const char* first, const char* second) = 0;
+    void SetItemData1(uint64_t data) { itemData1 = data; }
+    void SetItemData2(uint64_t data) { itemData2 = data; }
+
+    uint64_t itemData1 = 0;
+    uint64_t itemData2 = 0;
+};
+
+// The owner's callbacks of a drag of rows (points in window pixels).
+class LListViewDragHandler {
+public:
+    virtual ~LListViewDragHandler() = default;
+    virtual void EvDragDrop(int controlId, int row) = 0;
+    virtual void EvDragStart(int controlId) = 0;
+    virtual void EvDragEnd(int controlId, int x, int y) = 0;
+    virtual void EvDragMove(int controlId, int x, int y) = 0;
+
+    // Told when the drag ends; may be null.
+    LDragSource* pSource = nullptr;
+
+    // The one drag of list rows running in the application.
+    static void* dragSession;
+    static LListViewDragHandler* pCurrentHandler;
+    static LCocoaListViewHost* draggedListview;
+    static void DragSessionStarted(void* session, LListViewDragHandler* handler, LCocoaListViewHost* view);
+    static void DragSessionFinished();
 };
 
 class LCocoaListViewManager : public LCocoaOutlineViewManager {
@@ -124,9 +160,43 @@ public:
 
     void treeNodeRemoved(LTreeNode& parent, int index, LTreeNode& node) override;
 
-    // Sorting: the descriptor of a column.
+    // Sorting: the descriptor of a column; the one a header click on it
+    // starts with.
     LSortDescriptor sortDescriptorForColumn(const std::string& columnID, bool ascending) const;
+    const LSortDescriptor* sortPrototype(const std::string& columnID) const;
+    LListViewSorter* lvSorter() const { return pSorter; }
+    void setLvSorter(LListViewSorter* sorter);
+    void sortRowsUsingColumn(int column);
+    void sortRowsUsingColumn(int column, bool ascending);
+    int getSortColumn() const;
+    bool isSortAscending() const;
+
+    // Search: the first row at or after the start row that matches; -1 for
+    // none.
+    int findRowWithText(const char* text, int column, int startRow) const;
+    // The columns end with a negative entry.
+    int findRowWithText(const char* text, const int* columns, int startRow, bool partialMatch,
+                        bool ignoreCase) const;
+    int findRowWithTextPartialMatch(const char* text, int column, int startRow, bool ignoreCase) const;
+    int findRowWithData(uint64_t data, int column, int startRow) const;
+    void deleteRowWithText(const char* text);
+
+    // Dragging rows: with a drag handler the handler hears of the drag.
+    LListViewDragHandler* lvDragHandler() const { return pDragHandler; }
+    void setLvDragHandler(LListViewDragHandler* handler) {
+        pDragHandler = handler;
+        updateRowDrags();
+    }
+    bool canDragRows() const override { return pDragHandler != nullptr || LCocoaOutlineViewManager::canDragRows(); }
     std::string rowPasteboardType() const override { return kListViewRowPasteboardType; }
+    LCocoaOutlineViewRowModel* pasteboardWriterForItem(LTreeNode& item) override;
+    void draggingSessionWillBegin(void* session, const std::vector<LTreeNode*>& items) override;
+    // The pointer moved during the drag (root space, points).
+    void draggingSessionMoved(void* session, double x, double y);
+    void draggingSessionEnded(void* session, const LDraggingInfo& info) override;
+
+protected:
+    void sortTreeWith(const LSortDescriptor& descriptor) override;
 
 private:
     bool isDataColumn(int column) const { return column >= 0 && column < columnCount(); }
@@ -139,8 +209,14 @@ private:
                                                          const uint64_t* data) const;
     LCocoaOutlineViewItemModel* cellAt(int row, int column) const;
 
+    int compareWithSorter(const LCocoaOutlineViewItemModel* first, const LCocoaOutlineViewItemModel* second) const;
+    int findRow(int startRow, const std::function<bool(const LCocoaListViewRowModel&)>& matches) const;
+
     LCocoaListViewHost* _listView;
     LListViewLabelEditHandler* pEditHandler = nullptr;
+    LListViewSorter* pSorter = nullptr;
+    LListViewDragHandler* pDragHandler = nullptr;
+    std::map<std::string, LSortDescriptor> prototypes_;
     bool _hasCheckboxColumn = false;
     std::vector<std::weak_ptr<SelectedRows>> walks_;
 };

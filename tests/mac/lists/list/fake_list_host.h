@@ -70,6 +70,18 @@ public:
     double clipViewWidth() const override { return clipWidth; }
     double documentViewWidth() const override { return documentWidth; }
     double backingScale() const override { return scale; }
+    // Rows 17 points high from y 0 of the screen; pixels are points.
+    int rowAtScreenPoint(double, double y, bool& above) const override {
+        above = y < 0;
+        const int row = y < 0 ? -1 : int(y / 17);
+        return row < int(manager->rowCount()) ? row : -1;
+    }
+    bool screenPointToWindowPixels(double x, double y, int& px, int& py) const override {
+        px = int(x);
+        py = int(y);
+        return true;
+    }
+    void setHeaderSorts(bool sorts) override { sortableHeader = sorts; }
     void reloadNodeColumn(LTreeNode&, const std::string& id) override { cellReloads.push_back(id); }
     void layoutBackgroundImage() override { ++backgroundLayouts; }
 };

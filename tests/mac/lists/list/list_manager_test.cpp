@@ -522,3 +522,202 @@ TEST_F(ListRows, SelectionChangeLaysOutTheBackgroundImage) {
 }
 
 }  // namespace
+
+// Sorting, search and row drags.
+
+namespace {
+
+class ListSort : public ListRows {
+protected:
+    // A list made with a sortable header.
+    void fill(std::initializer_list<const char*> names) {
+        host.sortableHeader = true;
+        uint64_t value = 1;
+        for (const char* name : names) {
+            const char* texts[] = {name, name};
+            manager->addRow(texts, 2, "", false, false, -1, 0, value++);
+        }
+        runPendingWork();
+    }
+    std::vector<std::string> names() {
+        std::vector<std::string> all;
+        for (int row = 0; row < int(manager->rowCount()); ++row) all.push_back(text(row, 0));
+        return all;
+    }
+};
+
+// Answers by the cells' values, recording what it was given.
+struct ValueSorter : LListViewSorter {
+    std::vector<std::string> seen;
+    int Compare(LListViewSorter* self, const char* a, const char* b) override {
+        seen.push_back(std::string(a) + "/" + b);
+        EXPECT_EQ(self, this);
+        return itemData1 < itemData2 ? -1 : itemData1 > itemData2 ? 1 : 0;
+    }
+};
+
+TEST_F(ListSort, WithoutSorterNumbersInTextsSortByValueAnyCase) {
+    fill({"Item 10", "item 2", "Item 1"});
+    manager->sortRowsUsingColumn(0);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Item 1", "item 2", "Item 10"}));
+    manager->sortRowsUsingColumn(0, false);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Item 10", "item 2", "Item 1"}));
+    EXPECT_FALSE(manager->isSortAscending());
+    // The column keeps the direction last asked for.
+    manager->sortRowsUsingColumn(1, true);
+    manager->sortRowsUsingColumn(0);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Item 10", "item 2", "Item 1"}));
+    EXPECT_EQ(manager->getSortColumn(), 0);
+}
+
+TEST_F(ListSort, WithoutSortableHeaderNothingSorts) {
+    fill({"b", "a"});
+    host.sortableHeader = false;
+    manager->sortRowsUsingColumn(0, true);
+    EXPECT_EQ(names(), (std::vector<std::string>{"b", "a"}));
+}
+
+TEST_F(ListSort, SortStateBeforeAnySort) {
+    EXPECT_FALSE(manager->isSortAscending());
+    EXPECT_EQ(manager->getSortColumn(), 0);
+}
+
+TEST_F(ListSort, DescendingSorterShowsItsOrderReversed) {
+    fill({"b", "c", "a"});  // values 1, 2, 3
+    ValueSorter sorter;
+    manager->setLvSorter(&sorter);
+    EXPECT_TRUE(host.sortableHeader);
+    manager->sortRowsUsingColumn(0, true);
+    EXPECT_EQ(names(), (std::vector<std::string>{"b", "c", "a"}));
+    EXPECT_FALSE(sorter.seen.empty());
+    manager->sortRowsUsingColumn(0, false);
+    EXPECT_EQ(names(), (std::vector<std::string>{"a", "c", "b"}));
+    manager->setLvSorter(nullptr);
+    manager->sortRowsUsingColumn(0, true);
+    EXPECT_EQ(names(), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST_F(ListSort, BogusKeyComparesEverythingEqual) {
+    fill({"b", "c", "a"});
+    ValueSorter sorter;
+    manager->setLvSorter(&sorter);
+    host.setSortDescriptorsOnly({LSortDescriptor{"Bogus", false, LCompareNatural}});
+    manager->outlineViewSortDescriptorsDidChange();
+    EXPECT_TRUE(sorter.seen.empty());
+    EXPECT_EQ(names(), (std::vector<std::string>{"b", "c", "a"}));
+    EXPECT_EQ(manager->getSortColumn(), 2);
+}
+
+TEST_F(ListSort, SortingKeepsTheSelectionWithoutReportingIt) {
+    fill({"b", "a"});
+    LTreeNode* b = node(0);
+    host.selection = {b};
+    host.commands.clear();
+    manager->sortRowsUsingColumn(0, true);
+    EXPECT_EQ(node(1), b);
+    EXPECT_EQ(host.selectedNodes(), std::vector<LTreeNode*>{b});
+    EXPECT_TRUE(host.commands.empty());
+    manager->sortRowsUsingColumn(5);
+    manager->sortRowsUsingColumn(-1, false);
+    EXPECT_EQ(node(1), b);
+}
+
+TEST_F(ListSort, FindTable) {
+    fill({"Amber", "amethyst", "Beryl"});
+    const int first[] = {0, -1};
+    const int both[] = {3, 1, 0, -1};
+    struct Case {
+        const char* text;
+        const int* columns;
+        int start;
+        bool partial, ignoreCase;
+        int found;
+    };
+    for (const Case& k : {Case{"am", first, 0, true, true, 0}, Case{"am", first, 1, true, true, 1},
+                          Case{"am", first, 0, true, false, 1}, Case{"amber", first, 0, false, true, 0},
+                          Case{"amber", first, 0, false, false, -1}, Case{"Amber!", first, 0, true, false, -1},
+                          Case{"Beryl", both, 0, false, false, 2}, Case{"", first, 1, true, false, 1},
+                          Case{"am", first, -1, true, true, -1}, Case{"Amber", first, 1, false, false, -1}}) {
+        SCOPED_TRACE(std::string(k.text) + " from " + std::to_string(k.start));
+        EXPECT_EQ(manager->findRowWithText(k.text, k.columns, k.start, k.partial, k.ignoreCase), k.found);
+    }
+    EXPECT_EQ(manager->findRowWithText("amber", 0, 0), -1);
+    EXPECT_EQ(manager->findRowWithText("Amber", 0, -1), 0);
+    EXPECT_EQ(manager->findRowWithText("Amber", 0, -2), -1);
+    EXPECT_EQ(manager->findRowWithText("Amber", 4, 0), -1);
+    EXPECT_EQ(manager->findRowWithTextPartialMatch("BER", 0, 0, true), 2);
+    EXPECT_EQ(manager->findRowWithTextPartialMatch("BER", 0, 0, false), -1);
+    EXPECT_EQ(manager->findRowWithTextPartialMatch("Am", 0, -1, false), -1);
+    EXPECT_EQ(manager->findRowWithData(2, 1, 0), 1);
+    EXPECT_EQ(manager->findRowWithData(2, 1, 2), -1);
+}
+
+TEST_F(ListSort, ValueSearchSkipsRowsWithoutTheCell) {
+    manager->addRow("one cell", "", false, false);
+    const char* texts[] = {"a", "b"};
+    manager->addRow(texts, 2, "", false, false, -1, 0, 0);
+    EXPECT_EQ(manager->findRowWithData(0, 1, 0), 1);
+}
+
+TEST_F(ListSort, DeletingByTextTakesTheFirstOnly) {
+    fill({"x", "y", "x"});
+    manager->deleteRowWithText("x");
+    EXPECT_EQ(names(), (std::vector<std::string>{"y", "x"}));
+    manager->deleteRowWithText("none");
+    EXPECT_EQ(manager->rowCount(), 2u);
+}
+
+struct DragCalls : LListViewDragHandler {
+    std::vector<std::string> calls;
+    void EvDragDrop(int id, int row) override { calls.push_back("drop " + std::to_string(id) + " " + std::to_string(row)); }
+    void EvDragStart(int id) override { calls.push_back("start " + std::to_string(id)); }
+    void EvDragEnd(int id, int x, int y) override {
+        calls.push_back("end " + std::to_string(id) + " " + std::to_string(x) + "," + std::to_string(y));
+    }
+    void EvDragMove(int id, int x, int y) override {
+        calls.push_back("move " + std::to_string(id) + " " + std::to_string(x) + "," + std::to_string(y));
+    }
+};
+
+struct EndedSource : LDragSource {
+    int ended = 0;
+    void EvDraggingEnded(const LDraggingInfo& info) override {
+        ++ended;
+        LDragSource::EvDraggingEnded(info);
+    }
+};
+
+TEST_F(ListSort, DragReachesTheHandlerInOrderWithTheDropRow) {
+    fill({"a", "b", "c"});
+    DragCalls handler;
+    EndedSource source;
+    handler.pSource = &source;
+    manager->setLvDragHandler(&handler);
+    EXPECT_EQ(manager->pasteboardWriterForItem(*node(1))->pasteboardType(), kListViewRowPasteboardType);
+    struct Case {
+        double y;
+        int row;
+    };
+    int session = 0;
+    for (const Case& k : {Case{-5, 0}, Case{40, 2}, Case{400, 3}}) {
+        handler.calls.clear();
+        manager->draggingSessionWillBegin(&session, {node(1)});
+        EXPECT_EQ(LListViewDragHandler::pCurrentHandler, &handler);
+        EXPECT_EQ(host.selectedNodes(), std::vector<LTreeNode*>{node(1)});
+        manager->draggingSessionMoved(&session, 10.7, 20.2);
+        manager->draggingSessionMoved(nullptr, 1, 1);
+        LDraggingInfo info;
+        info.root = {12, k.y};
+        manager->draggingSessionEnded(&session, info);
+        const std::string y = std::to_string(int(k.y));
+        EXPECT_EQ(handler.calls, (std::vector<std::string>{"start 42", "move 42 10,20",
+                                                           "drop 42 " + std::to_string(k.row), "end 42 12," + y}));
+        EXPECT_EQ(LListViewDragHandler::dragSession, nullptr);
+        EXPECT_EQ(LListViewDragHandler::pCurrentHandler, nullptr);
+        EXPECT_TRUE(manager->draggedItems().empty());
+    }
+    EXPECT_EQ(source.ended, 3);
+    EXPECT_TRUE(host.commands.empty() || host.commands == std::vector<int>(host.commands.size(), kSelectionCommand));
+}
+
+}  // namespace
