@@ -1,6 +1,6 @@
 #pragma once
-// LCocoaListViewHost: what a list view's manager asks of its view beyond an
-// outline view's: its columns (in display order, hidden ones included),
+// LCocoaListViewHost: what a list view's manager asks of its view beyond
+// what it asks of any outline view (outlineHost): its columns (in display order, hidden ones included),
 // their widths, titles, visibility and places, its header and the room it
 // has. The list view (LCocoaListViewImpl) is one; tests give the manager one
 // of their own. Widths are in points; a column's width stays within its
@@ -37,8 +37,12 @@ struct LListViewRect {
     bool operator==(const LListViewRect&) const = default;
 };
 
-class LCocoaListViewHost : public LCocoaOutlineViewHost {
+class LCocoaListViewHost {
 public:
+    virtual ~LCocoaListViewHost() = default;
+    // The same view as an outline view.
+    virtual LCocoaOutlineViewHost& outlineHost() = 0;
+
     // Appended after the columns shown.
     virtual void addListColumn(const LListViewColumn& column) = 0;
     // The identifiers in display order.
@@ -70,10 +74,9 @@ public:
     // Whether a header click sorts (the sorter makes it so).
     virtual void setHeaderSorts(bool sorts) = 0;
     // The cells of one row in one column drawn again.
-    virtual void reloadNodeColumn(LTreeNode& node, const std::string&) { reloadNode(node); }
+    virtual void reloadNodeColumn(LTreeNode& node, const std::string&) { outlineHost().reloadNode(node); }
     // The background image follows the visible corner.
     virtual void layoutBackgroundImage() {}
-    bool isListView() const override { return true; }
 
     int columnPosition(const std::string& columnID) const {
         std::vector<std::string> order = columnOrder();

@@ -22,7 +22,7 @@ std::string widthKey(int column) {
 
 LCocoaListViewManager::LCocoaListViewManager(LCocoaListViewHost* listView, const LVColDynamicGlobal* columns,
                                              const char* section, LMacWindow* window)
-    : LCocoaOutlineViewManager(listView, window), _listView(listView) {
+    : LCocoaOutlineViewManager(&listView->outlineHost(), window), _listView(listView) {
     const double charWidth = listView->charWidthPoints();
     for (int i = 0; columns != nullptr && columns[i].szName != nullptr; ++i) {
         const LVColDynamicGlobal& definition = columns[i];
@@ -38,7 +38,7 @@ LCocoaListViewManager::LCocoaListViewManager(LCocoaListViewHost* listView, const
         column.width = section != nullptr ? storedWidth(section, i, column.minWidth) : column.minWidth;
         column.resizingMask = kListColumnUserResizing | (definition.bStretch ? kListColumnAutoresizing : 0);
         column.sortable = true;
-        column.editable = listView->isEditable() && i == 0;
+        column.editable = listView->outlineHost().isEditable() && i == 0;
         listView->addListColumn(column);
         prototypes_[identifier] = sortDescriptorForColumn(identifier, true);
         if (i == 0) arrSortDesc.assign(1, prototypes_[identifier]);
@@ -76,7 +76,7 @@ void LCocoaListViewManager::loadColumnWidths(const char* section) {
     for (int i = 0; section != nullptr && i < columnCount(); ++i) {
         const std::string& id = arrColumnIDs[size_t(i)];
         if (!hasColumn(id) || _listView->isColumnHidden(id)) continue;
-        _listView->setColumnWidth(id, storedWidth(section, i, _listView->columnMinWidth(id)));
+        _listView->setColumnWidth(id, storedWidth(section, i, _outlineView->columnMinWidth(id)));
     }
     reloadAndRestoreSelections();
 }
@@ -95,7 +95,7 @@ void LCocoaListViewManager::adjustColumns(const LVColDynamicGlobal* columns) {
         const std::string* id = columnOf(columns[i]);
         if (id == nullptr) continue;
         const double minWidth = columns[i].nMinChars * 8.0 - 12;
-        _listView->setColumnMinWidth(*id, minWidth);
+        _outlineView->setColumnMinWidth(*id, minWidth);
         if (columns[i].bStretch) {
             ++stretching;
         } else {
@@ -107,7 +107,7 @@ void LCocoaListViewManager::adjustColumns(const LVColDynamicGlobal* columns) {
         for (int i = 0; columns[i].szName != nullptr; ++i) {
             const std::string* id = columnOf(columns[i]);
             if (id == nullptr || !columns[i].bStretch) continue;
-            _listView->setColumnWidth(*id, std::max(_listView->columnMinWidth(*id), room - 12));
+            _listView->setColumnWidth(*id, std::max(_outlineView->columnMinWidth(*id), room - 12));
         }
     }
     reloadAndRestoreSelections();
@@ -115,7 +115,7 @@ void LCocoaListViewManager::adjustColumns(const LVColDynamicGlobal* columns) {
 
 void LCocoaListViewManager::resizeColumns(int count, int columnToStretch, int minWidthPixels) {
     if (!_listView->isInWindow()) return;
-    const double scale = _listView->backingScale();
+    const double scale = _outlineView->backingScale();
     double room = _listView->clipViewWidth();
     const std::vector<std::string> order = _listView->columnOrder();
     const std::string* stretch = nullptr;
@@ -354,11 +354,11 @@ uint64_t LCocoaListViewManager::getItemData(int row, int column) const {
 // Editing.
 
 void LCocoaListViewManager::handleBeginEditing(LCocoaOutlineViewTextField&) {
-    if (pEditHandler != nullptr) pEditHandler->EvLabelEditBegin(_listView->controlId());
+    if (pEditHandler != nullptr) pEditHandler->EvLabelEditBegin(_outlineView->controlId());
 }
 
 void LCocoaListViewManager::handleEndEditing(LCocoaOutlineViewTextField& field) {
-    if (pEditHandler != nullptr) pEditHandler->EvLabelEdited(_listView->controlId(), field.stringValue().c_str());
+    if (pEditHandler != nullptr) pEditHandler->EvLabelEdited(_outlineView->controlId(), field.stringValue().c_str());
     if (pWindow != nullptr) {
         if (LMacWindow* parent = pWindow->GetRealParent()) parent->RedrawWindow();
     }
@@ -404,13 +404,13 @@ void LCocoaListViewManager::deleteRowUsingIterator(const LMacWindow::LVIterator*
     if (rows != nullptr) bIgnoreSelectionChangeNotification = true;
     // Rows keep their selection as they move: the ones above the deleted
     // row stay where they are, the ones below move up with their rows.
-    _listView->deselectNode(*node);
+    _outlineView->deselectNode(*node);
     std::vector<LTreeNode*> kept = selectedNodesNow();
     std::erase(kept, node);
     rootNode->removeChild(size_t(node->indexInParent()));
     if (selectedNodesNow() != kept) {
-        _listView->deselectAll();
-        if (!kept.empty()) _listView->selectNodes(kept, false);
+        _outlineView->deselectAll();
+        if (!kept.empty()) _outlineView->selectNodes(kept, false);
     }
     if (rows != nullptr) bIgnoreSelectionChangeNotification = false;
     reloadAndRestoreSelections();
@@ -449,7 +449,7 @@ void LCocoaListViewManager::sortRowsUsingColumn(int column) {
     if (!isDataColumn(column) || !hasColumn(arrColumnIDs[size_t(column)])) return;
     const LSortDescriptor* prototype = sortPrototype(arrColumnIDs[size_t(column)]);
     if (prototype == nullptr) return;
-    _listView->setSortDescriptorsOnly({*prototype});
+    _outlineView->setSortDescriptorsOnly({*prototype});
     outlineViewSortDescriptorsDidChange();
 }
 
@@ -458,7 +458,7 @@ void LCocoaListViewManager::sortRowsUsingColumn(int column, bool ascending) {
     const std::string& id = arrColumnIDs[size_t(column)];
     prototypes_[id] = sortDescriptorForColumn(id, ascending);
     bIgnoreSelectionChangeNotification = true;
-    _listView->setSortDescriptorsOnly({prototypes_[id]});
+    _outlineView->setSortDescriptorsOnly({prototypes_[id]});
     outlineViewSortDescriptorsDidChange();
     bIgnoreSelectionChangeNotification = false;
 }
@@ -470,7 +470,7 @@ int LCocoaListViewManager::getSortColumn() const {
 }
 
 bool LCocoaListViewManager::isSortAscending() const {
-    const std::vector<LSortDescriptor>& shown = _listView->sortDescriptors();
+    const std::vector<LSortDescriptor>& shown = _outlineView->sortDescriptors();
     return !shown.empty() && shown.front().ascending;
 }
 
@@ -609,18 +609,18 @@ void LCocoaListViewManager::draggingSessionWillBegin(void* session, const std::v
     draggedNodes = items;
     draggingSession = session;
     LListViewDragHandler::DragSessionStarted(session, pDragHandler, _listView);
-    pDragHandler->EvDragStart(_listView->controlId());
+    pDragHandler->EvDragStart(_outlineView->controlId());
     std::vector<LTreeNode*> shown;
     for (LTreeNode* item : items)
         if (indexOfNode(item) >= 0) shown.push_back(item);
-    _listView->deselectAll();
-    _listView->selectNodes(shown, false);
+    _outlineView->deselectAll();
+    _outlineView->selectNodes(shown, false);
 }
 
 void LCocoaListViewManager::draggingSessionMoved(void* session, double x, double y) {
     if (pDragHandler == nullptr || session == nullptr || session != draggingSession) return;
     LPointTemplate<int> at = screenPointsToWindowPixels(x, y);
-    pDragHandler->EvDragMove(_listView->controlId(), at.x, at.y);
+    pDragHandler->EvDragMove(_outlineView->controlId(), at.x, at.y);
 }
 
 void LCocoaListViewManager::draggingSessionEnded(void* session, const LDraggingInfo& info) {
@@ -631,7 +631,7 @@ void LCocoaListViewManager::draggingSessionEnded(void* session, const LDraggingI
     bool above = false;
     int row = _listView->rowAtScreenPoint(info.root.x, info.root.y, above);
     if (row < 0) row = above ? 0 : int(rowCount());
-    const int id = _listView->controlId();
+    const int id = _outlineView->controlId();
     pDragHandler->EvDragDrop(id, row);
     LPointTemplate<int> at = screenPointsToWindowPixels(info.root.x, info.root.y);
     pDragHandler->EvDragEnd(id, at.x, at.y);

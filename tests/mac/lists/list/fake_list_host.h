@@ -15,8 +15,9 @@ struct FakeListColumn {
     bool hidden = false;
 };
 
-class FakeListHost : public FakeOutlineHostOf<LCocoaListViewHost> {
+class FakeListHost : public FakeOutlineHost, public LCocoaListViewHost {
 public:
+    LCocoaOutlineViewHost& outlineHost() override { return *this; }
     std::vector<FakeListColumn> columns;
     std::vector<std::string> cellReloads;  // column ids of reloadNodeColumn
     bool headerVisible = true;

@@ -1,8 +1,7 @@
 #pragma once
 // An outline view without a display for the managers' tests: it keeps a
 // selection of nodes, expands through the manager's reports as the view
-// does, and records reloads, commands and the tree changes it hears. Made
-// over the outline view's host or a host that extends it.
+// does, and records reloads, commands and the tree changes it hears.
 
 #include <algorithm>
 #include <map>
@@ -12,8 +11,7 @@
 #include "mac/lists/outline/cocoa_outline_view_host.h"
 #include "mac/lists/outline/cocoa_outline_view_manager.h"
 
-template <class Host = LCocoaOutlineViewHost>
-class FakeOutlineHostOf : public Host {
+class FakeOutlineHost : public LCocoaOutlineViewHost {
 public:
     LCocoaOutlineViewManager* manager = nullptr;
     std::vector<LTreeNode*> selection;
@@ -113,5 +111,3 @@ public:
         return true;
     }
 };
-
-using FakeOutlineHost = FakeOutlineHostOf<>;
