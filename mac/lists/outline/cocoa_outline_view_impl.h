@@ -72,7 +72,10 @@ public:
     void setColumnEditable(const std::string& columnID, bool editable) { columnEditable_[columnID] = editable; }
 
     zephon::ui::TreeView& platformTree() { return *tree_; }
+    const zephon::ui::TreeView& platformTree() const { return *tree_; }
     int columnIndex(const std::string& columnID) const;
+    // The columns' identifiers by their index (the order they were added).
+    const std::vector<std::string>& columnIDs() const { return columnIDs_; }
 
     // LCocoaOutlineViewHost
     int controlId() const override { return tag(); }

@@ -342,6 +342,99 @@ void TreeView::SetColumnParts(int column, bool check, bool image) {
 
 void TreeView::SetHeadersVisible(bool visible) { gtk_tree_view_set_headers_visible(TV(view_), visible); }
 
+bool TreeView::HeadersVisible() const { return gtk_tree_view_get_headers_visible(TV(view_)) != FALSE; }
+
+void TreeView::SetHeadersClickable(bool clickable) { gtk_tree_view_set_headers_clickable(TV(view_), clickable); }
+
+double TreeView::HeaderHeight() const {
+    if (!HeadersVisible()) return 0;
+    gint x = 0, y = 0;
+    gtk_tree_view_convert_bin_window_to_widget_coords(TV(view_), 0, 0, &x, &y);
+    return y;
+}
+
+std::vector<int> TreeView::ColumnOrder() const {
+    std::vector<int> order;
+    GList* shown = gtk_tree_view_get_columns(TV(view_));
+    for (GList* at = shown; at != nullptr; at = at->next)
+        for (const auto& column : columns_)
+            if (column->column == at->data) order.push_back(column->index);
+    g_list_free(shown);
+    return order;
+}
+
+void TreeView::MoveColumn(int column, int position) {
+    if (column < 0 || column >= ColumnCount() || position < 0) return;
+    std::vector<int> order = ColumnOrder();
+    std::erase(order, column);
+    GtkTreeViewColumn* after =
+        position == 0 || order.empty() ? nullptr
+                                       : columns_[size_t(order[size_t(std::min<int>(position, int(order.size())) - 1)])]->column;
+    gtk_tree_view_move_column_after(TV(view_), columns_[size_t(column)]->column, after);
+}
+
+double TreeView::ColumnWidth(int column) const {
+    if (column < 0 || column >= ColumnCount()) return 0;
+    return gtk_tree_view_column_get_fixed_width(columns_[size_t(column)]->column);
+}
+
+void TreeView::SetColumnWidth(int column, double width) {
+    if (column < 0 || column >= ColumnCount()) return;
+    GtkTreeViewColumn* c = columns_[size_t(column)]->column;
+    int w = int(width);
+    const int maxWidth = gtk_tree_view_column_get_max_width(c);
+    if (maxWidth >= 0) w = std::min(w, maxWidth);
+    w = std::max(w, gtk_tree_view_column_get_min_width(c));
+    gtk_tree_view_column_set_fixed_width(c, std::max(w, 1));
+}
+
+void TreeView::SetColumnMaxWidth(int column, double width) {
+    if (column >= 0 && column < ColumnCount())
+        gtk_tree_view_column_set_max_width(columns_[size_t(column)]->column, int(width));
+}
+
+void TreeView::SetColumnExpand(int column, bool expand) {
+    if (column >= 0 && column < ColumnCount()) gtk_tree_view_column_set_expand(columns_[size_t(column)]->column, expand);
+}
+
+void TreeView::SetColumnResizable(int column, bool resizable) {
+    if (column >= 0 && column < ColumnCount())
+        gtk_tree_view_column_set_resizable(columns_[size_t(column)]->column, resizable);
+}
+
+void TreeView::SetColumnVisible(int column, bool visible) {
+    if (column >= 0 && column < ColumnCount())
+        gtk_tree_view_column_set_visible(columns_[size_t(column)]->column, visible);
+}
+
+bool TreeView::IsColumnVisible(int column) const {
+    return column >= 0 && column < ColumnCount() &&
+           gtk_tree_view_column_get_visible(columns_[size_t(column)]->column) != FALSE;
+}
+
+void TreeView::SetColumnTitle(int column, const std::string& title) {
+    if (column >= 0 && column < ColumnCount())
+        gtk_tree_view_column_set_title(columns_[size_t(column)]->column, title.c_str());
+}
+
+void TreeView::SetColumnAlignment(int column, double xalign) {
+    if (column >= 0 && column < ColumnCount())
+        gtk_tree_view_column_set_alignment(columns_[size_t(column)]->column, float(xalign));
+}
+
+void TreeView::SetSortIndicator(int column, bool shown, bool ascending) {
+    for (const auto& c : columns_) {
+        const bool on = shown && c->index == column;
+        gtk_tree_view_column_set_sort_indicator(c->column, on);
+        if (on) gtk_tree_view_column_set_sort_order(c->column, ascending ? GTK_SORT_ASCENDING : GTK_SORT_DESCENDING);
+    }
+}
+
+void TreeView::SetSelectionMode(bool multiple, bool allowEmpty) {
+    GtkSelectionMode mode = multiple ? GTK_SELECTION_MULTIPLE : allowEmpty ? GTK_SELECTION_SINGLE : GTK_SELECTION_BROWSE;
+    gtk_tree_selection_set_mode(gtk_tree_view_get_selection(TV(view_)), mode);
+}
+
 void TreeView::SetColumnsResizable(bool resizable) {
     for (auto& column : columns_) gtk_tree_view_column_set_resizable(column->column, resizable);
 }

@@ -79,7 +79,30 @@ public:
     void SetColumnParts(int column, bool check, bool image);
     double ColumnMinWidth(int column) const;
     void SetHeadersVisible(bool visible);
+    bool HeadersVisible() const;
+    void SetHeadersClickable(bool clickable);
+    // The header row's height in points (0 while hidden or not shown yet).
+    double HeaderHeight() const;
     void SetColumnsResizable(bool resizable);
+
+    // Columns by their index from AddColumn, wherever they are shown.
+    // Their indexes in the order shown, hidden ones included.
+    std::vector<int> ColumnOrder() const;
+    void MoveColumn(int column, int position);
+    // Points; a width stays within the column's minimum and maximum.
+    double ColumnWidth(int column) const;
+    void SetColumnWidth(int column, double width);
+    void SetColumnMaxWidth(int column, double width);
+    // Whether the column takes a share of room left over.
+    void SetColumnExpand(int column, bool expand);
+    void SetColumnResizable(int column, bool resizable);
+    void SetColumnVisible(int column, bool visible);
+    bool IsColumnVisible(int column) const;
+    void SetColumnTitle(int column, const std::string& title);
+    void SetColumnAlignment(int column, double xalign);
+    void SetSortIndicator(int column, bool shown, bool ascending);
+    // Several rows, or one; an empty selection allowed or not.
+    void SetSelectionMode(bool multiple, bool allowEmpty);
 
     // Every row again, expanded as the owner says.
     void Reload();

@@ -1,0 +1,139 @@
+// The list view in a real window, driven through the X server: a header
+// click sorts and shows its direction, saved widths come back, and a list
+// of 10,000 rows scrolls.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui_fixture.h"
+#include "library/system/settings/user_settings.h"
+#include "mac/lists/list/cocoa_list_view_impl.h"
+#include "mac/lists/list/cocoa_list_view_manager.h"
+#include "mac/shell/custom_cocoa_scroll_view.h"
+#include "test_window.h"
+#include "tests/library/system/settings_home.h"
+
+namespace {
+
+constexpr int kList = 31;
+constexpr const char* kSection = "Lists/Gui";
+
+const LVColDynamicGlobal kColumns[] = {
+    {"Name", 10, 0, true},
+    {"Size", 6, 1, false},
+    {nullptr, 0, 0, false},
+};
+
+class ListViewTest : public GuiTest {
+protected:
+    void Open(LListFlags flags, const char* section = nullptr) {
+        ShowAt(w, 120, 120, 420, 320);
+        WaitFor([&] { return std::find(w.commands.begin(), w.commands.end(), 0x77726479) != w.commands.end(); }, 2000);
+        host = std::make_shared<LCustomCocoaScrollView>(LMakeRect(10, 10, 380, 280), kList);
+        host->setHasVerticalScroller(true);
+        list = std::make_shared<LCocoaListViewImpl>(LMakeRect(0, 0, 380, 280), &w);
+        list->setID(kList);
+        list->setDefaultSettingsAndFlags(flags);
+        list->setScrollView(host.get());
+        host->setSubView(list);
+        w.GetWindowHandle()->addSubview(host);
+        manager = std::make_shared<LCocoaListViewManager>(list.get(), kColumns, section, &w);
+        list->setManager(manager);
+        Pump(100);
+        w.commands.clear();
+    }
+
+    void TearDown() override {
+        if (host) host->removeFromSuperview();
+        list.reset();
+        host.reset();
+        GuiTest::TearDown();
+    }
+
+    std::vector<std::string> Names() {
+        std::vector<std::string> names;
+        char buffer[260];
+        for (int row = 0; row < int(manager->rowCount()); ++row) names.push_back(manager->getItemText(buffer, row, 0));
+        return names;
+    }
+
+    TemporarySettingsHome home;
+    RecordingWindow w;
+    std::shared_ptr<LCustomCocoaScrollView> host;
+    std::shared_ptr<LCocoaListViewImpl> list;
+    std::shared_ptr<LCocoaListViewManager> manager;
+};
+
+TEST_F(ListViewTest, HeaderClickSortsAndShowsTheDirection) {
+    LListFlags flags;
+    flags.sortableHeader = 1;
+    Open(flags);
+    for (const char* name : {"Item 10", "item 2", "Item 1"}) {
+        const char* texts[] = {name, "x"};
+        manager->addRow(texts, 2, "", false, false);
+    }
+    Pump(100);
+    ASSERT_TRUE(list->isHeaderVisible());
+    const double headerHeight = list->headerRect().height;
+    ASSERT_GT(headerHeight, 0);
+    const double x = list->columnWidth("Name_0") / 2;
+    Click(*list, x, headerHeight / 2);
+    ASSERT_TRUE(WaitFor([&] { return !list->sortDescriptors().empty(); }, 2000));
+    Pump(50);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Item 1", "item 2", "Item 10"}));
+    EXPECT_TRUE(manager->isSortAscending());
+    auto* column = gtk_tree_view_get_column(GTK_TREE_VIEW(list->platformTree().native()), 0);
+    EXPECT_TRUE(gtk_tree_view_column_get_sort_indicator(column));
+    EXPECT_EQ(gtk_tree_view_column_get_sort_order(column), GTK_SORT_ASCENDING);
+    Click(*list, x, headerHeight / 2);
+    ASSERT_TRUE(WaitFor([&] { return !manager->isSortAscending(); }, 2000));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Item 10", "item 2", "Item 1"}));
+    EXPECT_EQ(gtk_tree_view_column_get_sort_order(column), GTK_SORT_DESCENDING);
+}
+
+TEST_F(ListViewTest, SavedWidthsComeBackInARealWindow) {
+    LUserSettingSetDouble(kSection, "ColumnWidth2", 120);
+    Open(LListFlags{}, kSection);
+    EXPECT_EQ(manager->getColumnWidth(1), 120);
+    EXPECT_GT(manager->getColumnWidth(0), 0);
+    manager->setColumnWidth(150, 0);
+    manager->showHideColumn(1, true);
+    EXPECT_TRUE(manager->isColumnHidden(1));
+    manager->saveColumnWidths(kSection);
+    char value[260];
+    EXPECT_STREQ(LUserSettingGetString(kSection, "ColumnWidth1", "", value), "150.0000000000000000");
+    const int order[] = {1, 0};
+    manager->rearrangeColumns(2, order);
+    EXPECT_EQ(list->columnOrder(), (std::vector<std::string>{"Size_1", "Name_0"}));
+    manager->setColumnWidth(90, 0);
+    manager->loadColumnWidths(kSection);
+    EXPECT_EQ(manager->getColumnWidth(0), 150);
+}
+
+TEST_F(ListViewTest, TenThousandRowsScrollAndSort) {
+    LListFlags flags;
+    flags.sortableHeader = 1;
+    Open(flags);
+    for (int i = 0; i < 10000; ++i) {
+        const std::string name = "Row " + std::to_string(9999 - i);
+        const char* texts[] = {name.c_str(), "x"};
+        manager->addRow(texts, 2, "", false, false);
+    }
+    Pump(200);
+    EXPECT_EQ(manager->rowCount(), 10000u);
+    manager->sortRowsUsingColumn(0, true);
+    char buffer[260];
+    EXPECT_STREQ(manager->getItemText(buffer, 0, 0), "Row 0");
+    EXPECT_STREQ(manager->getItemText(buffer, 9999, 0), "Row 9999");
+    list->scrollToRow(9999);
+    Pump(200);
+    LRectangle last = list->getRowBounds(9999);
+    EXPECT_GT(last.GetHeight(), 0);
+    EXPECT_EQ(list->getRowBounds(10000).GetHeight(), 0);
+    EXPECT_EQ(list->getRowBounds(-1).GetWidth(), 0);
+    LRectangle cell = list->getCellBounds(9999, 1);
+    EXPECT_EQ(cell.GetLeft(), manager->getColumnWidth(0));
+}
+
+}  // namespace
