@@ -17,6 +17,7 @@ double XAlignOf(int alignment) { return alignment == 1 ? 1 : alignment == 2 ? 0.
 LCocoaListViewImpl::LCocoaListViewImpl(const LNativeRect& rect, LMacWindow* window)
     : LCocoaOutlineViewImpl(rect, window) {
     platformTree().SetHeadersVisible(true);
+    platformTree().SetShowExpanders(false);
 }
 
 LCocoaListViewImpl::~LCocoaListViewImpl() {
@@ -40,17 +41,11 @@ void LCocoaListViewImpl::setManager(std::shared_ptr<LCocoaListViewManager> manag
     setDelegate(manager_.get());
 }
 
-// Check boxes only in the check-box column, images in the others.
-void LCocoaListViewImpl::reloadData() {
-    LCocoaOutlineViewImpl::reloadData();
-    const bool images = manager_ && !manager_->images().empty();
-    for (const std::string& id : columnOrder()) {
-        const bool box = id == LCocoaListViewManager::kCheckboxColumnID;
-        platformTree().SetColumnParts(columnIndex(id), box, images && !box);
-    }
-}
-
 // Columns.
+
+bool LCocoaListViewImpl::columnShowsCheckBoxes(const std::string& columnID) const {
+    return columnID == LCocoaListViewManager::kCheckboxColumnID;
+}
 
 void LCocoaListViewImpl::addListColumn(const LListViewColumn& column) {
     addColumn(column.identifier, column.minWidth, false);
@@ -206,4 +201,17 @@ bool LCocoaListViewImpl::rightMouseDown(const LNativeEvent&) {
 
 void LCocoaListViewImpl::textFieldReceivedFocus(LCocoaOutlineViewTextField& field) {
     if (manager_) manager_->textFieldReceivedFocus(field);
+}
+
+// The click goes to the box of the row it was made on, bound to that row
+// now.
+void LCocoaListViewImpl::checkToggled(LTreeNode& node, const std::string& columnID) {
+    if (!manager_ || columnID != LCocoaListViewManager::kCheckboxColumnID || node.representedObject() == nullptr)
+        return;
+    auto* button =
+        static_cast<LCocoaListViewCheckButton*>(manager_->viewForTableColumn(columnID, node).checkButton());
+    if (button == nullptr || button->isHidden()) return;
+    button->setState(node.representedObject()->checkboxState() ? 0 : 1);
+    button->handleCheckboxClick();
+    reloadNode(node);
 }

@@ -40,7 +40,6 @@ public:
     bool rightMouseDown(const LNativeEvent& event) override;
     void textFieldReceivedFocus(LCocoaOutlineViewTextField& field) override;
     bool isListView() const override { return true; }
-    void reloadData() override;
 
     // LCocoaListViewHost
     LCocoaOutlineViewHost& outlineHost() override { return *this; }
@@ -65,6 +64,10 @@ public:
     // zephon::ui::TreeViewOwner
     void OnHeaderClicked(int column) override;
     void OnFocusIn() override;
+
+protected:
+    bool columnShowsCheckBoxes(const std::string& columnID) const override;
+    void checkToggled(LTreeNode& node, const std::string& columnID) override;
 
 private:
     LTreeNode* rowNode(int row);

@@ -428,6 +428,62 @@ void LCocoaListViewManager::endSelectedRowsIteration(const SelectedRows* rows) {
     if (!now.empty() && now != *rows) sendCommand(_selectionChangeCommand);
 }
 
+// Check boxes. The row model holds the state; the box shows it.
+
+LCocoaOutlineViewCellView& LCocoaListViewManager::viewForTableColumn(const std::string& columnID,
+                                                                     LTreeNode& item) {
+    if (columnID != kCheckboxColumnID) return LCocoaOutlineViewManager::viewForTableColumn(columnID, item);
+    LCocoaOutlineViewCellView* cell = _outlineView->reusableCell(columnID);
+    if (cell == nullptr) {
+        auto made = std::make_unique<LCocoaOutlineViewCellView>(columnID);
+        made->setCheckButton(std::make_unique<LCocoaListViewCheckButton>());
+        cell = made.get();
+        _outlineView->keepReusableCell(std::move(made));
+    }
+    // Only this manager makes the cells of this column.
+    auto* button = static_cast<LCocoaListViewCheckButton*>(cell->checkButton());
+    LCocoaOutlineViewRowModel* row = item.representedObject();
+    button->setRow(row);
+    button->setListViewManager(this);
+    button->setState(row != nullptr && row->checkboxState() ? 1 : 0);
+    button->setHidden(row == nullptr || !row->showCheckBox());
+    return *cell;
+}
+
+LCocoaListViewCheckButton* LCocoaListViewManager::checkButtonOfRow(int row) const {
+    LTreeNode* node = hasColumn(kCheckboxColumnID) ? treeNodeOfRow(row) : nullptr;
+    if (node == nullptr) return nullptr;
+    auto* self = const_cast<LCocoaListViewManager*>(this);
+    return static_cast<LCocoaListViewCheckButton*>(self->viewForTableColumn(kCheckboxColumnID, *node).checkButton());
+}
+
+// The row model changes with the box, so that the state survives the box
+// being bound to another row.
+void LCocoaListViewManager::changeCheckState(int row, bool check) {
+    LCocoaListViewCheckButton* button = checkButtonOfRow(row);
+    if (button == nullptr) return;
+    if (button->row() != nullptr) button->row()->setCheckboxState(check);
+    button->setState(check ? 1 : 0);
+    _outlineView->reloadNode(*treeNodeOfRow(row));
+}
+
+bool LCocoaListViewManager::isRowChecked(int row) const {
+    const LCocoaListViewCheckButton* button = checkButtonOfRow(row);
+    return button != nullptr && button->state() == 1;
+}
+
+void LCocoaListViewManager::showCheck(int row, bool show) {
+    LTreeNode* node = treeNodeOfRow(row);
+    if (node == nullptr) return;
+    if (node->representedObject() != nullptr) node->representedObject()->setShowCheckBox(show);
+    if (LCocoaListViewCheckButton* button = checkButtonOfRow(row)) {
+        button->setHidden(!show);
+        _outlineView->reloadNode(*node);
+    }
+}
+
+void LCocoaListViewManager::handleCheckboxClick() { sendCommand(_checkStateChangeCommand); }
+
 // Sorting. Without a sorter texts compare case-insensitively and digit
 // runs by their value; the descriptor applies the direction.
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "mac/lists/list/cocoa_list_view_check_button.h"
 #include "mac/lists/list/cocoa_list_view_host.h"
 #include "mac/lists/list/cocoa_list_view_row_model.h"
 #include "mac/lists/outline/cocoa_outline_view_manager.h"
@@ -159,6 +160,17 @@ public:
     void deleteRowUsingIterator(const LMacWindow::LVIterator* iterator, SelectedRows* rows);
 
     void treeNodeRemoved(LTreeNode& parent, int index, LTreeNode& node) override;
+
+    // The check-box column: a row's check state (its box and its row model
+    // together), whether the row shows its box, and a click reported.
+    void changeCheckState(int row, bool check);
+    bool isRowChecked(int row) const;
+    void showCheck(int row, bool show);
+    void handleCheckboxClick();
+    // The check box of the row's cell in the check-box column, bound to the
+    // row; the other columns' cells are the outline's.
+    LCocoaOutlineViewCellView& viewForTableColumn(const std::string& columnID, LTreeNode& item) override;
+    LCocoaListViewCheckButton* checkButtonOfRow(int row) const;
 
     // Sorting: the descriptor of a column; the one a header click on it
     // starts with.

@@ -142,6 +142,8 @@ protected:
     int draggingEvent(const zephon::ui::DragEvent& event) override;
     // A row's check box was clicked (the tree view acts on it).
     virtual void checkToggled(LTreeNode&, const std::string&) {}
+    // Whether the column's cells draw check boxes.
+    virtual bool columnShowsCheckBoxes(const std::string&) const { return _hasCheckboxes; }
     // The view stops showing the rows: before the manager goes.
     void detachRows();
 

@@ -342,6 +342,8 @@ void TreeView::SetColumnParts(int column, bool check, bool image) {
 
 void TreeView::SetHeadersVisible(bool visible) { gtk_tree_view_set_headers_visible(TV(view_), visible); }
 
+void TreeView::SetShowExpanders(bool show) { gtk_tree_view_set_show_expanders(TV(view_), show); }
+
 bool TreeView::HeadersVisible() const { return gtk_tree_view_get_headers_visible(TV(view_)) != FALSE; }
 
 void TreeView::SetHeadersClickable(bool clickable) { gtk_tree_view_set_headers_clickable(TV(view_), clickable); }

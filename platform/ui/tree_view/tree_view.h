@@ -80,6 +80,8 @@ public:
     double ColumnMinWidth(int column) const;
     void SetHeadersVisible(bool visible);
     bool HeadersVisible() const;
+    // A flat list keeps no room for expanders in its first column.
+    void SetShowExpanders(bool show);
     void SetHeadersClickable(bool clickable);
     // The header row's height in points (0 while hidden or not shown yet).
     double HeaderHeight() const;

@@ -721,3 +721,62 @@ TEST_F(ListSort, DragReachesTheHandlerInOrderWithTheDropRow) {
 }
 
 }  // namespace
+
+// Check boxes.
+
+namespace {
+
+constexpr int kCheckCommand = 811;
+
+class ListChecks : public ListRows {
+protected:
+    void SetUp() override {
+        ListRows::SetUp();
+        manager->setCheckStateChangeCommand(kCheckCommand);
+        manager->setHasCheckboxColumn(true);
+        addFive();
+    }
+};
+
+TEST_F(ListChecks, ProgrammaticCheckSurvivesTheBoxServingOtherRows) {
+    manager->changeCheckState(1, true);
+    EXPECT_TRUE(manager->isRowChecked(1));
+    EXPECT_TRUE(manager->rowAtIndex(1)->checkboxState());
+    // The one box is bound to every other row in turn, as drawing does.
+    for (int row = 0; row < 5; ++row) manager->viewForTableColumn(LCocoaListViewManager::kCheckboxColumnID, *node(row));
+    manager->reloadAndRestoreSelections();
+    EXPECT_TRUE(manager->isRowChecked(1));
+    EXPECT_FALSE(manager->isRowChecked(0));
+    manager->changeCheckState(1, false);
+    EXPECT_FALSE(manager->rowAtIndex(1)->checkboxState());
+    EXPECT_TRUE(host.commands.empty());
+    EXPECT_FALSE(manager->isRowChecked(9));
+}
+
+TEST_F(ListChecks, HiddenBoxStaysHiddenWhenMadeAgain) {
+    manager->showCheck(2, false);
+    EXPECT_TRUE(manager->checkButtonOfRow(2)->isHidden());
+    manager->viewForTableColumn(LCocoaListViewManager::kCheckboxColumnID, *node(3));
+    EXPECT_FALSE(manager->checkButtonOfRow(3)->isHidden());
+    EXPECT_TRUE(manager->checkButtonOfRow(2)->isHidden());
+}
+
+TEST_F(ListChecks, ClickSetsTheRowThenReports) {
+    LCocoaListViewCheckButton* button = manager->checkButtonOfRow(3);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->listViewManager(), manager.get());
+    button->setState(1);
+    button->handleCheckboxClick();
+    EXPECT_TRUE(manager->rowAtIndex(3)->checkboxState());
+    EXPECT_EQ(host.commands, std::vector<int>{kCheckCommand});
+}
+
+TEST_F(ListRows, WithoutCheckboxColumnChecksDoNothing) {
+    addFive();
+    manager->changeCheckState(0, true);
+    EXPECT_FALSE(manager->isRowChecked(0));
+    EXPECT_FALSE(manager->rowAtIndex(0)->checkboxState());
+    EXPECT_EQ(manager->checkButtonOfRow(0), nullptr);
+}
+
+}  // namespace

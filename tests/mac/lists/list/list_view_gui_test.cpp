@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kList = 31;
 constexpr const char* kSection = "Lists/Gui";
+using Part = zephon::ui::TreeView::CellPart;
 
 const LVColDynamicGlobal kColumns[] = {
     {"Name", 10, 0, true},
@@ -134,6 +135,36 @@ TEST_F(ListViewTest, TenThousandRowsScrollAndSort) {
     EXPECT_EQ(list->getRowBounds(-1).GetWidth(), 0);
     LRectangle cell = list->getCellBounds(9999, 1);
     EXPECT_EQ(cell.GetLeft(), manager->getColumnWidth(0));
+}
+
+TEST_F(ListViewTest, CheckClickReportsAndProgrammaticCheckSurvivesScrolling) {
+    constexpr int kCheck = 904;
+    Open(LListFlags{});
+    manager->setCheckStateChangeCommand(kCheck);
+    manager->setHasCheckboxColumn(true);
+    for (int i = 0; i < 10000; ++i) manager->addRow(("Row " + std::to_string(i)).c_str(), "", false, false);
+    Pump(200);
+    const int box = list->columnIndex(LCocoaListViewManager::kCheckboxColumnID);
+    double x = 0, y = 0;
+    ASSERT_TRUE(list->platformTree().PartCenter(manager->treeNodeOfRow(1), box, Part::kCheck, x, y));
+    Click(*list, x, y);
+    ASSERT_TRUE(WaitFor([&] { return std::count(w.commands.begin(), w.commands.end(), kCheck) == 1; }, 2000));
+    EXPECT_TRUE(manager->rowAtIndex(1)->checkboxState());
+    EXPECT_TRUE(manager->isRowChecked(1));
+
+    manager->changeCheckState(2, true);
+    list->scrollToRow(9999);
+    Pump(150);
+    list->scrollToRow(0);
+    manager->reloadAndRestoreSelections();
+    Pump(150);
+    EXPECT_TRUE(manager->isRowChecked(2));
+    EXPECT_TRUE(manager->isRowChecked(1));
+    EXPECT_FALSE(manager->isRowChecked(3));
+    ASSERT_TRUE(list->platformTree().PartCenter(manager->treeNodeOfRow(2), box, Part::kCheck, x, y));
+    Click(*list, x, y);
+    ASSERT_TRUE(WaitFor([&] { return std::count(w.commands.begin(), w.commands.end(), kCheck) == 2; }, 2000));
+    EXPECT_FALSE(manager->rowAtIndex(2)->checkboxState());
 }
 
 }  // namespace
