@@ -10,6 +10,10 @@
 
 namespace {
 
+constexpr zephon::paint::Rgba kDarkEmptyText{205 / 255.0, 205 / 255.0, 205 / 255.0, 1};
+constexpr zephon::paint::Rgba kEmptyText{1 / 3.0, 1 / 3.0, 1 / 3.0, 1};
+constexpr double kBackgroundImageAlpha = 0.6;
+
 double XAlignOf(int alignment) { return alignment == 1 ? 1 : alignment == 2 ? 0.5 : 0; }
 
 }  // namespace
@@ -39,6 +43,29 @@ void LCocoaListViewImpl::setManager(std::shared_ptr<LCocoaListViewManager> manag
     if (manager_) manager_->setAsyncValid(false);
     manager_ = std::move(manager);
     setDelegate(manager_.get());
+}
+
+// What is drawn over the rows.
+
+void LCocoaListViewImpl::setDefaultText(const std::string& text) {
+    defaultText_ = text;
+    showDefaultText();
+}
+
+void LCocoaListViewImpl::showDefaultText() {
+    platformTree().SetEmptyText(defaultText_, isDarkThemeEnabled() ? kDarkEmptyText : kEmptyText);
+}
+
+void LCocoaListViewImpl::enableDarkThemeForView(bool on) {
+    LCocoaOutlineViewImpl::enableDarkThemeForView(on);
+    showDefaultText();
+}
+
+void LCocoaListViewImpl::setBackgroundImage(std::shared_ptr<NSImage> image) {
+    backgroundImage_ = std::move(image);
+    const CGImage* drawn = backgroundImage_ ? LGuiLargestRepresentation(*backgroundImage_) : nullptr;
+    platformTree().SetOverlayImage(drawn != nullptr ? drawn->native() : nullptr, kBackgroundImageAlpha);
+    layoutBackgroundImage();
 }
 
 // Columns.

@@ -24,8 +24,15 @@ public:
     void setDefaultSettingsAndFlags(LListFlags flags);
     void setManager(std::shared_ptr<LCocoaListViewManager> manager);
     LCocoaListViewManager* manager() const { return manager_.get(); }
+    // The text shown while the list has no rows (grey 205 in the dark
+    // look, dark grey otherwise); empty shows none.
     const std::string& defaultText() const { return defaultText_; }
-    void setDefaultText(const std::string& text) { defaultText_ = text; }
+    void setDefaultText(const std::string& text);
+    // An image over the rows at 60 % opacity, kept in the bottom-right
+    // corner of the rows shown; null removes it.
+    void setBackgroundImage(std::shared_ptr<NSImage> image);
+    const std::shared_ptr<NSImage>& backgroundImage() const { return backgroundImage_; }
+    void layoutBackgroundImage() override { LNativeView::setNeedsDisplay(true); }
 
     // In-place editing of one cell (column position); a column's cells
     // made editable or not.
@@ -66,6 +73,7 @@ public:
     void OnFocusIn() override;
 
 protected:
+    void enableDarkThemeForView(bool on) override;
     bool columnShowsCheckBoxes(const std::string& columnID) const override;
     void checkToggled(LTreeNode& node, const std::string& columnID) override;
 
@@ -73,6 +81,9 @@ private:
     LTreeNode* rowNode(int row);
 
     std::shared_ptr<LCocoaListViewManager> manager_;
+    void showDefaultText();
+
     std::string defaultText_;
+    std::shared_ptr<NSImage> backgroundImage_;
     std::map<std::string, bool> sortable_;
 };

@@ -148,6 +148,17 @@ public:
     // more (an empty type).
     void SetRowDragType(const std::string& type);
 
+    // Drawn over the rows: a text while there are no rows (centred, 20
+    // points below the rows' top, the font one point larger), and an image
+    // at the bottom-right corner of the rows shown (a cairo_surface_t*, the
+    // owner's; none: null).
+    void SetEmptyText(const std::string& text, const paint::Rgba& color);
+    void SetOverlayImage(void* surface, double alpha);
+    void* OverlayImage() const { return overlay_; }
+    // Where the image is drawn, in the widget's points; false without one.
+    bool OverlayRect(double& x, double& y, double& width, double& height) const;
+    void DrawOver(void* cairo);
+
     void SetSearchEnabled(bool enabled);
     // The dark look: background, text and selection colours; off restores
     // the theme's.
@@ -184,6 +195,10 @@ private:
     void* editingNode_ = nullptr;
     void* editable_ = nullptr;  // GtkCellEditable* of the running edit
     std::string dragType_;
+    std::string emptyText_;
+    paint::Rgba emptyColor_;
+    void* overlay_ = nullptr;  // cairo_surface_t*, one reference held
+    double overlayAlpha_ = 1;
     bool reloading_ = false;
 };
 

@@ -2,6 +2,7 @@
 // click sorts and shows its direction, saved widths come back, and a list
 // of 10,000 rows scrolls.
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -165,6 +166,86 @@ TEST_F(ListViewTest, CheckClickReportsAndProgrammaticCheckSurvivesScrolling) {
     Click(*list, x, y);
     ASSERT_TRUE(WaitFor([&] { return std::count(w.commands.begin(), w.commands.end(), kCheck) == 2; }, 2000));
     EXPECT_FALSE(manager->rowAtIndex(2)->checkboxState());
+}
+
+// The view as it draws itself, in its own pixels (scale 1 here).
+struct Drawn {
+    explicit Drawn(LCocoaListViewImpl& list) {
+        GtkWidget* widget = GTK_WIDGET(list.platformTree().native());
+        width = gtk_widget_get_allocated_width(widget);
+        height = gtk_widget_get_allocated_height(widget);
+        surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        cairo_t* cr = cairo_create(surface);
+        gtk_widget_draw(widget, cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+    }
+    ~Drawn() { cairo_surface_destroy(surface); }
+    // Red, green, blue of a pixel.
+    std::array<int, 3> At(int x, int y) const {
+        const unsigned char* p = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface) + x * 4;
+        return {p[2], p[1], p[0]};
+    }
+    cairo_surface_t* surface;
+    int width, height;
+};
+
+TEST_F(ListViewTest, BackgroundImageStaysInTheVisibleCorner) {
+    Open(LListFlags{});
+    for (int i = 0; i < 300; ++i) manager->addRow(("Row " + std::to_string(i)).c_str(), "", false, false);
+    std::vector<unsigned char> red(64 * 32 * 4);
+    for (size_t i = 0; i < red.size(); i += 4) {
+        red[i + 2] = 255;
+        red[i + 3] = 255;
+    }
+    auto image = std::make_shared<NSImage>();
+    image->representations.push_back(zephon::paint::Image::FromBGRA(red.data(), 64, 32, 64 * 4,
+                                                                     zephon::paint::ImageAlpha::Premultiplied));
+    image->size = CGSize{64, 32};
+    list->setBackgroundImage(image);
+    Pump(100);
+    for (int row : {0, 200}) {
+        list->scrollToRow(row);
+        Pump(150);
+        double x = 0, y = 0, width = 0, height = 0;
+        ASSERT_TRUE(list->platformTree().OverlayRect(x, y, width, height));
+        Drawn drawn(*list);
+        EXPECT_EQ(x, drawn.width - 64);
+        EXPECT_EQ(y, drawn.height - 32);
+        EXPECT_EQ(width, 64);
+        const auto inside = drawn.At(drawn.width - 10, drawn.height - 10);
+        EXPECT_GT(inside[0], 150) << row;
+        EXPECT_LT(inside[1], 120) << row;
+        // At 60 %: what lies beneath still shows.
+        EXPECT_LT(inside[0], 255) << row;
+        const auto outside = drawn.At(drawn.width - 70, drawn.height - 10);
+        EXPECT_EQ(outside[0], outside[1]) << row;
+    }
+    list->setBackgroundImage(nullptr);
+    double x = 0, y = 0, width = 0, height = 0;
+    EXPECT_FALSE(list->platformTree().OverlayRect(x, y, width, height));
+}
+
+TEST_F(ListViewTest, EmptyListShowsItsTextInGrey205) {
+    Open(LListFlags{});
+    list->enableDarkTheme(true);
+    list->setDefaultText("No recordings");
+    Pump(100);
+    auto brightestInTextBand = [&] {
+        Drawn drawn(*list);
+        const int top = int(list->headerRect().height) + 20;
+        int best = 0;
+        for (int y = top; y < std::min(top + 30, drawn.height); ++y)
+            for (int x = 0; x < drawn.width; ++x) {
+                const auto p = drawn.At(x, y);
+                if (p[0] == p[1] && p[1] == p[2]) best = std::max(best, p[0]);
+            }
+        return best;
+    };
+    EXPECT_EQ(brightestInTextBand(), 205);
+    manager->addRow("a row", "", false, false);
+    Pump(150);
+    EXPECT_LT(brightestInTextBand(), 205);
 }
 
 }  // namespace
