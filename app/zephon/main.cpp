@@ -1,5 +1,6 @@
 // Zephon: the application's executable.
 
+#include "app/maindialog_standin/main_dialog.h"
 #include "library/online/install/install_run.h"
 #include "library/online/related/related_programs.h"
 #include "library/online/usage/split_test_variants.h"
@@ -7,6 +8,8 @@
 #include "library/soundfile/raw/raw_settings_dialog.h"
 #include "mac/dialogs/install/install_wizard_user_interface.h"
 #include "mac/dialogs/raw_settings_window.h"
+#include "mac/gui/gui_init.h"
+#include "mac/mainwindow/app_delegate.h"
 #include "mac/shell/application_main.h"
 #include "mac/shell/command_counts.h"
 
@@ -32,6 +35,8 @@ int main(int argc, char** argv) {
     LApplicationStartHooks hooks;
     hooks.installSetInstallerShouldRun = LInstallSetInstallerShouldRun;
     hooks.installRelatedChainHandle = LInstallRelatedChainHandle;
+    hooks.interfaceInit = LGuiInit;
+    hooks.makeDelegate = []() -> LNativeApplicationDelegate* { return new LAppDelegate(MainDialog::Create); };
     LSetApplicationStartHooks(hooks);
     return LApplicationMain(argc, argv);
 }

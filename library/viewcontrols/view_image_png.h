@@ -103,10 +103,12 @@ public:
 
     const LImageBuffer& GetImage() const { return image; }
 
+protected:
+    // The picture shown and its opacity; a subclass may swap both.
+    LImageBuffer image;
+    float opacity = 1.0f;
+
 private:
     int Width() const { return image.IsValid() ? image.GetWidthPixels() : 0; }
     int Height() const { return image.IsValid() ? image.GetHeightPixels() : 0; }
-
-    LImageBuffer image;
-    float opacity = 1.0f;
 };

@@ -138,10 +138,9 @@ void LNativeApplication::terminate() {
     if (running_) zephon::runloop::MainLoop::Application().Quit();
 }
 
-void LNativeApplication::dispatchAppleEvent(uint32_t eventClass, uint32_t eventId,
-                                            const std::vector<std::string>& items) {
+void LNativeApplication::dispatchAppleEvent(const zephon::ui::AppleEvent& event) {
     zephon::ui::AssertMainThread();
-    if (delegate_ != nullptr) delegate_->handleAppleEvent(eventClass, eventId, items);
+    if (delegate_ != nullptr) delegate_->handleAppleEvent(event);
 }
 
 void LNativeApplication::hide() {

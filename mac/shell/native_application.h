@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mac/shell/native_view.h"
+#include "platform/ui/apple_event.h"
 
 class LNativeWindow;
 
@@ -37,13 +38,9 @@ public:
     virtual void applicationWillTerminate() {}
     virtual void applicationWillHide() {}
     virtual void applicationWillUnhide() {}
-    // An event another program sent: open the application, reopen, open
-    // documents, quit, get URL; items holds the documents or the address.
-    virtual void handleAppleEvent(uint32_t eventClass, uint32_t eventId, const std::vector<std::string>& items) {
-        (void)eventClass;
-        (void)eventId;
-        (void)items;
-    }
+    // An event from outside the program: open the application, reopen, open
+    // documents, quit, get URL.
+    virtual void handleAppleEvent(const zephon::ui::AppleEvent& event) { (void)event; }
 };
 
 class LNativeApplication {
@@ -63,7 +60,7 @@ public:
     void terminate();
     bool isRunning() const { return running_; }
     // Hands an event from another program to the delegate; dropped without one.
-    void dispatchAppleEvent(uint32_t eventClass, uint32_t eventId, const std::vector<std::string>& items);
+    void dispatchAppleEvent(const zephon::ui::AppleEvent& event);
 
     // The application hidden: all of its windows minimised; unhide brings
     // them back. The delegate hears of both first.

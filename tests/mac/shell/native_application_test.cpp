@@ -10,10 +10,7 @@
 
 namespace {
 
-// 'aevt', 'odoc' and 'GURL' as four-character codes.
-constexpr uint32_t kCoreEvents = 0x61657674;
-constexpr uint32_t kOpenDocuments = 0x6F646F63;
-constexpr uint32_t kGetURL = 0x4755524C;
+static_assert(zephon::ui::kGetURL == 0x4755524C, "four characters, big-endian");
 
 // Writes down each message; acts at the step it is told to.
 class RecordingDelegate : public LNativeApplicationDelegate {
@@ -33,8 +30,9 @@ public:
         });
     }
     void applicationWillTerminate() override { calls.push_back("willTerminate"); }
-    void handleAppleEvent(uint32_t, uint32_t eventId, const std::vector<std::string>& items) override {
-        calls.push_back("event " + std::to_string(eventId) + " " + (items.empty() ? "" : items[0]));
+    void handleAppleEvent(const zephon::ui::AppleEvent& event) override {
+        const std::vector<std::string>& items = event.directObject;
+        calls.push_back("event " + std::to_string(event.eventId) + " " + (items.empty() ? "" : items[0]));
     }
 
     Stop stop;
@@ -63,7 +61,11 @@ TEST(NativeApplication, RunReturnsAtOnceWithoutADelegate) {
     application.run();
     EXPECT_FALSE(application.isRunning());
     // Events from other programs have nobody to go to.
-    application.dispatchAppleEvent(kCoreEvents, kOpenDocuments, {"x"});
+    zephon::ui::AppleEvent open;
+    open.eventId = zephon::ui::kOpenDocuments;
+    open.hasDirectObject = true;
+    open.directObject = {"x"};
+    application.dispatchAppleEvent(open);
 }
 
 TEST(NativeApplication, TheDelegateHearsTheRunInOrder) {
@@ -82,10 +84,15 @@ TEST(NativeApplication, TheDelegateHearsTheRunInOrder) {
         application.setDelegate(&delegate);
         application.run();
         EXPECT_FALSE(application.isRunning());
-        application.dispatchAppleEvent(kGetURL, kGetURL, {"https://example.org"});
+        zephon::ui::AppleEvent url;
+        url.eventClass = zephon::ui::kGetURL;
+        url.eventId = zephon::ui::kGetURL;
+        url.hasDirectObject = true;
+        url.directObject = {"https://example.org"};
+        application.dispatchAppleEvent(url);
         application.setDelegate(nullptr);
         std::vector<std::string> expected = c.calls;
-        expected.push_back("event " + std::to_string(kGetURL) + " https://example.org");
+        expected.push_back("event " + std::to_string(zephon::ui::kGetURL) + " https://example.org");
         EXPECT_EQ(delegate.calls, expected);
     }
 }

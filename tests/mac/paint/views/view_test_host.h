@@ -10,8 +10,14 @@
 
 #include "library/foundation/point.h"
 #include "library/system/key.h"
+#include "library/system/key_to_command_map.h"
 #include "library/view/view_surface.h"
 #include "mac/paint/paint_view_platform.h"
+
+namespace LToolBar {
+struct ToolBarItem;
+}
+struct LTabbedToolBarTab;
 
 namespace view_test {
 
@@ -118,6 +124,12 @@ public:
     std::vector<std::string> bubbles;
     int bubbleHides = 0;
     bool maximized = false;
+    // What the toolbar asked of the window: help pages, commands sent past
+    // the view tree, and menus shown as "x,y:id text|-|..." (keys counted).
+    int helps = 0;
+    std::vector<int> sentCommands;
+    std::vector<std::string> menus;
+    unsigned long menuKeyCount = 0;
 };
 
 // Container timers by id, fired by the test.
@@ -181,6 +193,22 @@ struct LViewPlatform<view_test::Control> : LPaintViewPlatform {
     static bool DarkThemeIsEnabledGlobal() { return view_test::darkTheme; }
     static bool DarkThemeIsMidnightEnabled() { return view_test::midnight; }
     static Color DarkThemeColorBackground() { return view_test::midnight ? Color(55, 56, 64) : Color(75, 75, 75); }
+
+    using ToolbarItem = LToolBar::ToolBarItem;
+    using ToolbarTab = LTabbedToolBarTab;
+    static void WindowHelp(Window* window) { ++window->helps; }
+    static void WindowSendCommand(Window* window, int id) { window->sentCommands.push_back(id); }
+    template <class Entry>
+    static void WindowPopupMenuRightAlign(Window* window, const LKeyToCommandMap*, unsigned long keyCount,
+                                          const Entry* entries, size_t count, int x, int y) {
+        std::string menu = std::to_string(x) + "," + std::to_string(y) + ":";
+        for (size_t i = 0; i < count; ++i) {
+            if (i > 0) menu += "|";
+            menu += entries[i].id == -1 ? std::string("-") : std::to_string(entries[i].id) + " " + entries[i].text;
+        }
+        window->menus.push_back(menu);
+        window->menuKeyCount = keyCount;
+    }
 };
 
 namespace view_test {

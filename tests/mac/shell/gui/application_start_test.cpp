@@ -1,5 +1,7 @@
 // The application's start on a display: windowed starts run, and the run
 // ends with its last window.
+#include <signal.h>
+
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@ namespace {
 
 class ApplicationStart : public GuiTest {};
 
+// Windowed starts open the main window, and the end of the login ends them.
 TEST_F(ApplicationStart, WindowedStartsRunAndEnd) {
     TemporarySettingsHome home;
     const std::string program = zephon_test::BinaryDir() + "/Zephon.app/Contents/MacOS/Zephon";
@@ -22,9 +25,25 @@ TEST_F(ApplicationStart, WindowedStartsRunAndEnd) {
     for (const auto& extra : starts) {
         std::vector<std::string> args{program};
         args.insert(args.end(), extra.begin(), extra.end());
+        const shell_test::Child child = shell_test::StartProgram(args, {{"ASAN_OPTIONS", "detect_leaks=0"}});
+        // The main window's dark background over a point of its default frame.
+        EXPECT_TRUE(WaitFor(
+            [] {
+                const Rgb p = ScreenPixel(600, 600);
+                return p.r == 75 && p.g == 75 && p.b == 75;
+            },
+            30000))
+            << (extra.empty() ? "" : extra[0]);
+        kill(child.pid, SIGTERM);
         std::string errors;
-        EXPECT_EQ(shell_test::RunProgram(args, {{"ASAN_OPTIONS", "detect_leaks=0"}}, &errors), 0)
-            << (extra.empty() ? "" : extra[0]) << errors;
+        EXPECT_EQ(shell_test::WaitProgram(child, &errors), 0) << (extra.empty() ? "" : extra[0]) << errors;
+        // The next start finds the screen without it.
+        WaitFor(
+            [] {
+                const Rgb p = ScreenPixel(600, 600);
+                return !(p.r == 75 && p.g == 75 && p.b == 75);
+            },
+            5000);
     }
 }
 

@@ -1,0 +1,128 @@
+// The delegate and a test main window as real processes on a display: the
+// hand-over of a second start, the session bus, the end of a login; and the
+// executable itself.
+#include <X11/keysym.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gui_fixture.h"
+#include "tests/library/system/settings_home.h"
+#include "tests/mac/shell/run_program.h"
+#include "tests/test_folders.h"
+
+namespace {
+
+using shell_test::StartProgram;
+using shell_test::WaitProgram;
+
+std::string TestApp() { return zephon_test::BinaryDir() + "/tests/fakes/mainwindow_test_app"; }
+
+class MainWindowProcesses : public GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        logPath = home.Folder() + "/log.txt";
+    }
+    std::map<std::string, std::string> Env(const std::string& role = "") const {
+        return {{"ASAN_OPTIONS", "detect_leaks=0"},
+                {"ZEPHON_TEST_LOG", logPath},
+                {"ZEPHON_TEST_ROLE", role},
+                {"XDG_CACHE_HOME", ""}};
+    }
+    std::vector<std::string> Log() const {
+        std::ifstream file(logPath);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(file, line);) lines.push_back(line);
+        return lines;
+    }
+    bool LogHas(const std::string& line) const {
+        const std::vector<std::string> lines = Log();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+    // Waits for the line without turning this process's main loop: the
+    // windows are another process's.
+    bool WaitForLine(const std::string& line, int seconds = 30) const {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            if (LogHas(line)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    TemporarySettingsHome home;
+    std::string logPath;
+};
+
+TEST_F(MainWindowProcesses, ASecondStartHandsItsCommandLineOverAndEnds) {
+    const std::string app = TestApp();
+    shell_test::Child first = StartProgram({app}, Env());
+    ASSERT_TRUE(WaitForLine("ready")) << "the first instance did not start";
+    EXPECT_TRUE(LogHas("args " + app));
+
+    std::string errors;
+    EXPECT_EQ(shell_test::RunProgram({app, "/tmp/preset.zpn"}, Env(), &errors), 0) << errors;
+    EXPECT_TRUE(WaitForLine("args " + app + " /tmp/preset.zpn"));
+    // Without arguments the second start brings the first forward; its
+    // command line is the program alone.
+    const size_t before = Log().size();
+    EXPECT_EQ(shell_test::RunProgram({app}, Env(), &errors), 0) << errors;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (Log().size() == before && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(Log().back(), "args " + app);
+
+    kill(first.pid, SIGTERM);
+    EXPECT_EQ(WaitProgram(first, &errors), 0) << errors;
+}
+
+TEST_F(MainWindowProcesses, TheEndOfTheLoginSkipsTheCloseProgramPagesButKeepsTheCounts) {
+    shell_test::Child app = StartProgram({TestApp()}, Env());
+    ASSERT_TRUE(WaitForLine("ready"));
+    kill(app.pid, SIGTERM);
+    std::string errors;
+    ASSERT_EQ(WaitProgram(app, &errors), 0) << errors;
+    EXPECT_EQ(shell_test::RunProgram({TestApp()}, Env("print-settings"), &errors), 0) << errors;
+    // No run counted for the rating, no thanks page; the run's time is kept.
+    EXPECT_TRUE(LogHas("Runs=")) << errors;
+    EXPECT_TRUE(LogHas("Thanks="));
+    EXPECT_FALSE(LogHas("FirstRunDurationSeconds="));
+    EXPECT_TRUE(std::filesystem::exists(home.Folder() + "/.cache/Zephon/ZephonCounts.txt"));
+}
+
+TEST_F(MainWindowProcesses, OpenOverThePrivateSessionBusLoadsTheFile) {
+    std::map<std::string, std::string> env = Env("bus-open");
+    env["ZEPHON_TEST_OPEN_URI"] = "file:///tmp/bus%20file.wav";
+    env["DBUS_SESSION_BUS_ADDRESS"] = "";
+    std::string errors;
+    EXPECT_EQ(shell_test::RunProgram({"/usr/bin/dbus-run-session", "--", TestApp()}, env, &errors), 0) << errors;
+    EXPECT_TRUE(LogHas("load /tmp/bus file.wav")) << errors;
+    EXPECT_FALSE(LogHas("gdbus failed"));
+}
+
+TEST_F(MainWindowProcesses, TheExecutableShowsItsWindowAndEndsWithCtrlQ) {
+    const std::string program = zephon_test::BinaryDir() + "/Zephon.app/Contents/MacOS/Zephon";
+    shell_test::Child zephon = StartProgram({program}, Env());
+    // The default frame lies over this point at either scale.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const Rgb p = ScreenPixel(600, 600);
+            return p.r == 75 && p.g == 75 && p.b == 75;
+        },
+        30000))
+        << "no window with the dark background";
+    Pump(300);
+    Type(XK_q, {XK_Control_L});
+    std::string errors;
+    EXPECT_EQ(WaitProgram(zephon, &errors, 30), 0) << errors;
+}
+
+}  // namespace
