@@ -7,12 +7,14 @@
 #include "mac/shell/custom_cocoa_scroll_view.h"
 #include "mac/shell/mac_window.h"
 #include "mac/shell/mac_window_manager.h"
+#include "platform/ui/screens.h"
 
 namespace {
 
 constexpr zephon::paint::Rgba kDarkEmptyText{205 / 255.0, 205 / 255.0, 205 / 255.0, 1};
 constexpr zephon::paint::Rgba kEmptyText{1 / 3.0, 1 / 3.0, 1 / 3.0, 1};
 constexpr double kBackgroundImageAlpha = 0.6;
+constexpr unsigned kDragPollMs = 30;
 
 double XAlignOf(int alignment) { return alignment == 1 ? 1 : alignment == 2 ? 0.5 : 0; }
 
@@ -25,6 +27,7 @@ LCocoaListViewImpl::LCocoaListViewImpl(const LNativeRect& rect, LMacWindow* wind
 }
 
 LCocoaListViewImpl::~LCocoaListViewImpl() {
+    dragPoll_.Cancel();
     // The rows leave the toolkit before the manager frees them; a reload
     // still queued then does nothing.
     detachRows();
@@ -168,6 +171,27 @@ void LCocoaListViewImpl::OnHeaderClicked(int column) {
     setSortDescriptorsOnly({chosen});
     manager_->outlineViewSortDescriptorsDidChange();
     platformTree().SetSortIndicator(column, true, chosen.ascending);
+}
+
+void LCocoaListViewImpl::OnDragBegin(void* context, const std::vector<void*>& nodes) {
+    LCocoaOutlineViewImpl::OnDragBegin(context, nodes);
+    if (!zephon::ui::PointerPosition(dragPointer_)) dragPointer_ = {};
+    dragPoll_.StartRepeating(kDragPollMs, [this, context] {
+        zephon::ui::Point at;
+        if (!manager_ || !zephon::ui::PointerPosition(at) || (at.x == dragPointer_.x && at.y == dragPointer_.y)) return;
+        dragPointer_ = at;
+        manager_->draggingSessionMoved(context, at.x, at.y);
+    });
+}
+
+void LCocoaListViewImpl::OnDragEnd(void* context) {
+    dragPoll_.Cancel();
+    if (!manager_) return;
+    LDraggingInfo info;
+    info.hasDraggingSource = true;
+    info.platformContext = context;
+    if (!zephon::ui::PointerPosition(info.root)) info.root = dragPointer_;
+    manager_->draggingSessionEnded(context, info);
 }
 
 void LCocoaListViewImpl::OnFocusIn() { sendCommandWithKey(&keyCmdTextFocusSet, pWindow); }

@@ -15,6 +15,8 @@
 #include "mac/lists/list/cocoa_list_view_manager.h"
 #include "mac/lists/list/list_flags.h"
 #include "mac/lists/outline/cocoa_outline_view_impl.h"
+#include "platform/runloop/timer.h"
+#include "platform/ui/geometry.h"
 
 class LCocoaListViewImpl : public LCocoaOutlineViewImpl, public LCocoaListViewHost {
 public:
@@ -71,6 +73,10 @@ public:
     // zephon::ui::TreeViewOwner
     void OnHeaderClicked(int column) override;
     void OnFocusIn() override;
+    // A drag source hears of no motion from the toolkit: the pointer is
+    // polled while rows are dragged.
+    void OnDragBegin(void* context, const std::vector<void*>& nodes) override;
+    void OnDragEnd(void* context) override;
 
 protected:
     void enableDarkThemeForView(bool on) override;
@@ -86,4 +92,6 @@ private:
     std::string defaultText_;
     std::shared_ptr<NSImage> backgroundImage_;
     std::map<std::string, bool> sortable_;
+    zephon::runloop::Timer dragPoll_;
+    zephon::ui::Point dragPointer_;
 };

@@ -168,6 +168,50 @@ TEST_F(ListViewTest, CheckClickReportsAndProgrammaticCheckSurvivesScrolling) {
     EXPECT_FALSE(manager->rowAtIndex(2)->checkboxState());
 }
 
+struct DragCalls : LListViewDragHandler {
+    std::vector<std::string> calls;
+    void EvDragDrop(int, int row) override { calls.push_back("drop " + std::to_string(row)); }
+    void EvDragStart(int) override { calls.push_back("start"); }
+    void EvDragEnd(int, int, int) override { calls.push_back("end"); }
+    void EvDragMove(int, int, int) override {
+        if (calls.empty() || calls.back() != "move") calls.push_back("move");
+    }
+};
+
+TEST_F(ListViewTest, RowDragReportsStartMovesDropAndEnd) {
+    Open(LListFlags{});
+    for (const char* name : {"a", "b", "c"}) manager->addRow(name, "", false, false);
+    DragCalls handler;
+    manager->setLvDragHandler(&handler);
+    Pump(150);
+    struct Case {
+        double y;  // in the list's points
+        int row;
+    };
+    const double header = list->headerRect().height;
+    for (const Case& k : {Case{header / 2, 0}, Case{250, 3}}) {
+        handler.calls.clear();
+        double x = 0, y = 0;
+        ASSERT_TRUE(list->platformTree().PartCenter(manager->treeNodeOfRow(1), list->columnIndex("Name_0"),
+                                                    Part::kText, x, y));
+        MovePointerTo(*list, x, y);
+        Pump(50);
+        Button(1, true);
+        Pump(50);
+        for (int step = 1; step <= 10; ++step) {
+            MovePointerTo(*list, x + step * 2, y + (k.y - y) * step / 10);
+            Pump(40);
+        }
+        Pump(100);
+        Button(1, false);
+        ASSERT_TRUE(WaitFor([&] { return !handler.calls.empty() && handler.calls.back() == "end"; }, 3000))
+            << testing::PrintToString(handler.calls);
+        EXPECT_EQ(handler.calls, (std::vector<std::string>{"start", "move", "drop " + std::to_string(k.row), "end"}));
+        EXPECT_EQ(LListViewDragHandler::dragSession, nullptr);
+        Pump(100);
+    }
+}
+
 // The view as it draws itself, in its own pixels (scale 1 here).
 struct Drawn {
     explicit Drawn(LCocoaListViewImpl& list) {
