@@ -547,7 +547,20 @@ int LCocoaListViewManager::compareWithSorter(const LCocoaOutlineViewItemModel* f
 
 void LCocoaListViewManager::sortTreeWith(const LSortDescriptor& descriptor) {
     if (pSorter == nullptr) {
-        LCocoaOutlineViewManager::sortTreeWith(descriptor);
+        // The columns compare naturally: each row's key is made once.
+        const bool ascending = descriptor.ascending;
+        rootNode->sortRecursivelyByKey(
+            [&](const LCocoaOutlineViewRowModel& row) -> LTreeNode::SortKey {
+                const auto* list = dynamic_cast<const LCocoaListViewRowModel*>(&row);
+                const LCocoaOutlineViewItemModel* cell = list != nullptr ? list->valueForUndefinedKey(descriptor.key)
+                                                                         : nullptr;
+                if (cell == nullptr || !cell->text()) return std::nullopt;
+                return LNaturalSortKey(*cell->text());
+            },
+            [ascending](const LTreeNode::SortKey& a, const LTreeNode::SortKey& b) {
+                const int order = !a || !b ? int(bool(a)) - int(bool(b)) : a->compare(*b);
+                return ascending ? order < 0 : order > 0;
+            });
         return;
     }
     auto cell = [&](const LCocoaOutlineViewRowModel& row) -> const LCocoaOutlineViewItemModel* {
@@ -572,8 +585,9 @@ int LCocoaListViewManager::findRow(int startRow,
 namespace {
 
 // Whether the cell's text is the search text (or begins with it).
-bool textMatches(const std::optional<std::string>& cell, const char* text, bool partial, bool ignoreCase) {
-    if (!cell) return false;
+bool textMatches(const LCocoaOutlineViewItemModel* item, const char* text, bool partial, bool ignoreCase) {
+    if (item == nullptr || !item->text()) return false;
+    const std::string* cell = &*item->text();
     const size_t length = strlen(text);
     if (partial) {
         if (cell->size() < length) return false;
@@ -588,7 +602,7 @@ int LCocoaListViewManager::findRowWithText(const char* text, int column, int sta
     if (startRow < -1 || text == nullptr || !isDataColumn(column)) return -1;
     const std::string& id = arrColumnIDs[size_t(column)];
     return findRow(std::max(startRow, 0),
-                   [&](const LCocoaListViewRowModel& row) { return textMatches(row.textForColumn(id), text, false, false); });
+                   [&](const LCocoaListViewRowModel& row) { return textMatches(row.valueForUndefinedKey(id), text, false, false); });
 }
 
 int LCocoaListViewManager::findRowWithText(const char* text, const int* columns, int startRow, bool partialMatch,
@@ -599,7 +613,7 @@ int LCocoaListViewManager::findRowWithText(const char* text, const int* columns,
         if (isDataColumn(*column)) ids.push_back(arrColumnIDs[size_t(*column)]);
     return findRow(startRow, [&](const LCocoaListViewRowModel& row) {
         return std::any_of(ids.begin(), ids.end(), [&](const std::string& id) {
-            return textMatches(row.textForColumn(id), text, partialMatch, ignoreCase);
+            return textMatches(row.valueForUndefinedKey(id), text, partialMatch, ignoreCase);
         });
     });
 }
@@ -622,7 +636,7 @@ int LCocoaListViewManager::findRowWithData(uint64_t data, int column, int startR
 void LCocoaListViewManager::deleteRowWithText(const char* text) {
     if (text == nullptr || nszColumn0ID.empty()) return;
     const int row = findRow(0, [&](const LCocoaListViewRowModel& model) {
-        return textMatches(model.textForColumn(nszColumn0ID), text, false, false);
+        return textMatches(model.valueForUndefinedKey(nszColumn0ID), text, false, false);
     });
     if (row >= 0) deleteRow(row);
 }

@@ -27,6 +27,14 @@ LCocoaOutlineViewItemModel* LCocoaListViewRowModel::itemForColumn(const std::str
 }
 
 void LCocoaListViewRowModel::setText(const char* text, const std::string& columnID) {
+    // Plain ASCII comes back from the platform string unchanged: most texts
+    // skip the round trip.
+    const char* end = text;
+    while (end != nullptr && *end != 0 && static_cast<unsigned char>(*end) < 0x80) ++end;
+    if (end != nullptr && *end == 0) {
+        getOrCreateItem(columnID).setText(std::string(text, size_t(end - text)));
+        return;
+    }
     LAutoReleasePool pool;
     getOrCreateItem(columnID).setText(std::string(LNS2CString(LMacNSStringFromString(text))));
 }
