@@ -43,12 +43,8 @@ public:
     bool EvKeyDown(LKey key) override { return surface.EventSendKey(kViewEvKeyDown, key) == 1; }
     bool EvKeyUp(LKey key) override { return surface.EventSendKey(kViewEvKeyUp, key) == 1; }
     bool EvKeyRepeat(LKey key) override { return surface.EventSendKey(kViewEvKeyRepeat, key) == 1; }
-    // The platform offers characters up to U+00FF as one byte holding the
-    // code point: widened without its sign, "é" arrives as U+00E9 (with its
-    // sign it would read as a key code).
-    bool EvChar(char c) override {
-        return surface.EventSendKey(kViewEvChar, LKey(static_cast<unsigned char>(c), false)) == 1;
-    }
+    // One UTF-16 unit of the typed text: "é" arrives as U+00E9.
+    bool EvChar(unsigned short unit) override { return surface.EventSendKey(kViewEvChar, LKey(unit, false)) == 1; }
     bool EvFocusLost() override { return surface.EventSend(kViewEvFocusLost) == 1; }
     void EvSize() override {
         surface.EventSendDimension(kViewEvSize, this->GetWidthPixels(), this->GetHeightPixels());

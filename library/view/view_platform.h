@@ -21,6 +21,17 @@
 //   static void ClipStackPop(PaintContext&);
 //   static void ClipIntersect(PaintContext&, const LBoundingBox2T<float>& box);
 //
+// The floating surfaces ask for the native dialogs their windows are made of
+// and three operations on windows:
+//
+//   using FloatingDialog = ...;   // fixed-size modal or popup (LMacKeyDialog<LDialog>)
+//   using ResizableDialog = ...;  // resizable, modal or modeless (LResizableDialog)
+//   using ModelessDialog = ...;   // borderless floating panel (LModelessDialog)
+//   static void AddViewSurface(Window&, int id);             // a custom-drawn control
+//   static void AttachChildWindow(Window& child, WindowHandle parent);
+//   static void ShowWithoutFocus(Window&);                   // in front, not key
+//   template <class T> static void DeleteWindowLater(Window& owner, T* child);
+//
 // P itself is the paint adapter's base and offers the cursor operations
 // SetCursorTypeArrow, SetCursorTypeHandOpen, SetCursorTypeHandClosed and
 // SetCursorTypeIBeam. README.md in this folder says what each one must do.

@@ -34,7 +34,13 @@ public:
         if (!destroyed) Destroy();
     }
 
+    // A surface destroyed with its window joins the handle table again when
+    // it is bound anew (a floating surface opening again).
     void Init(LWindow& hostWindow, int id) {
+        if (destroyed) {
+            this->SetViewHandle(HandleTable::GetInstance().AddItem(this));
+            destroyed = false;
+        }
         window = &hostWindow;
         controlId = id;
         adapter.Init(hostWindow, id);
@@ -45,6 +51,11 @@ public:
         if (destroyed) return;
         this->ViewDestroy();
         HandleTable::GetInstance().RemoveItem(this->GetViewHandle());
+        // A capture held by the tree ends with it.
+        if (this->captureActive) adapter.ReleaseCapture();
+        this->captureActive = false;
+        this->capturedChild.Invalidate();
+        this->keyboardFocus.Invalidate();
         window = nullptr;
         destroyed = true;
     }

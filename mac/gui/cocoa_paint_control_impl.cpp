@@ -147,4 +147,4 @@ bool LCocoaPaintControlImpl::paintControlEvKeyRepeat(LKey key) { return pPaintCo
 
 bool LCocoaPaintControlImpl::paintControlEvKeyUp(LKey key) { return pPaintControl->EvKeyUp(key); }
 
-bool LCocoaPaintControlImpl::paintControlEvChar(char c) { return pPaintControl->EvChar(c); }
+bool LCocoaPaintControlImpl::paintControlEvChar(unsigned short unit) { return pPaintControl->EvChar(unit); }

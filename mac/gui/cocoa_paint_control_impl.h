@@ -63,7 +63,7 @@ protected:
     bool paintControlEvKeyDown(LKey key) override;
     bool paintControlEvKeyRepeat(LKey key) override;
     bool paintControlEvKeyUp(LKey key) override;
-    bool paintControlEvChar(char c) override;
+    bool paintControlEvChar(unsigned short unit) override;
 
 private:
     bool enabled = true;

@@ -14,8 +14,17 @@
 #include "library/view/view_platform.h"
 #include "mac/paint/paint_view_platform.h"
 #include "mac/shell/dark_theme.h"
+#include "mac/shell/native_window.h"
 #include "mac/shell/timer_handler.h"
 #include "mac/shell/window.h"
+
+// The native dialogs of the floating surfaces (mac/dialogs, which builds on
+// this library): named here, complete where a floating surface is used.
+class LDialog;
+template <class D>
+class LMacKeyDialog;
+class LResizableDialog;
+class LModelessDialog;
 
 namespace LToolBar {
 struct ToolBarItem;
@@ -44,6 +53,31 @@ struct LGuiViewPlatform : LPaintViewPlatform {
     // The dark window background: midnight while that palette is on.
     static Color DarkThemeColorBackground() {
         return LDarkThemeIsMidnightEnabled() ? Color(55, 56, 64) : Color(75, 75, 75);
+    }
+
+    // The native windows of the floating surfaces: fixed-size (modal or
+    // popup), resizable, and the borderless floating panel.
+    using FloatingDialog = LMacKeyDialog<LDialog>;
+    using ResizableDialog = LResizableDialog;
+    using ModelessDialog = LModelessDialog;
+
+    // The surface's custom-drawn control, without a border.
+    static void AddViewSurface(Window& window, int id) { window.AddPaintControl(id); }
+    // Ties a floating window to the window of the parent view, above it.
+    static void AttachChildWindow(Window& child, WindowHandle parent) {
+        if (parent == nullptr || parent == NoWindowHandle()) return;
+        LNativeWindow* parentWindow = LMacWindow::GetCocoaWindow(parent);
+        if (parentWindow != nullptr && child.GetPlatformWindow() != nullptr)
+            parentWindow->addChildWindow(child.GetPlatformWindow());
+    }
+    // Shows a window in front without making it the key window.
+    static void ShowWithoutFocus(Window& window) {
+        if (LNativeWindow* native = window.GetPlatformWindow()) native->orderFront();
+    }
+    // Deletes a window object after the owner's current event.
+    template <class T>
+    static void DeleteWindowLater(Window& owner, T* child) {
+        owner.DeleteChildWindowSafe(child);
     }
 
     // The handle that names no window.

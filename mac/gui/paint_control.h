@@ -71,7 +71,8 @@ public:
     virtual bool EvKeyDown(LKey) { return false; }
     virtual bool EvKeyRepeat(LKey) { return false; }
     virtual bool EvKeyUp(LKey) { return false; }
-    virtual bool EvChar(char) { return false; }
+    // One UTF-16 unit of the typed text.
+    virtual bool EvChar(unsigned short) { return false; }
     virtual bool EvFocusSet() { return false; }
     virtual bool EvFocusLost() { return false; }
     virtual void PaintControlCommand(int, int) {}

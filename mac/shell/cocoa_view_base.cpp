@@ -1,5 +1,8 @@
 #include "mac/shell/cocoa_view_base.h"
 
+#include <iterator>
+
+#include "library/system/text_encodings.h"
 #include "mac/shell/cocoa_window_content_view.h"
 #include "mac/shell/key_handler.h"
 #include "mac/shell/mac_window.h"
@@ -258,10 +261,20 @@ bool LCocoaViewBase::handleKeyDown(const LNativeEvent& event) {
     if (event.isRepeat) return paintControlEvKeyRepeat(key);
     if (paintControlEvKeyDown(key)) return true;
     if (key.HasCommand()) return false;
-    // A character that fits in 8 bits is offered as one.
-    const unsigned short c = key.GetCharUCS2();
-    if ((c & 0xFF00) != 0) return false;
-    return paintControlEvChar(static_cast<char>(c));
+    return OfferTypedText(event, key);
+}
+
+// The text the key typed goes to the control as code points, one call per
+// UTF-16 unit (a character beyond the basic plane takes two). A key that
+// types no text (an arrow) offers the character the layout gives its code.
+bool LCocoaViewBase::OfferTypedText(const LNativeEvent& event, LKey key) {
+    unsigned short units[16] = {};
+    if (!event.characters.empty()) LCopyUnicodeFromUTF8(units, event.characters.c_str(), std::size(units));
+    if (units[0] == 0) units[0] = key.GetCharUCS2();
+    if (units[0] == 0) return false;
+    bool handled = false;
+    for (size_t i = 0; i < std::size(units) && units[i] != 0; ++i) handled = paintControlEvChar(units[i]) || handled;
+    return handled;
 }
 
 bool LCocoaViewBase::handleKeyUp(const LNativeEvent& event) {

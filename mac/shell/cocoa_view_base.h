@@ -80,9 +80,11 @@ protected:
     virtual bool paintControlEvKeyDown(LKey) { return false; }
     virtual bool paintControlEvKeyRepeat(LKey) { return false; }
     virtual bool paintControlEvKeyUp(LKey) { return false; }
-    virtual bool paintControlEvChar(char) { return false; }
+    // One UTF-16 unit of the typed text.
+    virtual bool paintControlEvChar(unsigned short) { return false; }
 
 private:
+    bool OfferTypedText(const LNativeEvent& event, LKey key);
     bool IsActive() const;
     bool ModalBlocksThis() const;
     bool TargetApplies(const LDraggingInfo& info) const;

@@ -349,11 +349,39 @@ void LNativeWindow::OnActiveChanged(bool active) {
     }
 }
 
+namespace {
+
+// Return, Enter, Tab and the arrows, which the toolkit's window binds to
+// its own default and focus moves ahead of the views.
+bool IsKeyTheToolkitBinds(const LNativeEvent& event) {
+    switch (LMacKeyCodeFromNative(event)) {
+        case kMacKeyReturn:
+        case 0x4C:  // Enter
+        case kMacKeyTab:
+        case 0x7B:
+        case 0x7C:
+        case 0x7D:
+        case 0x7E:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 bool LNativeWindow::OnKeyEquivalent(const zephon::ui::Event& event) {
     zephon::ui::AssertMainThread();
     if (event.type != zephon::ui::EventType::kKeyDown || platform_->FocusIsText()) return false;
     const unsigned flags = LCocoaModifierFlagsFromNative(event.modifiers);
-    if ((flags & kCocoaCommand) == 0 && !IsPlainSpace(event)) return false;
+    if ((flags & kCocoaCommand) == 0 && !IsPlainSpace(event)) {
+        // A custom-drawn control takes these keys itself, before the
+        // toolkit could move the focus away from it.
+        LNativeView* responder = firstResponder();
+        if (responder == nullptr || !responder->isBoundPaintControlView() || !IsKeyTheToolkitBinds(event)) return false;
+        OnKey(event);
+        return true;
+    }
     return performKeyEquivalent(event);
 }
 

@@ -4,14 +4,11 @@
 #include <cstring>
 
 #include "library/foundation/string_trim.h"
-#include "mac/controls/sliders/scroll_bar_dark.h"
-#include "mac/controls/inputs/cocoa_edit_view_impl.h"
 #include "mac/controls/inputs/cocoa_text_input_field_editor.h"
 #include "mac/controls/inputs/cocoa_text_input_impl.h"
 #include "mac/controls/inputs/cocoa_text_input_passwd_impl.h"
 #include "mac/controls/dark_theme/dark_theme_controls.h"
 #include "mac/controls/inputs/edit_control_formatter.h"
-#include "mac/controls/inputs/edit_flags.h"
 #include "mac/controls/inputs/input_flags.h"
 #include "mac/controls/inputs/text_command_keys.h"
 #include "mac/controls/text_copy.h"
@@ -21,10 +18,16 @@
 #include "mac/shell/native_application.h"
 #include "mac/shell/native_window.h"
 #include "mac/shell/window.h"
-#include "platform/ui/controls/text_view.h"
 #include "platform/ui/thread_check.h"
 
 namespace detail_inputs {
+
+// The edit view of the id: the document of a scroll view (mac/lists/edit).
+LNativeView* EditViewOf(const LMacWindow& w, int id) {
+    LNativeView* view = w.ScrollableControlGetImplById<LNativeView>(id);
+    return view != nullptr && view->isEditView() ? view : nullptr;
+}
+
 
 // A new input's place in points, before the layout moves it.
 const LNativeRect kUnplacedInput = LMakeRect(0, -300, 500, 21);
@@ -53,10 +56,6 @@ std::shared_ptr<LCocoaTextInputBase> MakeInput(LMacWindow& w, const LInputFlags&
 
 LCocoaTextInputImpl* LMacWindow::GetInputImpl(int id) const { return ControlGetImplById<LCocoaTextInputImpl>(id); }
 
-LCocoaEditViewImpl* LMacWindow::GetEditViewImpl(int id) const {
-    return ScrollableControlGetImplById<LCocoaEditViewImpl>(id);
-}
-
 void LMacWindow::AddInput(int id, const LInputFlags& flags) {
     zephon::ui::AssertMainThread();
     if (hWindow == nullptr) return;
@@ -82,37 +81,10 @@ void LMacWindow::AddInput(int id, const LInputFlags& flags, int x, int y, int wi
     if (IsDarkThemeEnabled()) LDarkThemeInputInit(static_cast<LWindow&>(*this), id);
 }
 
-void LMacWindow::AddEdit(int id, const LEditFlags& flags, int x, int y, int width, int height) {
-    zephon::ui::AssertMainThread();
-    if (hWindow == nullptr) return;
-    const LNativeRect rect =
-        LBackingAlignedRect(LMakeRect(x, y, width, height), GetBackingScaleFactor(), LAlign::kNearest);
-    LDarkThemeScrollHostInstall();
-    auto scroll = std::make_shared<LCustomCocoaScrollView>(rect, id);
-    scroll->setHasHorizontalScroller(!flags.IsSingleLine() && flags.IsAutoHScroll());
-    scroll->setHasVerticalScroller(!flags.IsSingleLine() && flags.IsAutoVScroll());
-    zephon::ui::TextView::SetScrollBorder(scroll->widget(), flags.IsBorder());
-    const LNativeSize inside = scroll->contentSize();
-    auto edit = std::make_shared<LCocoaEditViewImpl>(LMakeRect(0, 0, inside.width, inside.height), this, flags);
-    scroll->setSubView(edit);
-    hWindow->addSubview(scroll);
-    // A view takes the dark theme only once it is in the window.
-    if (IsDarkThemeEnabled()) {
-        scroll->enableDarkTheme(true);
-        LDarkThemeEditInit(static_cast<LWindow&>(*this), edit.get());
-    }
-}
-
-void LMacWindow::AddEditUnlimited(int id) {
-    LEditFlags flags;
-    flags.SetVScroll();
-    AddEdit(id, flags);
-}
-
 void LMacWindow::SetText(int id, const char* text) {
     zephon::ui::AssertMainThread();
-    if (LCocoaEditViewImpl* edit = GetEditViewImpl(id)) {
-        edit->setText(text);
+    if (LNativeView* edit = detail_inputs::EditViewOf(*this, id)) {
+        edit->setLWindowText(text);
         return;
     }
     if (LNativeView* field = GetNSTextField(id)) field->setLWindowText(text != nullptr ? text : "");
@@ -122,10 +94,10 @@ char* LMacWindow::GetText(int id, char* out, unsigned long length) const {
     zephon::ui::AssertMainThread();
     if (out == nullptr) return nullptr;
     if (length > 0) out[0] = 0;
-    if (LCocoaEditViewImpl* edit = GetEditViewImpl(id)) {
-        // The edit view's own copy: 260 characters at most, and never more
-        // than the caller's buffer holds.
-        LControlTextCopy(edit->text(), out, std::min<unsigned long>(length, 260));
+    if (LNativeView* edit = detail_inputs::EditViewOf(*this, id)) {
+        // The edit view's own copy: 260 bytes at most, and never more than
+        // the caller's buffer holds.
+        edit->getLWindowText(out, std::min<unsigned long>(length, 260));
         return out;
     }
     LNativeView* field = GetNSTextField(id);
@@ -143,8 +115,8 @@ char* LMacWindow::GetTextAndTrim(int id, char* out) const {
 void LMacWindow::GetText(int id, LStringLongTemplate<char>& out) const {
     zephon::ui::AssertMainThread();
     out.Clear();
-    if (LCocoaEditViewImpl* edit = GetEditViewImpl(id)) {
-        edit->getTextLong(out);
+    if (LNativeView* edit = detail_inputs::EditViewOf(*this, id)) {
+        out = edit->getLWindowText().c_str();
         return;
     }
     if (LNativeView* field = GetNSTextField(id)) out = field->getLWindowText().c_str();
@@ -187,7 +159,8 @@ bool LMacWindow::IsEditControlFocus() const {
     LNativeView* responder = key != nullptr ? key->firstResponder() : nullptr;
     if (responder == nullptr) return false;
     if (auto* input = dynamic_cast<LCocoaTextInputBase*>(responder)) return input->isEditable();
-    if (auto* edit = dynamic_cast<LCocoaEditViewImpl*>(responder)) return edit->isEditable();
+    // An edit view that takes pastes is editable.
+    if (responder->isEditView()) return responder->respondsToEditAction("paste");
     // Text fields of other kinds (combo boxes) edit while they have the focus.
     return responder->isTextControl();
 }

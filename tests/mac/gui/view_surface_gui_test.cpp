@@ -1,22 +1,27 @@
 // A view tree in a real window, driven by real input: a scrollable container
 // on a surface scrolls by its arrow (once, then repeating while held), the
 // wheel and a dragged thumb, and a control's tip shows after the pointer
-// rests on it. Positions come from the window's character cell, so the test
-// holds at every backing scale.
-#include <X11/Xlib.h>
+// rests on it; a view dialog opens centred over the scrolled surface.
+// Positions come from the window's character cell, so the test holds at
+// every backing scale.
 #include <X11/keysym.h>
-#include <gdk/gdkx.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "gui_fixture.h"
 #include "library/view/view_container_scrollable.h"
 #include "library/view/view_control_with_tip.h"
+#include "mac/dialogs/view_dialog.h"
 #include "mac/gui/cocoa_paint_control_impl.h"
 #include "mac/gui/gui_init.h"
 #include "mac/gui/view_platform_paint_control.h"
+#include "mac/shell/native_window.h"
+#include "platform/runloop/timer.h"
 #include "test_window.h"
+// Last: the X library's macros reach no header of ours.
+#include "spare_key.h"
 
 namespace view_surface_gui {
 namespace {
@@ -72,6 +77,13 @@ public:
     }
 };
 
+// A small dialog, clear of the scroll bar when centred over the surface.
+class OverDialog : public LViewDialog {
+public:
+    void InitDialog() override {}
+    void LayoutControls() override {}
+};
+
 class ViewSurfaceGuiTest : public GuiTest {
 protected:
     static void SetUpTestSuite() {
@@ -111,6 +123,12 @@ protected:
         y = (bar.GetTop() + along) / Scale();
     }
     int Offset() { return scroller->GetOffsetY(); }
+    LViewScrollbarBase<P>& VBar() {
+        auto* bar = dynamic_cast<LViewScrollbarBase<P>*>(
+            LViewTemplate<P>::HandleTable::GetInstance().GetItemFromHandle(scroller->GetScrollbarV()));
+        EXPECT_NE(bar, nullptr);
+        return *bar;
+    }
     int ArrowLength() { return surface.MapCharacterUnitsToPixelsX(3.0f); }
     int ViewHeight() { return int(scroller->GetRect().GetHeight()); }
 
@@ -124,6 +142,7 @@ protected:
 
 TEST_F(ViewSurfaceGuiTest, AnArrowClickScrollsTwentyPixelsAndMovesTheThumbOnScreen) {
     Open(w);
+    const Box thumbBefore = VBar().GetThumb();
     double x, y;
     BarPoint(ArrowLength() + 3, x, y);  // the thumb's top, at the start
     const Rgb before = ViewPixel(*view, x, y);
@@ -141,8 +160,51 @@ TEST_F(ViewSurfaceGuiTest, AnArrowClickScrollsTwentyPixelsAndMovesTheThumbOnScre
     Pump(150);
     EXPECT_EQ(Offset(), -20) << "content " << scroller->GetContentHeight() << ", view " << ViewHeight() << ", arrow "
                              << ArrowLength() << ", click at " << x << "," << y;
-    // The thumb moved down by 20 / (content - view) of its room.
+    // The thumb moved down by 20 / (content - view) of its room: the track
+    // it left below it now shows the thumb's colour.
+    const Box thumb = VBar().GetThumb();
+    ASSERT_GE(thumb.GetBottom(), thumbBefore.GetBottom() + 1.0f);
+    BarPoint(int((thumbBefore.GetBottom() + thumb.GetBottom()) / 2), x, y);
+    const Rgb moved = ViewPixel(*view, x, y);
+    EXPECT_EQ(moved.r, 94);
+    EXPECT_EQ(moved.g, 96);
+    EXPECT_EQ(moved.b, 108);
     SaveScreenshot("view-surface-arrow-click");
+
+    // A view dialog over it, centred on the window.
+    OverDialog dialog;
+    int parentX = 0, parentY = 0, parentW = 0, parentH = 0;
+    w.GetWindowPosition(parentX, parentY);
+    w.GetWindowSize(parentW, parentH);
+    int dialogX = 0, dialogY = 0, dialogW = 0, dialogH = 0;
+    Rgb thumbUnder, backgroundUnder;
+    zephon::runloop::Timer shot;
+    std::function<void()> look = [&] {
+        LWindow* window = dialog.GetFloatingAdapter();
+        LNativeWindow* native = window != nullptr ? window->GetPlatformWindow() : nullptr;
+        if (native == nullptr || !native->isVisible()) {
+            shot.Start(50, look);
+            return;
+        }
+        Pump(200);
+        window->GetWindowPosition(dialogX, dialogY);
+        window->GetWindowSize(dialogW, dialogH);
+        thumbUnder = ViewPixel(*view, x, y);
+        backgroundUnder = ViewPixel(*view, 299, 199);
+        SaveScreenshot("view-dialog-over-surface");
+        dialog.Close(kViewCommandCancel);
+    };
+    shot.Start(50, look);
+    zephon::runloop::Timer guard;
+    guard.Start(8000, [&] { dialog.Close(0); });
+    EXPECT_FALSE(dialog.OpenBlankNonResizable(w.GetWindowHandle(), 6.0f, 3.0f));
+    ASSERT_GT(dialogW, 0);
+    EXPECT_NEAR(dialogX + dialogW / 2.0, parentX + parentW / 2.0, Scale());
+    EXPECT_NEAR(dialogY + dialogH / 2.0, parentY + parentH / 2.0, Scale());
+    EXPECT_EQ(thumbUnder.r, 94) << "the moved thumb shows beside the dialog";
+    EXPECT_EQ(backgroundUnder.r, 55);
+    EXPECT_EQ(backgroundUnder.g, 56);
+    EXPECT_EQ(backgroundUnder.b, 64);
 }
 
 TEST_F(ViewSurfaceGuiTest, HoldingAnArrowRepeats) {
@@ -205,22 +267,8 @@ TEST_F(ViewSurfaceGuiTest, AResting500MsShowsTheTrackableTip) {
 // A key code the keyboard leaves free types "é" for the test.
 TEST_F(ViewSurfaceGuiTest, AnAccentedCharacterArrivesOnceAsItsCodePoint) {
     Open(w);
-    Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
-    int low = 0, high = 0;
-    XDisplayKeycodes(display, &low, &high);
-    int perCode = 0;
-    KeySym* map = XGetKeyboardMapping(display, KeyCode(low), high - low + 1, &perCode);
-    int spare = 0;
-    for (int code = high; code >= low && spare == 0; --code) {
-        bool empty = true;
-        for (int i = 0; i < perCode; ++i) empty = empty && map[(code - low) * perCode + i] == NoSymbol;
-        if (empty) spare = code;
-    }
-    XFree(map);
-    ASSERT_NE(spare, 0) << "no free key code";
-    KeySym eacute = XK_eacute;
-    XChangeKeyboardMapping(display, spare, 1, &eacute, 1);
-    XSync(display, False);
+    SpareKey spare(XK_eacute);
+    ASSERT_NE(spare.Code(), 0) << "no free key code";
     Pump(200);
 
     const Box r = tip->GetRect();
@@ -231,10 +279,6 @@ TEST_F(ViewSurfaceGuiTest, AnAccentedCharacterArrivesOnceAsItsCodePoint) {
     EXPECT_TRUE(WaitFor([&] { return !tip->chars.empty(); }));
     Pump(100);
     EXPECT_EQ(tip->chars, (std::vector<unsigned>{0x00E9}));
-
-    KeySym none = NoSymbol;
-    XChangeKeyboardMapping(display, spare, 1, &none, 1);
-    XSync(display, False);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include "gui_fixture.h"
 #include "mac/controls/buttons/button_flags.h"
 #include "mac/controls/control_command_keys.h"
-#include "mac/controls/inputs/cocoa_edit_view_impl.h"
+#include "mac/lists/edit/cocoa_edit_view_impl.h"
 #include "mac/controls/lists/cocoa_list_control_click_handler.h"
 #include "mac/controls/inputs/cocoa_text_input_field_editor.h"
 #include "mac/controls/inputs/cocoa_text_input_impl.h"
@@ -509,12 +509,12 @@ TEST_F(InputsTest, EditViewsHoldTheirTextInAScrollViewThatCarriesTheId) {
     EXPECT_FALSE(scroll->hasHorizontalScroller()) << "single-line: no scroll bars";
     EXPECT_FALSE(scroll->hasVerticalScroller());
     ASSERT_NE(w.GetEditViewImpl(260), nullptr);
-    EXPECT_EQ(w.GetEditViewImpl(260)->maximumLength(), 0x7FFF);
+    EXPECT_EQ(w.GetEditViewImpl(260)->maximumTextLength(), 0x7FFFu);
     w.AddEditUnlimited(261);
     auto* unlimited = dynamic_cast<LCustomCocoaScrollView*>(w.GetControlHandle(261));
     ASSERT_NE(unlimited, nullptr);
     EXPECT_TRUE(unlimited->hasVerticalScroller());
-    EXPECT_EQ(w.GetEditViewImpl(261)->maximumLength(), 0);
+    EXPECT_EQ(w.GetEditViewImpl(261)->maximumTextLength(), UINT32_MAX);
     const std::string lines = "line one\nline two\n" + std::string(300, 'y');
     w.SetText(261, lines.c_str());
     LStringLongTemplate<char> whole;

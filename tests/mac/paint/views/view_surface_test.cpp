@@ -145,13 +145,19 @@ TEST(ViewSurface, KeysReachTheFocusedViewAndGoBackUnhandledWithoutOne) {
 }
 
 TEST(ViewSurface, ACharacterAboveAsciiArrivesOnceAsItsCodePoint) {
-    Hosted host;
-    SurfaceProbe& probe = host.surface.AddNewChildView<SurfaceProbe>(1, Box(0, 0, 10, 10));
-    host.surface.KeyboardFocusSet(probe.GetViewHandle(), true);
-    EXPECT_TRUE(host.surface.GetPaintAdapter().EvChar('\xE9'));
-    ASSERT_EQ(probe.events.size(), 1u);
-    EXPECT_EQ(probe.lastKey.GetCharUCS2(), 0x00E9);
-    EXPECT_EQ(probe.lastKey.GetKeyCode(), 0);
+    struct Case {
+        unsigned short unit;
+    };
+    // Latin, beyond Latin-1, and the high half of a pair beyond the basic plane.
+    for (const Case& c : {Case{0x00E9}, Case{0x20AC}, Case{0xD83D}}) {
+        Hosted host;
+        SurfaceProbe& probe = host.surface.AddNewChildView<SurfaceProbe>(1, Box(0, 0, 10, 10));
+        host.surface.KeyboardFocusSet(probe.GetViewHandle(), true);
+        EXPECT_TRUE(host.surface.GetPaintAdapter().EvChar(c.unit));
+        ASSERT_EQ(probe.events.size(), 1u);
+        EXPECT_EQ(probe.lastKey.GetCharBytes(), c.unit);
+        EXPECT_EQ(probe.lastKey.GetKeyCode(), 0) << std::hex << c.unit;
+    }
 }
 
 TEST(ViewSurface, FocusMovesWithLostAndGainedAndFocusLossTellsTheFocusedView) {

@@ -4,7 +4,9 @@
 // a test fires them, and painting goes through the paint context into a
 // canvas. The dark theme's switch is a test setting.
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,7 +47,7 @@ public:
     virtual bool EvKeyDown(LKey) { return false; }
     virtual bool EvKeyRepeat(LKey) { return false; }
     virtual bool EvKeyUp(LKey) { return false; }
-    virtual bool EvChar(char) { return false; }
+    virtual bool EvChar(unsigned short) { return false; }
     virtual bool EvFocusLost() { return false; }
     virtual void EvSize() {}
     virtual void Prepaint(LPaintContext& context) = 0;
@@ -130,6 +132,8 @@ public:
     std::vector<int> sentCommands;
     std::vector<std::string> menus;
     unsigned long menuKeyCount = 0;
+    // Windows deleted after the current event.
+    std::vector<std::unique_ptr<Window>> deleteLater;
 };
 
 // Container timers by id, fired by the test.
@@ -150,6 +154,163 @@ public:
 private:
     std::map<int, unsigned> armed;
 };
+
+// The native dialogs of the floating surfaces. Opening runs InitDialog; a
+// modal or popup run then calls the test's step (duringRun) and, when the
+// dialog is still open after it, ends as the window's own close does (the
+// code stays Cancel). DestroyDialog runs when the window goes: at the end of
+// a run, at once for a window that floats.
+class Dialog : public Window {
+public:
+    static constexpr int kOk = 0x6F6B2020;
+    static constexpr int kCancel = 0x6E6F7421;
+
+    virtual void InitDialog() {}
+    virtual void DestroyDialog() {}
+    virtual bool CmOk() { return true; }
+    virtual bool CmCancel() { return true; }
+    virtual void CmHelp() {}
+    virtual bool EvChar(char) { return false; }
+    virtual void LayoutControls(int, int, int, int) {}
+
+    bool OpenBlankNonResizable(long parent, float width, float height) {
+        kind = "modal";
+        parentHandle = parent;
+        clientWidth = MapCharacterUnitsToPixelsX(width);
+        clientHeight = MapCharacterUnitsToPixelsY(height);
+        return Run();
+    }
+    bool OpenBlankPopup(long parent, int width, int height) {
+        kind = "popup";
+        parentHandle = parent;
+        clientWidth = 2 * width;
+        clientHeight = 2 * height;
+        return Run();
+    }
+    bool OpenBlankBorderless(long parent) {
+        kind = "borderless";
+        parentHandle = parent;
+        if (refuseOpen) return false;
+        Start();
+        return valid;
+    }
+    virtual void Close(int code) {
+        if (!valid) return;
+        closeCode = code;
+        closedByCode = true;
+        if (!inRun) Finish();
+    }
+    virtual void Close() { Close(kCancel); }
+
+    bool IsWindowValid() const { return valid; }
+    void GetClientSize(int& width, int& height) const {
+        width = clientWidth;
+        height = clientHeight;
+    }
+    void CenterToParent() { centred = true; }
+    bool IsControlFocus(int id) const { return focusedControl == id; }
+    void SetCaption(const char* text) { caption = text; }
+    void SetAppIcon(int icon) { appIcon = icon; }
+    void SetContextHelpButton(bool on) { helpButton = on; }
+    bool IsDarkThemeEnabled() const { return darkWindows; }
+    void MoveWindowPixelsDontRestrictToMainMonitor(int x, int y, int w, int h) {
+        windowRect = std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(w) + "," + std::to_string(h);
+    }
+    void ShowWindow(bool show) { shown = show; }
+
+    // What a test does while a modal or popup run is open.
+    static inline std::function<void(Dialog&)> duringRun;
+    static inline Dialog* lastOpened = nullptr;
+    static inline bool refuseOpen = false;
+    static inline bool darkWindows = false;
+
+    std::string kind;
+    long parentHandle = 0;
+    int clientWidth = 0;
+    int clientHeight = 0;
+    int closeCode = kCancel;
+    bool closedByCode = false;
+    bool valid = false;
+    bool centred = false;
+    int focusedControl = 1;
+    std::string caption;
+    int appIcon = 0;
+    bool helpButton = false;
+    std::string windowRect;
+    bool shown = false;
+    std::vector<int> surfaceControls;
+    long attachedTo = 0;
+    int destroys = 0;
+
+protected:
+    bool Run() {
+        Start();
+        inRun = true;
+        if (duringRun && valid) duringRun(*this);
+        inRun = false;
+        if (!closedByCode) closeCode = kCancel;
+        if (valid) Finish();
+        return closeCode == kOk;
+    }
+    void Start() {
+        valid = true;
+        closedByCode = false;
+        lastOpened = this;
+        InitDialog();
+    }
+    void Finish() {
+        valid = false;
+        ++destroys;
+        DestroyDialog();
+    }
+
+private:
+    bool inRun = false;
+};
+
+// Resizable: sizes kept under the settings name when the window goes.
+class ResizableDialog : public Dialog {
+public:
+    bool Open(long parent, const char* name, int width, int height, int minWidth, int minHeight, int, int) {
+        Prepare(parent, name, width, height, minWidth, minHeight);
+        kind = "resizable";
+        return Run();
+    }
+    void OpenModeless(long parent, const char* name, int width, int height, int minWidth, int minHeight, int) {
+        Prepare(parent, name, width, height, minWidth, minHeight);
+        kind = "resizable modeless";
+        if (!refuseOpen) Start();
+    }
+    void ResizableDialogInit() { ++resizableInits; }
+    void ResizableDialogDestroy() { savedSizes[settingsName] = {clientWidth, clientHeight}; }
+    virtual void LayoutControls(int, int) {}
+    using Dialog::LayoutControls;
+    // The user drags the window to a new client size.
+    void Resize(int width, int height) {
+        clientWidth = width;
+        clientHeight = height;
+        LayoutControls(width, height);
+    }
+
+    static inline std::map<std::string, std::pair<int, int>> savedSizes;
+    std::string settingsName;
+    int minimumWidth = 0;
+    int minimumHeight = 0;
+    int resizableInits = 0;
+
+private:
+    void Prepare(long parent, const char* name, int width, int height, int minWidth, int minHeight) {
+        parentHandle = parent;
+        settingsName = name;
+        minimumWidth = MapCharacterUnitsToPixelsX(float(minWidth));
+        minimumHeight = MapCharacterUnitsToPixelsY(float(minHeight));
+        const auto saved = savedSizes.find(settingsName);
+        clientWidth = saved != savedSizes.end() ? saved->second.first : MapCharacterUnitsToPixelsX(float(width));
+        clientHeight = saved != savedSizes.end() ? saved->second.second : MapCharacterUnitsToPixelsY(float(height));
+    }
+};
+
+class ModelessDialog : public Dialog {};
 
 // A one-shot call-back timer fired by the test: Fire runs tmntfTimer once.
 template <class T>
@@ -188,8 +349,21 @@ struct LViewPlatform<view_test::Control> : LPaintViewPlatform {
     template <class T>
     using TimerCallBack = view_test::CallBackTimer<T>;
 
+    using FloatingDialog = view_test::Dialog;
+    using ResizableDialog = view_test::ResizableDialog;
+    using ModelessDialog = view_test::ModelessDialog;
+
     static WindowHandle GetWindowHandle(Window* window) { return window != nullptr ? 1 : -1; }
     static bool IsWindowMaximized(Window* window) { return window != nullptr && window->maximized; }
+    static void AddViewSurface(Window& window, int id) { static_cast<view_test::Dialog&>(window).surfaceControls.push_back(id); }
+    static void ShowWithoutFocus(Window& window) { static_cast<view_test::Dialog&>(window).shown = true; }
+    static void AttachChildWindow(Window& child, WindowHandle parent) {
+        static_cast<view_test::Dialog&>(child).attachedTo = parent;
+    }
+    template <class T>
+    static void DeleteWindowLater(Window& owner, T* child) {
+        owner.deleteLater.emplace_back(child);
+    }
     static bool DarkThemeIsEnabledGlobal() { return view_test::darkTheme; }
     static bool DarkThemeIsMidnightEnabled() { return view_test::midnight; }
     static Color DarkThemeColorBackground() { return view_test::midnight ? Color(55, 56, 64) : Color(75, 75, 75); }

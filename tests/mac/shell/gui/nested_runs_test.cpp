@@ -12,6 +12,7 @@
 #include "mac/shell/mouse_handler.h"
 #include "platform/runloop/timer.h"
 #include "test_window.h"
+#include "when.h"
 
 namespace {
 
@@ -31,29 +32,6 @@ public:
         if (onCommand) onCommand(id);
     }
     std::function<void(int)> onCommand;
-};
-
-// Runs action once the condition holds, checking every 50 ms.
-class When {
-public:
-    When(std::function<bool()> condition, std::function<void()> action)
-        : condition_(std::move(condition)), action_(std::move(action)) {
-        Arm();
-    }
-
-private:
-    void Arm() {
-        timer_.Start(50, [this] {
-            if (!condition_()) {
-                Arm();
-                return;
-            }
-            action_();
-        });
-    }
-    std::function<bool()> condition_;
-    std::function<void()> action_;
-    zephon::runloop::Timer timer_;
 };
 
 // The shown menu attached to the widget, null while there is none.

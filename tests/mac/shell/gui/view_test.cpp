@@ -174,8 +174,8 @@ TEST_F(ViewTest, TheKeysOfACustomDrawnViewGoToItsControl) {
         bool paintControlEvKeyDown(LKey key) override { return Note("down", unsigned(key)); }
         bool paintControlEvKeyRepeat(LKey key) override { return Note("repeat", unsigned(key)); }
         bool paintControlEvKeyUp(LKey key) override { return Note("up", unsigned(key)); }
-        bool paintControlEvChar(char c) override {
-            calls.push_back(std::string("char ") + c);
+        bool paintControlEvChar(unsigned short unit) override {
+            calls.push_back("char " + std::string(1, char(unit)));
             return true;
         }
         bool Note(const char* what, unsigned key) {
