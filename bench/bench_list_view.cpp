@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench_pair.h"
+#include "offscreen_window.h"
 #include "mac/lists/list/cocoa_list_view_impl.h"
 #include "mac/lists/list/cocoa_list_view_manager.h"
 
@@ -41,15 +42,7 @@ void Settle() {
     }
 }
 
-GtkWidget* Offscreen(GtkWidget* view) {
-    GtkWidget* window = gtk_offscreen_window_new();
-    GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
-    gtk_widget_set_size_request(scrolled, kWidth, kHeight);
-    gtk_container_add(GTK_CONTAINER(scrolled), view);
-    gtk_container_add(GTK_CONTAINER(window), scrolled);
-    gtk_widget_show_all(window);
-    return window;
-}
+GtkWidget* Offscreen(GtkWidget* view) { return OffscreenWindowWith(view, kWidth, kHeight); }
 
 struct Ours {
     explicit Ours(int rows) {
