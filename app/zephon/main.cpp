@@ -1,6 +1,7 @@
 // Zephon: the application's executable.
 
 #include "app/maindialog_standin/main_dialog.h"
+#include "app/zephon/main_window_service_hooks.h"
 #include "library/online/install/install_run.h"
 #include "library/online/related/related_programs.h"
 #include "library/online/usage/split_test_variants.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     LSVariantInstallHooks();
     LOptionsCountSetSource(MainWindowCommandCounts);
     LInstallSetUserInterface(&gInstallInterface);
+    LConnectMainWindowServices();
     LApplicationStartHooks hooks;
     hooks.installSetInstallerShouldRun = LInstallSetInstallerShouldRun;
     hooks.installRelatedChainHandle = LInstallRelatedChainHandle;
