@@ -9,6 +9,7 @@
 
 #include "gui_fixture.h"
 #include "library/system/cf/associated_data.h"
+#include "library/system/info/screen_geometry.h"
 #include "mac/dialogs/menus/main_menu.h"
 #include "mac/gui/gui_init.h"
 #include "mac/mainwindow/app_delegate.h"
@@ -78,10 +79,16 @@ TEST_F(MainWindowGui, TheFrameIsStoredAndComesBackAtTheNextStart) {
     {
         GuiMainWindow w;
         Start(w);
-        w.GetClientSize(width, height);
-        // The default of 134 x 45 character units, within the monitor.
-        EXPECT_GT(width, 0);
-        EXPECT_GT(height, 0);
+        // Created at the monitor's size, the window takes the default frame
+        // at once: 134 x 45 character units at 200, 200, within the monitor.
+        LRectangle monitor;
+        LMonitorInfo::GetMonitorRect(1, monitor);
+        w.GetWindowSize(width, height);
+        EXPECT_EQ(width, std::min(w.MapCharacterUnitsToPixelsX(134), monitor.GetWidth()));
+        EXPECT_EQ(height, std::min(w.MapCharacterUnitsToPixelsY(45), monitor.GetHeight()));
+        w.GetWindowPosition(x, y);
+        EXPECT_EQ(x, std::min(200, monitor.GetWidth() - width));
+        EXPECT_EQ(y, std::min(200, monitor.GetHeight() - height));
         // A frame above the minimum size (115 x 30 character units).
         const int s = Scale();
         w.MoveWindowPixels(10 * s, 20 * s, w.MapCharacterUnitsToPixelsX(116), w.MapCharacterUnitsToPixelsY(30), false);
