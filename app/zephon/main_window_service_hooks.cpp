@@ -7,7 +7,7 @@
 #include "library/online/install/install_run.h"
 #include "library/online/install/installer.h"
 #include "library/online/launch/launch_at_login.h"
-#include "library/online/usage/main_window_util_base.h"
+#include "library/online/usage/days_used_program.h"
 #include "library/online/usage/split_test_variants.h"
 #include "library/online/usage/tracking_parameters.h"
 #include "library/online/usage/usage_stats.h"
@@ -66,7 +66,7 @@ void LConnectMainWindowServices() {
         int days = 0;
         return LAppGetDaysSinceFirstInstalled(days) ? days : -1;
     };
-    services.trackDaysUsedProgram = LMainWindowUtilBase::TrackDaysUsedProgram;
+    services.trackDaysUsedProgram = LDaysUsedProgramTrack;
 
     services.relatedCount = [] { return LRelatedProgramsPage::NumberRelatedItems(true); };
     services.relatedNotInstalledCount = LRelatedProgramsPage::NumberRelatedItemsNotInstalled;
