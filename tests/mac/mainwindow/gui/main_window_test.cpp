@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gui_fixture.h"
+#include "tests/mac/mainwindow/gui/main_window_gui_fixture.h"
 #include "library/system/cf/associated_data.h"
 #include "library/system/info/screen_geometry.h"
 #include "mac/dialogs/menus/main_menu.h"
@@ -30,23 +31,10 @@ using mainwindow_test::TestMainWindow;
 constexpr int kTestCommand = 4242;
 std::vector<int> gForwarded;
 
-// A test main window that closes in order when the test ends with it open.
-class GuiMainWindow : public TestMainWindow {
-public:
-    ~GuiMainWindow() override {
-        if (IsWindowValid()) MainWindowDestroy();
-    }
-};
-
-class MainWindowGui : public GuiTest {
+class MainWindowGui : public MainWindowGuiTest {
 protected:
-    static void SetUpTestSuite() {
-        GuiTest::SetUpTestSuite();
-        LGuiInit();
-    }
     void SetUp() override {
-        GuiTest::SetUp();
-        LResetMainWindowServices();
+        MainWindowGuiTest::SetUp();
         gForwarded.clear();
         // The info bar's test command ends here, where the tests count it.
         LGetMainWindowServices().pushNotificationClientCommand = [](int id, int) {
@@ -55,22 +43,8 @@ protected:
             return true;
         };
     }
-    void TearDown() override {
-        LResetMainWindowServices();
-        GuiTest::TearDown();
-    }
-    // The start of a main window as the delegate runs it, without the
-    // single-instance and system checks; waits until the window is ready.
-    void Start(GuiMainWindow& w) {
-        w.MainWindowInitCommon();
-        w.ShowWindow(true);
-        ASSERT_TRUE(WaitFor([&] { return !w.log.empty() && w.log.back() == "ready"; }));
-        ASSERT_TRUE(WaitFor([&] { return w.GetPlatformWindow()->isKeyWindow(); }));
-        Pump(100);
-    }
     static int Forwarded(int id) { return int(std::count(gForwarded.begin(), gForwarded.end(), id)); }
 
-    TemporarySettingsHome home;
     RecordingLauncher launcher;
 };
 

@@ -1,43 +1,16 @@
 // The main window's window commands under a window manager: hiding the
 // program iconifies its windows and "Show All" brings them back;
 // minimise, zoom and minimise all.
-#include "gui_fixture.h"
-#include "mac/gui/gui_init.h"
-#include "mac/mainwindow/main_window_services.h"
 #include "platform/ui/apple_event.h"
-#include "test_main_window.h"
 #include "test_window.h"
-#include "tests/library/system/settings_home.h"
+#include "tests/mac/mainwindow/gui/main_window_gui_fixture.h"
 
 namespace {
 
-using mainwindow_test::TestMainWindow;
 using zephon::ui::FourCharCode;
 
-class WmMainWindow : public TestMainWindow {
-public:
-    ~WmMainWindow() override {
-        if (IsWindowValid()) MainWindowDestroy();
-    }
-};
-
-class MainWindowWm : public GuiTest {
+class MainWindowWm : public MainWindowGuiTest {
 protected:
-    static void SetUpTestSuite() {
-        GuiTest::SetUpTestSuite();
-        LGuiInit();
-    }
-    void SetUp() override {
-        GuiTest::SetUp();
-        LResetMainWindowServices();
-    }
-    void Start(WmMainWindow& w) {
-        w.MainWindowInitCommon();
-        w.ShowWindow(true);
-        ASSERT_TRUE(WaitFor([&] { return !w.log.empty() && w.log.back() == "ready"; }));
-        ASSERT_TRUE(WaitFor([&] { return w.IsWindowReallyVisible(); }));
-        Pump(200);
-    }
     // Another window of the program, beside the main window.
     void ShowOther(RecordingWindow& other) {
         const int s = Scale();
@@ -48,12 +21,10 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return other.IsWindowReallyVisible(); }));
         Pump(200);
     }
-
-    TemporarySettingsHome home;
 };
 
 TEST_F(MainWindowWm, HideIconifiesTheProgramsWindowsAndShowAllBringsThemBack) {
-    WmMainWindow w;
+    GuiMainWindow w;
     Start(w);
     RecordingWindow other;
     ShowOther(other);
@@ -73,7 +44,7 @@ TEST_F(MainWindowWm, HideIconifiesTheProgramsWindowsAndShowAllBringsThemBack) {
 }
 
 TEST_F(MainWindowWm, MinimiseZoomAndMinimiseAll) {
-    WmMainWindow w;
+    GuiMainWindow w;
     Start(w);
     w.Command(FourCharCode("mini"), 0);
     ASSERT_TRUE(WaitFor([&] { return w.IsWindowMinimized(); }));
