@@ -92,12 +92,13 @@ TEST_F(ViewEditGuiTest, TypedKeysBecomeTheTextAndEachIsReported) {
     ClickInto(*source);
     w.commands.clear();
     Type(XK_h);
+    Type(XK_space);
     Type(XK_i, {XK_Shift_L});
     Type(XK_BackSpace);
     Type(XK_o);
-    ASSERT_TRUE(WaitFor([&] { return TextOf(*source) == "ho"; })) << TextOf(*source);
+    ASSERT_TRUE(WaitFor([&] { return TextOf(*source) == "h o"; })) << TextOf(*source);
     Pump(50);
-    EXPECT_EQ(w.commands.size(), 4u);
+    EXPECT_EQ(w.commands.size(), 5u);
     for (int id : w.commands) EXPECT_EQ(id, 10);
 }
 
