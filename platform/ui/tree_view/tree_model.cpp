@@ -19,7 +19,6 @@ typedef struct {
 static void zephon_tree_model_iface_init(GtkTreeModelIface* iface);
 static void zephon_tree_model_drag_source_init(GtkTreeDragSourceIface* iface);
 
-// GtkTreeView begins a row drag only over a model that is a drag source.
 G_DEFINE_TYPE_WITH_CODE(ZephonTreeModel, zephon_tree_model, G_TYPE_OBJECT,
                         G_IMPLEMENT_INTERFACE(GTK_TYPE_TREE_MODEL, zephon_tree_model_iface_init)
                             G_IMPLEMENT_INTERFACE(GTK_TYPE_TREE_DRAG_SOURCE, zephon_tree_model_drag_source_init))
@@ -164,14 +163,6 @@ static void zephon_tree_model_iface_init(GtkTreeModelIface* iface) {
     iface->iter_n_children = IterNChildren;
     iface->iter_nth_child = IterNthChild;
     iface->iter_parent = IterParent;
-}
-
-// Every row may be dragged; the view's owner writes the dragged rows' data
-// and rows are only copied, never deleted by a drag.
-static void zephon_tree_model_drag_source_init(GtkTreeDragSourceIface* iface) {
-    iface->row_draggable = [](GtkTreeDragSource*, GtkTreePath*) -> gboolean { return TRUE; };
-    iface->drag_data_get = [](GtkTreeDragSource*, GtkTreePath*, GtkSelectionData*) -> gboolean { return FALSE; };
-    iface->drag_data_delete = [](GtkTreeDragSource*, GtkTreePath*) -> gboolean { return FALSE; };
 }
 
 namespace zephon::ui {

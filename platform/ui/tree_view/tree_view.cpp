@@ -78,7 +78,8 @@ cairo_surface_t* ImageAtCellSize(cairo_surface_t* image, int scale) {
     cairo_surface_get_device_scale(image, &imageScaleX, &imageScaleY);
     const double width = pixelsWide / imageScaleX, height = pixelsHigh / imageScaleY;
     const double fit = std::min({1.0, TreeView::kImagePoints / width, TreeView::kImagePoints / height});
-    const int shownWide = std::max(1, int(width * fit * scale + 0.5)), shownHigh = std::max(1, int(height * fit * scale + 0.5));
+    const int shownWide = std::max(1, int(width * fit * scale + 0.5));
+    const int shownHigh = std::max(1, int(height * fit * scale + 0.5));
     cairo_surface_t* shown = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, shownWide, shownHigh);
     cairo_t* cr = cairo_create(shown);
     cairo_scale(cr, double(shownWide) / pixelsWide, double(shownHigh) / pixelsHigh);
