@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "library/foundation/rectangle.h"
+#include "library/system/info/screen_geometry.h"
 #include "library/system/key_to_command_map.h"
 #include "library/system/threads/timer_call_back.h"
 #include "library/view/view_platform.h"
@@ -86,6 +88,12 @@ struct LGuiViewPlatform : LPaintViewPlatform {
         return window != nullptr ? window->GetWindowHandle() : NoWindowHandle();
     }
     static bool IsWindowMaximized(Window* window) { return window != nullptr && window->IsWindowMaximized(); }
+    // The screen area (pixels) of the screen that shows the window.
+    static LRectangle GetMonitorRect(Window* window) {
+        LRectangle rect;
+        LMonitorInfo::GetMonitorRect(GetWindowHandle(window), rect);
+        return rect;
+    }
 
     // What the painted toolbar asks of its window: item tables of the
     // toolbar records, the help pages, a command with the controls updated

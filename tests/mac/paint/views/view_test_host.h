@@ -126,6 +126,11 @@ public:
     std::vector<std::string> bubbles;
     int bubbleHides = 0;
     bool maximized = false;
+    // The screen that shows the window, in screen pixels.
+    int monitorLeft = 0;
+    int monitorTop = 0;
+    int monitorWidth = 1920;
+    int monitorHeight = 1080;
     // What the toolbar asked of the window: help pages, commands sent past
     // the view tree, and menus shown as "x,y:id text|-|..." (keys counted).
     int helps = 0;
@@ -355,6 +360,13 @@ struct LViewPlatform<view_test::Control> : LPaintViewPlatform {
 
     static WindowHandle GetWindowHandle(Window* window) { return window != nullptr ? 1 : -1; }
     static bool IsWindowMaximized(Window* window) { return window != nullptr && window->maximized; }
+    static LRectangle GetMonitorRect(Window* window) {
+        LRectangle rect;
+        if (window != nullptr)
+            rect.SetLeftTopWidthHeight(window->monitorLeft, window->monitorTop, window->monitorWidth,
+                                       window->monitorHeight);
+        return rect;
+    }
     static void AddViewSurface(Window& window, int id) { static_cast<view_test::Dialog&>(window).surfaceControls.push_back(id); }
     static void ShowWithoutFocus(Window& window) { static_cast<view_test::Dialog&>(window).shown = true; }
     static void AttachChildWindow(Window& child, WindowHandle parent) {
