@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "library/foundation/point.h"
 #include "library/foundation/rectangle.h"
 #include "library/system/info/screen_geometry.h"
 #include "library/system/key_to_command_map.h"
@@ -88,6 +89,14 @@ struct LGuiViewPlatform : LPaintViewPlatform {
         return window != nullptr ? window->GetWindowHandle() : NoWindowHandle();
     }
     static bool IsWindowMaximized(Window* window) { return window != nullptr && window->IsWindowMaximized(); }
+    // A command handled by the window after the current event.
+    static void PostCommand(Window* window, int id) { window->PostCommand(id); }
+    static LPointTemplate<float> GetCursorPosPixels() {
+        int x = 0;
+        int y = 0;
+        LMacWindow::GetCursorPosPixels(x, y);
+        return LPointTemplate<float>(static_cast<float>(x), static_cast<float>(y));
+    }
     // The screen area (pixels) of the screen that shows the window.
     static LRectangle GetMonitorRect(Window* window) {
         LRectangle rect;
