@@ -189,7 +189,6 @@ public:
                 default: PaintItemSeparator(context, r); break;
             }
         }
-        const LPaintAAOffScope aliased(context);
         context.DrawFrameInternal(typename Platform::SolidBrush(this->GetBorderColor()), this->GetRect());
     }
 
@@ -216,14 +215,10 @@ private:
     }
     // Text on the left and, when given, a second text on the right.
     void PaintTexts(LPaintContext& context, const Box& r, const char* text, const char* right) {
-        typename Platform::TextFormat left = Platform::MakeTextFormat(0, 1, 0, 3, true);
-        left.SetHotKeyPrefix(LTextHotKeyPrefix(2));
         const Box box = TextBox(r);
-        context.DrawTextGenericTypographic(text, box, left);
+        context.DrawTextGenericTypographic(text, box, Platform::MakeTextFormat(0, 1, 0, 3, true));
         if (right == nullptr || right[0] == '\0') return;
-        typename Platform::TextFormat format = Platform::MakeTextFormat(2, 1, 0, 3, true);
-        format.SetHotKeyPrefix(LTextHotKeyPrefix(2));
-        context.DrawTextGenericTypographic(right, box, format);
+        context.DrawTextGenericTypographic(right, box, Platform::MakeTextFormat(2, 1, 0, 3, true));
     }
     void PaintItemStandard(LPaintContext& context, const Item& item, const Box& r) {
         PaintBackground(context, item, r);

@@ -100,7 +100,7 @@ struct LGuiViewPlatform : LPaintViewPlatform {
     // The screen area (pixels) of the screen that shows the window.
     static LRectangle GetMonitorRect(Window* window) {
         LRectangle rect;
-        LMonitorInfo::GetMonitorRect(GetWindowHandle(window), rect);
+        if (window != nullptr) LMonitorInfo::GetMonitorRect(window->GetWindowHandle(), rect);
         return rect;
     }
 
