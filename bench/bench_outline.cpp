@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "offscreen_window.h"
 #include "mac/lists/outline/cocoa_tree_view_impl.h"
 #include "mac/lists/outline/cocoa_tree_view_manager.h"
 #include "mac/lists/outline/sort_descriptor.h"
@@ -50,15 +51,7 @@ void MakeRows(int rows, bool levels, const std::function<int(const std::string&,
     }
 }
 
-GtkWidget* Offscreen(GtkWidget* view) {
-    GtkWidget* window = gtk_offscreen_window_new();
-    GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
-    gtk_widget_set_size_request(scrolled, kWidth, kHeight);
-    gtk_container_add(GTK_CONTAINER(scrolled), view);
-    gtk_container_add(GTK_CONTAINER(window), scrolled);
-    gtk_widget_show_all(window);
-    return window;
-}
+GtkWidget* Offscreen(GtkWidget* view) { return OffscreenWindowWith(view, kWidth, kHeight); }
 
 void Settle() {
     while (gtk_events_pending()) gtk_main_iteration_do(FALSE);

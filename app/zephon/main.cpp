@@ -1,6 +1,11 @@
 // Zephon: the application's executable.
 
+#include <cstring>
+
 #include "app/maindialog_standin/main_dialog.h"
+#include "library/online/diagnostics/bug_report.h"
+#include "library/online/diagnostics/debug_log.h"
+#include "library/online/diagnostics/exception_handler_installer.h"
 #include "library/online/install/install_run.h"
 #include "library/online/related/related_programs.h"
 #include "library/online/usage/split_test_variants.h"
@@ -26,6 +31,12 @@ std::vector<LCommandUsageRecord> MainWindowCommandCounts() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Only the application's own process reports crashes: test programs that
+    // link the library keep the default actions. The "-crashhandler" run
+    // itself reports nothing, so that a crash there cannot start a chain.
+    if (!(argc == 2 && std::strcmp(argv[1], "-crashhandler") == 0))
+        gLExceptionHandlerInstaller.LMachExceptionHandlerInstall();
+    static_cast<void>(gLLog.IsOpen());
     // Raw and VOX files opened by the user ask for their settings in this window.
     LRawSettingsDialog::SetWindowFactory(LRawSettingsWindow::Create);
     // The looks that depend on a split test answer from this installation's draws.
@@ -35,6 +46,7 @@ int main(int argc, char** argv) {
     LApplicationStartHooks hooks;
     hooks.installSetInstallerShouldRun = LInstallSetInstallerShouldRun;
     hooks.installRelatedChainHandle = LInstallRelatedChainHandle;
+    hooks.crashHandlerBugReport = LDebugCrashHandlerBugReport;
     hooks.interfaceInit = LGuiInit;
     hooks.makeDelegate = []() -> LNativeApplicationDelegate* { return new LAppDelegate(MainDialog::Create); };
     LSetApplicationStartHooks(hooks);

@@ -15,12 +15,13 @@ void AppendNotice(LStringLongTemplate<char>& to, const char* text) {
 const char* const kFFmpegNotice =
     "This application may use the FFmpeg component.\r\n"
     "FFmpeg is a project of the FFmpeg developers, licensed under the GNU Lesser General Public License "
-    "version 2.1.\r\n"
+    "version 2.1 or later.\r\n"
     "https://ffmpeg.org";
 
 const char* const kFaad2Notice =
     "This application may use an AAC decoder component.\r\n"
-    "FAAD2 AAC/HE-AAC/HE-AACv2/DRM decoder, Copyright (C) 2003-2005 M. Bakker, Nero AG.\r\n"
+    // FAAD2's licence asks for this exact copyright message.
+    "FAAD2 AAC/HE-AAC/HE-AACv2/DRM decoder. Code from FAAD2 is copyright (c) Nero AG, www.nero.com\r\n"
     "FAAD2: Freeware Advanced Audio (AAC) Decoder including SBR decoding.";
 
 const char* const kA52decNotice =

@@ -11,6 +11,7 @@
 
 #include "library/foundation/point.h"
 #include "library/foundation/rectangle.h"
+#include "library/foundation/string_long.h"
 #include "library/system/info/screen_geometry.h"
 #include "library/system/key_to_command_map.h"
 #include "library/system/threads/timer_call_back.h"
@@ -21,6 +22,10 @@
 #include "mac/shell/timer_handler.h"
 #include "mac/shell/window.h"
 
+// The clipboard's text: zephon_mac_dialogs defines these, so a program whose
+// views copy and paste links it.
+void LClipboardCopyText(const unsigned short* text);
+bool LClipboardPasteText(LStringLongTemplate<unsigned short>& text);
 // The native dialogs of the floating surfaces (mac/dialogs, which builds on
 // this library): named here, complete where a floating surface is used.
 class LDialog;
@@ -58,6 +63,10 @@ struct LGuiViewPlatform : LPaintViewPlatform {
         return LDarkThemeIsMidnightEnabled() ? Color(55, 56, 64) : Color(75, 75, 75);
     }
 
+    // Plain text on the system clipboard (the GTK CLIPBOARD selection).
+    static void ClipboardCopyText(const unsigned short* text) { LClipboardCopyText(text); }
+    // Empty when the clipboard holds no text.
+    static void ClipboardPasteText(LStringLongTemplate<unsigned short>& text) { LClipboardPasteText(text); }
     // The native windows of the floating surfaces: fixed-size (modal or
     // popup), resizable, and the borderless floating panel.
     using FloatingDialog = LMacKeyDialog<LDialog>;

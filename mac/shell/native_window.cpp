@@ -374,13 +374,19 @@ bool LNativeWindow::OnKeyEquivalent(const zephon::ui::Event& event) {
     zephon::ui::AssertMainThread();
     if (event.type != zephon::ui::EventType::kKeyDown || platform_->FocusIsText()) return false;
     const unsigned flags = LCocoaModifierFlagsFromNative(event.modifiers);
-    if ((flags & kCocoaCommand) == 0 && !IsPlainSpace(event)) {
-        // A custom-drawn control takes these keys itself, before the
-        // toolkit could move the focus away from it.
+    if ((flags & kCocoaCommand) == 0) {
         LNativeView* responder = firstResponder();
-        if (responder == nullptr || !responder->isBoundPaintControlView() || !IsKeyTheToolkitBinds(event)) return false;
-        OnKey(event);
-        return true;
+        const bool painted = responder != nullptr && responder->isBoundPaintControlView();
+        if (!IsPlainSpace(event)) {
+            // A custom-drawn control takes these keys itself, before the
+            // toolkit could move the focus away from it.
+            if (!painted || !IsKeyTheToolkitBinds(event)) return false;
+            OnKey(event);
+            return true;
+        }
+        // A space is typed into a custom-drawn edit before the window's
+        // own use of it; a control that has no use for it leaves it there.
+        if (painted && responder->keyDown(event)) return true;
     }
     return performKeyEquivalent(event);
 }

@@ -5,7 +5,7 @@
 
 #include "library/foundation/text_encoders.h"
 #include "library/online/usage/installation_id.h"
-#include "library/online/usage/main_window_util_base.h"
+#include "library/online/usage/days_used_program.h"
 #include "library/online/usage/reference_data.h"
 #include "library/online/usage/split_test_variants.h"
 #include "library/online/usage/usage_stats.h"
@@ -74,7 +74,7 @@ void LTrackingParametersAppendUsage(LFixedLengthStringWriterTemplate<char>& out)
     out.AddString(parameter);
     LAppUsageStatsGetTrackingParamsChoice(parameter);
     out.AddString(parameter);
-    const int days = LMainWindowUtilBase::GetDaysUsedProgram();
+    const int days = LDaysUsedProgramGet();
     if (days > 0) {
         snprintf(parameter, sizeof parameter, "&daysusedprogram=%d", days);
         out.AddString(parameter);

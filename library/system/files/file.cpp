@@ -336,8 +336,10 @@ bool LFile::CreateFolder(const char* path) { return mkdir(path, 0700) == 0; }
 bool LFile::CreateFolderTree(const char* path) {
     char parent[kLPathSize];
     GetFolderFromPath(parent, path);
+    // Another process making the same tree may make a parent between our
+    // look and our own try; the parent is then just as ready.
     const bool parentReady = parent[0] == 0 || TestFolderExists(parent) ||
-                             (tstrcmp(parent, path) != 0 && CreateFolderTree(parent));
+                             (tstrcmp(parent, path) != 0 && CreateFolderTree(parent)) || TestFolderExists(parent);
     return parentReady && CreateFolder(path);
 }
 

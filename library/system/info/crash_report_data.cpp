@@ -42,6 +42,16 @@ void LDebugGetMachineDataForCrashReport(LFixedLengthStringWriterTemplate<char>& 
     LDebugGetMachineDataForBugReport(writer);
 }
 
+void LDebugGetMachineDataForCrashReport(LFixedLengthStringWriterTemplate<char>& writer, const char* dumpName,
+                                        int memfrhp, int memfrlg) {
+    if (dumpName != nullptr && dumpName[0] != 0) {
+        AddText(writer, "dump=");
+        AddText(writer, dumpName);
+        writer.AddChar('&');
+    }
+    LDebugGetMachineDataForCrashReport(writer, memfrhp, memfrlg);
+}
+
 void LDebugGetMachineDataForCrashReport(char* text, int memfrhp, int memfrlg) {
     char machine[kMachineTextSize];
     {

@@ -13,6 +13,10 @@ void LDebugGetMachineDataForBugReport(LFixedLengthStringWriterTemplate<char>& wr
 // figures, one '&' when there is room, then the bug-report data, which begins
 // with its own '&'; the writer cuts what does not fit.
 void LDebugGetMachineDataForCrashReport(LFixedLengthStringWriterTemplate<char>& writer, int memfrhp, int memfrlg);
+// The same preceded by "dump=<name>&" when dumpName is not empty: the name
+// the crash report is uploaded under.
+void LDebugGetMachineDataForCrashReport(LFixedLengthStringWriterTemplate<char>& writer, const char* dumpName,
+                                        int memfrhp, int memfrlg);
 // The same text, built in 8192 characters, URI-encoded as one value into a
 // buffer of 8194: letters, digits and ! - . _ ~ stay, every other byte
 // becomes '%' and two upper-case hexadecimal digits. At most 8193 characters

@@ -141,7 +141,8 @@ bool LCocoaOutlineViewImpl::isColumnEditable(const std::string& columnID) const 
 // a view that has them, images only with an image list.
 void LCocoaOutlineViewImpl::reloadData() {
     const bool images = _delegate != nullptr && !_delegate->images().empty();
-    for (int column = 0; column < tree_->ColumnCount(); ++column) tree_->SetColumnParts(column, _hasCheckboxes, images);
+    for (int column = 0; column < tree_->ColumnCount(); ++column)
+        tree_->SetColumnParts(column, columnShowsCheckBoxes(columnID(column)), images);
     tree_->Reload();
 }
 

@@ -72,7 +72,10 @@ public:
     void setColumnEditable(const std::string& columnID, bool editable) { columnEditable_[columnID] = editable; }
 
     zephon::ui::TreeView& platformTree() { return *tree_; }
+    const zephon::ui::TreeView& platformTree() const { return *tree_; }
     int columnIndex(const std::string& columnID) const;
+    // The columns' identifiers by their index (the order they were added).
+    const std::vector<std::string>& columnIDs() const { return columnIDs_; }
 
     // LCocoaOutlineViewHost
     int controlId() const override { return tag(); }
@@ -139,6 +142,8 @@ protected:
     int draggingEvent(const zephon::ui::DragEvent& event) override;
     // A row's check box was clicked (the tree view acts on it).
     virtual void checkToggled(LTreeNode&, const std::string&) {}
+    // Whether the column's cells draw check boxes.
+    virtual bool columnShowsCheckBoxes(const std::string&) const { return _hasCheckboxes; }
     // The view stops showing the rows: before the manager goes.
     void detachRows();
 

@@ -187,7 +187,7 @@ protected:
     void sendCommand(int id);
     std::vector<LTreeNode*> selectedNodesNow() const;
     bool acceptsDrag(const LDraggingInfo& info) const;
-    void sortTreeWith(const LSortDescriptor& descriptor);
+    virtual void sortTreeWith(const LSortDescriptor& descriptor);
     void observe(LCocoaOutlineViewTextField& field) { observed_.push_back(&field); }
     void stopObserving(const LCocoaOutlineViewTextField& field);
 

@@ -9,6 +9,8 @@ class LCocoaTreeViewManager;
 
 class LCocoaTreeViewCheckButton {
 public:
+    virtual ~LCocoaTreeViewCheckButton() = default;
+
     // The room the box takes in front of a cell's parts, and its size.
     static constexpr double kRoomPoints = 20;
     static constexpr double kWidthPoints = 14;

@@ -47,6 +47,33 @@ int LCompareNatural(const std::string& a, const std::string& b) {
     return 0;
 }
 
+// A digit run becomes '0' (every other character is below or above all
+// digits alike, so it orders against them as any digit would), its length
+// without leading zeros in two bytes, then those digits; letters are
+// folded to lower case.
+std::string LNaturalSortKey(const std::string& text) {
+    std::string key;
+    key.reserve(text.size() + 4);
+    for (size_t i = 0; i < text.size();) {
+        if (!isDigit(text[i])) {
+            key.push_back(static_cast<char>(folded(text[i])));
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < text.size() && isDigit(text[end])) ++end;
+        size_t start = i;
+        while (start + 1 < end && text[start] == '0') ++start;
+        const size_t length = end - start;
+        key.push_back('0');
+        key.push_back(static_cast<char>((length >> 8) & 0xFF));
+        key.push_back(static_cast<char>(length & 0xFF));
+        key.append(text, start, length);
+        i = end;
+    }
+    return key;
+}
+
 bool LSortDescriptor::ordersValues(const std::optional<std::string>& x, const std::optional<std::string>& y) const {
     int order;
     if (!x || !y) {

@@ -24,3 +24,8 @@ struct LSortDescriptor {
 // their value ("x2" before "X10"); texts that differ only in case or in
 // leading zeros are equal, so a stable sort keeps their order.
 int LCompareNatural(const std::string& a, const std::string& b);
+
+// A key whose plain byte order is LCompareNatural's order (equal keys for
+// texts it finds equal): made once per row, it spares a sort the parsing of
+// every comparison.
+std::string LNaturalSortKey(const std::string& text);

@@ -86,3 +86,18 @@ void LTreeNode::sortRecursivelyByKey(const std::function<SortKey(const LCocoaOut
     sortLevelByKey(key, less);
     if (LTreeNodeObserver* watch = observer()) watch->treeNodesReordered(*this);
 }
+
+void LTreeNode::sortRecursively(
+    const std::function<bool(const LCocoaOutlineViewRowModel&, const LCocoaOutlineViewRowModel&)>& less) {
+    std::function<void(LTreeNode&)> sortLevel = [&](LTreeNode& node) {
+        // Nodes without a row model come first, in their order.
+        std::stable_sort(node.children_.begin(), node.children_.end(), [&](const auto& a, const auto& b) {
+            if (!a->object_ || !b->object_) return !a->object_ && b->object_;
+            return less(*a->object_, *b->object_);
+        });
+        node.renumberFrom(0);
+        for (auto& child : node.children_) sortLevel(*child);
+    };
+    sortLevel(*this);
+    if (LTreeNodeObserver* watch = observer()) watch->treeNodesReordered(*this);
+}

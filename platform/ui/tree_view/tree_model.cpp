@@ -17,9 +17,11 @@ typedef struct {
 } ZephonTreeModelClass;
 
 static void zephon_tree_model_iface_init(GtkTreeModelIface* iface);
+static void zephon_tree_model_drag_source_init(GtkTreeDragSourceIface* iface);
 
 G_DEFINE_TYPE_WITH_CODE(ZephonTreeModel, zephon_tree_model, G_TYPE_OBJECT,
-                        G_IMPLEMENT_INTERFACE(GTK_TYPE_TREE_MODEL, zephon_tree_model_iface_init))
+                        G_IMPLEMENT_INTERFACE(GTK_TYPE_TREE_MODEL, zephon_tree_model_iface_init)
+                            G_IMPLEMENT_INTERFACE(GTK_TYPE_TREE_DRAG_SOURCE, zephon_tree_model_drag_source_init))
 
 static void zephon_tree_model_class_init(ZephonTreeModelClass*) {}
 
@@ -133,6 +135,19 @@ gboolean IterParent(GtkTreeModel* model, GtkTreeIter* iter, GtkTreeIter* child) 
 }
 
 }  // namespace
+
+// The view starts a drag of rows only from a model that lets rows be
+// dragged; what a drag carries is the view's (its drag-data-get), and no
+// row leaves the model because of one.
+static gboolean RowDraggable(GtkTreeDragSource*, GtkTreePath*) { return TRUE; }
+static gboolean DragDataGet(GtkTreeDragSource*, GtkTreePath*, GtkSelectionData*) { return FALSE; }
+static gboolean DragDataDelete(GtkTreeDragSource*, GtkTreePath*) { return FALSE; }
+
+static void zephon_tree_model_drag_source_init(GtkTreeDragSourceIface* iface) {
+    iface->row_draggable = RowDraggable;
+    iface->drag_data_get = DragDataGet;
+    iface->drag_data_delete = DragDataDelete;
+}
 
 static void zephon_tree_model_iface_init(GtkTreeModelIface* iface) {
     iface->get_flags = GetFlags;

@@ -152,6 +152,11 @@ void OnRowCollapsed(GtkTreeView*, GtkTreeIter* iter, GtkTreePath*, gpointer data
     if (view->HasOwner()) view->owner().OnRowCollapsed(TreeModel::NodeOf(iter));
 }
 
+gboolean OnDrawOver(GtkWidget*, cairo_t* cr, gpointer data) {
+    static_cast<TreeView*>(data)->DrawOver(cr);
+    return FALSE;
+}
+
 void OnSelectionChanged(GtkTreeSelection*, gpointer data) {
     auto* view = static_cast<TreeView*>(data);
     if (view->HasOwner()) view->owner().OnSelectionChanged();
@@ -232,6 +237,7 @@ TreeView::TreeView() {
     g_signal_connect_after(view, "drag-begin", G_CALLBACK(OnDragBegin), this);
     g_signal_connect(view, "drag-data-get", G_CALLBACK(OnDragDataGet), this);
     g_signal_connect(view, "drag-end", G_CALLBACK(OnDragEnd), this);
+    g_signal_connect_after(view, "draw", G_CALLBACK(OnDrawOver), this);
     gtk_widget_show(view);
 }
 
@@ -256,6 +262,7 @@ TreeView::~TreeView() {
     // The view lets go of the model and of the cells' callbacks first.
     gtk_tree_view_set_model(TV(view_), nullptr);
     if (css_ != nullptr) g_object_unref(css_);
+    if (overlay_ != nullptr) cairo_surface_destroy(static_cast<cairo_surface_t*>(overlay_));
     g_object_unref(view_);
 }
 
@@ -341,6 +348,155 @@ void TreeView::SetColumnParts(int column, bool check, bool image) {
 }
 
 void TreeView::SetHeadersVisible(bool visible) { gtk_tree_view_set_headers_visible(TV(view_), visible); }
+
+void TreeView::SetShowExpanders(bool show) { gtk_tree_view_set_show_expanders(TV(view_), show); }
+
+void TreeView::SetEmptyText(const std::string& text, const paint::Rgba& color) {
+    emptyText_ = text;
+    emptyColor_ = color;
+    gtk_widget_queue_draw(GTK_WIDGET(view_));
+}
+
+void TreeView::SetOverlayImage(void* surface, double alpha) {
+    if (overlay_ != nullptr) cairo_surface_destroy(static_cast<cairo_surface_t*>(overlay_));
+    overlay_ = surface != nullptr ? cairo_surface_reference(static_cast<cairo_surface_t*>(surface)) : nullptr;
+    overlayAlpha_ = alpha;
+    gtk_widget_queue_draw(GTK_WIDGET(view_));
+}
+
+// The corner of the rows shown: the widget's own allocation is what the
+// scrolled window shows of it.
+bool TreeView::OverlayRect(double& x, double& y, double& width, double& height) const {
+    auto* image = static_cast<cairo_surface_t*>(overlay_);
+    if (image == nullptr || cairo_surface_get_type(image) != CAIRO_SURFACE_TYPE_IMAGE) return false;
+    width = cairo_image_surface_get_width(image);
+    height = cairo_image_surface_get_height(image);
+    x = gtk_widget_get_allocated_width(GTK_WIDGET(view_)) - width;
+    y = gtk_widget_get_allocated_height(GTK_WIDGET(view_)) - height;
+    return true;
+}
+
+void TreeView::DrawOver(void* cairo) {
+    auto* cr = static_cast<cairo_t*>(cairo);
+    GtkWidget* widget = GTK_WIDGET(view_);
+    if (!emptyText_.empty() && owner_ != nullptr && owner_->ChildCount(nullptr) == 0) {
+        PangoLayout* layout = gtk_widget_create_pango_layout(widget, emptyText_.c_str());
+        PangoFontDescription* font = pango_font_description_copy(pango_context_get_font_description(
+            pango_layout_get_context(layout)));
+        pango_font_description_set_size(font, pango_font_description_get_size(font) + PANGO_SCALE);
+        pango_layout_set_font_description(layout, font);
+        const int width = gtk_widget_get_allocated_width(widget);
+        pango_layout_set_width(layout, width * PANGO_SCALE);
+        pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
+        cairo_save(cr);
+        cairo_set_source_rgba(cr, emptyColor_.red, emptyColor_.green, emptyColor_.blue, emptyColor_.alpha);
+        cairo_move_to(cr, 0, HeaderHeight() + 20);
+        pango_cairo_show_layout(cr, layout);
+        cairo_restore(cr);
+        pango_font_description_free(font);
+        g_object_unref(layout);
+    }
+    double x = 0, y = 0, width = 0, height = 0;
+    if (OverlayRect(x, y, width, height)) {
+        cairo_save(cr);
+        cairo_set_source_surface(cr, static_cast<cairo_surface_t*>(overlay_), x, y);
+        cairo_paint_with_alpha(cr, overlayAlpha_);
+        cairo_restore(cr);
+    }
+}
+
+bool TreeView::HeadersVisible() const { return gtk_tree_view_get_headers_visible(TV(view_)) != FALSE; }
+
+void TreeView::SetHeadersClickable(bool clickable) { gtk_tree_view_set_headers_clickable(TV(view_), clickable); }
+
+double TreeView::HeaderHeight() const {
+    if (!HeadersVisible()) return 0;
+    gint x = 0, y = 0;
+    gtk_tree_view_convert_bin_window_to_widget_coords(TV(view_), 0, 0, &x, &y);
+    return y;
+}
+
+std::vector<int> TreeView::ColumnOrder() const {
+    std::vector<int> order;
+    GList* shown = gtk_tree_view_get_columns(TV(view_));
+    for (GList* at = shown; at != nullptr; at = at->next)
+        for (const auto& column : columns_)
+            if (column->column == at->data) order.push_back(column->index);
+    g_list_free(shown);
+    return order;
+}
+
+void TreeView::MoveColumn(int column, int position) {
+    if (column < 0 || column >= ColumnCount() || position < 0) return;
+    std::vector<int> order = ColumnOrder();
+    std::erase(order, column);
+    GtkTreeViewColumn* after =
+        position == 0 || order.empty() ? nullptr
+                                       : columns_[size_t(order[size_t(std::min<int>(position, int(order.size())) - 1)])]->column;
+    gtk_tree_view_move_column_after(TV(view_), columns_[size_t(column)]->column, after);
+}
+
+double TreeView::ColumnWidth(int column) const {
+    if (column < 0 || column >= ColumnCount()) return 0;
+    return gtk_tree_view_column_get_fixed_width(columns_[size_t(column)]->column);
+}
+
+void TreeView::SetColumnWidth(int column, double width) {
+    if (column < 0 || column >= ColumnCount()) return;
+    GtkTreeViewColumn* c = columns_[size_t(column)]->column;
+    int w = int(width);
+    const int maxWidth = gtk_tree_view_column_get_max_width(c);
+    if (maxWidth >= 0) w = std::min(w, maxWidth);
+    w = std::max(w, gtk_tree_view_column_get_min_width(c));
+    gtk_tree_view_column_set_fixed_width(c, std::max(w, 1));
+}
+
+void TreeView::SetColumnMaxWidth(int column, double width) {
+    if (column >= 0 && column < ColumnCount())
+        gtk_tree_view_column_set_max_width(columns_[size_t(column)]->column, int(width));
+}
+
+void TreeView::SetColumnExpand(int column, bool expand) {
+    if (column >= 0 && column < ColumnCount()) gtk_tree_view_column_set_expand(columns_[size_t(column)]->column, expand);
+}
+
+void TreeView::SetColumnResizable(int column, bool resizable) {
+    if (column >= 0 && column < ColumnCount())
+        gtk_tree_view_column_set_resizable(columns_[size_t(column)]->column, resizable);
+}
+
+void TreeView::SetColumnVisible(int column, bool visible) {
+    if (column >= 0 && column < ColumnCount())
+        gtk_tree_view_column_set_visible(columns_[size_t(column)]->column, visible);
+}
+
+bool TreeView::IsColumnVisible(int column) const {
+    return column >= 0 && column < ColumnCount() &&
+           gtk_tree_view_column_get_visible(columns_[size_t(column)]->column) != FALSE;
+}
+
+void TreeView::SetColumnTitle(int column, const std::string& title) {
+    if (column >= 0 && column < ColumnCount())
+        gtk_tree_view_column_set_title(columns_[size_t(column)]->column, title.c_str());
+}
+
+void TreeView::SetColumnAlignment(int column, double xalign) {
+    if (column >= 0 && column < ColumnCount())
+        gtk_tree_view_column_set_alignment(columns_[size_t(column)]->column, float(xalign));
+}
+
+void TreeView::SetSortIndicator(int column, bool shown, bool ascending) {
+    for (const auto& c : columns_) {
+        const bool on = shown && c->index == column;
+        gtk_tree_view_column_set_sort_indicator(c->column, on);
+        if (on) gtk_tree_view_column_set_sort_order(c->column, ascending ? GTK_SORT_ASCENDING : GTK_SORT_DESCENDING);
+    }
+}
+
+void TreeView::SetSelectionMode(bool multiple, bool allowEmpty) {
+    GtkSelectionMode mode = multiple ? GTK_SELECTION_MULTIPLE : allowEmpty ? GTK_SELECTION_SINGLE : GTK_SELECTION_BROWSE;
+    gtk_tree_selection_set_mode(gtk_tree_view_get_selection(TV(view_)), mode);
+}
 
 void TreeView::SetColumnsResizable(bool resizable) {
     for (auto& column : columns_) gtk_tree_view_column_set_resizable(column->column, resizable);

@@ -79,7 +79,32 @@ public:
     void SetColumnParts(int column, bool check, bool image);
     double ColumnMinWidth(int column) const;
     void SetHeadersVisible(bool visible);
+    bool HeadersVisible() const;
+    // A flat list keeps no room for expanders in its first column.
+    void SetShowExpanders(bool show);
+    void SetHeadersClickable(bool clickable);
+    // The header row's height in points (0 while hidden or not shown yet).
+    double HeaderHeight() const;
     void SetColumnsResizable(bool resizable);
+
+    // Columns by their index from AddColumn, wherever they are shown.
+    // Their indexes in the order shown, hidden ones included.
+    std::vector<int> ColumnOrder() const;
+    void MoveColumn(int column, int position);
+    // Points; a width stays within the column's minimum and maximum.
+    double ColumnWidth(int column) const;
+    void SetColumnWidth(int column, double width);
+    void SetColumnMaxWidth(int column, double width);
+    // Whether the column takes a share of room left over.
+    void SetColumnExpand(int column, bool expand);
+    void SetColumnResizable(int column, bool resizable);
+    void SetColumnVisible(int column, bool visible);
+    bool IsColumnVisible(int column) const;
+    void SetColumnTitle(int column, const std::string& title);
+    void SetColumnAlignment(int column, double xalign);
+    void SetSortIndicator(int column, bool shown, bool ascending);
+    // Several rows, or one; an empty selection allowed or not.
+    void SetSelectionMode(bool multiple, bool allowEmpty);
 
     // Every row again, expanded as the owner says.
     void Reload();
@@ -123,6 +148,17 @@ public:
     // more (an empty type).
     void SetRowDragType(const std::string& type);
 
+    // Drawn over the rows: a text while there are no rows (centred, 20
+    // points below the rows' top, the font one point larger), and an image
+    // at the bottom-right corner of the rows shown (a cairo_surface_t*, the
+    // owner's; none: null).
+    void SetEmptyText(const std::string& text, const paint::Rgba& color);
+    void SetOverlayImage(void* surface, double alpha);
+    void* OverlayImage() const { return overlay_; }
+    // Where the image is drawn, in the widget's points; false without one.
+    bool OverlayRect(double& x, double& y, double& width, double& height) const;
+    void DrawOver(void* cairo);
+
     void SetSearchEnabled(bool enabled);
     // The dark look: background, text and selection colours; off restores
     // the theme's.
@@ -159,6 +195,10 @@ private:
     void* editingNode_ = nullptr;
     void* editable_ = nullptr;  // GtkCellEditable* of the running edit
     std::string dragType_;
+    std::string emptyText_;
+    paint::Rgba emptyColor_;
+    void* overlay_ = nullptr;  // cairo_surface_t*, one reference held
+    double overlayAlpha_ = 1;
     bool reloading_ = false;
 };
 

@@ -59,6 +59,10 @@ TEST(LicenseTermsAndCreditsTest, TheComponentsRegisteredAtStartUpComeOutLatestFi
         EXPECT_EQ(text.compare(starts[i] - kSeparator.size(), kSeparator.size(), kSeparator), 0);
     }
     EXPECT_TRUE(credits.IsEmpty()) << "the components give licence terms only";
+    // The wording FAAD2's licence prescribes.
+    EXPECT_NE(text.find("\r\nFAAD2 AAC/HE-AAC/HE-AACv2/DRM decoder. Code from FAAD2 is copyright (c) Nero AG, "
+                        "www.nero.com\r\n"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "library/online/maker_hosts.h"
 #include "library/online/usage/installation_id.h"
-#include "library/online/usage/main_window_util_base.h"
+#include "library/online/usage/days_used_program.h"
 #include "library/online/usage/reference_data.h"
 #include "library/online/usage/split_test_variants.h"
 #include "library/online/usage/tracking_parameters.h"
@@ -225,8 +225,8 @@ TEST_F(UsageTest, UsageParametersNameAFeatureAndItsCount) {
         LTrackingParametersAppendLongTerm(writer, 12);
     }
     EXPECT_STREQ(url, "&usagestats=Normalize%283%29&days=12&runs=1");
-    LMainWindowUtilBase::TrackDaysUsedProgram();
-    LMainWindowUtilBase::TrackDaysUsedProgram();
+    LDaysUsedProgramTrack();
+    LDaysUsedProgramTrack();
     LUserSettingSetString("Settings", "UsedKeys", "k&1");
     {
         LFixedLengthStringWriterTemplate<char> writer(url, sizeof url);

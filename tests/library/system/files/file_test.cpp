@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -145,6 +146,26 @@ TEST_F(FileTest, FoldersAreCreatedForTheUserOnly) {
     EXPECT_EQ(Mode(Path("a/b")), 0700u);
     EXPECT_FALSE(LFile::CreateFolderTree(deep.c_str()));
     EXPECT_FALSE(LFile::CreateFolderTree("/"));
+}
+
+// Processes that start at once and each make a folder deep in one new tree
+// race for its parents: each still gets its folder.
+TEST_F(FileTest, ProcessesMakingOneTreeAtOnceEachGetTheirFolder) {
+    constexpr int kProcesses = 6;
+    for (int round = 0; round < 20; ++round) {
+        const std::string tree = Path("r" + std::to_string(round) + "/a/b/c");
+        pid_t children[kProcesses];
+        for (int i = 0; i < kProcesses; ++i) {
+            children[i] = fork();
+            ASSERT_GE(children[i], 0);
+            if (children[i] == 0) _exit(LFile::CreateFolderTree((tree + "/p" + std::to_string(i)).c_str()) ? 0 : 1);
+        }
+        for (int i = 0; i < kProcesses; ++i) {
+            int status = -1;
+            ASSERT_EQ(waitpid(children[i], &status, 0), children[i]);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round << ", process " << i;
+        }
+    }
 }
 
 TEST_F(FileTest, DeletingFilesAndFolders) {

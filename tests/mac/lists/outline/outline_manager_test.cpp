@@ -234,6 +234,20 @@ TEST(OutlineSort, ComparesCaseInsensitivelyAndDigitRunsByValue) {
     }
 }
 
+// Every pair orders by the keys as the comparison orders the texts.
+TEST(OutlineSort, NaturalKeysOrderAsTheComparison) {
+    const std::vector<std::string> texts{"x2",   "X10", "abc",  "ABD",  "Item 07", "item 7", "a",     "ab",
+                                         "9",    "10",  "",     "a1",   "a-",      "aa",     "a 1",   "007",
+                                         "7",    "0",   "00",   "1.5",  "1.10",    "a1b",    "a01c",  "Z",
+                                         "~",    "a9z", "a10",  "\xC3\xA9", "e",       "1/2",    "1:2",   std::string(300, '9')};
+    for (const std::string& a : texts)
+        for (const std::string& b : texts) {
+            const int order = LCompareNatural(a, b);
+            const int keyOrder = LNaturalSortKey(a).compare(LNaturalSortKey(b));
+            EXPECT_EQ((order > 0) - (order < 0), (keyOrder > 0) - (keyOrder < 0)) << a << " / " << b;
+        }
+}
+
 TEST_F(OutlineRows, SortRowsOrdersEveryLevelNaturally) {
     manager->deleteAllRows();
     for (const char* text : {"X10", "x2", "item"}) manager->addItemLast(text, nullptr, -1, 0);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "library/foundation/point.h"
+#include "library/foundation/string_long.h"
 #include "library/system/key.h"
 #include "library/system/key_to_command_map.h"
 #include "library/view/view_surface.h"
@@ -62,10 +63,10 @@ public:
         x = absoluteX;
         y = absoluteY;
     }
-    void SetCursorTypeArrow() {}
-    void SetCursorTypeHandOpen() {}
-    void SetCursorTypeHandClosed() {}
-    void SetCursorTypeIBeam() {}
+    void SetCursorTypeArrow() { cursor = "arrow"; }
+    void SetCursorTypeHandOpen() { cursor = "hand open"; }
+    void SetCursorTypeHandClosed() { cursor = "hand closed"; }
+    void SetCursorTypeIBeam() { cursor = "i-beam"; }
 
     struct Area {
         int x, y, w, h;
@@ -81,6 +82,8 @@ public:
     int height = 0;
     int absoluteX = 0;
     int absoluteY = 0;
+    // The cursor the views asked for last.
+    std::string cursor;
 };
 
 // The hosting window: a character cell of 8 x 17 pixels unless set.
@@ -114,6 +117,10 @@ public:
                           (left ? " left" : " right"));
     }
     void BubbleTipHide() { ++bubbleHides; }
+    void SizeWindowPixels(int w, int h) { frames.push_back(std::to_string(w) + "x" + std::to_string(h)); }
+    void MoveWindowPixelsDontRestrictToMainMonitor(int x, int y, int w, int h) {
+        frames.push_back(std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" + std::to_string(h));
+    }
 
     int cellWidth = 8;
     int cellHeight = 17;
@@ -125,6 +132,8 @@ public:
     std::vector<std::string> tips;
     std::vector<std::string> bubbles;
     int bubbleHides = 0;
+    // The window's sizes and places asked by its views.
+    std::vector<std::string> frames;
     bool maximized = false;
     // The screen that shows the window, in screen pixels.
     int monitorLeft = 0;
@@ -346,6 +355,14 @@ private:
     int delay = 0;
 };
 
+// The clipboard's text, and how often it was read and written.
+struct Clipboard {
+    LStringLongTemplate<unsigned short> text;
+    int copies = 0;
+    int pastes = 0;
+};
+inline Clipboard clipboard;
+
 inline bool darkTheme = true;
 inline bool midnight = true;
 
@@ -365,6 +382,14 @@ struct LViewPlatform<view_test::Control> : LPaintViewPlatform {
     using ModelessDialog = view_test::ModelessDialog;
 
     static WindowHandle GetWindowHandle(Window* window) { return window != nullptr ? 1 : -1; }
+    static void ClipboardCopyText(const unsigned short* text) {
+        view_test::clipboard.text = text;
+        ++view_test::clipboard.copies;
+    }
+    static void ClipboardPasteText(LStringLongTemplate<unsigned short>& text) {
+        text = view_test::clipboard.text;
+        ++view_test::clipboard.pastes;
+    }
     static bool IsWindowMaximized(Window* window) { return window != nullptr && window->maximized; }
     static void PostCommand(Window* window, int id) { window->posted.push_back(id); }
     static LPointTemplate<float> GetCursorPosPixels() { return view_test::Window::cursor; }

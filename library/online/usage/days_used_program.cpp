@@ -1,4 +1,4 @@
-#include "library/online/usage/main_window_util_base.h"
+#include "library/online/usage/days_used_program.h"
 
 #include <cstdio>
 #include <cstring>
@@ -19,15 +19,15 @@ void DayText(time_t when, char* out) {
 
 }  // namespace
 
-int LMainWindowUtilBase::GetDaysUsedProgram() { return LUserSettingGetInt("Settings", "DaysUsedProgram", 0); }
+int LDaysUsedProgramGet() { return LUserSettingGetInt("Settings", "DaysUsedProgram", 0); }
 
-void LMainWindowUtilBase::TrackDaysUsedProgram() {
+void LDaysUsedProgramTrack() {
     const time_t now = time(nullptr);
     char last[32];
     char today[32];
     DayText(time_t(LUserSettingGetInt("Settings", "DayFirstRunDate", 0)), last);
     DayText(now, today);
     if (std::strcmp(last, today) == 0) return;
-    LUserSettingSetInt("Settings", "DaysUsedProgram", GetDaysUsedProgram() + 1);
+    LUserSettingSetInt("Settings", "DaysUsedProgram", LDaysUsedProgramGet() + 1);
     LUserSettingSetInt("Settings", "DayFirstRunDate", int(now));
 }
