@@ -1,6 +1,6 @@
 // The popup menu in a real window with real input: a click on an item posts
 // its command to the window; a submenu opens once the pointer has rested on
-// its item.
+// its item; a press outside posts the closed command.
 #include <gtk/gtk.h>
 
 #include <functional>
@@ -90,6 +90,13 @@ TEST_F(ViewPopupMenuGuiTest, AClickOnAnItemPostsItsCommand) {
     ASSERT_TRUE(WaitFor([&] { return Posted(8002); }));
     Pump(100);
     EXPECT_FALSE(Posted(8006)) << "a choice is no close without one";
+}
+
+TEST_F(ViewPopupMenuGuiTest, APressOutsidePostsTheClosedCommand) {
+    LViewPopupMenuModal modal(menu);
+    Run(modal, [&] { Click(*view, kWidth - 10, kHeight - 10); });
+    ASSERT_TRUE(WaitFor([&] { return Posted(8006); }));
+    EXPECT_FALSE(Posted(8000) || Posted(8001) || Posted(8002));
 }
 
 TEST_F(ViewPopupMenuGuiTest, ASubmenuOpensAfterThePointerRestsOnItsItem) {
