@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/maindialog_standin/main_dialog.h"
+#include "app/zephon/main_window_service_hooks.h"
 #include "library/online/diagnostics/bug_report.h"
 #include "library/online/diagnostics/debug_log.h"
 #include "library/online/diagnostics/exception_handler_installer.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     LSVariantInstallHooks();
     LOptionsCountSetSource(MainWindowCommandCounts);
     LInstallSetUserInterface(&gInstallInterface);
+    LConnectMainWindowServices();
     LApplicationStartHooks hooks;
     hooks.installSetInstallerShouldRun = LInstallSetInstallerShouldRun;
     hooks.installRelatedChainHandle = LInstallRelatedChainHandle;

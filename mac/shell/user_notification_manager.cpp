@@ -74,7 +74,10 @@ void LUserNotificationManager::sendNotification(const char* text, const char* ti
     if (m_bus == nullptr) return;
 
     std::string body = subtitle != nullptr ? subtitle : "";
-    if (text != nullptr && text[0] != 0) body += (body.empty() ? "" : "\n") + std::string(text);
+    if (text != nullptr && text[0] != 0) {
+        if (!body.empty()) body += '\n';
+        body += text;
+    }
     GVariantBuilder actions;
     g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
     // The click on the notification itself; no button is shown for it.

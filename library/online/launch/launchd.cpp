@@ -86,7 +86,10 @@ void LLaunchd::GetUserLaunchAgentsFolder(char* out) {
 
 std::string LLaunchd::ServiceText(const LLaunchdAgent& agent) {
     std::string command;
-    for (const std::string& word : agent.programArguments) command += (command.empty() ? "" : " ") + UnitWord(word);
+    for (const std::string& word : agent.programArguments) {
+        if (!command.empty()) command += ' ';
+        command += UnitWord(word);
+    }
     return "[Unit]\nDescription=" + agent.label + "\n\n[Service]\nType=simple\nExecStart=" + command + "\n";
 }
 

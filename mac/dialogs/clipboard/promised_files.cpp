@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "library/foundation/list_iterators.h"
 #include "library/foundation/string_helpers.h"
 #include "library/system/files/file.h"
 #include "library/system/process/shell_services.h"
@@ -44,9 +45,8 @@ int64_t ReadableSize(const char* path) {
 }
 
 LMacPasteBoardPromisedFile* Find(LList<LMacPasteBoardPromisedFile>& list, const char* path) {
-    for (unsigned long i = 0; i < list.GetSize(); ++i) {
-        LMacPasteBoardPromisedFile* f = list.GetItemAtIndex(i);
-        if (strcmp(f->path, path) == 0) return f;
+    for (LListIterator<LMacPasteBoardPromisedFile> it(list); it.IsValid(); it.Next()) {
+        if (strcmp(it->path, path) == 0) return it.GetPtr();
     }
     return nullptr;
 }

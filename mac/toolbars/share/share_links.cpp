@@ -64,7 +64,7 @@ std::string Encode(const char* text) {
 
 std::string EncodeForm(const char* text) {
     std::string out = Encode(text);
-    for (size_t at = out.find("%20"); at != std::string::npos; at = out.find("%20", at + 1)) out.replace(at, 3, "+");
+    for (size_t at = out.find("%20"); at != std::string::npos; at = out.find("%20", at + 1)) out.replace(at, 3, 1, '+');
     return out;
 }
 

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "gui_fixture.h"
+#include "tests/mac/mainwindow/gui/main_window_gui_fixture.h"
 #include "library/system/cf/associated_data.h"
+#include "library/system/info/screen_geometry.h"
 #include "mac/dialogs/menus/main_menu.h"
 #include "mac/gui/gui_init.h"
 #include "mac/mainwindow/app_delegate.h"
@@ -29,23 +31,10 @@ using mainwindow_test::TestMainWindow;
 constexpr int kTestCommand = 4242;
 std::vector<int> gForwarded;
 
-// A test main window that closes in order when the test ends with it open.
-class GuiMainWindow : public TestMainWindow {
-public:
-    ~GuiMainWindow() override {
-        if (IsWindowValid()) MainWindowDestroy();
-    }
-};
-
-class MainWindowGui : public GuiTest {
+class MainWindowGui : public MainWindowGuiTest {
 protected:
-    static void SetUpTestSuite() {
-        GuiTest::SetUpTestSuite();
-        LGuiInit();
-    }
     void SetUp() override {
-        GuiTest::SetUp();
-        LResetMainWindowServices();
+        MainWindowGuiTest::SetUp();
         gForwarded.clear();
         // The info bar's test command ends here, where the tests count it.
         LGetMainWindowServices().pushNotificationClientCommand = [](int id, int) {
@@ -54,22 +43,8 @@ protected:
             return true;
         };
     }
-    void TearDown() override {
-        LResetMainWindowServices();
-        GuiTest::TearDown();
-    }
-    // The start of a main window as the delegate runs it, without the
-    // single-instance and system checks; waits until the window is ready.
-    void Start(GuiMainWindow& w) {
-        w.MainWindowInitCommon();
-        w.ShowWindow(true);
-        ASSERT_TRUE(WaitFor([&] { return !w.log.empty() && w.log.back() == "ready"; }));
-        ASSERT_TRUE(WaitFor([&] { return w.GetPlatformWindow()->isKeyWindow(); }));
-        Pump(100);
-    }
     static int Forwarded(int id) { return int(std::count(gForwarded.begin(), gForwarded.end(), id)); }
 
-    TemporarySettingsHome home;
     RecordingLauncher launcher;
 };
 
@@ -78,10 +53,16 @@ TEST_F(MainWindowGui, TheFrameIsStoredAndComesBackAtTheNextStart) {
     {
         GuiMainWindow w;
         Start(w);
-        w.GetClientSize(width, height);
-        // The default of 134 x 45 character units, within the monitor.
-        EXPECT_GT(width, 0);
-        EXPECT_GT(height, 0);
+        // Created at the monitor's size, the window takes the default frame
+        // at once: 134 x 45 character units at 200, 200, within the monitor.
+        LRectangle monitor;
+        LMonitorInfo::GetMonitorRect(1, monitor);
+        w.GetWindowSize(width, height);
+        EXPECT_EQ(width, std::min(w.MapCharacterUnitsToPixelsX(134), monitor.GetWidth()));
+        EXPECT_EQ(height, std::min(w.MapCharacterUnitsToPixelsY(45), monitor.GetHeight()));
+        w.GetWindowPosition(x, y);
+        EXPECT_EQ(x, std::min(200, monitor.GetWidth() - width));
+        EXPECT_EQ(y, std::min(200, monitor.GetHeight() - height));
         // A frame above the minimum size (115 x 30 character units).
         const int s = Scale();
         w.MoveWindowPixels(10 * s, 20 * s, w.MapCharacterUnitsToPixelsX(116), w.MapCharacterUnitsToPixelsY(30), false);

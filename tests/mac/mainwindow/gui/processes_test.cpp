@@ -1,6 +1,8 @@
 // The delegate and a test main window as real processes on a display: the
 // hand-over of a second start, the session bus, the end of a login; and the
 // executable itself.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <signal.h>
 
@@ -22,6 +24,24 @@ namespace {
 
 using shell_test::StartProgram;
 using shell_test::WaitProgram;
+
+std::string ReadText(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Moves the pointer through the X server to the middle of the screen.
+void PointerToScreenMiddle() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return;
+    const int screen = DefaultScreen(display);
+    XTestFakeMotionEvent(display, screen, DisplayWidth(display, screen) / 2, DisplayHeight(display, screen) / 2,
+                         CurrentTime);
+    XFlush(display);
+    XCloseDisplay(display);
+}
 
 std::string TestApp() { return zephon_test::BinaryDir() + "/tests/fakes/mainwindow_test_app"; }
 
@@ -108,20 +128,53 @@ TEST_F(MainWindowProcesses, OpenOverThePrivateSessionBusLoadsTheFile) {
     EXPECT_FALSE(LogHas("gdbus failed"));
 }
 
-TEST_F(MainWindowProcesses, TheExecutableShowsItsWindowAndEndsWithCtrlQ) {
-    const std::string program = zephon_test::BinaryDir() + "/Zephon.app/Contents/MacOS/Zephon";
+// The first start in a fresh home installs: the wizard of optional
+// programs shows (Escape skips it), then the main window; the launcher entry
+// comes at the exit. The next start goes straight to the window.
+TEST_F(MainWindowProcesses, TheExecutableInstallsAtItsFirstStartThenShowsItsWindowAndEndsWithCtrlQ) {
+    const std::string bundle = zephon_test::BinaryDir() + "/Zephon.app";
+    const std::string program = bundle + "/Contents/MacOS/Zephon";
+    const auto windowShown = [] {
+        const Rgb p = ScreenPixel(600, 600);
+        return p.r == 75 && p.g == 75 && p.b == 75;
+    };
     shell_test::Child zephon = StartProgram({program}, Env());
-    // The default frame lies over this point at either scale.
+    // Keys go to the window under the pointer: the wizard lies over the
+    // middle of the screen.
+    PointerToScreenMiddle();
     ASSERT_TRUE(WaitFor(
         [&] {
-            const Rgb p = ScreenPixel(600, 600);
-            return p.r == 75 && p.g == 75 && p.b == 75;
+            if (windowShown()) return true;
+            Type(XK_Escape);
+            Pump(1000);
+            return windowShown();
         },
-        30000))
-        << "no window with the dark background";
+        60000))
+        << "no window with the dark background after the wizard";
     Pump(300);
     Type(XK_q, {XK_Control_L});
     std::string errors;
+    ASSERT_EQ(WaitProgram(zephon, &errors, 30), 0) << errors;
+
+    const std::string settings = ReadText(home.Folder() + "/config/zephon/com.trelmsoftware.zephon.plist");
+    EXPECT_NE(settings.find("<key>Settings/CurrentVersion</key>\n\t<string>7.03</string>"), std::string::npos)
+        << settings;
+    EXPECT_NE(settings.find("<key>Settings/ContinueInstallAtExit</key>\n\t<string>0</string>"), std::string::npos)
+        << settings;
+    EXPECT_NE(settings.find("<key>Settings/InstallDateFirst</key>"), std::string::npos);
+    EXPECT_NE(settings.find("<key>Software/IID</key>"), std::string::npos);
+    const std::string entry = ReadText(home.Folder() + "/data/applications/com.trelmsoftware.zephon.desktop");
+    EXPECT_NE(entry.find(program), std::string::npos) << entry;
+    EXPECT_TRUE(std::filesystem::exists(home.Folder() + "/data/mime/packages/com.trelmsoftware.zephon.xml"));
+    EXPECT_TRUE(std::filesystem::exists(home.Folder() + "/.cache/Zephon/ZephonCounts.txt"));
+    // Only the end of a login registers the start at login.
+    EXPECT_FALSE(std::filesystem::exists(home.Folder() + "/config/autostart/com.trelmsoftware.zephon.desktop"));
+
+    WaitFor([&] { return !windowShown(); }, 5000);
+    zephon = StartProgram({program}, Env());
+    EXPECT_TRUE(WaitFor(windowShown, 30000)) << "the second start showed no window of its own";
+    Pump(300);
+    Type(XK_q, {XK_Control_L});
     EXPECT_EQ(WaitProgram(zephon, &errors, 30), 0) << errors;
 }
 

@@ -2,10 +2,12 @@
 // ends with its last window.
 #include <signal.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include "gui_fixture.h"
+#include "library/system/settings/user_settings.h"
 #include "mac/shell/native_application.h"
 #include "platform/runloop/main_queue.h"
 #include "test_window.h"
@@ -20,8 +22,13 @@ class ApplicationStart : public GuiTest {};
 // Windowed starts open the main window, and the end of the login ends them.
 TEST_F(ApplicationStart, WindowedStartsRunAndEnd) {
     TemporarySettingsHome home;
+    // Installed already: no start here is an installation run with its
+    // wizard. ("-installer" moves the bundle into the applications folder
+    // first; the installation's own tests cover that.)
+    LUserSettingSetString("Settings", "CurrentVersion", "7.03");
+    LUserSettingSetInt("Settings", "InstallDate", int(time(nullptr)));
     const std::string program = zephon_test::BinaryDir() + "/Zephon.app/Contents/MacOS/Zephon";
-    const std::vector<std::vector<std::string>> starts = {{}, {"-exe"}, {"-crashhandler", "x"}, {"-installer", "p"}};
+    const std::vector<std::vector<std::string>> starts = {{}, {"-exe"}, {"-crashhandler", "x"}};
     for (const auto& extra : starts) {
         std::vector<std::string> args{program};
         args.insert(args.end(), extra.begin(), extra.end());
