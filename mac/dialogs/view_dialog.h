@@ -6,6 +6,7 @@
 #include "library/view/view_dialog.h"
 #include "library/view/view_floating_surface_modeless.h"
 #include "library/view/view_resizable_dialog.h"
+#include "library/viewcontrols/view_popup_menu_open.h"
 #include "mac/dialogs/mac_key_dialog.h"
 #include "mac/dialogs/modeless_dialog.h"
 #include "mac/dialogs/resizable_dialog.h"
@@ -14,3 +15,4 @@
 using LViewDialog = LViewDialogTemplate<LPaintControlPrePaint>;
 using LViewResizableDialog = LViewResizableDialogTemplate<LPaintControlPrePaint>;
 using LViewFloatingSurfaceModeless = LViewFloatingSurfaceModelessTemplate<LPaintControlPrePaint>;
+using LViewPopupMenuModal = LViewPopupMenuModalTemplate<LPaintControlPrePaint>;

@@ -9,7 +9,10 @@
 
 #include <cstdint>
 
+#include "library/foundation/point.h"
+#include "library/foundation/rectangle.h"
 #include "library/foundation/string_long.h"
+#include "library/system/info/screen_geometry.h"
 #include "library/system/key_to_command_map.h"
 #include "library/system/threads/timer_call_back.h"
 #include "library/view/view_platform.h"
@@ -95,6 +98,20 @@ struct LGuiViewPlatform : LPaintViewPlatform {
         return window != nullptr ? window->GetWindowHandle() : NoWindowHandle();
     }
     static bool IsWindowMaximized(Window* window) { return window != nullptr && window->IsWindowMaximized(); }
+    // A command handled by the window after the current event.
+    static void PostCommand(Window* window, int id) { window->PostCommand(id); }
+    static LPointTemplate<float> GetCursorPosPixels() {
+        int x = 0;
+        int y = 0;
+        LMacWindow::GetCursorPosPixels(x, y);
+        return LPointTemplate<float>(static_cast<float>(x), static_cast<float>(y));
+    }
+    // The screen area (pixels) of the screen that shows the window.
+    static LRectangle GetMonitorRect(Window* window) {
+        LRectangle rect;
+        if (window != nullptr) LMonitorInfo::GetMonitorRect(window->GetWindowHandle(), rect);
+        return rect;
+    }
 
     // What the painted toolbar asks of its window: item tables of the
     // toolbar records, the help pages, a command with the controls updated

@@ -135,6 +135,14 @@ public:
     // The window's sizes and places asked by its views.
     std::vector<std::string> frames;
     bool maximized = false;
+    // The screen that shows the window, in screen pixels.
+    int monitorLeft = 0;
+    int monitorTop = 0;
+    int monitorWidth = 1920;
+    int monitorHeight = 1080;
+    // Commands posted to the window, and where the mouse pointer is.
+    std::vector<int> posted;
+    static inline LPointTemplate<float> cursor;
     // What the toolbar asked of the window: help pages, commands sent past
     // the view tree, and menus shown as "x,y:id text|-|..." (keys counted).
     int helps = 0;
@@ -222,7 +230,10 @@ public:
     void SetAppIcon(int icon) { appIcon = icon; }
     void SetContextHelpButton(bool on) { helpButton = on; }
     bool IsDarkThemeEnabled() const { return darkWindows; }
+    // The client area takes the window's new size, as a real window's does.
     void MoveWindowPixelsDontRestrictToMainMonitor(int x, int y, int w, int h) {
+        clientWidth = w;
+        clientHeight = h;
         windowRect = std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(w) + "," + std::to_string(h);
     }
     void ShowWindow(bool show) { shown = show; }
@@ -380,6 +391,15 @@ struct LViewPlatform<view_test::Control> : LPaintViewPlatform {
         ++view_test::clipboard.pastes;
     }
     static bool IsWindowMaximized(Window* window) { return window != nullptr && window->maximized; }
+    static void PostCommand(Window* window, int id) { window->posted.push_back(id); }
+    static LPointTemplate<float> GetCursorPosPixels() { return view_test::Window::cursor; }
+    static LRectangle GetMonitorRect(Window* window) {
+        LRectangle rect;
+        if (window != nullptr)
+            rect.SetLeftTopWidthHeight(window->monitorLeft, window->monitorTop, window->monitorWidth,
+                                       window->monitorHeight);
+        return rect;
+    }
     static void AddViewSurface(Window& window, int id) { static_cast<view_test::Dialog&>(window).surfaceControls.push_back(id); }
     static void ShowWithoutFocus(Window& window) { static_cast<view_test::Dialog&>(window).shown = true; }
     static void AttachChildWindow(Window& child, WindowHandle parent) {
