@@ -261,13 +261,20 @@ bool LMacWindow::RunPopup(LWindow* parent, LCocoaDialogCenterMode) {
     // Until the popup closes, or a left press lands on another window, which
     // ends the popup and is not delivered. Windows of the popup's own run
     // (a dialog opened by one of its commands, a menu of one of its
-    // controls) take their presses.
+    // controls) take their presses and keys. The popup is shown without the
+    // keyboard, which stays with the window below: the keys typed there are
+    // the popup's (Escape closes it).
     const std::shared_ptr<LNativeWindow> popup = pCocoaWindow;
     const uint64_t mark = zephon::ui::MarkToplevels();
     bool pressedOutside = false;
     const int monitor = zephon::ui::AddEventMonitor([&](const zephon::ui::Event& event) {
-        if (event.type != zephon::ui::EventType::kLeftMouseDown) return false;
+        const bool key = event.type == zephon::ui::EventType::kKeyDown || event.type == zephon::ui::EventType::kKeyUp;
+        if (event.type != zephon::ui::EventType::kLeftMouseDown && !key) return false;
         if (LNativeApplication::EventBelongsToRun(event, mark, popup.get())) return false;
+        if (key) {
+            popup->takeKey(event);
+            return true;
+        }
         pressedOutside = true;
         return true;
     });

@@ -163,6 +163,10 @@ public:
     // Keys no control took.
     virtual bool keyDown(const LNativeEvent& event);
     virtual bool keyUp(const LNativeEvent& event);
+    // A key typed into another window, taken as if typed here: shortcuts,
+    // then the focused view and the window. For a popup, which never takes
+    // the keyboard itself.
+    bool takeKey(const LNativeEvent& event) { return OnKeyEquivalent(event) || OnKey(event); }
     virtual bool isOpaque() const { return true; }
 
 protected:

@@ -1,6 +1,7 @@
 // The popup menu in a real window with real input: a click on an item posts
 // its command to the window; a submenu opens once the pointer has rested on
-// its item; a press outside posts the closed command.
+// its item; a press outside or Escape posts the closed command.
+#include <X11/keysym.h>
 #include <gtk/gtk.h>
 
 #include <functional>
@@ -97,6 +98,19 @@ TEST_F(ViewPopupMenuGuiTest, APressOutsidePostsTheClosedCommand) {
     Run(modal, [&] { Click(*view, kWidth - 10, kHeight - 10); });
     ASSERT_TRUE(WaitFor([&] { return Posted(8006); }));
     EXPECT_FALSE(Posted(8000) || Posted(8001) || Posted(8002));
+}
+
+// The menu's window never takes the keyboard: the key goes to the window it
+// was opened from, and must still close the menu, and only the menu.
+TEST_F(ViewPopupMenuGuiTest, EscapeAndReturnPostTheClosedCommand) {
+    for (unsigned key : {XK_Escape, XK_Return}) {
+        w.commands.clear();
+        LViewPopupMenuModal modal(menu);
+        Run(modal, [&] { Type(key); });
+        ASSERT_TRUE(WaitFor([&] { return Posted(8006); })) << key;
+        EXPECT_FALSE(Posted(8000) || Posted(8001) || Posted(8002)) << key;
+        EXPECT_TRUE(w.IsShown()) << "the window below kept the menu's key";
+    }
 }
 
 TEST_F(ViewPopupMenuGuiTest, ASubmenuOpensAfterThePointerRestsOnItsItem) {
