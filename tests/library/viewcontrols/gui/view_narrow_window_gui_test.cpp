@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gui_fixture.h"
+#include "open_gtk_menu.h"
 #include "library/foundation/sized_array.h"
 #include "library/view/color_theme.h"
 #include "library/viewcontrols/view_list.h"
@@ -65,18 +66,6 @@ public:
     List* list = nullptr;
     Statusbar* bar = nullptr;
 };
-
-// The GtkMenu on screen, null while there is none.
-GtkWidget* OpenMenu() {
-    GtkWidget* found = nullptr;
-    GList* toplevels = gtk_window_list_toplevels();
-    for (GList* t = toplevels; t != nullptr && found == nullptr; t = t->next) {
-        GtkWidget* child = gtk_bin_get_child(GTK_BIN(t->data));
-        if (child != nullptr && GTK_IS_MENU(child) && gtk_widget_get_mapped(child)) found = child;
-    }
-    g_list_free(toplevels);
-    return found;
-}
 
 // The list's selected rows, in each theme.
 LViewColorThemeRgb SelectionColour() {
@@ -133,7 +122,7 @@ protected:
         Pump(200);
     }
     void TearDown() override {
-        if (GtkWidget* menu = OpenMenu()) gtk_menu_popdown(GTK_MENU(menu));
+        if (GtkWidget* menu = OpenGtkMenu()) gtk_menu_popdown(GTK_MENU(menu));
         surface.Destroy();
         if (w.IsShown()) w.Close();
         GuiTest::TearDown();
@@ -202,7 +191,7 @@ TEST_F(ViewNarrowWindowGuiTest, TheOverflowMenuOpensOverTheOtherControls) {
     int sampled = 0;
     zephon::runloop::Timer poll, guard;
     std::function<void()> check = [&] {
-        GtkWidget* menu = OpenMenu();
+        GtkWidget* menu = OpenGtkMenu();
         if (menu == nullptr) {
             poll.Start(50, check);
             return;
@@ -234,10 +223,10 @@ TEST_F(ViewNarrowWindowGuiTest, TheOverflowMenuOpensOverTheOtherControls) {
     poll.Start(50, check);
     guard.Start(10000, [&] {
         ADD_FAILURE() << "the menu did not open";
-        if (GtkWidget* menu = OpenMenu()) gtk_menu_popdown(GTK_MENU(menu));
+        if (GtkWidget* menu = OpenGtkMenu()) gtk_menu_popdown(GTK_MENU(menu));
     });
     Click(*view, button.GetCenterX() / Scale(), button.GetCenterY() / Scale());
-    ASSERT_TRUE(WaitFor([&] { return sampled > 0 && OpenMenu() == nullptr; }, 12000));
+    ASSERT_TRUE(WaitFor([&] { return sampled > 0 && OpenGtkMenu() == nullptr; }, 12000));
     poll.Cancel();
     guard.Cancel();
     EXPECT_GT(changed, sampled / 2) << "the menu is not on the screen";

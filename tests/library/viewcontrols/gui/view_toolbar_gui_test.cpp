@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gui_fixture.h"
+#include "open_gtk_menu.h"
 #include "library/viewcontrols/view_toolbar.h"
 #include "mac/gui/cocoa_paint_control_impl.h"
 #include "mac/gui/gui_init.h"
@@ -48,18 +49,6 @@ std::string FirstLabel(GtkWidget* widget) {
     for (GList* c = children; c != nullptr && text.empty(); c = c->next) text = FirstLabel(GTK_WIDGET(c->data));
     g_list_free(children);
     return text;
-}
-
-// The popup menu on screen, null while there is none.
-GtkWidget* OpenMenu() {
-    GtkWidget* found = nullptr;
-    GList* toplevels = gtk_window_list_toplevels();
-    for (GList* t = toplevels; t != nullptr && found == nullptr; t = t->next) {
-        GtkWidget* child = gtk_bin_get_child(GTK_BIN(t->data));
-        if (child != nullptr && GTK_IS_MENU(child) && gtk_widget_get_mapped(child)) found = child;
-    }
-    g_list_free(toplevels);
-    return found;
 }
 
 class ViewToolbarGuiTest : public GuiTest {
@@ -142,7 +131,7 @@ TEST_F(ViewToolbarGuiTest, NarrowingMovesItemsIntoTheMenuAndAChoiceReachesTheWin
     std::vector<std::string> labels;
     zephon::runloop::Timer poll, guard;
     std::function<void()> answer = [&] {
-        GtkWidget* menu = OpenMenu();
+        GtkWidget* menu = OpenGtkMenu();
         if (menu == nullptr) {
             poll.Start(50, answer);
             return;
@@ -159,7 +148,7 @@ TEST_F(ViewToolbarGuiTest, NarrowingMovesItemsIntoTheMenuAndAChoiceReachesTheWin
     poll.Start(50, answer);
     guard.Start(10000, [&] {
         ADD_FAILURE() << "the menu did not close";
-        if (GtkWidget* menu = OpenMenu()) gtk_menu_popdown(GTK_MENU(menu));
+        if (GtkWidget* menu = OpenGtkMenu()) gtk_menu_popdown(GTK_MENU(menu));
     });
     const Box button = RectOf(kViewToolbarOverflowButtonId);
     Click(*view, button.GetCenterX() / Scale(), button.GetCenterY() / Scale());
