@@ -13,6 +13,7 @@
 #include "library/online/usage/tracking_parameters.h"
 #include "library/soundfile/raw/raw_settings_dialog.h"
 #include "mac/dialogs/install/install_wizard_user_interface.h"
+#include "mac/dialogs/install/related_install_progress_page.h"
 #include "mac/dialogs/raw_settings_window.h"
 #include "mac/gui/gui_init.h"
 #include "mac/mainwindow/app_delegate.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
     LConnectMainWindowServices();
     LApplicationStartHooks hooks;
     hooks.installSetInstallerShouldRun = LInstallSetInstallerShouldRun;
+    hooks.installRelatedChainShow = LRelatedInstallChainWizardHandle;
     hooks.installRelatedChainHandle = LInstallRelatedChainHandle;
     hooks.crashHandlerBugReport = LDebugCrashHandlerBugReport;
     hooks.interfaceInit = LGuiInit;

@@ -73,8 +73,15 @@ int LApplicationMain(int argc, char** argv) {
     if (count > 1 && std::strncmp(LGetCommandLineArgument(1), "-installrelated", 15) == 0) {
         // Without a value there is nothing to install.
         const char* bits = LGetCommandLineArgument(2);
-        if (bits != nullptr && gStartHooks.installRelatedChainHandle != nullptr)
+        if (bits == nullptr) return 0;
+        // The user sees the progress where a display is; without one the
+        // chosen programs still install.
+        if (gStartHooks.installRelatedChainShow != nullptr && LShellInit() &&
+            (gStartHooks.interfaceInit == nullptr || gStartHooks.interfaceInit())) {
+            gStartHooks.installRelatedChainShow(bits);
+        } else if (gStartHooks.installRelatedChainHandle != nullptr) {
             gStartHooks.installRelatedChainHandle(bits);
+        }
         return 0;
     }
     if (count == 2 && ArgumentIs(1, "-crashhandler")) {

@@ -8,7 +8,9 @@
 //   -exe <job>                 runs the registered job; 0 when it succeeded, else 1
 //   -call_launchctl_script <f> runs nothing (no launchd here); 1
 //   -elevated <x>              runs nothing; 1
-//   -installrelated[...] [hex] installs the related programs of the bit set; 0
+//   -installrelated[...] [hex] installs the related programs of the bit set,
+//                              in a window of its progress when a display
+//                              opens; 0
 //   -crashhandler              (alone) reports the previous run's crash; 0
 //   -installtoapplications     (alone, with administrator rights) copies this
 //                              bundle into the system's applications folder
@@ -21,7 +23,9 @@ class LNativeApplicationDelegate;
 // (without a delegate the windowed run ends at once).
 struct LApplicationStartHooks {
     void (*installSetInstallerShouldRun)() = nullptr;
-    // The hexadecimal bit set of the related programs to install.
+    // The hexadecimal bit set of the related programs to install: shown
+    // with the display open, else unseen.
+    void (*installRelatedChainShow)(const char* bits) = nullptr;
     void (*installRelatedChainHandle)(const char* bits) = nullptr;
     void (*crashHandlerBugReport)() = nullptr;
     // The interface's own set-up once the display is open (image codecs,

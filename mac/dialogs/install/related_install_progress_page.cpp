@@ -1,5 +1,6 @@
 #include "mac/dialogs/install/related_install_progress_page.h"
 
+#include "library/foundation/number_conversions.h"
 #include "library/online/related/related_programs.h"
 #include "mac/dialogs/alert.h"
 #include "mac/dialogs/alert_with_button_text.h"
@@ -61,4 +62,9 @@ void LRelatedOpenInstallRelatedProgramsDialog(LNativeView* parent) {
     wizard.AddPageNoHelp(progress, kLRelatedInstallProgressLayout, kLRelatedInstallProgressTitle,
                          kLRelatedInstallProgressSubtitle);
     wizard.Open(parent, kLRelatedWizardCaption);
+}
+
+void LRelatedInstallChainWizardHandle(const char* hexMask) {
+    LRelatedInstallSetSelection(uint32_t(ttoh(hexMask != nullptr ? hexMask : "")));
+    if (LRelatedInstallIsAnythingSelected()) LRelatedInstallWizardRun();
 }

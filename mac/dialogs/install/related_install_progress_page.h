@@ -28,5 +28,8 @@ inline constexpr const char* kLRelatedWizardCaption = "Optional Programs and Ext
 
 // The second copy's wizard of the progress page alone.
 void LRelatedInstallWizardRun();
+// The second copy's part with a display: the hexadecimal bit set chosen,
+// then, when it is not 0, installed in that wizard.
+void LRelatedInstallChainWizardHandle(const char* hexMask);
 // The main window's command: the page of extras, then the progress page.
 void LRelatedOpenInstallRelatedProgramsDialog(LNativeView* parent);

@@ -47,6 +47,56 @@ std::string TestApp() { return zephon_test::BinaryDir() + "/tests/fakes/mainwind
 
 class MainWindowProcesses : public GuiTest {
 protected:
+    // The widths, in device pixels, of the menu bar's titles of the window whose
+    // background lies under the point: the first band of light text above the
+    // point, near the window's left edge (the caption's text lies further in).
+    // Empty when there is no such band.
+    static std::vector<int> MenuTitleWidths(const Picture& picture, int x, int y, int scale) {
+        const auto isBackground = [](const Rgb& p) { return p.r == 75 && p.g == 75 && p.b == 75; };
+        const auto isInk = [](const Rgb& p) { return p.r > 160 && p.g > 160 && p.b > 160; };
+        int left = x;
+        while (left > 0 && isBackground(picture.At(left - 1, y))) --left;
+        const int right = left + 300 * scale;
+        const auto rowHasInk = [&](int row) {
+            for (int column = left; column < right; ++column)
+                if (isInk(picture.At(column, row))) return true;
+            return false;
+        };
+        int bottom = y;
+        while (bottom >= 0 && !rowHasInk(bottom)) --bottom;
+        int top = bottom;
+        while (top > 0 && rowHasInk(top - 1)) --top;
+        if (bottom < 0 || bottom - top + 1 > 30 * scale) return {};
+        // Columns of text; letters of one title lie closer than the titles.
+        std::vector<int> widths;
+        int start = -1, last = -1;
+        for (int column = left; column < right; ++column) {
+            bool ink = false;
+            for (int row = top; row <= bottom && !ink; ++row) ink = isInk(picture.At(column, row));
+            if (!ink) continue;
+            if (start < 0 || column - last > 8 * scale) {
+                if (start >= 0) widths.push_back(last - start + 1);
+                start = column;
+            }
+            last = column;
+        }
+        if (start >= 0) widths.push_back(last - start + 1);
+        return widths;
+    }
+
+    // The window shows the titles of its three menus, "Zephon", "Window" and
+    // "Help": three words, the last the shortest.
+    static void ExpectTheMenuBar() {
+        const int scale = Scale();
+        const std::vector<int> widths = MenuTitleWidths(Picture(), 600, 600, scale);
+        std::string shown;
+        for (const int width : widths) shown += " " + std::to_string(width);
+        ASSERT_EQ(widths.size(), 3u) << "no menu bar with three titles; text widths:" << shown;
+        EXPECT_LT(widths[2], widths[0]) << shown;
+        EXPECT_LT(widths[2], widths[1]) << shown;
+        for (const int width : widths) EXPECT_GT(width, 12 * scale) << shown;
+    }
+
     void SetUp() override {
         GuiTest::SetUp();
         logPath = home.Folder() + "/log.txt";
@@ -129,7 +179,7 @@ TEST_F(MainWindowProcesses, OpenOverThePrivateSessionBusLoadsTheFile) {
 }
 
 // The first start in a fresh home installs: the wizard of optional
-// programs shows (Escape skips it), then the main window; the launcher entry
+// programs shows (Escape skips it), then the main window with its menu bar; the launcher entry
 // comes at the exit. The next start goes straight to the window.
 TEST_F(MainWindowProcesses, TheExecutableInstallsAtItsFirstStartThenShowsItsWindowAndEndsWithCtrlQ) {
     const std::string bundle = zephon_test::BinaryDir() + "/Zephon.app";
@@ -152,6 +202,10 @@ TEST_F(MainWindowProcesses, TheExecutableInstallsAtItsFirstStartThenShowsItsWind
         60000))
         << "no window with the dark background after the wizard";
     Pump(300);
+    {
+        SCOPED_TRACE("first start");
+        ExpectTheMenuBar();
+    }
     Type(XK_q, {XK_Control_L});
     std::string errors;
     ASSERT_EQ(WaitProgram(zephon, &errors, 30), 0) << errors;
@@ -174,6 +228,10 @@ TEST_F(MainWindowProcesses, TheExecutableInstallsAtItsFirstStartThenShowsItsWind
     zephon = StartProgram({program}, Env());
     EXPECT_TRUE(WaitFor(windowShown, 30000)) << "the second start showed no window of its own";
     Pump(300);
+    {
+        SCOPED_TRACE("second start");
+        ExpectTheMenuBar();
+    }
     Type(XK_q, {XK_Control_L});
     EXPECT_EQ(WaitProgram(zephon, &errors, 30), 0) << errors;
 }

@@ -9,7 +9,8 @@
 //                  came or ZEPHON_TEST_WAIT_MS passed, and exits 0.
 // Without a role it is the application (LApplicationMain), whose start
 // hooks write what they were asked to standard error ("hook installer",
-// "hook related <bits>", "hook crash").
+// "hook related <bits>", with a display "hook related shown <bits>",
+// "hook crash").
 
 #include <unistd.h>
 
@@ -59,6 +60,7 @@ public:
 
 void HookInstaller() { std::fprintf(stderr, "hook installer\n"); }
 void HookRelated(const char* bits) { std::fprintf(stderr, "hook related %s\n", bits); }
+void HookRelatedShown(const char* bits) { std::fprintf(stderr, "hook related shown %s\n", bits); }
 void HookCrash() { std::fprintf(stderr, "hook crash\n"); }
 
 int EnvNumber(const char* name, int fallback) {
@@ -96,6 +98,7 @@ int main(int argc, char** argv) {
     LProcessAsExeBase::GetInstance().Register(new FixedJob("fail", 2));
     LApplicationStartHooks hooks;
     hooks.installSetInstallerShouldRun = HookInstaller;
+    hooks.installRelatedChainShow = HookRelatedShown;
     hooks.installRelatedChainHandle = HookRelated;
     hooks.crashHandlerBugReport = HookCrash;
     LSetApplicationStartHooks(hooks);

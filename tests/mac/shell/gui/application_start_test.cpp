@@ -54,6 +54,19 @@ TEST_F(ApplicationStart, WindowedStartsRunAndEnd) {
     }
 }
 
+// The related programs' run opens the display to show its progress; the
+// windowless hand-over is for a start without one.
+TEST_F(ApplicationStart, TheRelatedProgramsRunShowsItsProgressOnTheDisplay) {
+    TemporarySettingsHome home;
+    std::string errors;
+    EXPECT_EQ(shell_test::RunProgram({zephon_test::Program("shell_test_app"), "-installrelated", "1f"},
+                                     {{"ASAN_OPTIONS", "detect_leaks=0"}}, &errors),
+              0)
+        << errors;
+    EXPECT_NE(errors.find("hook related shown 1f\n"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("hook related 1f"), std::string::npos) << errors;
+}
+
 // Opens a window once launching has finished; closing it ends the run.
 class OneWindowDelegate : public LNativeApplicationDelegate {
 public:
