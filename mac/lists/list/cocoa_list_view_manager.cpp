@@ -30,7 +30,7 @@ public:
     LListViewDropDownMenuDelegate(LCocoaPullDownListImpl* list, LCocoaListViewManager* manager)
         : LCocoaPullDownListMenuDelegate(list, manager->window()), list_(list), manager_(manager) {}
     void menuWillOpen() override { manager_->menuWillOpen(list_); }
-    void menuDidClose() override { manager_->menuDidClose(); }
+    void menuDidClose() override { manager_->menuDidClose(list_); }
 
 private:
     LCocoaPullDownListImpl* list_;
@@ -461,6 +461,7 @@ LCocoaOutlineViewCellView& LCocoaListViewManager::viewForTableColumn(const std::
         const LCocoaOutlineViewItemModel* cellItem = row != nullptr ? row->getColumnItem(columnID) : nullptr;
         const std::string text = cellItem != nullptr && cellItem->text() ? *cellItem->text() : std::string();
         DropDownCell& cell = dropDownCells_[columnID];
+        if (cell.menuOpen) return view;
         if (!cell.list) {
             cell.list = std::make_shared<LCocoaPullDownListImpl>(LNativeRect{{0, 0}, {_outlineView->viewWidth(), 1}},
                                                                  nullptr);
@@ -768,11 +769,10 @@ LCocoaPullDownListImpl* LCocoaListViewManager::dropDownOfCell(LTreeNode& item, c
     return dropDownCells_[columnID].list.get();
 }
 
-const LCocoaListViewManager::DropDownCell* LCocoaListViewManager::dropDownCellOf(
-    const LCocoaPullDownListImpl* list) const {
+LCocoaListViewManager::DropDownCell* LCocoaListViewManager::dropDownCellOf(const LCocoaPullDownListImpl* list) const {
     if (list == nullptr) return nullptr;
     for (const auto& [columnID, cell] : dropDownCells_)
-        if (cell.list.get() == list) return &cell;
+        if (cell.list.get() == list) return const_cast<DropDownCell*>(&cell);
     return nullptr;
 }
 
@@ -796,7 +796,9 @@ int LCocoaListViewManager::dataColumnForPullDown(const LCocoaPullDownListImpl* l
 void LCocoaListViewManager::menuWillOpen(LCocoaPullDownListImpl* menuView) {
     // The focus leaves any in-place edit, as the window taking it would.
     if (_openedPDL == nullptr && _outlineView->isEditing()) _outlineView->endEditing();
-    if (pDropDownHandler == nullptr || dropDownCellOf(menuView) == nullptr) return;
+    DropDownCell* cell = dropDownCellOf(menuView);
+    if (cell != nullptr) cell->menuOpen = true;
+    if (pDropDownHandler == nullptr || cell == nullptr) return;
     _openedPDL = menuView;
     const int row = rowForPullDown(menuView);
     const int column = dataColumnForPullDown(menuView);
@@ -807,7 +809,9 @@ void LCocoaListViewManager::menuWillOpen(LCocoaPullDownListImpl* menuView) {
     if (!title.empty()) menuView->selectWithTitle(title.c_str());
 }
 
-void LCocoaListViewManager::menuDidClose() {
+void LCocoaListViewManager::menuDidClose(LCocoaPullDownListImpl* menuView) {
+    // The choice, handled next, still goes to the row the menu opened on.
+    if (DropDownCell* cell = dropDownCellOf(menuView)) cell->menuOpen = false;
     if (pDropDownHandler != nullptr) _openedPDL = nullptr;
 }
 

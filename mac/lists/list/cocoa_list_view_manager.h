@@ -211,7 +211,7 @@ public:
     // A choice in a drop-down cell, and its menu opening and closing.
     void handlePDLItemSelection(LCocoaPullDownListImpl* sender);
     void menuWillOpen(LCocoaPullDownListImpl* menuView);
-    void menuDidClose();
+    void menuDidClose(LCocoaPullDownListImpl* menuView);
 
     // Sorting: the descriptor of a column; the one a header click on it
     // starts with.
@@ -273,12 +273,14 @@ private:
     bool _hasCheckboxColumn = false;
     std::vector<std::weak_ptr<SelectedRows>> walks_;
 
-    // One pull-down per drop-down column, bound to the row last asked for.
+    // One pull-down per drop-down column, bound to the row last asked for;
+    // while its menu is open it keeps its row, whatever rows are drawn.
     struct DropDownCell {
         std::shared_ptr<LCocoaPullDownListImpl> list;
         LTreeNode* node = nullptr;
+        bool menuOpen = false;
     };
-    const DropDownCell* dropDownCellOf(const LCocoaPullDownListImpl* list) const;
+    DropDownCell* dropDownCellOf(const LCocoaPullDownListImpl* list) const;
     LListViewDropDownHandler* pDropDownHandler = nullptr;
     LCocoaPullDownListImpl* _openedPDL = nullptr;
     std::set<std::string> dropDownColumns_;

@@ -297,7 +297,9 @@ TEST_F(ListViewTest, DropDownCellOffersTheHandlersChoicesAndReportsOne) {
 TEST_F(ListViewTest, DropDownCellWithoutHandlerKeepsItsItemAndFollowsTheList) {
     Open(LListFlags{});
     const char* rowTexts[] = {"Take 1", "Stereo"};
+    const char* otherTexts[] = {"Take 2", "Mono"};
     manager->addRow(rowTexts, 2, "", false, false);
+    manager->addRow(otherTexts, 2, "", false, false);
     const LVDropDownCol columns[] = {{1, 0}, {-1, 0}};
     manager->setDropDownColumns(columns);
     const std::string id = list->columnOrder()[1];
@@ -310,6 +312,10 @@ TEST_F(ListViewTest, DropDownCellWithoutHandlerKeepsItsItemAndFollowsTheList) {
     EXPECT_EQ(manager->openedPDL(), nullptr) << "without a handler nothing is recorded";
     EXPECT_EQ(cell->getItemCount(), 1);
     EXPECT_EQ(cell->getItemTitleAtIndex(0), "Stereo");
+    // Rows drawn while the menu is open leave it on its own row.
+    manager->viewForTableColumn(id, *manager->treeNodeOfRow(1));
+    EXPECT_EQ(manager->rowForPullDown(cell), 0);
+    EXPECT_EQ(cell->title(), "Stereo");
     cell->menu().setSelectedPosition(1);
     cell->menuDelegate()->menuDidClose();
     cell->handleSelection();  // reaches no handler
@@ -321,6 +327,7 @@ TEST_F(ListViewTest, DropDownCellWithoutHandlerKeepsItsItemAndFollowsTheList) {
     EXPECT_TRUE(manager->dropDownOfCell(*manager->treeNodeOfRow(0), id)->isEnabled());
 
     // A deleted row leaves the pull-down bound to none.
+    EXPECT_EQ(manager->rowForPullDown(cell), 0);
     manager->deleteRow(0);
     EXPECT_EQ(manager->rowForPullDown(cell), -1);
 }
