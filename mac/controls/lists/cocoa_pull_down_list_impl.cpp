@@ -183,7 +183,17 @@ void LCocoaPullDownListImpl::enableAllItems(bool enable) { menu_.enableAllItems(
 
 bool LCocoaPullDownListImpl::isItemAtIndexEnabled(int index) const { return menu_.isItemAtIndexEnabled(index); }
 
+void LCocoaPullDownListImpl::setTitle(const char* text) {
+    if (LPullDownListMenuItem* item = menu_.itemAtIndex(-1)) item->title = PullDownText(text);
+    syncFace();
+}
+
 void LCocoaPullDownListImpl::handleSelection() {
+    if (action_) {
+        const auto action = action_;
+        action(*this);
+        return;
+    }
     updateTitle();
     sendCommand(selectionCommand_, window_);
 }
@@ -193,13 +203,7 @@ bool LCocoaPullDownListImpl::resignFirstResponder() {
     return LNativeView::resignFirstResponder();
 }
 
-void LCocoaPullDownListImpl::runMenu() {
-    zephon::ui::AssertMainThread();
-    if (list_->IsMenuOpen()) return;
-    // The window may close on any of the commands.
-    const std::shared_ptr<LNativeView> keep = weak_from_this().lock();
-    const std::shared_ptr<LCocoaPullDownListMenuDelegate> delegate = delegate_;
-    if (delegate) delegate->menuWillOpen();
+std::vector<zephon::ui::PullDownMenuRow> LCocoaPullDownListImpl::menuRows() const {
     std::vector<zephon::ui::PullDownMenuRow> rows;
     for (const LPullDownListMenuItem& item : menu_.items()) {
         zephon::ui::PullDownMenuRow row;
@@ -227,10 +231,33 @@ void LCocoaPullDownListImpl::runMenu() {
         rows.push_back(row);
     }
     if (!rows.empty()) rows.front().hidden = true;  // the title item
-    const int chosen = list_->RunMenu(rows);
+    return rows;
+}
+
+void LCocoaPullDownListImpl::runMenuWith(
+    const std::function<int(const std::vector<zephon::ui::PullDownMenuRow>&)>& run) {
+    zephon::ui::AssertMainThread();
+    if (list_->IsMenuOpen()) return;
+    // The window may close on any of the commands.
+    const std::shared_ptr<LNativeView> keep = weak_from_this().lock();
+    const std::shared_ptr<LCocoaPullDownListMenuDelegate> delegate = delegate_;
+    // The delegate may fill the menu as it opens: the rows are taken after.
+    if (delegate) delegate->menuWillOpen();
+    const int chosen = run(menuRows());
     if (chosen > 0) menu_.setSelectedPosition(chosen);
     if (delegate) delegate->menuDidClose();
     if (chosen > 0) handleSelection();
+}
+
+void LCocoaPullDownListImpl::runMenu() {
+    runMenuWith([this](const std::vector<zephon::ui::PullDownMenuRow>& rows) { return list_->RunMenu(rows); });
+}
+
+void LCocoaPullDownListImpl::runMenuAt(void* nativeWidget, const LNativeRect& rect) {
+    runMenuWith([&](const std::vector<zephon::ui::PullDownMenuRow>& rows) {
+        return list_->RunMenuAt(rows, nativeWidget, rect.origin.x, rect.origin.y, rect.size.width,
+                                rect.size.height);
+    });
 }
 
 bool LCocoaPullDownListImpl::isMenuOpen() const { return list_->IsMenuOpen(); }

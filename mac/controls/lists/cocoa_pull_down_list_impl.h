@@ -8,6 +8,7 @@
 // title on the button and sends the selection-change command to the window.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,7 @@ class Font;
 }
 namespace zephon::ui {
 class PullDownList;
+struct PullDownMenuRow;
 }
 class LCocoaPullDownListMenuDelegate;
 class LGuiJPG;
@@ -44,6 +46,12 @@ public:
     LCocoaPullDownListMenuDelegate* menuDelegate() const { return delegate_.get(); }
     void setSelectionChangeCommand(int command) { selectionCommand_ = command; }
     int selectionChangeCommand() const { return selectionCommand_; }
+    // The target's action of a choice, in place of handleSelection; none
+    // restores it.
+    void setAction(std::function<void(LCocoaPullDownListImpl&)> action) { action_ = std::move(action); }
+    // The title the face shows until the next choice (the title item's).
+    void setTitle(const char* text);
+    std::string title() const { return menu_.title(); }
 
     // A null text is empty. Answers the new item's index (-1 when it
     // cannot be found, for the forms with data).
@@ -82,6 +90,9 @@ public:
     // The menu as a click opens it: told to the delegate, run until it
     // closes, the choice handled.
     void runMenu();
+    // The same, the menu popped under a rectangle of another toolkit
+    // widget (its points), as a list's drop-down cell does.
+    void runMenuAt(void* nativeWidget, const LNativeRect& rect);
     bool isMenuOpen() const;
     const LPullDownListMenu& menu() const { return menu_; }
     LPullDownListMenu& menu() { return menu_; }
@@ -112,10 +123,14 @@ private:
                            std::unique_ptr<zephon::ui::PullDownList> list);
     // The face shows the title item's title.
     void syncFace();
+    std::vector<zephon::ui::PullDownMenuRow> menuRows() const;
+    // Told to the delegate around the run, then the choice handled.
+    void runMenuWith(const std::function<int(const std::vector<zephon::ui::PullDownMenuRow>&)>& run);
 
     std::unique_ptr<zephon::ui::PullDownList> list_;
     std::shared_ptr<LCocoaPullDownListMenuDelegate> delegate_;
     LPullDownListMenu menu_;
     LMacWindow* window_ = nullptr;
     int selectionCommand_ = -1;
+    std::function<void(LCocoaPullDownListImpl&)> action_;
 };

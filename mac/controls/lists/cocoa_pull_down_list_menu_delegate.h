@@ -15,9 +15,11 @@ class LCocoaPullDownListMenuDelegate {
 public:
     // initWithPullDownList:llibWindow:
     LCocoaPullDownListMenuDelegate(LCocoaPullDownListImpl* list, LMacWindow* window);
+    virtual ~LCocoaPullDownListMenuDelegate() = default;
 
-    void menuWillOpen();
-    void menuDidClose();
+    // Another delegate (a list view's drop-down cells) may take over.
+    virtual void menuWillOpen();
+    virtual void menuDidClose();
     bool isMenuOpen() const { return bMenuOpen; }
 
 private:

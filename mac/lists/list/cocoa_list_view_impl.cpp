@@ -4,6 +4,7 @@
 
 #include "mac/controls/control_command_keys.h"
 #include "mac/controls/inputs/text_command_keys.h"
+#include "mac/controls/lists/cocoa_pull_down_list_impl.h"
 #include "mac/shell/custom_cocoa_scroll_view.h"
 #include "mac/shell/mac_window.h"
 #include "mac/shell/mac_window_manager.h"
@@ -265,4 +266,19 @@ void LCocoaListViewImpl::checkToggled(LTreeNode& node, const std::string& column
     button->setState(node.representedObject()->checkboxState() ? 0 : 1);
     button->handleCheckboxClick();
     reloadNode(node);
+}
+
+void LCocoaListViewImpl::OnTextPressed(void* node, int column) {
+    if (column < 0 || size_t(column) >= columnIDs().size()) return;
+    const std::string& id = columnIDs()[size_t(column)];
+    if (!manager_ || !manager_->isDropDownColumn(id) || node == nullptr)
+        return LCocoaOutlineViewImpl::OnTextPressed(node, column);
+    LCocoaPullDownListImpl* list = manager_->dropDownOfCell(*static_cast<LTreeNode*>(node), id);
+    if (list == nullptr || !list->isEnabled()) return;
+    LNativeRect cell;
+    if (!platformTree().CellRect(node, column, cell.origin.x, cell.origin.y, cell.size.width, cell.size.height)) return;
+    // The list may go while its menu runs.
+    const std::shared_ptr<LNativeView> keep = weak_from_this().lock();
+    loseEditControlFocus();
+    list->runMenuAt(platformTree().native(), cell);
 }

@@ -73,6 +73,8 @@ public:
     // zephon::ui::TreeViewOwner
     void OnHeaderClicked(int column) override;
     void OnFocusIn() override;
+    // A press on a drop-down cell opens its menu at the cell.
+    void OnTextPressed(void* node, int column) override;
     // A drag source hears of no motion from the toolkit: the pointer is
     // polled while rows are dragged.
     void OnDragBegin(void* context, const std::vector<void*>& nodes) override;

@@ -8,6 +8,8 @@
 #include "library/foundation/string_long.h"
 #include "library/system/settings/user_settings.h"
 #include "library/foundation/string_helpers.h"
+#include "mac/controls/lists/cocoa_pull_down_list_impl.h"
+#include "mac/controls/lists/cocoa_pull_down_list_menu_delegate.h"
 #include "mac/controls/text_copy.h"
 
 namespace {
@@ -17,6 +19,23 @@ std::string widthKey(int column) {
     snprintf(key, sizeof key, "ColumnWidth%d", column + 1);
     return key;
 }
+
+}  // namespace
+
+namespace {
+
+// The list's manager is the delegate of every drop-down cell's menu.
+class LListViewDropDownMenuDelegate : public LCocoaPullDownListMenuDelegate {
+public:
+    LListViewDropDownMenuDelegate(LCocoaPullDownListImpl* list, LCocoaListViewManager* manager)
+        : LCocoaPullDownListMenuDelegate(list, manager->window()), list_(list), manager_(manager) {}
+    void menuWillOpen() override { manager_->menuWillOpen(list_); }
+    void menuDidClose() override { manager_->menuDidClose(list_); }
+
+private:
+    LCocoaPullDownListImpl* list_;
+    LCocoaListViewManager* manager_;
+};
 
 }  // namespace
 
@@ -386,6 +405,8 @@ void LCocoaListViewManager::treeNodeRemoved(LTreeNode& parent, int index, LTreeN
         if (std::shared_ptr<SelectedRows> rows = walk.lock())
             for (LTreeNode*& entry : *rows)
                 if (entry == &node || (entry != nullptr && entry->isDescendantOf(&node))) entry = nullptr;
+    for (auto& [columnID, cell] : dropDownCells_)
+        if (cell.node == &node || (cell.node != nullptr && cell.node->isDescendantOf(&node))) cell.node = nullptr;
     LCocoaOutlineViewManager::treeNodeRemoved(parent, index, node);
 }
 
@@ -432,6 +453,28 @@ void LCocoaListViewManager::endSelectedRowsIteration(const SelectedRows* rows) {
 
 LCocoaOutlineViewCellView& LCocoaListViewManager::viewForTableColumn(const std::string& columnID,
                                                                      LTreeNode& item) {
+    if (isDropDownColumn(columnID)) {
+        // The text cell draws the cell's text; the pull-down, bound to the
+        // row, takes its clicks.
+        LCocoaOutlineViewCellView& view = LCocoaOutlineViewManager::viewForTableColumn(columnID, item);
+        LCocoaOutlineViewRowModel* row = item.representedObject();
+        const LCocoaOutlineViewItemModel* cellItem = row != nullptr ? row->getColumnItem(columnID) : nullptr;
+        const std::string text = cellItem != nullptr && cellItem->text() ? *cellItem->text() : std::string();
+        DropDownCell& cell = dropDownCells_[columnID];
+        if (cell.menuOpen) return view;
+        if (!cell.list) {
+            cell.list = std::make_shared<LCocoaPullDownListImpl>(LNativeRect{{0, 0}, {_outlineView->viewWidth(), 1}},
+                                                                 nullptr);
+            cell.list->setAction([this](LCocoaPullDownListImpl& list) { handlePDLItemSelection(&list); });
+            cell.list->setMenuDelegate(std::make_shared<LListViewDropDownMenuDelegate>(cell.list.get(), this));
+            if (!text.empty()) cell.list->addItem(text.c_str());
+        }
+        // The face shows the cell's text, which the handler's choices select.
+        cell.list->setTitle(text.c_str());
+        cell.list->setEnabled(_outlineView->isViewEnabled());
+        cell.node = &item;
+        return view;
+    }
     if (columnID != kCheckboxColumnID) return LCocoaOutlineViewManager::viewForTableColumn(columnID, item);
     LCocoaOutlineViewCellView* cell = _outlineView->reusableCell(columnID);
     if (cell == nullptr) {
@@ -707,4 +750,76 @@ void LCocoaListViewManager::draggingSessionEnded(void* session, const LDraggingI
     pDragHandler->EvDragEnd(id, at.x, at.y);
     LListViewDragHandler::DragSessionFinished();
     resetDraggingSession();
+}
+
+// Drop-down cells. Each drop-down column keeps one pull-down, bound to a
+// row whenever that row's cell is asked for, as the check boxes are.
+
+
+void LCocoaListViewManager::setDropDownColumns(const LVDropDownCol* columns) {
+    if (columns == nullptr) return;
+    const std::vector<std::string> order = _listView->columnOrder();
+    for (const LVDropDownCol* entry = columns; entry->nColumn >= 0 && size_t(entry->nColumn) < order.size(); ++entry)
+        dropDownColumns_.insert(order[size_t(entry->nColumn)]);
+}
+
+LCocoaPullDownListImpl* LCocoaListViewManager::dropDownOfCell(LTreeNode& item, const std::string& columnID) {
+    if (!isDropDownColumn(columnID)) return nullptr;
+    viewForTableColumn(columnID, item);
+    return dropDownCells_[columnID].list.get();
+}
+
+LCocoaListViewManager::DropDownCell* LCocoaListViewManager::dropDownCellOf(const LCocoaPullDownListImpl* list) const {
+    if (list == nullptr) return nullptr;
+    for (const auto& [columnID, cell] : dropDownCells_)
+        if (cell.list.get() == list) return const_cast<DropDownCell*>(&cell);
+    return nullptr;
+}
+
+int LCocoaListViewManager::rowForPullDown(const LCocoaPullDownListImpl* list) const {
+    const DropDownCell* cell = dropDownCellOf(list);
+    if (cell == nullptr || cell->node == nullptr) return -1;
+    for (size_t i = 0; i < rootNode->childCount(); ++i)
+        if (rootNode->childAt(i) == cell->node) return int(i);
+    return -1;
+}
+
+int LCocoaListViewManager::dataColumnForPullDown(const LCocoaPullDownListImpl* list) const {
+    for (const auto& [columnID, cell] : dropDownCells_) {
+        if (cell.list.get() != list) continue;
+        auto at = std::find(arrColumnIDs.begin(), arrColumnIDs.end(), columnID);
+        return at != arrColumnIDs.end() ? int(at - arrColumnIDs.begin()) : -1;
+    }
+    return -1;
+}
+
+void LCocoaListViewManager::menuWillOpen(LCocoaPullDownListImpl* menuView) {
+    // The focus leaves any in-place edit, as the window taking it would.
+    if (_openedPDL == nullptr && _outlineView->isEditing()) _outlineView->endEditing();
+    DropDownCell* cell = dropDownCellOf(menuView);
+    if (cell != nullptr) cell->menuOpen = true;
+    if (pDropDownHandler == nullptr || cell == nullptr) return;
+    _openedPDL = menuView;
+    const int row = rowForPullDown(menuView);
+    const int column = dataColumnForPullDown(menuView);
+    const std::string title = menuView->title();
+    menuView->deleteAllItems();
+    pDropDownHandler->EvDropDownOpening(_outlineView->controlId(), column, row);
+    menuView->setTitle(title.c_str());
+    if (!title.empty()) menuView->selectWithTitle(title.c_str());
+}
+
+void LCocoaListViewManager::menuDidClose(LCocoaPullDownListImpl* menuView) {
+    // The choice, handled next, still goes to the row the menu opened on.
+    if (DropDownCell* cell = dropDownCellOf(menuView)) cell->menuOpen = false;
+    if (pDropDownHandler != nullptr) _openedPDL = nullptr;
+}
+
+void LCocoaListViewManager::handlePDLItemSelection(LCocoaPullDownListImpl* sender) {
+    if (pDropDownHandler == nullptr || sender == nullptr) return;
+    sender->updateTitle();
+    const int index = sender->getSelectedItem();
+    const std::string title = sender->getItemTitleAtIndex(index);
+    pDropDownHandler->EvDropDownSelected(_outlineView->controlId(), rowForPullDown(sender),
+                                         dataColumnForPullDown(sender), index, title.c_str());
 }

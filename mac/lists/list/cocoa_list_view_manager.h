@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 
 template <class T>
 class LStringLongTemplate;
+class LCocoaPullDownListImpl;
 
 // A column definition; a list of them ends with a null name.
 struct LVColDynamicGlobal {
@@ -71,6 +73,26 @@ public:
     static LCocoaListViewHost* draggedListview;
     static void DragSessionStarted(void* session, LListViewDragHandler* handler, LCocoaListViewHost* view);
     static void DragSessionFinished();
+};
+
+// The owner's callbacks of drop-down cells: the choices of a cell filled in
+// as its menu opens, and the user's choice (the cell's text is left to the
+// owner).
+class LListViewDropDownHandler {
+public:
+    virtual ~LListViewDropDownHandler() = default;
+    virtual void EvDropDownOpening(int controlId, int column, int row) = 0;
+    virtual void EvDropDownSelected(int controlId, int row, int column, int index, const char* title) = 0;
+
+    // The owner's; the list does not read it.
+    void* pObject = nullptr;
+};
+
+// A column whose cells are drop-down cells; a list of them ends at the
+// first negative column.
+struct LVDropDownCol {
+    int32_t nColumn;  // column position
+    uint8_t flag;     // the owner's; the list does not read it
 };
 
 class LCocoaListViewManager : public LCocoaOutlineViewManager {
@@ -172,6 +194,25 @@ public:
     LCocoaOutlineViewCellView& viewForTableColumn(const std::string& columnID, LTreeNode& item) override;
     LCocoaListViewCheckButton* checkButtonOfRow(int row) const;
 
+    // Drop-down cells: the columns at the positions (the check-box column
+    // counted) show their cells as pull-downs from the next reload on.
+    void setDropDownColumns(const LVDropDownCol* columns);
+    bool isDropDownColumn(const std::string& columnID) const { return dropDownColumns_.count(columnID) != 0; }
+    LListViewDropDownHandler* dropDownColumnsHandler() const { return pDropDownHandler; }
+    void setDropDownColumnsHandler(LListViewDropDownHandler* handler) { pDropDownHandler = handler; }
+    // The pull-down whose menu is open; null for none.
+    LCocoaPullDownListImpl* openedPDL() const { return _openedPDL; }
+    // The pull-down of a drop-down cell, bound to the row (null when the
+    // column is no drop-down column).
+    LCocoaPullDownListImpl* dropDownOfCell(LTreeNode& item, const std::string& columnID);
+    // The row and data column a pull-down is bound to; -1 for none.
+    int rowForPullDown(const LCocoaPullDownListImpl* list) const;
+    int dataColumnForPullDown(const LCocoaPullDownListImpl* list) const;
+    // A choice in a drop-down cell, and its menu opening and closing.
+    void handlePDLItemSelection(LCocoaPullDownListImpl* sender);
+    void menuWillOpen(LCocoaPullDownListImpl* menuView);
+    void menuDidClose(LCocoaPullDownListImpl* menuView);
+
     // Sorting: the descriptor of a column; the one a header click on it
     // starts with.
     LSortDescriptor sortDescriptorForColumn(const std::string& columnID, bool ascending) const;
@@ -231,4 +272,17 @@ private:
     std::map<std::string, LSortDescriptor> prototypes_;
     bool _hasCheckboxColumn = false;
     std::vector<std::weak_ptr<SelectedRows>> walks_;
+
+    // One pull-down per drop-down column, bound to the row last asked for;
+    // while its menu is open it keeps its row, whatever rows are drawn.
+    struct DropDownCell {
+        std::shared_ptr<LCocoaPullDownListImpl> list;
+        LTreeNode* node = nullptr;
+        bool menuOpen = false;
+    };
+    DropDownCell* dropDownCellOf(const LCocoaPullDownListImpl* list) const;
+    LListViewDropDownHandler* pDropDownHandler = nullptr;
+    LCocoaPullDownListImpl* _openedPDL = nullptr;
+    std::set<std::string> dropDownColumns_;
+    std::map<std::string, DropDownCell> dropDownCells_;
 };

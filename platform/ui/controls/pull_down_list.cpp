@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
+
 #include "platform/ui/menu_item.h"
 #include "platform/ui/thread_check.h"
 #include "platform/ui/widget.h"
@@ -115,11 +117,20 @@ std::string PullDownList::Title() const {
     return gtk_label_get_text(GTK_LABEL(label_));
 }
 
-int PullDownList::RunMenu(const std::vector<PullDownMenuRow>& rows) {
+int PullDownList::RunMenu(const std::vector<PullDownMenuRow>& rows) { return Run(rows, nullptr, 0, 0, 0, 0); }
+
+int PullDownList::RunMenuAt(const std::vector<PullDownMenuRow>& rows, void* gtkWidget, double x, double y,
+                            double width, double height) {
+    if (gtkWidget == nullptr || gtk_widget_get_window(GTK_WIDGET(gtkWidget)) == nullptr) return -1;
+    return Run(rows, gtkWidget, int(x), int(y), std::max(1, int(width)), std::max(1, int(height)));
+}
+
+int PullDownList::Run(const std::vector<PullDownMenuRow>& rows, void* anchor, int x, int y, int width, int height) {
     AssertMainThread();
     if (menu_ != nullptr) return -1;
     GtkWidget* menu = gtk_menu_new();
-    gtk_menu_attach_to_widget(GTK_MENU(menu), GTK_WIDGET(button_), nullptr);
+    GtkWidget* owner = anchor != nullptr ? GTK_WIDGET(anchor) : GTK_WIDGET(button_);
+    gtk_menu_attach_to_widget(GTK_MENU(menu), owner, nullptr);
     MenuRun run;
     for (size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].hidden) continue;
@@ -131,8 +142,13 @@ int PullDownList::RunMenu(const std::vector<PullDownMenuRow>& rows) {
     gtk_widget_show_all(menu);
     g_signal_connect(menu, "deactivate", G_CALLBACK(PullDownMenuDeactivated), &run);
     GdkEvent* trigger = gtk_get_current_event();
-    gtk_menu_popup_at_widget(GTK_MENU(menu), GTK_WIDGET(button_), GDK_GRAVITY_SOUTH_WEST, GDK_GRAVITY_NORTH_WEST,
-                             trigger);
+    if (anchor != nullptr) {
+        const GdkRectangle rect{x, y, width, height};
+        gtk_menu_popup_at_rect(GTK_MENU(menu), gtk_widget_get_window(owner), &rect, GDK_GRAVITY_SOUTH_WEST,
+                               GDK_GRAVITY_NORTH_WEST, trigger);
+    } else {
+        gtk_menu_popup_at_widget(GTK_MENU(menu), owner, GDK_GRAVITY_SOUTH_WEST, GDK_GRAVITY_NORTH_WEST, trigger);
+    }
     if (trigger != nullptr) gdk_event_free(trigger);
     if (gtk_widget_get_visible(menu)) {
         menu_ = menu;

@@ -53,6 +53,11 @@ public:
     // Pops the rows under the face and returns once the menu closed: the
     // row chosen, -1 for none. A menu that cannot be shown answers -1 at once.
     int RunMenu(const std::vector<PullDownMenuRow>& rows);
+    // The same, popped under a rectangle of another widget (its points),
+    // as a cell of a list shows one; the menu belongs to that widget's
+    // window.
+    int RunMenuAt(const std::vector<PullDownMenuRow>& rows, void* gtkWidget, double x, double y, double width,
+                  double height);
     bool IsMenuOpen() const { return menu_ != nullptr; }
     // Closes an open menu as Escape would.
     void CloseMenu();
@@ -67,6 +72,8 @@ public:
 
 private:
     static void Clicked(void* button, void* self);
+    // Under the face, or under the rectangle of the anchor widget.
+    int Run(const std::vector<PullDownMenuRow>& rows, void* anchor, int x, int y, int width, int height);
 
     void* button_ = nullptr;  // GtkButton*, one reference held
     void* label_ = nullptr;   // GtkLabel* inside it

@@ -728,6 +728,23 @@ bool TreeView::IsNodeOnScreen(void* node) const {
     return shown && hasRow;
 }
 
+bool TreeView::CellRect(void* node, int column, double& x, double& y, double& width, double& height) const {
+    if (node == nullptr || column < 0 || column >= ColumnCount()) return false;
+    GtkTreePath* path = static_cast<GtkTreePath*>(model_.PathOf(node));
+    if (path == nullptr) return false;
+    GdkRectangle cell{0, 0, 0, 0};
+    gtk_tree_view_get_cell_area(TV(view_), path, columns_[size_t(column)]->column, &cell);
+    gtk_tree_path_free(path);
+    if (cell.height <= 0) return false;
+    int widgetX = 0, widgetY = 0;
+    gtk_tree_view_convert_bin_window_to_widget_coords(TV(view_), cell.x, cell.y, &widgetX, &widgetY);
+    x = widgetX;
+    y = widgetY;
+    width = cell.width;
+    height = cell.height;
+    return true;
+}
+
 bool TreeView::PartCenter(void* node, int column, CellPart part, double& x, double& y) const {
     if (column < 0 || column >= ColumnCount()) return false;
     const Column& c = *columns_[size_t(column)];

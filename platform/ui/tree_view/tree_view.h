@@ -140,6 +140,9 @@ public:
     // The centre of a part of a cell in the widget's points; false when the
     // row is not shown.
     bool PartCenter(void* node, int column, CellPart part, double& x, double& y) const;
+    // A cell's rectangle in the widget's points; false when the row is not
+    // shown.
+    bool CellRect(void* node, int column, double& x, double& y, double& width, double& height) const;
     // The node under a point of the widget (points); null for none.
     void* NodeAt(double x, double y) const;
 

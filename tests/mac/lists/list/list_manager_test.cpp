@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <glib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -282,6 +283,37 @@ TEST_F(ListTest, CheckboxColumnComesFirstAndIsNoDataColumn) {
     manager->setHasCheckboxColumn(false);
     EXPECT_FALSE(manager->hasCheckboxColumn());
     EXPECT_EQ(host.columns.size(), 3u);
+}
+
+// Positions count the check-box column; the list ends at a negative
+// column or at one past the last.
+TEST_F(ListTest, DropDownColumnsAreMarkedByPosition) {
+    struct Case {
+        const char* name;
+        bool checkbox;
+        std::vector<LVDropDownCol> columns;
+        std::vector<std::string> marked;
+    };
+    const Case cases[] = {
+        {"second position", false, {{1, 0}, {-1, 0}}, {"Size_1"}},
+        {"the box counts", true, {{1, 0}, {-1, 0}}, {"Name_0"}},
+        {"both, the flag unread", true, {{2, 7}, {1, 0}, {-1, 0}}, {"Name_0", "Size_1"}},
+        {"ends at a negative column", false, {{-1, 0}, {1, 0}}, {}},
+        {"ends past the last column", false, {{2, 0}, {0, 0}, {-1, 0}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.columns.clear();
+        auto manager = make(nullptr);
+        manager->setHasCheckboxColumn(c.checkbox);
+        manager->setDropDownColumns(c.columns.data());
+        std::vector<std::string> marked;
+        for (const std::string& id : host.columnOrder())
+            if (manager->isDropDownColumn(id)) marked.push_back(id);
+        std::sort(marked.begin(), marked.end());
+        EXPECT_EQ(marked, c.marked);
+        EXPECT_EQ(manager->openedPDL(), nullptr);
+    }
 }
 
 TEST_F(ListTest, ColumnsThatDoNotExist) {

@@ -7,7 +7,13 @@
 #include <string>
 #include <vector>
 
+#include <gtk/gtk.h>
+
 #include "gui_fixture.h"
+#include "mac/controls/lists/cocoa_pull_down_list_impl.h"
+#include "mac/controls/lists/cocoa_pull_down_list_menu_delegate.h"
+#include "platform/runloop/timer.h"
+#include "platform/ui/controls/pull_down_list.h"
 #include "library/system/settings/user_settings.h"
 #include "mac/lists/list/cocoa_list_view_impl.h"
 #include "mac/lists/list/cocoa_list_view_manager.h"
@@ -213,6 +219,119 @@ TEST_F(ListViewTest, RowDragReportsStartMovesDropAndEnd) {
 }
 
 // The view as it draws itself, in its own pixels (scale 1 here).
+// Offers A and B whenever a cell's menu opens.
+struct DropDownCalls : LListViewDropDownHandler {
+    LCocoaListViewManager* manager = nullptr;
+    std::vector<std::string> calls;
+    void EvDropDownOpening(int id, int column, int row) override {
+        calls.push_back("opening " + std::to_string(id) + " " + std::to_string(column) + " " + std::to_string(row));
+        manager->openedPDL()->addItem("A");
+        manager->openedPDL()->addItem("B");
+    }
+    void EvDropDownSelected(int id, int row, int column, int index, const char* title) override {
+        calls.push_back("selected " + std::to_string(id) + " " + std::to_string(row) + " " + std::to_string(column) +
+                        " " + std::to_string(index) + " " + title);
+    }
+};
+
+// The menu item with the label in an open GtkMenu.
+GtkWidget* ItemLabelled(void* menu, const std::string& label) {
+    GtkWidget* found = nullptr;
+    GList* children = menu != nullptr ? gtk_container_get_children(GTK_CONTAINER(menu)) : nullptr;
+    for (GList* c = children; c != nullptr && found == nullptr; c = c->next) {
+        GtkWidget* child = gtk_bin_get_child(GTK_BIN(c->data));
+        if (child != nullptr && GTK_IS_LABEL(child) && label == gtk_label_get_text(GTK_LABEL(child)))
+            found = GTK_WIDGET(c->data);
+    }
+    g_list_free(children);
+    return found;
+}
+
+TEST_F(ListViewTest, DropDownCellOffersTheHandlersChoicesAndReportsOne) {
+    Open(LListFlags{});
+    const char* rowTexts[] = {"Take 1", "B"};
+    manager->addRow(rowTexts, 2, "", false, false);
+    manager->addRow(rowTexts, 2, "", false, false);
+    const LVDropDownCol columns[] = {{1, 0}, {-1, 0}};
+    manager->setDropDownColumns(columns);
+    DropDownCalls handler;
+    handler.manager = manager.get();
+    manager->setDropDownColumnsHandler(&handler);
+    manager->reloadAndRestoreSelections();
+    Pump(150);
+    const int column = list->columnIndex(list->columnOrder()[1]);
+    double x = 0, y = 0, width = 0, height = 0;
+    ASSERT_TRUE(list->platformTree().CellRect(manager->treeNodeOfRow(0), column, x, y, width, height));
+
+    // The menu runs its own loop: a timer watches it and chooses A.
+    int selectedWhenOpen = -1;
+    bool bChecked = false, aChecked = true;
+    int turns = 0;
+    zephon::runloop::Timer watch;
+    watch.StartRepeating(20, [&] {
+        LCocoaPullDownListImpl* open = manager->openedPDL();
+        void* menu = open != nullptr ? open->platformList().menu() : nullptr;
+        GtkWidget* a = ItemLabelled(menu, "A");
+        if (a == nullptr) {
+            if (++turns > 150) watch.Cancel();
+            return;
+        }
+        watch.Cancel();
+        selectedWhenOpen = open->getSelectedItem();
+        bChecked = gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(ItemLabelled(menu, "B")));
+        aChecked = gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(a));
+        ClickWidgetCentre(a);
+    });
+    Click(*list, x + width / 2, y + height / 2);
+    ASSERT_TRUE(WaitFor([&] { return handler.calls.size() == 2; }, 5000));
+    watch.Cancel();
+    EXPECT_EQ(handler.calls, (std::vector<std::string>{"opening 31 1 0", "selected 31 0 1 0 A"}));
+    EXPECT_EQ(selectedWhenOpen, 1) << "the cell's text is chosen among the handler's items";
+    EXPECT_TRUE(bChecked);
+    EXPECT_FALSE(aChecked);
+    EXPECT_EQ(manager->openedPDL(), nullptr) << "nothing is open after the menu closed";
+    char text[260];
+    EXPECT_STREQ(manager->getItemText(text, 0, 1), "B") << "the cell's text is the handler's to change";
+}
+
+TEST_F(ListViewTest, DropDownCellWithoutHandlerKeepsItsItemAndFollowsTheList) {
+    Open(LListFlags{});
+    const char* rowTexts[] = {"Take 1", "Stereo"};
+    const char* otherTexts[] = {"Take 2", "Mono"};
+    manager->addRow(rowTexts, 2, "", false, false);
+    manager->addRow(otherTexts, 2, "", false, false);
+    const LVDropDownCol columns[] = {{1, 0}, {-1, 0}};
+    manager->setDropDownColumns(columns);
+    const std::string id = list->columnOrder()[1];
+    LCocoaPullDownListImpl* cell = manager->dropDownOfCell(*manager->treeNodeOfRow(0), id);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(manager->dropDownOfCell(*manager->treeNodeOfRow(0), list->columnOrder()[0]), nullptr);
+    EXPECT_EQ(manager->rowForPullDown(cell), 0);
+    EXPECT_EQ(manager->dataColumnForPullDown(cell), 1);
+    cell->menuDelegate()->menuWillOpen();
+    EXPECT_EQ(manager->openedPDL(), nullptr) << "without a handler nothing is recorded";
+    EXPECT_EQ(cell->getItemCount(), 1);
+    EXPECT_EQ(cell->getItemTitleAtIndex(0), "Stereo");
+    // Rows drawn while the menu is open leave it on its own row.
+    manager->viewForTableColumn(id, *manager->treeNodeOfRow(1));
+    EXPECT_EQ(manager->rowForPullDown(cell), 0);
+    EXPECT_EQ(cell->title(), "Stereo");
+    cell->menu().setSelectedPosition(1);
+    cell->menuDelegate()->menuDidClose();
+    cell->handleSelection();  // reaches no handler
+    EXPECT_EQ(w.commands, std::vector<int>{}) << "a choice sends no command";
+
+    list->setEnabled(false);
+    EXPECT_FALSE(manager->dropDownOfCell(*manager->treeNodeOfRow(0), id)->isEnabled());
+    list->setEnabled(true);
+    EXPECT_TRUE(manager->dropDownOfCell(*manager->treeNodeOfRow(0), id)->isEnabled());
+
+    // A deleted row leaves the pull-down bound to none.
+    EXPECT_EQ(manager->rowForPullDown(cell), 0);
+    manager->deleteRow(0);
+    EXPECT_EQ(manager->rowForPullDown(cell), -1);
+}
+
 struct Drawn {
     explicit Drawn(LCocoaListViewImpl& list) {
         GtkWidget* widget = GTK_WIDGET(list.platformTree().native());
